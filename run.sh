@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts Pebblenook.
+set -euo pipefail
+cd "$(dirname "$0")"
+source tools/setup.sh
+pn_install_missing
+pn_build
+pn_webengine_env
+exec build/bin/pebblenook "$@"

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace modDoLivery {
+
+// Assigns the branding values of modLivery, then calls initIcons.
+void doLivery();
+// Fills the icon replacement table of the branding (this branding replaces none).
+void initIcons();
+
+} // namespace modDoLivery

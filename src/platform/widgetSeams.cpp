@@ -1,0 +1,54 @@
+#include "platform/widgetSeams.h"
+#include "core/seams.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace seams {
+
+void installWidgetSeams()
+{
+    Services &s = services();
+    s.messageBox = [](const QString &text) {
+        QMessageBox box(QApplication::activeWindow());
+        box.setTextFormat(Qt::PlainText);
+        box.setText(text);
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+    };
+    s.askOkCancel = [](const QString &text) {
+        QMessageBox box(QApplication::activeWindow());
+        box.setTextFormat(Qt::PlainText);
+        box.setText(text);
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+        return box.exec() == QMessageBox::Ok;
+    };
+    s.beep = [] { QApplication::beep(); };
+    s.chooseFile = [](const FileChoice &choice) {
+        QFileDialog dialog(QApplication::activeWindow(), choice.title, choice.initialFolder);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setFilter(QDir::Files | QDir::NoDotAndDotDot); // no hidden files
+        if (!choice.nameFilters.isEmpty())
+            dialog.setNameFilters(choice.nameFilters);
+        if (!choice.prompt.isEmpty())
+            dialog.setLabelText(QFileDialog::FileName, choice.prompt);
+        if (!choice.actionButton.isEmpty())
+            dialog.setLabelText(QFileDialog::Accept, choice.actionButton);
+        if (!choice.cancelButton.isEmpty())
+            dialog.setLabelText(QFileDialog::Reject, choice.cancelButton);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
+    };
+    s.chooseColor = [](const QColor &initial, const QString &title) -> std::optional<QColor> {
+        const QColor picked = QColorDialog::getColor(initial, QApplication::activeWindow(), title);
+        if (!picked.isValid())
+            return std::nullopt;
+        return picked;
+    };
+}
+
+} // namespace seams

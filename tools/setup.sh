@@ -1,0 +1,37 @@
+# Shared by run.sh and test.sh: installs the Debian packages that are missing, then
+# configures and builds into build/. Sourced, not run.
+
+PEBBLENOOK_PACKAGES=(
+  qt6-base-dev qt6-webengine-dev libqt6sql6-sqlite qt6-image-formats-plugins
+  qtkeychain-qt6-dev tango-icon-theme cmake ninja-build g++ xvfb xauth
+  sqlite3 openbox x11-utils
+)
+
+pn_install_missing() {
+  local missing=() pkg
+  for pkg in "${PEBBLENOOK_PACKAGES[@]}"; do
+    dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing missing packages: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+pn_build() {
+  local root
+  root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
+  cmake --build "$root/build" -j"${PEBBLENOOK_JOBS:-$(nproc)}"
+}
+
+# Chromium (inside Qt WebEngine) refuses to start as root unless its sandbox is off.
+# We turn it off only when running as root.
+pn_webengine_env() {
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Running as root: turning off the Chromium sandbox (QTWEBENGINE_DISABLE_SANDBOX=1)."
+    export QTWEBENGINE_DISABLE_SANDBOX=1
+  fi
+}
