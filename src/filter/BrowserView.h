@@ -1,0 +1,21 @@
+#pragma once
+// What the filter and the page generators need of a web view. The program's
+// web view implements it; tests use a recording double.
+
+#include <QString>
+
+class BrowserView {
+public:
+    virtual ~BrowserView() = default;
+
+    // Starts loading an address as typed or recorded.
+    virtual void loadURL(const QString &url) = 0;
+    // Starts loading a local file given by its absolute path.
+    virtual void loadFile(const QString &path) = 0;
+    // Redraws the view; the page is not loaded again.
+    virtual void refresh() = 0;
+    // Current width of the view in pixels.
+    virtual int viewWidth() const = 0;
+    // Title of the page shown.
+    virtual QString pageTitle() const = 0;
+};
