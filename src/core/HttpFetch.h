@@ -1,0 +1,55 @@
+#pragma once
+// The program's own HTTP client: synchronous fetches of texts and pictures,
+// directly or through the proxy of the connection settings.
+//
+// A fetch blocks its caller (it runs a local event loop that takes no user
+// input) until the answer is complete or the time-out has passed. Redirects
+// (301, 302) are followed here, at most 10 of them; only http and https are
+// ever fetched. The body passes through "temp.txt" in the program data
+// folder, which the fetch removes again. Failures come back as texts in place
+// of the result: "Connection Error" (no answer), the captions of
+// "MSG_CONNECTION01" (too many redirects), "MSG_CONNECTION02" (a redirect to
+// the address just requested) and "MSG_CONNECTION04" (the proxy demands
+// credentials; the user is told with "MSG_CONNECTION03" and the connection
+// settings window opens).
+//
+// The web views never use any of this: they load their pages themselves.
+
+#include <QImage>
+#include <QString>
+#include <functional>
+
+namespace modUsefulFunctions {
+
+// Where a fetch writes its progress lines: receives text to append as it is.
+// An empty function means "no log area".
+using LogArea = std::function<void(const QString &text)>;
+
+// Returns the body of the answer as text, or one of the error texts.
+QString getURLSource(const QString &url, const LogArea &logArea, int redirects, int timeout);
+
+// Returns the body of the answer as a picture; a null QImage when there is none.
+QImage getPictureSource(const QString &url, const LogArea &logArea, int redirects, int timeout);
+
+// Reads the connection settings. auth, user and password are always written;
+// useProxy, server and port only for the modes "0", "1" (no proxy) and
+// "3" (manual proxy); any other mode leaves them as the caller set them.
+// The password comes from the system keyring (ProxyPassword.h).
+void getProxySettings(bool &useProxy, QString &server, int &port, bool &auth, QString &user,
+                      QString &password);
+
+// Appends line and a line end to the log area; without one does nothing.
+void outputToTextarea(const QString &line, const LogArea &logArea);
+
+// The text every fetch returns when no answer arrives.
+inline const QString kConnectionError = QStringLiteral("Connection Error");
+
+// Installed by the window library: shows the connection settings window after
+// a proxy answered 407. Without one, nothing opens.
+void setConnectionSettingsOpener(std::function<void()> opener);
+
+// Tests: when positive, every fetch waits at most this many milliseconds,
+// whatever time-out its caller passed. 0 restores the callers' time-outs.
+void setTimeoutOverride(int milliseconds);
+
+} // namespace modUsefulFunctions
