@@ -1,17 +1,80 @@
 #pragma once
-// The language runtime: text lookup by key in the chosen language with English defaults.
+// The language runtime: text lookup by key in the chosen language with English
+// defaults, the language list and loader, and the translation of whole windows.
+//
+// Language files ("Localization.xml", "LocalizationGlobal.xml", "Help.xml" in the
+// program data folder) are read as plain text, cut by case-blind text search
+// (LanguageFileText.h); they need not be well-formed XML.
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
 namespace modLanguages {
 
+// ---- Module state -------------------------------------------------------------
+// Set at program start to the values given here; lives until the program quits.
+
+extern QString strLang;           // chosen language name ("" at start)
+extern QString strHelpFile;       // HTML of the help page of the chosen language ("")
+extern QString langTransSource;   // translation source of the loaded language ("Human")
+extern QString frmCallingName;    // key prefix of the window that opened the chooser, or "Startup" ("")
+extern QPointer<QWidget> frmCalling; // the window the chooser translates again (none)
+extern QString langVersion;       // version text of "Localization.xml" as last loaded ("0")
+extern QStringList aLangList;     // language names the chooser offers (empty)
+extern QString strLangShort;      // language code of the loaded language ("en")
+extern QString langVersionGlobal; // version text of "LocalizationGlobal.xml" as last loaded ("0")
+extern QStringList aLangData;     // entry lines of the loaded language: program file first, then shared
+extern QStringList aMessages;     // built-in default messages, each "key|text"
+extern QString helpVersion;       // version text of the help source as last read ("1")
+
+// ---- Text lookup --------------------------------------------------------------
+
+// The text of `key` in the loaded language, else its built-in default, else "";
+// branding placeholders filled in (first occurrence each), trimmed, first
+// letter in capitals. Keys compare without regard to letter case.
 QString getCaption(const QString &key);
+// The built-in English default of `key` exactly as stored, or "".
 QString getMessage(const QString &key);
+// Modal message box with the text of "MSG_" + name ("Message not found" when
+// no table knows it).
 void myMsgBox(const QString &name);
-// Translates a window whose class derives from TranslatableForm (FormControls.h).
+
+// ---- Built-in defaults --------------------------------------------------------
+
+// Fills aMessages with the general and the program message lists.
+void setMessages();
+
+// ---- Language list and loading --------------------------------------------------
+
+// The names of the language groups of "Localization.xml" in file order (after
+// rewriting that file from the bundle text "Localization.txt" when the bundle
+// carries one), or the built-in list of names when the file is missing.
+QStringList ListLangs();
+// Loads the entries of the named language from "Localization.xml" and
+// "LocalizationGlobal.xml" into aLangData (the first "*" of the name is ignored).
+void LoadLang(const QString &name);
+// The code of the named language's group in "Localization.xml", or "".
+QString getLangShort(const QString &name);
+// The built-in list of language names offered when "Localization.xml" is missing.
+const QStringList &builtInLanguageNames();
+
+// ---- Window translation (window library) -----------------------------------------
+
+// Writes the loaded language into a window's title, controls, tabs, tool buttons
+// and menus (two levels). The window's controls come from its TranslatableForm
+// registry (FormControls.h). A key without a non-empty translation leaves the
+// text as the window shows it.
 void translateForm(QWidget *window, const QString &prefix);
+// The texts the window shows, as language-file entry lines under the keys that
+// translateForm looks them up by.
+QString getLangXML(QWidget *window, const QString &prefix);
+
+// Run by translateForm after any window translated with the prefix "FRMMAIN":
+// the main window installs its list-column set-up here. Empty by default.
+extern std::function<void()> mainFormTranslated;
 
 } // namespace modLanguages

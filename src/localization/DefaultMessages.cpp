@@ -1,0 +1,65 @@
+// The general message list: English defaults of the texts shared by the
+// language runtime, the page fetching, the settings store, the user list and
+// the connection settings. The program's own list follows it (ProgramMessages).
+
+#include "localization/ProgramMessages.h"
+#include "localization/modLanguages.h"
+
+namespace modLanguages {
+
+namespace {
+
+// One record per line: "<KEY>text</KEY>". Texts hold no "<", ">" or "|".
+const char *const kGeneralMessages[] = {
+    "<MSG_TOLLGATE04>Unable to create a preferences database.  Your preferences will not be saved.</MSG_TOLLGATE04>",
+    "<MSG_NOUPDATES>No updates available.</MSG_NOUPDATES>",
+    "<MSG_CONNECTION01>Connection Error - Too many redirects</MSG_CONNECTION01>",
+    "<MSG_CONNECTION02>Connection Error - Infinite redirects</MSG_CONNECTION02>",
+    "<MSG_CONNECTION03>Your proxy requires authentication.  Please configure your proxy settings and try again.</MSG_CONNECTION03>",
+    "<MSG_CONNECTION04>Authentication Required</MSG_CONNECTION04>",
+    "<MSG_LANGUAGEUPDATE>The language file has been updated with version</MSG_LANGUAGEUPDATE>",
+    "<MSG_TOC>Table of Contents</MSG_TOC>",
+    "<MSG_TRANSSOURCE>Translation Source</MSG_TRANSSOURCE>",
+    "<MSG_COMPUTER>Computer</MSG_COMPUTER>",
+    "<MSG_HUMAN>Human</MSG_HUMAN>",
+    "<MSG_UNKNOWN>Unknown</MSG_UNKNOWN>",
+    "<MSG_HELPDL>Please wait while the help file is downloaded.  You will only have to do this once.</MSG_HELPDL>",
+    "<MSG_DEFAULTUSER>Default</MSG_DEFAULTUSER>",
+    "<MSG_DEFAULTUSER2>You cannot delete the default user.</MSG_DEFAULTUSER2>",
+    "<MSG_DEFAULTUSER3>Are you sure you want to delete</MSG_DEFAULTUSER3>",
+    "<MSG_PROXY01>Proxy Enabled</MSG_PROXY01>",
+    "<MSG_PROXY02>Proxy Disabled</MSG_PROXY02>",
+    "<MSG_PROXY03>Auto Detect</MSG_PROXY03>",
+    "<MSG_PROXY04>Manual</MSG_PROXY04>",
+};
+
+} // namespace
+
+void setMessages()
+{
+    QString text;
+    for (const char *record : kGeneralMessages)
+        text += QString::fromUtf8(record) + u'\n';
+    text += modProgramSpecific::setMessagesLocal();
+
+    // The text ends with a line ending, so the last line is empty and leaves an
+    // empty entry behind the records.
+    const QStringList lines = text.split(u'\n');
+    aMessages = QStringList(lines.size(), QString());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        const qsizetype gt = line.indexOf(u'>');
+        if (gt < 0)
+            continue;
+        QString key = line.left(gt);
+        const qsizetype lt = key.indexOf(u'<');
+        if (lt >= 0)
+            key.remove(lt, 1);
+        qsizetype end = gt + 1;
+        while (end < line.size() && line.at(end) != u'<' && line.at(end) != u'>')
+            ++end;
+        aMessages[i] = key + u'|' + line.mid(gt + 1, end - gt - 1);
+    }
+}
+
+} // namespace modLanguages

@@ -1,0 +1,202 @@
+// The language list and the loader: read "Localization.xml" (and, for loading,
+// "LocalizationGlobal.xml") in the program data folder into the runtime's state.
+
+#include "core/modUsefulFunctions.h"
+#include "localization/BundleLanguageText.h"
+#include "localization/LanguageFileText.h"
+#include "localization/modLanguages.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace modLanguages {
+
+namespace {
+
+constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
+constexpr qsizetype kLangCodeCut = 99;
+
+QString programFile(const QString &fileName)
+{
+    return QDir(modUsefulFunctions::getProgramFolder()).filePath(fileName);
+}
+
+// The loader's code cut: from the group's first "xml:lang=", the shortest piece
+// that holds a ">", at most 99 characters, with the attribute name, quotes and
+// angle brackets removed.
+QString groupCode(const QString &group)
+{
+    static const QString attribute = QStringLiteral("xml:lang=");
+    const qsizetype at = group.indexOf(attribute, 0, CI);
+    if (at < 0)
+        return QString();
+    const qsizetype gt = group.indexOf(u'>', at);
+    const qsizetype length = gt < 0 ? kLangCodeCut : qMin(gt - at + 1, kLangCodeCut);
+    QString code = group.mid(at, length);
+    code.remove(attribute, CI);
+    code.remove(u'"');
+    code.remove(u'<');
+    code.remove(u'>');
+    return code;
+}
+
+} // namespace
+
+const QStringList &builtInLanguageNames()
+{
+    static const QStringList names = {
+        QStringLiteral("English - English"),
+        QStringLiteral("Afrikaans - Afrikaans"),
+        QStringLiteral("Albanian - Shqipe"),
+        QStringLiteral("Arabic - العربية"),
+        QStringLiteral("Armenian - Հայերեն"),
+        QStringLiteral("Azerbaijani - Azərbaycan"),
+        QStringLiteral("Basque - Euskal"),
+        QStringLiteral("Belarusian - Беларуская"),
+        QStringLiteral("Bulgarian - Български"),
+        QStringLiteral("Catalan - Català"),
+        QStringLiteral("Croatian - Hrvatski"),
+        QStringLiteral("Chinese (Traditional) - 中文（繁體）"),
+        QStringLiteral("Chinese (Simplified) - 中文（简体）"),
+        QStringLiteral("Czech - Čeština"),
+        QStringLiteral("Danish - Dansk"),
+        QStringLiteral("Dutch - Nederlands"),
+        QStringLiteral("Estonian - Estlands"),
+        QStringLiteral("Filipino - Filipino"),
+        QStringLiteral("Finnish - Suomi"),
+        QStringLiteral("French - Français"),
+        QStringLiteral("Galician - Galego"),
+        QStringLiteral("Georgian - ქართული"),
+        QStringLiteral("German - Deutsch"),
+        QStringLiteral("Greek - Ελληνικά"),
+        QStringLiteral("Hatian Creole - Hatian kreyòl"),
+        QStringLiteral("Hebrew - עברית"),
+        QStringLiteral("Hindi - हिन्दी"),
+        QStringLiteral("Hungarian - Magyar"),
+        QStringLiteral("Indonesian - Bahasa Indonesia"),
+        QStringLiteral("Italian - Italiano"),
+        QStringLiteral("Japanese - 日本語"),
+        QStringLiteral("Korean - 한국어"),
+        QStringLiteral("Latvian - Latviešu"),
+        QStringLiteral("Lithuanian - Lietuvių"),
+        QStringLiteral("Macedonian - Македонски"),
+        QStringLiteral("Malay - Melayu"),
+        QStringLiteral("Maltese - Malti"),
+        QStringLiteral("Norwegian - Norsk"),
+        QStringLiteral("Persian - فارسی"),
+        QStringLiteral("Polish - Polish"),
+        QStringLiteral("Portuguese - Português"),
+        QStringLiteral("Romanian - Român"),
+        QStringLiteral("Russian - Русский"),
+        QStringLiteral("Serbian - Српски"),
+        QStringLiteral("Slovak - Slovenský"),
+        QStringLiteral("Slovenian - Slovenski"),
+        QStringLiteral("Spanish - Español"),
+        QStringLiteral("Swahili - Swahili"),
+        QStringLiteral("Swedish - Svenska"),
+        QStringLiteral("Thai - ไทย"),
+        QStringLiteral("Turkish - Türkçe"),
+        QStringLiteral("Ukrainian - Українська"),
+        QStringLiteral("Urdu - اردو"),
+        QStringLiteral("Vietnamese - Tiếng Việt"),
+        QStringLiteral("Welsh - Cymru"),
+        QStringLiteral("Yiddish - ייִדיש"),
+    };
+    return names;
+}
+
+QStringList ListLangs()
+{
+    const QString path = programFile(QStringLiteral("Localization.xml"));
+
+    // The bundle's program translations replace whatever copy was installed or
+    // downloaded before.
+    const QByteArray bundled = langfile::bundleProgramLanguageText();
+    if (!bundled.isEmpty())
+        langfile::writeFile(path, bundled);
+
+    QString joined;
+    if (QFile::exists(path)) {
+        const QString text = langfile::readFile(path);
+        langfile::GroupScan scan(text);
+        while (auto group = scan.next())
+            joined += group->name() + u'|';
+    } else {
+        for (const QString &name : builtInLanguageNames())
+            joined += name + u'|';
+    }
+
+    if (joined.isEmpty())
+        return {};
+    joined.chop(1);
+    // One empty name leaves no empty entry; two in a row leave one.
+    joined.replace(QStringLiteral("||"), QStringLiteral("|"));
+    return joined.split(u'|');
+}
+
+void LoadLang(const QString &requested)
+{
+    QString name = requested;
+    const qsizetype star = name.indexOf(u'*');
+    if (star >= 0)
+        name.remove(star, 1);
+
+    const QString programPath = programFile(QStringLiteral("Localization.xml"));
+    if (!QFile::exists(programPath))
+        return;
+
+    const QString programText = langfile::readFile(programPath);
+    if (const auto version = langfile::fileVersion(programText))
+        langVersion = *version;
+
+    QString programItems;
+    const auto programGroup = langfile::findGroup(programText, name);
+    if (programGroup) {
+        if (const auto source = programGroup->source())
+            langTransSource = *source;
+        strLangShort = groupCode(programGroup->text);
+        programItems = programGroup->items();
+    } else {
+        strLangShort.clear();
+    }
+
+    QString sharedItems;
+    bool sharedFound = false;
+    const QString sharedPath = programFile(QStringLiteral("LocalizationGlobal.xml"));
+    if (QFile::exists(sharedPath)) {
+        const QString sharedText = langfile::readFile(sharedPath);
+        if (const auto version = langfile::fileVersion(sharedText))
+            langVersionGlobal = *version;
+        if (const auto sharedGroup = langfile::findGroup(sharedText, name)) {
+            sharedFound = true;
+            sharedItems = sharedGroup->items();
+        }
+    }
+
+    // A name neither file knows keeps the previous language's entries.
+    if (programGroup || sharedFound)
+        aLangData = langfile::splitLines(programItems + u'\n' + sharedItems);
+}
+
+QString getLangShort(const QString &name)
+{
+    const QString path = programFile(QStringLiteral("Localization.xml"));
+    if (!QFile::exists(path))
+        return QString();
+    const auto group = langfile::findGroup(langfile::readFile(path), name);
+    if (!group)
+        return QString();
+
+    // The code is the text inside the first pair of double quotes of the last
+    // "xml:lang=" in front of the name; none there gives "".
+    const qsizetype nameTag = group->text.indexOf(QStringLiteral("<LANGUAGE_NAME>"), 0, CI);
+    const qsizetype nameStart = nameTag < 0 ? group->text.size() : nameTag + 15;
+    const QString head = group->text.left(nameStart);
+    const qsizetype at = head.lastIndexOf(QStringLiteral("xml:lang="), -1, CI);
+    if (at < 0)
+        return QString();
+    const QStringList parts = head.mid(at).split(u'"');
+    return parts.size() > 1 ? parts.at(1) : QString();
+}
+
+} // namespace modLanguages

@@ -1,0 +1,22 @@
+// Module state of the language runtime, at its values of program start.
+
+#include "localization/modLanguages.h"
+
+namespace modLanguages {
+
+QString strLang;
+QString strHelpFile;
+QString langTransSource = QStringLiteral("Human");
+QString frmCallingName;
+QPointer<QWidget> frmCalling;
+QString langVersion = QStringLiteral("0");
+QStringList aLangList;
+QString strLangShort = QStringLiteral("en");
+QString langVersionGlobal = QStringLiteral("0");
+QStringList aLangData;
+QStringList aMessages;
+QString helpVersion = QStringLiteral("1");
+
+std::function<void()> mainFormTranslated;
+
+} // namespace modLanguages
