@@ -6,5 +6,7 @@ namespace modDoLivery {
 void doLivery();
 // Fills the icon replacement table of the branding (this branding replaces none).
 void initIcons();
+// Per-build changes of the main window, run after its set-up (this branding makes none).
+void doCustomChanges();
 
 } // namespace modDoLivery

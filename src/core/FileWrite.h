@@ -1,0 +1,9 @@
+#pragma once
+// Replacing a whole file so that a failed write never leaves a truncated file behind.
+
+#include <QByteArray>
+#include <QString>
+
+// Writes data to a temporary file next to path and renames it over path once everything
+// is on disk. Returns false (and leaves any old file as it was) when anything fails.
+bool writeFileAtomically(const QString &path, const QByteArray &data);

@@ -1,0 +1,9 @@
+#include "core/ProgramInit.h"
+
+namespace modProgramSpecific {
+
+void doInitProgram()
+{
+}
+
+} // namespace modProgramSpecific

@@ -1,0 +1,100 @@
+// The URL helpers of modUsefulFunctions. They are plain text scans, not a URL parser:
+// the web filter compares exactly what they return, odd inputs included, so every step
+// here is deliberate (a port, user information or a query right after the host all stay
+// in the host; the extension is taken from the whole text).
+
+#include "core/modUsefulFunctions.h"
+
+namespace modUsefulFunctions {
+
+namespace {
+
+const QString kSchemeMark = QStringLiteral("://");
+
+// The host as getURLBase finds it: after the first "://" up to the next "://" or "/".
+QString hostOfBase(const QString &base)
+{
+    const int mark = base.indexOf(kSchemeMark);
+    return mark < 0 ? base : base.mid(mark + kSchemeMark.size());
+}
+
+// Everything of the URL after its base: its last (length of URL - length of base) characters.
+QString pathOf(const QString &url)
+{
+    return url.right(url.size() - getURLBase(url).size());
+}
+
+} // namespace
+
+QString getURLBase(const QString &url)
+{
+    QString scheme;
+    QString rest = url;
+    const int mark = url.indexOf(kSchemeMark);
+    if (mark >= 0) {
+        scheme = url.left(mark);
+        rest = url.mid(mark + kSchemeMark.size());
+        const int next = rest.indexOf(kSchemeMark);
+        if (next >= 0)
+            rest.truncate(next);
+    }
+    const int slash = rest.indexOf(QLatin1Char('/'));
+    const QString host = slash < 0 ? rest : rest.left(slash);
+    return scheme.isEmpty() ? host : scheme + kSchemeMark + host;
+}
+
+QString getURLDomain(const QString &url)
+{
+    const QString host = hostOfBase(getURLBase(url));
+    if (host.count(QLatin1Char('.')) >= 2)
+        return host.mid(host.indexOf(QLatin1Char('.')) + 1);
+    return host;
+}
+
+QString getURLSubDomain(const QString &url)
+{
+    const QString host = hostOfBase(getURLBase(url));
+    const qsizetype dots = host.count(QLatin1Char('.'));
+    if (dots == 0)
+        return host;
+    if (dots == 1)
+        return QStringLiteral("www");
+    return host.left(host.indexOf(QLatin1Char('.')));
+}
+
+QString getURLDirectory(const QString &url)
+{
+    const QString path = pathOf(url);
+    if (path.size() <= 1)
+        return QStringLiteral("/");
+    if (path.contains(QLatin1Char('/')))
+        return path;
+    // Only a URL that starts with "://" gets here: a piece with a dot reads as a file name.
+    return path.contains(QLatin1Char('.')) ? QString() : path;
+}
+
+QString getURLFile(const QString &url)
+{
+    const QString path = pathOf(url);
+    if (path.isEmpty())
+        return QString();
+    if (path.contains(QLatin1Char('/')))
+        return path;
+    // Only a URL that starts with "://" gets here: see getURLDirectory.
+    return path.contains(QLatin1Char('.')) ? path : QString();
+}
+
+QString getURLExtension(const QString &url)
+{
+    QString ext = url.mid(url.lastIndexOf(QLatin1Char('.')) + 1);
+    for (const QChar cut : {QLatin1Char('?'), QLatin1Char('#'), QLatin1Char('&')}) {
+        const int at = ext.indexOf(cut);
+        if (at >= 0)
+            ext.truncate(at);
+    }
+    if (ext.endsWith(QLatin1Char('/')))
+        ext = QStringLiteral("directory");
+    return ext.toLower();
+}
+
+} // namespace modUsefulFunctions
