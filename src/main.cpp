@@ -2,6 +2,7 @@
 #include "core/modDoLivery.h"
 #include "core/modLivery.h"
 #include "core/modPrefsStore.h"
+#include "localization/modLanguages.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     modDoLivery::doLivery();
     modProgramSpecific::doInitProgram();
+    modLanguages::setMessages();
 
     modPrefsStore::setDBPaths();
     if (!modPrefsStore::DBPrefs.isEmpty() && !QFileInfo::exists(modPrefsStore::DBPrefs))

@@ -1,7 +1,7 @@
 #include "core/modPrefsStore.h"
 
 #include "core/modUsefulFunctions.h"
-#include "core/seams.h"
+#include "localization/modLanguages.h"
 
 #include <QAtomicInteger>
 #include <QFile>
@@ -92,12 +92,6 @@ Lookup lookUp(const QSqlDatabase &db, const QString &name)
     return result;
 }
 
-void reportCreateFailure()
-{
-    seams::services().messageBox(QStringLiteral(
-        "Unable to create a preferences database.  Your preferences will not be saved."));
-}
-
 bool createOnce()
 {
     const QString path = DBPrefs;
@@ -142,7 +136,7 @@ void createDatabase()
         if (DBPrefs.isEmpty() || QFileInfo::exists(DBPrefs))
             return;
         if (!createOnce())
-            reportCreateFailure();
+            modLanguages::myMsgBox(QStringLiteral("TOLLGATE04"));
     }
 }
 

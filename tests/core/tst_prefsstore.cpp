@@ -4,6 +4,7 @@
 #include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
 #include "core/seams.h"
+#include "localization/modLanguages.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +48,7 @@ void TestPrefsStore::initTestCase()
     QVERIFY(m_home.isValid());
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
     modDoLivery::doLivery();
+    modLanguages::setMessages(); // the store's failure message has its English text
 }
 
 void TestPrefsStore::init()
