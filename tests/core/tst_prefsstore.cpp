@@ -39,7 +39,8 @@ private slots:
 private:
     int rowCount(const QString &name);
 
-    QTemporaryDir m_home;
+    // Characters that mean something in a file URI, to keep the store's path handling honest.
+    QTemporaryDir m_home{QDir::tempPath() + QStringLiteral("/pn prefs #?%-XXXXXX")};
     QStringList m_messages;
 };
 
