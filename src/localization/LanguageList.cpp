@@ -4,6 +4,7 @@
 #include "core/modUsefulFunctions.h"
 #include "localization/BundleLanguageText.h"
 #include "localization/LanguageFileText.h"
+#include "localization/LanguageList.h"
 #include "localization/modLanguages.h"
 
 #include <QDir>
@@ -107,13 +108,17 @@ const QStringList &builtInLanguageNames()
 
 QStringList ListLangs()
 {
+    return listLanguages(langfile::bundleProgramLanguageText());
+}
+
+QStringList listLanguages(const QByteArray &bundleText)
+{
     const QString path = programFile(QStringLiteral("Localization.xml"));
 
     // The bundle's program translations replace whatever copy was installed or
     // downloaded before.
-    const QByteArray bundled = langfile::bundleProgramLanguageText();
-    if (!bundled.isEmpty())
-        langfile::writeFile(path, bundled);
+    if (!bundleText.isEmpty())
+        langfile::writeFile(path, bundleText);
 
     QString joined;
     if (QFile::exists(path)) {

@@ -1,0 +1,118 @@
+// Window translation: writes the loaded language into an open window.
+
+#include "localization/modLanguages.h"
+#include "windows/FormWalk.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+
+namespace modLanguages {
+
+namespace {
+
+// Buttons, tabs, group boxes and actions read "&" as a shortcut marker; a
+// translated text is shown as written.
+QString literal(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(u'&', QStringLiteral("&&"));
+    return escaped;
+}
+
+void translateTabs(const QString &prefix, const FormControl &control)
+{
+    auto setTab = [&](int count, const auto &set) {
+        for (int p = 0; p < count; ++p) {
+            const QString text = getCaption(formwalk::itemKey(prefix, control.name) + QString::number(p));
+            if (!text.isEmpty())
+                set(p, literal(text));
+        }
+    };
+    if (auto *tabs = qobject_cast<QTabWidget *>(control.control))
+        setTab(tabs->count(), [tabs](int p, const QString &t) { tabs->setTabText(p, t); });
+    else if (auto *bar = qobject_cast<QTabBar *>(control.control))
+        setTab(bar->count(), [bar](int p, const QString &t) { bar->setTabText(p, t); });
+}
+
+void translateToolbar(const QString &prefix, QToolBar *toolbar)
+{
+    for (QAction *item : formwalk::toolItems(toolbar)) {
+        const QString text = getCaption(formwalk::itemKey(prefix, item->objectName()));
+        if (!text.isEmpty())
+            item->setText(literal(text));
+    }
+}
+
+void translateControl(const QString &prefix, const FormControl &control)
+{
+    QObject *object = control.control;
+    const QString text = getCaption(formwalk::controlKey(prefix, control));
+    if (text.isEmpty())
+        return;
+    if (auto *label = qobject_cast<QLabel *>(object)) {
+        label->setTextFormat(Qt::PlainText);
+        label->setText(text);
+    } else if (auto *button = qobject_cast<QAbstractButton *>(object)) {
+        button->setText(literal(text));
+    } else if (auto *group = qobject_cast<QGroupBox *>(object)) {
+        group->setTitle(literal(text));
+    }
+}
+
+void translateMenus(const QString &prefix, QMenuBar *bar)
+{
+    const QList<QAction *> menus = bar->actions();
+    for (QAction *menuAction : menus) {
+        const QString text = getCaption(formwalk::itemKey(prefix, formwalk::actionName(menuAction)));
+        if (!text.isEmpty())
+            menuAction->setText(literal(text));
+        const QMenu *menu = menuAction->menu();
+        if (!menu)
+            continue;
+        const QList<QAction *> items = menu->actions();
+        for (QAction *item : items) {
+            const QString itemText = getCaption(formwalk::itemKey(prefix, formwalk::actionName(item)));
+            if (!itemText.isEmpty())
+                item->setText(literal(itemText));
+        }
+    }
+}
+
+} // namespace
+
+void translateForm(QWidget *window, const QString &prefix)
+{
+    if (!window)
+        return;
+
+    const QString title = getCaption(prefix + QStringLiteral("_CAPTION"));
+    if (!title.isEmpty())
+        window->setWindowTitle(title);
+
+    const QList<FormControl> controls = formwalk::controlsOf(window);
+    for (const FormControl &control : controls) {
+        if (!control.control)
+            continue;
+        if (qobject_cast<QTabWidget *>(control.control) || qobject_cast<QTabBar *>(control.control))
+            translateTabs(prefix, control);
+        else if (auto *toolbar = qobject_cast<QToolBar *>(control.control))
+            translateToolbar(prefix, toolbar);
+        else
+            translateControl(prefix, control);
+    }
+
+    if (QMenuBar *bar = formwalk::menuBarOf(window))
+        translateMenus(prefix, bar);
+
+    if (prefix.compare(QStringLiteral("FRMMAIN"), Qt::CaseInsensitive) == 0 && mainFormTranslated)
+        mainFormTranslated();
+}
+
+} // namespace modLanguages

@@ -1,0 +1,283 @@
+// Language files in the program data folder: listing, loading, codes, broken files.
+
+#include "core/modUsefulFunctions.h"
+#include "localization/LanguageList.h"
+#include "localization/modLanguages.h"
+
+#include <QtTest>
+
+using namespace modLanguages;
+
+namespace {
+
+const char *const kProgramFile = R"(<?xml version="1.0" encoding="UTF-8"?>
+<XML_DIZ_INFO>
+<LOCALIZATION_FILE_INFO>
+<LOCALIZATION_FILE_VERSION>1.00</LOCALIZATION_FILE_VERSION>
+</LOCALIZATION_FILE_INFO>
+<DESCRIPTION>Test translations</DESCRIPTION>
+<LANGUAGE_GROUP xml:lang="en">
+<LANGUAGE_NAME>English - English</LANGUAGE_NAME>
+<TRANSLATION_SOURCE>Human</TRANSLATION_SOURCE>
+<TRANSLATION_ITEMS>
+<FRMMAIN_CAPTION>Parent window</FRMMAIN_CAPTION>
+<MSG_USER>User</MSG_USER>
+</TRANSLATION_ITEMS>
+</LANGUAGE_GROUP>
+some text between groups
+<language_group xml:lang="de">
+<language_name>German - Deutsch</language_name>
+<translation_source>Computer</translation_source>
+<translation_items>
+	<MSG_USER>Benutzer</MSG_USER>
+<MSG_SHARED>aus der Programmdatei</MSG_SHARED>
+</translation_items>
+</language_group>
+<LANGUAGE_GROUP xml:lang="es">
+<LANGUAGE_NAME>Spanish - Español</LANGUAGE_NAME>
+<TRANSLATION_ITEMS>
+<MSG_USER>Usuario</MSG_USER>
+</TRANSLATION_ITEMS>
+</LANGUAGE_GROUP>
+)";
+
+const char *const kSharedFile = R"(<?xml version="1.0" encoding="UTF-8"?>
+<LOCALIZATION_FILE_VERSION>2.5</LOCALIZATION_FILE_VERSION>
+<LANGUAGE_GROUP xml:lang="de">
+<LANGUAGE_NAME>German - Deutsch</LANGUAGE_NAME>
+<TRANSLATION_ITEMS>
+<MSG_SHARED>aus der gemeinsamen Datei</MSG_SHARED>
+<MSG_PROXY01>Proxy eingeschaltet</MSG_PROXY01>
+</TRANSLATION_ITEMS>
+</LANGUAGE_GROUP>
+<LANGUAGE_GROUP xml:lang="fr">
+<LANGUAGE_NAME>French - Français</LANGUAGE_NAME>
+<TRANSLATION_ITEMS>
+<MSG_PROXY01>Proxy activé</MSG_PROXY01>
+</TRANSLATION_ITEMS>
+</LANGUAGE_GROUP>
+)";
+
+QString programPath(const QString &name)
+{
+    return QDir(modUsefulFunctions::getProgramFolder()).filePath(name);
+}
+
+void writeProgramFile(const QString &name, const QByteArray &text)
+{
+    QFile file(programPath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+QString group(const QString &code, const QString &name, const QString &items)
+{
+    return QStringLiteral("<LANGUAGE_GROUP xml:lang=\"%1\">\n<LANGUAGE_NAME>%2</LANGUAGE_NAME>\n"
+                          "<TRANSLATION_ITEMS>\n%3\n</TRANSLATION_ITEMS>\n</LANGUAGE_GROUP>\n")
+        .arg(code, name, items);
+}
+
+} // namespace
+
+class LanguageFilesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QFile::remove(programPath("Localization.xml"));
+        QFile::remove(programPath("LocalizationGlobal.xml"));
+        setMessages();
+        aLangData.clear();
+        langTransSource = "Human";
+        strLangShort = "en";
+        langVersion = "0";
+        langVersionGlobal = "0";
+    }
+
+    void loadingSwitchesLanguage()
+    {
+        writeProgramFile("Localization.xml", kProgramFile);
+        writeProgramFile("LocalizationGlobal.xml", kSharedFile);
+
+        LoadLang("English - English");
+        QCOMPARE(getCaption("frmmain_caption"), QString("Parent window"));
+        QCOMPARE(getCaption("MSG_USER"), QString("User"));
+        QCOMPARE(strLangShort, QString("en"));
+        QCOMPARE(langVersion, QString("1.00"));
+
+        // Name in other letter case, with a "*" that the loader drops.
+        LoadLang("*german - DEUTSCH");
+        QCOMPARE(getCaption("MSG_USER"), QString("Benutzer"));
+        QCOMPARE(strLangShort, QString("de"));
+        QCOMPARE(langTransSource, QString("Computer"));
+        QCOMPARE(langVersionGlobal, QString("2.5"));
+        // The program file wins over the shared one; the shared file fills in.
+        QCOMPARE(getCaption("MSG_SHARED"), QString("Aus der Programmdatei"));
+        QCOMPARE(getCaption("MSG_PROXY01"), QString("Proxy eingeschaltet"));
+        // A key neither file has comes from the built-in defaults.
+        QCOMPARE(getCaption("MSG_RULE05"), QString("Not in Allowed List"));
+
+        // A group without a source element keeps the previous source.
+        LoadLang("Spanish - Español");
+        QCOMPARE(getCaption("MSG_USER"), QString("Usuario"));
+        QCOMPARE(getCaption("MSG_PROXY01"), QString("Proxy Enabled"));
+        QCOMPARE(langTransSource, QString("Computer"));
+        QCOMPARE(strLangShort, QString("es"));
+    }
+
+    void languageInOneFileOnly()
+    {
+        writeProgramFile("Localization.xml", kProgramFile);
+        writeProgramFile("LocalizationGlobal.xml", kSharedFile);
+
+        LoadLang("French - Français");
+        QCOMPARE(getCaption("MSG_PROXY01"), QString("Proxy activé"));
+        QCOMPARE(getCaption("MSG_USER"), QString("User"));
+        QCOMPARE(strLangShort, QString()); // the program file has no such group
+    }
+
+    void unknownNameKeepsLoadedEntries()
+    {
+        writeProgramFile("Localization.xml", kProgramFile);
+        LoadLang("German - Deutsch");
+        const QStringList loaded = aLangData;
+
+        for (const QString &name : {QString("Klingon - tlhIngan"), QString(" German - Deutsch")}) {
+            LoadLang(name);
+            QCOMPARE(aLangData, loaded);
+            QCOMPARE(langTransSource, QString("Computer"));
+            QCOMPARE(strLangShort, QString());
+        }
+    }
+
+    void missingProgramFileChangesNothing()
+    {
+        writeProgramFile("LocalizationGlobal.xml", kSharedFile);
+        aLangData = {"<MSG_USER>Before</MSG_USER>"};
+        LoadLang("German - Deutsch");
+        QCOMPARE(aLangData, QStringList{"<MSG_USER>Before</MSG_USER>"});
+        QCOMPARE(langVersionGlobal, QString("0"));
+        QCOMPARE(strLangShort, QString("en"));
+    }
+
+    void languageList_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("file order, names untrimmed")
+            << group("en", "English - English", "") + group("de", " German - Deutsch", "")
+            << QStringList{"English - English", " German - Deutsch"};
+        QTest::newRow("one empty name leaves no entry")
+            << group("a", "A", "") + group("x", "", "") + group("b", "B", "") << QStringList{"A", "B"};
+        QTest::newRow("two empty names leave one")
+            << group("a", "A", "") + group("x", "", "") + group("y", "", "") + group("b", "B", "")
+            << QStringList{"A", "", "B"};
+        QTest::newRow("empty first name")
+            << group("x", "", "") + group("a", "A", "") << QStringList{"", "A"};
+        QTest::newRow("same name twice") << group("a", "A", "") + group("a", "A", "") << QStringList{"A", "A"};
+        QTest::newRow("no groups") << QString("<?xml version=\"1.0\"?>") << QStringList{};
+    }
+
+    void languageList()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, expected);
+        writeProgramFile("Localization.xml", file.toUtf8());
+        QCOMPARE(listLanguages(QByteArray()), expected);
+    }
+
+    void builtInListWithoutFile()
+    {
+        const QStringList names = listLanguages(QByteArray());
+        QCOMPARE(names.size(), 56);
+        QCOMPARE(names.first(), QString("English - English"));
+        QCOMPARE(names.last(), QString("Yiddish - ייִדיש"));
+        QCOMPARE(names, builtInLanguageNames());
+    }
+
+    void bundleTextReplacesInstalledFile()
+    {
+        writeProgramFile("Localization.xml", group("xx", "Old - Old", "").toUtf8());
+        const QByteArray bundle = QByteArray("\xEF\xBB\xBFheader\r\n") + group("de", "German - Deutsch", "").toUtf8();
+        QCOMPARE(listLanguages(bundle), QStringList{"German - Deutsch"});
+        QFile file(programPath("Localization.xml"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bundle);
+    }
+
+    void languageCode_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("code in quotes") << QString(kProgramFile) << "german - deutsch" << "de";
+        QTest::newRow("unknown name") << QString(kProgramFile) << "Klingon - tlhIngan" << "";
+        QTest::newRow("no attribute before the name")
+            << "<LANGUAGE_GROUP>\n<LANGUAGE_NAME>A</LANGUAGE_NAME>\n</LANGUAGE_GROUP>" << "A" << "";
+        QTest::newRow("code without quotes")
+            << "<LANGUAGE_GROUP xml:lang=de>\n<LANGUAGE_NAME>A</LANGUAGE_NAME>\n</LANGUAGE_GROUP>" << "A" << "";
+    }
+
+    void languageCode()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        writeProgramFile("Localization.xml", file.toUtf8());
+        QCOMPARE(getLangShort(name), expected);
+    }
+
+    // Files that break the layout are read to their end and yield what they hold.
+    void brokenFilesEnd_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("userText"); // getCaption("MSG_USER") after loading "B"
+
+        const QString items = "<MSG_USER>Gebruiker</MSG_USER>";
+        QTest::newRow("last group without closing tag")
+            << group("a", "A", "") + "<LANGUAGE_GROUP xml:lang=\"b\">\n<LANGUAGE_NAME>B</LANGUAGE_NAME>\n"
+                                     "<TRANSLATION_ITEMS>\n" + items + "\n</TRANSLATION_ITEMS>\n"
+            << QStringList{"A", "B"} << "Gebruiker";
+        QTest::newRow("items without closing tag")
+            << "<LANGUAGE_GROUP xml:lang=\"b\"><LANGUAGE_NAME>B</LANGUAGE_NAME><TRANSLATION_ITEMS>\n" + items
+                   + "\n</LANGUAGE_GROUP>"
+            << QStringList{"B"} << "Gebruiker";
+        QTest::newRow("name without closing tag")
+            << "<LANGUAGE_GROUP xml:lang=\"b\">\n<LANGUAGE_NAME>B\n<TRANSLATION_ITEMS>\n" + items
+                   + "\n</TRANSLATION_ITEMS>\n</LANGUAGE_GROUP>"
+            << QStringList{"B"} << "Gebruiker";
+        QTest::newRow("group without name or items")
+            << "<LANGUAGE_GROUP>" + group("b", "B", items) << QStringList{"B"} << "Gebruiker";
+        QTest::newRow("stray closing tags")
+            << "</LANGUAGE_GROUP></LANGUAGE_GROUP>" + group("b", "B", items) << QStringList{"B"} << "Gebruiker";
+        QTest::newRow("version, source and code unclosed")
+            << "<LOCALIZATION_FILE_VERSION>3<LANGUAGE_GROUP xml:lang=\"b<LANGUAGE_NAME>B</LANGUAGE_NAME>"
+               "<TRANSLATION_SOURCE>Human<TRANSLATION_ITEMS>\n" + items + "\n"
+            << QStringList{"B"} << "Gebruiker";
+        QTest::newRow("entry without closing tag")
+            << group("b", "B", "<MSG_USER>Gebruiker") << QStringList{"B"} << "User";
+        QTest::newRow("only an opening tag") << "<LANGUAGE_GROUP" << QStringList{} << "User";
+    }
+
+    void brokenFilesEnd()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, names);
+        QFETCH(QString, userText);
+        writeProgramFile("Localization.xml", file.toUtf8());
+        writeProgramFile("LocalizationGlobal.xml", file.toUtf8());
+
+        QStringList listed = listLanguages(QByteArray());
+        listed.removeAll(QString());
+        QCOMPARE(listed, names);
+        LoadLang("B");
+        QCOMPARE(getCaption("MSG_USER"), userText);
+        getLangShort("B");
+        getLangShort("C");
+    }
+};
+
+QTEST_GUILESS_MAIN(LanguageFilesTest)
+#include "tst_LanguageFiles.moc"
