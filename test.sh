@@ -8,4 +8,4 @@ pn_build
 pn_webengine_env
 export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}"
 rm -rf build/testdata
-ctest --test-dir build --output-on-failure -j"${PEBBLENOOK_TEST_JOBS:-4}" "$@"
+ctest --test-dir build --output-on-failure --no-tests=error -j"${PEBBLENOOK_TEST_JOBS:-4}" "$@"
