@@ -3,7 +3,7 @@
 #include "core/modDoLivery.h"
 #include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
-#include "core/seams.h"
+#include "support/SeamRecorder.h"
 #include "localization/modLanguages.h"
 
 #include <QDir>
@@ -41,7 +41,7 @@ private:
 
     // Characters that mean something in a file URI, to keep the store's path handling honest.
     QTemporaryDir m_home{QDir::tempPath() + QStringLiteral("/pn prefs #?%-XXXXXX")};
-    QStringList m_messages;
+    pntest::SeamRecorder m_seams; // records the store's message boxes
 };
 
 void TestPrefsStore::initTestCase()
@@ -54,9 +54,7 @@ void TestPrefsStore::initTestCase()
 
 void TestPrefsStore::init()
 {
-    m_messages.clear();
-    seams::resetToDefaults();
-    seams::services().messageBox = [this](const QString &text) { m_messages << text; };
+    m_seams.messages.clear();
     setDBPaths();
     QFile::remove(DBPrefs);
     createDatabase();
@@ -68,7 +66,6 @@ void TestPrefsStore::cleanup()
     QFileInfo info(DBPrefs);
     if (info.isDir())
         QDir(DBPrefs).removeRecursively();
-    seams::resetToDefaults();
 }
 
 int TestPrefsStore::rowCount(const QString &name)
@@ -99,7 +96,7 @@ void TestPrefsStore::createsPrivateFolderAndFile()
         | QFileDevice::WriteOther | QFileDevice::ExeOther;
     QCOMPARE(QFileInfo(folder).permissions() & everyone, owner | QFileDevice::ExeOwner);
     QCOMPARE(QFileInfo(DBPrefs).permissions() & everyone, owner);
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_seams.messages.isEmpty());
 }
 
 void TestPrefsStore::roundTrip_data()
@@ -160,7 +157,7 @@ void TestPrefsStore::missingFileReadsEmptyAndStaysMissing()
     QVERIFY(!QFileInfo::exists(DBPrefs));
     QCOMPARE(getPrefsData(QStringLiteral("Language"), QStringLiteral("English - English")), QString());
     QVERIFY(!QFileInfo::exists(DBPrefs));
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_seams.messages.isEmpty());
 }
 
 void TestPrefsStore::folderInPlaceOfFile()
@@ -171,7 +168,7 @@ void TestPrefsStore::folderInPlaceOfFile()
     QCOMPARE(getPrefsData(QStringLiteral("chkSound"), QStringLiteral("False")), QString());
     createDatabase(); // something is there already: nothing to create, nothing to report
     QVERIFY(QFileInfo(DBPrefs).isDir());
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_seams.messages.isEmpty());
 }
 
 void TestPrefsStore::damagedFileIsLeftAlone()
@@ -200,7 +197,7 @@ void TestPrefsStore::beforeSetDBPathsReadsDefault()
     createDatabase();
     DBPrefs = path;
     QCOMPARE(getPrefsData(QStringLiteral("iProxy"), QStringLiteral("1")), QStringLiteral("1"));
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_seams.messages.isEmpty());
 }
 
 void TestPrefsStore::failedCreationTellsTheUser()
@@ -214,8 +211,8 @@ void TestPrefsStore::failedCreationTellsTheUser()
     const QString path = DBPrefs;
     DBPrefs = blocker + QStringLiteral("/prefs.rsd");
     createDatabase();
-    QCOMPARE(m_messages.size(), 2);
-    QCOMPARE(m_messages.first(),
+    QCOMPARE(m_seams.messages.size(), 2);
+    QCOMPARE(m_seams.messages.first(),
              QStringLiteral("Unable to create a preferences database.  Your preferences will not be saved."));
     QCOMPARE(getPrefsData(QStringLiteral("x"), QStringLiteral("d")), QString());
     DBPrefs = path;

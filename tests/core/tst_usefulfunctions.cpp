@@ -5,12 +5,13 @@
 #include "core/modLivery.h"
 #include "core/modUsefulFunctions.h"
 #include "core/seams.h"
+#include "support/SeamRecorder.h"
+#include "support/TempDataHome.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
@@ -23,7 +24,6 @@ class TestUsefulFunctions : public QObject
 
 private slots:
     void initTestCase();
-    void cleanup();
 
     void cBoolTable_data();
     void cBoolTable();
@@ -48,19 +48,13 @@ private slots:
 
 private:
     static QByteArray pngOf(const QSize &size, const QColor &color);
-    QTemporaryDir m_home;
+    pntest::TempDataHome m_home;
 };
 
 void TestUsefulFunctions::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
     modDoLivery::doLivery();
-}
-
-void TestUsefulFunctions::cleanup()
-{
-    seams::resetToDefaults();
 }
 
 QByteArray TestUsefulFunctions::pngOf(const QSize &size, const QColor &color)
@@ -138,18 +132,19 @@ void TestUsefulFunctions::cIntTable()
 
 void TestUsefulFunctions::clockAndNetworkComeFromTheSeams()
 {
+    pntest::SeamRecorder recorder;
     const QDateTime fixed(QDate(2024, 2, 29), QTime(23, 59, 58));
-    seams::services().now = [fixed] { return fixed; };
-    seams::services().isConnected = [] { return false; };
+    recorder.setNow(fixed);
+    recorder.setConnected(false);
     QCOMPARE(Now(), fixed);
     QCOMPARE(isConnected(), false);
-    seams::services().isConnected = [] { return true; };
+    recorder.setConnected(true);
     QCOMPARE(isConnected(), true);
 }
 
 void TestUsefulFunctions::programFolder()
 {
-    const QString expected = m_home.path() + QStringLiteral("/Pebblenook");
+    const QString expected = m_home.programFolder();
     QCOMPARE(getApplicationData(), m_home.path());
     QCOMPARE(getPreferences(), getApplicationData());
     QDir(expected).removeRecursively();
@@ -170,7 +165,7 @@ void TestUsefulFunctions::programFolder()
 
 void TestUsefulFunctions::programFolderBlockedByAFile()
 {
-    const QString folder = m_home.path() + QStringLiteral("/Pebblenook");
+    const QString folder = m_home.programFolder();
     QDir(folder).removeRecursively();
     QVERIFY(writeFileAtomically(folder, "not a folder"));
     // The path comes back; what is put inside fails in its own time.
