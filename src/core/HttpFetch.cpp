@@ -1,0 +1,311 @@
+#include "core/HttpFetch.h"
+
+#include "core/ProxyPassword.h"
+#include "core/modPrefsStore.h"
+#include "core/modUsefulFunctions.h"
+#include "core/seams.h"
+#include "localization/modLanguages.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QUrl>
+
+namespace modUsefulFunctions {
+
+namespace {
+
+constexpr int kMaxRedirects = 10;
+
+std::function<void()> &connectionSettingsOpener()
+{
+    static std::function<void()> opener;
+    return opener;
+}
+
+int &timeoutOverrideMs()
+{
+    static int ms = 0;
+    return ms;
+}
+
+QString tempFilePath()
+{
+    const QString folder = getProgramFolder();
+    if (folder.isEmpty())
+        return QString();
+    return QDir(folder).filePath(QStringLiteral("temp.txt"));
+}
+
+void removeTempFile(const QString &path)
+{
+    if (!path.isEmpty() && QFile::exists(path))
+        QFile::remove(path);
+}
+
+// What one GET brought back.
+struct Answer {
+    bool received = false;     // a response arrived (any status)
+    int status = 0;
+    QByteArray location;       // the raw "Location" header
+    QByteArray contentType;
+    QUrl requested;
+};
+
+// The connection a fetch uses, as read from the settings.
+struct Connection {
+    bool useProxy = false;
+    QString server;
+    int port = 0;
+    bool auth = false;
+    QString user;
+    QString password;
+};
+
+// Reads the settings and writes the connection lines of the log.
+Connection readConnection(const LogArea &logArea)
+{
+    Connection c;
+    getProxySettings(c.useProxy, c.server, c.port, c.auth, c.user, c.password);
+    if (c.useProxy) {
+        outputToTextarea(QStringLiteral("Proxy Server: ") + c.server, logArea);
+        outputToTextarea(QStringLiteral("Proxy Port: ") + QString::number(c.port), logArea);
+        if (c.auth) // the credentials themselves never reach the log
+            outputToTextarea(QStringLiteral("Proxy Authorization: Basic ********"), logArea);
+    } else {
+        outputToTextarea(QStringLiteral("Proxy: None"), logArea);
+    }
+    return c;
+}
+
+bool isWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !url.host().isEmpty();
+}
+
+// One GET of url into the file at filePath, through the connection c.
+Answer get(const QString &url, const Connection &c, const QString &filePath, int timeoutSeconds)
+{
+    Answer answer;
+    answer.requested = QUrl(url, QUrl::TolerantMode);
+    if (!isWebAddress(answer.requested) || filePath.isEmpty())
+        return answer;
+
+    QNetworkAccessManager manager;
+    QNetworkRequest request(answer.requested);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Pebblenook/1.0"));
+
+    if (c.useProxy && !c.server.isEmpty()) {
+        if (c.port < 1 || c.port > 65535) // never let a port wrap around
+            return answer;
+        QNetworkProxy proxy(QNetworkProxy::HttpProxy, c.server, quint16(c.port));
+        if (c.auth) {
+            const QByteArray credentials = (c.user + QLatin1Char(':') + c.password).toUtf8();
+            // One line, whatever the length of the credentials.
+            request.setRawHeader("Proxy-Authorization", "Basic " + credentials.toBase64());
+            // A secure address goes through a tunnel, whose CONNECT request
+            // carries no header of ours: Qt answers the proxy's challenge with these.
+            if (answer.requested.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) {
+                proxy.setUser(c.user);
+                proxy.setPassword(c.password);
+            }
+        }
+        manager.setProxy(proxy);
+    } else {
+        manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    }
+
+    QFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return answer;
+
+    QNetworkReply *reply = manager.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop,
+                     [&] { file.write(reply->readAll()); });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, reply, &QNetworkReply::abort);
+    const int waitMs = timeoutOverrideMs() > 0 ? timeoutOverrideMs()
+                                               : qBound(1, timeoutSeconds, 24 * 3600) * 1000;
+    timer.start(waitMs);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    timer.stop();
+    file.write(reply->readAll());
+    file.close();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (reply->error() == QNetworkReply::ProxyAuthenticationRequiredError) {
+        answer.received = true;
+        answer.status = 407;
+    } else if (status.isValid() && reply->error() != QNetworkReply::OperationCanceledError) {
+        answer.received = true;
+        answer.status = status.toInt();
+        answer.location = reply->rawHeader("Location");
+        answer.contentType = reply->rawHeader("Content-Type");
+    }
+    reply->deleteLater();
+    return answer;
+}
+
+// The body's text, decoded by the charset the server named (UTF-8 otherwise).
+QString decodeBody(const QByteArray &body, const QByteArray &contentType)
+{
+    const int at = contentType.toLower().indexOf("charset=");
+    if (at >= 0) {
+        QByteArray name = contentType.mid(at + 8);
+        const int end = name.indexOf(';');
+        if (end >= 0)
+            name.truncate(end);
+        name = name.trimmed();
+        if (name.startsWith('"') && name.endsWith('"') && name.size() >= 2)
+            name = name.mid(1, name.size() - 2);
+        QStringDecoder decoder(name.constData());
+        if (decoder.isValid())
+            return decoder.decode(body);
+    }
+    return QString::fromUtf8(body);
+}
+
+// The outcome of steps shared by both fetchers.
+struct Outcome {
+    QString text;          // the result text (error text or body)
+    QString nextUrl;       // set when a redirect is to be followed
+    bool follow = false;
+};
+
+Outcome fetchOnce(const QString &url, const LogArea &logArea, int redirects, int timeout,
+                  const QString &filePath, bool readBody)
+{
+    Outcome outcome;
+    const Connection c = readConnection(logArea);
+    const Answer answer = get(url, c, filePath, timeout);
+    if (!answer.received) {
+        outcome.text = kConnectionError;
+        return outcome;
+    }
+    switch (answer.status) {
+    case 301:
+    case 302: {
+        const QString raw = QString::fromUtf8(answer.location);
+        const QUrl location(raw, QUrl::TolerantMode);
+        // A relative address is resolved against the request.
+        const QString next = location.isRelative() ? answer.requested.resolved(location).toString()
+                                                   : raw;
+        if (next.compare(url, Qt::CaseInsensitive) == 0) {
+            outcome.text = modLanguages::getCaption(QStringLiteral("MSG_CONNECTION02"));
+        } else if (redirects < kMaxRedirects) {
+            outcome.follow = true;
+            outcome.nextUrl = next;
+        } else {
+            outcome.text = modLanguages::getCaption(QStringLiteral("MSG_CONNECTION01"));
+        }
+        break;
+    }
+    case 407:
+        seams::services().messageBox(modLanguages::getCaption(QStringLiteral("MSG_CONNECTION03")));
+        outcome.text = modLanguages::getCaption(QStringLiteral("MSG_CONNECTION04"));
+        if (connectionSettingsOpener())
+            connectionSettingsOpener()();
+        break;
+    default:
+        if (readBody) {
+            QFile file(filePath);
+            if (file.open(QIODevice::ReadOnly))
+                outcome.text = decodeBody(file.readAll(), answer.contentType);
+        }
+        break;
+    }
+    return outcome;
+}
+
+QString withEncodedSpaces(QString url)
+{
+    return url.replace(QLatin1Char(' '), QLatin1String("%20"));
+}
+
+void writeClosingLines(const QString &result, const LogArea &logArea)
+{
+    outputToTextarea(QString(), logArea);
+    outputToTextarea(QString(), logArea);
+    outputToTextarea(result, logArea);
+}
+
+} // namespace
+
+QString getURLSource(const QString &url, const LogArea &logArea, int redirects, int timeout)
+{
+    const QString address = withEncodedSpaces(url);
+    const QString filePath = tempFilePath();
+    const Outcome outcome = fetchOnce(address, logArea, redirects, timeout, filePath, true);
+    const QString result = outcome.follow
+        ? getURLSource(outcome.nextUrl, logArea, redirects + 1, timeout)
+        : outcome.text;
+    removeTempFile(filePath);
+    writeClosingLines(result, logArea);
+    return result;
+}
+
+QImage getPictureSource(const QString &url, const LogArea &logArea, int redirects, int timeout)
+{
+    const QString address = withEncodedSpaces(url);
+    const QString filePath = tempFilePath();
+    const Outcome outcome = fetchOnce(address, logArea, redirects, timeout, filePath, true);
+    QImage picture;
+    if (outcome.follow)
+        picture = getPictureSource(outcome.nextUrl, logArea, redirects + 1, timeout);
+    else if (outcome.text != kConnectionError && QFile::exists(filePath))
+        picture.load(filePath);
+    removeTempFile(filePath);
+    writeClosingLines(outcome.text, logArea);
+    return picture;
+}
+
+void getProxySettings(bool &useProxy, QString &server, int &port, bool &auth, QString &user,
+                      QString &password)
+{
+    auth = modPrefsStore::getPrefsData(QStringLiteral("bProxyAuth"), QStringLiteral("False"))
+               .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    user = modPrefsStore::getPrefsData(QStringLiteral("sProxyUser"), QString());
+    password = readProxyPassword();
+
+    const QString mode = modPrefsStore::getPrefsData(QStringLiteral("iProxy"), QStringLiteral("1"));
+    if (mode == QLatin1String("0") || mode == QLatin1String("1")) {
+        useProxy = false;
+    } else if (mode == QLatin1String("3")) {
+        useProxy = true;
+        server = modPrefsStore::getPrefsData(QStringLiteral("sProxyServer"), QString());
+        port = cInt(modPrefsStore::getPrefsData(QStringLiteral("iProxyPort"), QStringLiteral("80")));
+        auth = cBool(modPrefsStore::getPrefsData(QStringLiteral("bProxyAuth"), QStringLiteral("False")));
+    }
+}
+
+void outputToTextarea(const QString &line, const LogArea &logArea)
+{
+    if (logArea)
+        logArea(line + QLatin1Char('\n'));
+}
+
+void setConnectionSettingsOpener(std::function<void()> opener)
+{
+    connectionSettingsOpener() = std::move(opener);
+}
+
+void setTimeoutOverride(int milliseconds)
+{
+    timeoutOverrideMs() = qMax(0, milliseconds);
+}
+
+} // namespace modUsefulFunctions

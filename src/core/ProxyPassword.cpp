@@ -1,0 +1,120 @@
+#include "core/ProxyPassword.h"
+
+#include "core/modLivery.h"
+#include "core/modPrefsStore.h"
+#include "core/modUsefulFunctions.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <qt6keychain/keychain.h>
+
+namespace modUsefulFunctions {
+
+namespace {
+
+const QString kSetting = QStringLiteral("sProxyPass");
+
+// A keyring that does not answer within this time counts as absent.
+constexpr int kKeyringWaitMs = 5000;
+
+QString serviceName()
+{
+    return modLivery::lvProgName.isEmpty() ? QStringLiteral("Pebblenook") : modLivery::lvProgName;
+}
+
+// Runs a keychain job to its end, or for at most kKeyringWaitMs, and tells
+// whether it succeeded. The job is deleted once it has ended; a job that is
+// still running then deletes itself when it ends.
+template <class Job, class OnSuccess>
+bool runJob(Job *job, OnSuccess onSuccess)
+{
+    job->setAutoDelete(false);
+    bool done = false;
+    QEventLoop loop;
+    const auto connection = QObject::connect(job, &QKeychain::Job::finished, &loop, [&] {
+        done = true;
+        loop.quit();
+    });
+    QTimer::singleShot(kKeyringWaitMs, &loop, &QEventLoop::quit);
+    job->start();
+    if (!done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QObject::disconnect(connection);
+    if (!done) {
+        QObject::connect(job, &QKeychain::Job::finished, job, &QObject::deleteLater);
+        return false;
+    }
+    const bool ok = job->error() == QKeychain::NoError;
+    if (ok)
+        onSuccess(job);
+    delete job;
+    return ok;
+}
+
+Keyring systemKeyring()
+{
+    Keyring k;
+    k.read = [](const QString &key) -> std::optional<QString> {
+        auto *job = new QKeychain::ReadPasswordJob(serviceName());
+        job->setKey(key);
+        QString secret;
+        if (!runJob(job, [&secret](QKeychain::ReadPasswordJob *j) { secret = j->textData(); }))
+            return std::nullopt;
+        return secret;
+    };
+    k.write = [](const QString &key, const QString &secret) {
+        auto *job = new QKeychain::WritePasswordJob(serviceName());
+        job->setKey(key);
+        job->setTextData(secret);
+        return runJob(job, [](QKeychain::WritePasswordJob *) {});
+    };
+    return k;
+}
+
+// Only the owner may read the settings database once it holds a secret.
+void restrictSettingsDatabase()
+{
+    const QString db = modPrefsStore::DBPrefs;
+    if (db.isEmpty() || !QFile::exists(db))
+        return;
+    QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(QFileInfo(db).absolutePath(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
+Keyring &keyring()
+{
+    static Keyring current = systemKeyring();
+    return current;
+}
+
+void resetKeyring()
+{
+    keyring() = systemKeyring();
+}
+
+QString readProxyPassword()
+{
+    if (const std::optional<QString> secret = keyring().read(kSetting))
+        return *secret;
+    return modPrefsStore::getPrefsData(kSetting, QString());
+}
+
+void storeProxyPassword(const QString &password)
+{
+    if (keyring().write(kSetting, password)) {
+        // The keyring holds it now: no copy stays in the database.
+        if (!modPrefsStore::getPrefsData(kSetting, QString()).isEmpty())
+            modPrefsStore::savePrefsData(kSetting, QString());
+        return;
+    }
+    modPrefsStore::savePrefsData(kSetting, password);
+    restrictSettingsDatabase();
+}
+
+} // namespace modUsefulFunctions

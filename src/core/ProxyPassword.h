@@ -1,0 +1,32 @@
+#pragma once
+// The proxy password lives in the system keyring. Where no keyring answers it
+// falls back to the setting "sProxyPass" of the settings database, whose folder
+// and file are then made readable by their owner only.
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace modUsefulFunctions {
+
+// The stored proxy password: the keyring's entry, else the fallback setting.
+QString readProxyPassword();
+
+// Stores the proxy password in the keyring and clears the fallback setting;
+// without a keyring, stores it in the fallback setting.
+void storeProxyPassword(const QString &password);
+
+// The keyring behind the two calls above; tests install a double.
+struct Keyring {
+    // The secret stored under key; nothing when there is none or no keyring answers.
+    std::function<std::optional<QString>(const QString &key)> read;
+    // Stores the secret under key; false when no keyring took it.
+    std::function<bool(const QString &key, const QString &secret)> write;
+};
+
+// The keyring in force (the system keyring through QtKeychain by default).
+Keyring &keyring();
+// Puts the system keyring back.
+void resetKeyring();
+
+} // namespace modUsefulFunctions

@@ -1,0 +1,17 @@
+#pragma once
+// A web view for pages the program wrote into a local file from fetched or
+// downloaded text (the connection test, the help). Such text is not trusted:
+// scripts do not run, the page may read no other local file, and the view
+// stays on the file it was given (in-page anchors still work); a link to a
+// web address opens in the desktop's browser instead.
+
+#include <QWebEngineView>
+
+class LocalPageView : public QWebEngineView {
+    Q_OBJECT
+public:
+    explicit LocalPageView(QWidget *parent = nullptr);
+
+    // Shows the local file at path.
+    void showFile(const QString &path);
+};

@@ -1,0 +1,331 @@
+#include "windows/settings/frmProxy.h"
+
+#include "core/HttpFetch.h"
+#include "core/ProxyPassword.h"
+#include "core/modPrefsStore.h"
+#include "core/modUsefulFunctions.h"
+#include "localization/modLanguages.h"
+#include "windows/LocalPageView.h"
+#include "windows/UpDownArrows.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTextCursor>
+
+namespace {
+
+// Window coordinates of the design, turned into those of the parent.
+void place(QWidget *w, QWidget *parent, int left, int top, int width, int height)
+{
+    const QPoint origin = parent->isWindow() ? QPoint() : parent->mapTo(parent->window(), QPoint());
+    w->setGeometry(left - origin.x(), top - origin.y(), width, height);
+}
+
+QLabel *rightLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+void store(const char *name, const QString &value)
+{
+    modPrefsStore::savePrefsData(QString::fromLatin1(name), value);
+}
+
+QString caption(const char *key)
+{
+    return modLanguages::getCaption(QString::fromLatin1(key));
+}
+
+} // namespace
+
+frmProxy::frmProxy()
+{
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowMinMaxButtonsHint);
+    setWindowTitle(QStringLiteral("Connection Settings"));
+    setFixedSize(666, 416);
+    buildControls();
+}
+
+void frmProxy::buildControls()
+{
+    m_grpProxy = new QGroupBox(QStringLiteral("Proxy Configuration"), this);
+    place(m_grpProxy, this, 20, 14, 300, 382);
+
+    const QList<QPair<int, QString>> modes = {
+        {0, QStringLiteral("No proxy")},
+        {1, QStringLiteral("Auto-detect settings for this network")},
+        {3, QStringLiteral("Manual configuration:")},
+    };
+    int top = 37;
+    for (const auto &[index, text] : modes) {
+        auto *rb = new QRadioButton(text, m_grpProxy);
+        place(rb, m_grpProxy, 29, top, 281, 20);
+        top += 20;
+        m_rbProxy.insert(index, rb);
+        connect(rb, &QRadioButton::toggled, this, [this, index](bool on) {
+            if (on)
+                rbProxy_Action(index);
+        });
+    }
+
+    m_grpManual = new QGroupBox(m_grpProxy);
+    place(m_grpManual, m_grpProxy, 29, 100, 281, 188);
+    m_grpManual->setEnabled(false);
+
+    m_lblProxy = rightLabel(QStringLiteral("HTTP Proxy:"), m_grpManual);
+    place(m_lblProxy, m_grpManual, 33, 120, 92, 20);
+    m_txtServer = new QLineEdit(m_grpManual);
+    place(m_txtServer, m_grpManual, 137, 120, 151, 22);
+    m_lblPort = rightLabel(QStringLiteral("Port:"), m_grpManual);
+    place(m_lblPort, m_grpManual, 81, 152, 44, 20);
+    m_txtPort = new QLineEdit(m_grpManual);
+    place(m_txtPort, m_grpManual, 137, 152, 134, 22);
+    m_upDownArrows1 = new UpDownArrows(m_grpManual);
+    place(m_upDownArrows1, m_grpManual, 275, 152, 13, 23);
+    m_chkAuth = new QCheckBox(QStringLiteral("Use authentication"), m_grpManual);
+    place(m_chkAuth, m_grpManual, 137, 187, 151, 20);
+    m_lblUsername = rightLabel(QStringLiteral("Username:"), m_grpManual);
+    place(m_lblUsername, m_grpManual, 33, 219, 100, 20);
+    m_txtUser = new QLineEdit(m_grpManual);
+    place(m_txtUser, m_grpManual, 137, 217, 151, 22);
+    m_lblPassword = rightLabel(QStringLiteral("Password:"), m_grpManual);
+    place(m_lblPassword, m_grpManual, 33, 253, 100, 20);
+    m_txtPass = new QLineEdit(m_grpManual);
+    m_txtPass->setEchoMode(QLineEdit::Password);
+    place(m_txtPass, m_grpManual, 137, 253, 151, 22);
+
+    m_txtStatus = new QLabel(QStringLiteral("Proxy Status"), m_grpProxy);
+    m_txtStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    place(m_txtStatus, m_grpProxy, 29, 300, 281, 20);
+
+    m_grpTest = new QGroupBox(QStringLiteral("Connection Test"), this);
+    place(m_grpTest, this, 332, 17, 314, 379);
+    m_lblURL = rightLabel(QStringLiteral("URL:"), m_grpTest);
+    place(m_lblURL, m_grpTest, 350, 38, 57, 20);
+    m_txtURL = new QLineEdit(QStringLiteral("http://www.example.com"), m_grpTest);
+    place(m_txtURL, m_grpTest, 419, 37, 150, 22);
+    m_cmdGO = new QPushButton(QStringLiteral("Go"), m_grpTest);
+    m_cmdGO->setAutoDefault(false);
+    place(m_cmdGO, m_grpTest, 581, 37, 46, 22);
+    m_ta1 = new QPlainTextEdit(m_grpTest);
+    m_ta1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_ta1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_ta1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    place(m_ta1, m_grpTest, 350, 77, 277, 128);
+    m_htmlViewer1 = new LocalPageView(m_grpTest);
+    place(m_htmlViewer1, m_grpTest, 350, 219, 277, 169);
+
+    // Keyboard order of the design.
+    QWidget *order[] = {m_rbProxy[0], m_rbProxy[1], m_rbProxy[3], m_txtServer, m_txtPort,
+                        m_chkAuth, m_txtUser, m_txtPass, m_txtURL, m_cmdGO, m_ta1};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    registerControl(QStringLiteral("grpProxy"), m_grpProxy);
+    for (auto it = m_rbProxy.cbegin(); it != m_rbProxy.cend(); ++it)
+        registerControl(QStringLiteral("rbProxy"), it.value(), it.key());
+    registerControl(QStringLiteral("grpManual"), m_grpManual);
+    registerControl(QStringLiteral("lblProxy"), m_lblProxy);
+    registerControl(QStringLiteral("txtServer"), m_txtServer);
+    registerControl(QStringLiteral("lblPort"), m_lblPort);
+    registerControl(QStringLiteral("txtPort"), m_txtPort);
+    registerControl(QStringLiteral("UpDownArrows1"), m_upDownArrows1);
+    registerControl(QStringLiteral("chkAuth"), m_chkAuth);
+    registerControl(QStringLiteral("lblUsername"), m_lblUsername);
+    registerControl(QStringLiteral("txtUser"), m_txtUser);
+    registerControl(QStringLiteral("lblPassword"), m_lblPassword);
+    registerControl(QStringLiteral("txtPass"), m_txtPass);
+    registerControl(QStringLiteral("txtStatus"), m_txtStatus);
+    registerControl(QStringLiteral("grpTest"), m_grpTest);
+    registerControl(QStringLiteral("lblURL"), m_lblURL);
+    registerControl(QStringLiteral("txtURL"), m_txtURL);
+    registerControl(QStringLiteral("cmdGO"), m_cmdGO);
+    registerControl(QStringLiteral("ta1"), m_ta1);
+    registerControl(QStringLiteral("HTMLViewer1"), m_htmlViewer1);
+
+    // The check box stores what the user sets; a value shown by the mode
+    // switch is not a choice and stores nothing.
+    connect(m_chkAuth, &QCheckBox::clicked, this, &frmProxy::chkAuth_Action);
+    // Every edit by the user stores the field (typing, pasting, dropping);
+    // text set by the window itself stores nothing.
+    connect(m_txtServer, &QLineEdit::textEdited, this, &frmProxy::txtServer_KeyUp);
+    connect(m_txtPort, &QLineEdit::textEdited, this, &frmProxy::txtPort_KeyUp);
+    connect(m_txtUser, &QLineEdit::textEdited, this, &frmProxy::txtUser_KeyUp);
+    connect(m_txtPass, &QLineEdit::textEdited, this, &frmProxy::txtPass_KeyUp);
+    connect(m_upDownArrows1, &UpDownArrows::up, this, &frmProxy::UpDownArrows1_Up);
+    connect(m_upDownArrows1, &UpDownArrows::down, this, &frmProxy::UpDownArrows1_Down);
+    connect(m_cmdGO, &QPushButton::clicked, this, &frmProxy::cmdGO_Action);
+}
+
+void frmProxy::Event_Open()
+{
+    modUsefulFunctions::AdjustButtons(this);
+    modLanguages::translateForm(this, QStringLiteral("FRMPROXY"));
+    const QString mode = modPrefsStore::getPrefsData(QStringLiteral("iProxy"), QStringLiteral("1"));
+    for (int index : {0, 1, 3}) {
+        if (mode == QString::number(index))
+            m_rbProxy[index]->setChecked(true);
+    }
+}
+
+void frmProxy::rbProxy_Action(int index)
+{
+    // Stored first: the settings are read back from the store below.
+    store("iProxy", QString::number(index));
+    bool useProxy = false;
+    QString server;
+    int port = 0;
+    bool auth = false;
+    QString user;
+    QString password;
+    modUsefulFunctions::getProxySettings(useProxy, server, port, auth, user, password);
+
+    switch (index) {
+    case 0:
+        m_grpManual->setEnabled(false);
+        m_txtStatus->setText(caption("MSG_PROXY02"));
+        break;
+    case 1:
+        m_grpManual->setEnabled(false);
+        m_txtStatus->setText(caption("MSG_PROXY03") + QStringLiteral(": ") + caption("MSG_PROXY02"));
+        // The display only: the stored values stay for the next manual choice.
+        m_txtServer->clear();
+        m_txtPort->clear();
+        m_txtUser->clear();
+        m_txtPass->clear();
+        m_chkAuth->setChecked(false);
+        break;
+    case 3:
+        m_grpManual->setEnabled(true);
+        m_txtStatus->setText(caption("MSG_PROXY04") + QStringLiteral(": ") + caption("MSG_PROXY01"));
+        m_txtServer->setText(server);
+        m_txtPort->setText(QString::number(port));
+        m_chkAuth->setChecked(auth);
+        m_txtUser->setText(user);
+        m_txtPass->setText(password);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmProxy::stepPort(int delta)
+{
+    const QString text = m_txtPort->text();
+    bool numeric = false;
+    text.trimmed().toInt(&numeric);
+    if (numeric)
+        m_txtPort->setText(QString::number(qint64(modUsefulFunctions::cInt(text)) + delta));
+    store("iProxyPort", m_txtPort->text());
+}
+
+void frmProxy::UpDownArrows1_Down()
+{
+    stepPort(-1);
+}
+
+void frmProxy::UpDownArrows1_Up()
+{
+    stepPort(+1);
+}
+
+void frmProxy::chkAuth_Action()
+{
+    store("bProxyAuth", m_chkAuth->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void frmProxy::txtServer_KeyUp()
+{
+    store("sProxyServer", m_txtServer->text());
+}
+
+void frmProxy::txtPort_KeyUp()
+{
+    store("iProxyPort", m_txtPort->text());
+}
+
+void frmProxy::txtUser_KeyUp()
+{
+    store("sProxyUser", m_txtUser->text());
+}
+
+void frmProxy::txtPass_KeyUp()
+{
+    modUsefulFunctions::storeProxyPassword(m_txtPass->text());
+}
+
+void frmProxy::saveProxy()
+{
+    if (!m_rbProxy[3]->isChecked())
+        return;
+    store("sProxyServer", m_txtServer->text());
+    store("iProxyPort", m_txtPort->text());
+    store("bProxyAuth", m_chkAuth->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
+    store("sProxyUser", m_txtUser->text());
+    modUsefulFunctions::storeProxyPassword(m_txtPass->text());
+}
+
+QString frmProxy::testPagePath()
+{
+    const QString folder = modUsefulFunctions::getProgramFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("temp.html"));
+}
+
+QString frmProxy::testPageText(const QString &result)
+{
+    if (result.contains(QLatin1String("<html>"), Qt::CaseInsensitive))
+        return result;
+    return QStringLiteral("<html><body>") + result + QStringLiteral("</body></html>");
+}
+
+void frmProxy::cmdGO_Action()
+{
+    saveProxy();
+    m_ta1->clear();
+    QPlainTextEdit *log = m_ta1;
+    const QString result = modUsefulFunctions::getURLSource(
+        m_txtURL->text(),
+        [log](const QString &text) {
+            log->moveCursor(QTextCursor::End);
+            log->insertPlainText(text);
+        },
+        0, 30);
+
+    const QString path = testPagePath();
+    if (path.isEmpty())
+        return;
+    QFile::remove(path);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        // The byte-order mark makes the view read the file as UTF-8 whatever
+        // the page itself declares.
+        file.write("\xEF\xBB\xBF");
+        file.write(testPageText(result).toUtf8());
+        file.close();
+    }
+    if (QFile::exists(path)) {
+        m_htmlViewer1->showFile(path);
+        m_ta1->moveCursor(QTextCursor::Start);
+    }
+}
+
+void installConnectionSettingsOpener()
+{
+    modUsefulFunctions::setConnectionSettingsOpener([] {
+        frmProxy *window = frmProxy::instance();
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The connection settings window: how the program's own HTTP fetches reach the
+// network (no proxy, automatic, or a manual proxy with optional Basic
+// authorization), and a connection test. Every change is stored at once; the
+// window has no OK or Cancel button. The fetch helpers open it when a proxy
+// asks for credentials (installConnectionSettingsOpener).
+
+#include "localization/FormControls.h"
+#include "windows/ImplicitWindow.h"
+
+#include <QMap>
+#include <QWidget>
+
+class LocalPageView;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class UpDownArrows;
+
+class frmProxy : public QWidget, public ImplicitWindow<frmProxy>, public TranslatableForm {
+    Q_OBJECT
+public:
+    frmProxy();
+
+    // Controls, by their design names (rbProxy by index: 0, 1 or 3).
+    QGroupBox *grpProxy() const { return m_grpProxy; }
+    QRadioButton *rbProxy(int index) const { return m_rbProxy.value(index); }
+    QGroupBox *grpManual() const { return m_grpManual; }
+    QLabel *lblPassword() const { return m_lblPassword; }
+    QLabel *lblUsername() const { return m_lblUsername; }
+    QLabel *lblPort() const { return m_lblPort; }
+    QLabel *lblProxy() const { return m_lblProxy; }
+    UpDownArrows *UpDownArrows1() const { return m_upDownArrows1; }
+    QCheckBox *chkAuth() const { return m_chkAuth; }
+    QLineEdit *txtServer() const { return m_txtServer; }
+    QLineEdit *txtPort() const { return m_txtPort; }
+    QLineEdit *txtUser() const { return m_txtUser; }
+    QLineEdit *txtPass() const { return m_txtPass; }
+    QLabel *txtStatus() const { return m_txtStatus; }
+    QGroupBox *grpTest() const { return m_grpTest; }
+    QPushButton *cmdGO() const { return m_cmdGO; }
+    QLabel *lblURL() const { return m_lblURL; }
+    LocalPageView *HTMLViewer1() const { return m_htmlViewer1; }
+    QLineEdit *txtURL() const { return m_txtURL; }
+    QPlainTextEdit *ta1() const { return m_ta1; }
+
+    void rbProxy_Action(int index);
+    void UpDownArrows1_Down();
+    void UpDownArrows1_Up();
+    void chkAuth_Action();
+    void txtServer_KeyUp();
+    void txtPort_KeyUp();
+    void txtUser_KeyUp();
+    void txtPass_KeyUp();
+    void cmdGO_Action();
+    void Event_Open();
+    void saveProxy();
+
+    // The page the connection test shows: "temp.html" in the program data folder.
+    static QString testPagePath();
+    // The text written to the test page for a fetch result.
+    static QString testPageText(const QString &result);
+
+private:
+    void buildControls();
+    void stepPort(int delta);
+
+    QGroupBox *m_grpProxy;
+    QMap<int, QRadioButton *> m_rbProxy;
+    QGroupBox *m_grpManual;
+    QLabel *m_lblPassword;
+    QLabel *m_lblUsername;
+    QLabel *m_lblPort;
+    QLabel *m_lblProxy;
+    UpDownArrows *m_upDownArrows1;
+    QCheckBox *m_chkAuth;
+    QLineEdit *m_txtServer;
+    QLineEdit *m_txtPort;
+    QLineEdit *m_txtUser;
+    QLineEdit *m_txtPass;
+    QLabel *m_txtStatus;
+    QGroupBox *m_grpTest;
+    QPushButton *m_cmdGO;
+    QLabel *m_lblURL;
+    LocalPageView *m_htmlViewer1;
+    QLineEdit *m_txtURL;
+    QPlainTextEdit *m_ta1;
+};
+
+// Lets the fetch helpers bring up the connection settings window after a
+// proxy answered 407. Run once at start-up, after the QApplication exists.
+void installConnectionSettingsOpener();
