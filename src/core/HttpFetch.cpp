@@ -279,7 +279,7 @@ void getProxySettings(bool &useProxy, QString &server, int &port, bool &auth, QS
     auth = modPrefsStore::getPrefsData(QStringLiteral("bProxyAuth"), QStringLiteral("False"))
                .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
     user = modPrefsStore::getPrefsData(QStringLiteral("sProxyUser"), QString());
-    password = readProxyPassword();
+    password.clear();
 
     const QString mode = modPrefsStore::getPrefsData(QStringLiteral("iProxy"), QStringLiteral("1"));
     if (mode == QLatin1String("0") || mode == QLatin1String("1")) {
@@ -289,6 +289,9 @@ void getProxySettings(bool &useProxy, QString &server, int &port, bool &auth, QS
         server = modPrefsStore::getPrefsData(QStringLiteral("sProxyServer"), QString());
         port = cInt(modPrefsStore::getPrefsData(QStringLiteral("iProxyPort"), QStringLiteral("80")));
         auth = cBool(modPrefsStore::getPrefsData(QStringLiteral("bProxyAuth"), QStringLiteral("False")));
+        // The keyring is asked only when a proxy is in use, so that fetches
+        // without one never wake it (or its unlock prompt).
+        password = readProxyPassword();
     }
 }
 

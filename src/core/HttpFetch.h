@@ -34,7 +34,8 @@ QImage getPictureSource(const QString &url, const LogArea &logArea, int redirect
 // Reads the connection settings. auth, user and password are always written;
 // useProxy, server and port only for the modes "0", "1" (no proxy) and
 // "3" (manual proxy); any other mode leaves them as the caller set them.
-// The password comes from the system keyring (ProxyPassword.h).
+// The password is read (from the keyring, ProxyPassword.h) only for the
+// manual proxy mode; the other modes give an empty password.
 void getProxySettings(bool &useProxy, QString &server, int &port, bool &auth, QString &user,
                       QString &password);
 

@@ -2,12 +2,9 @@
 
 #include "core/modLivery.h"
 #include "core/modPrefsStore.h"
-#include "core/modUsefulFunctions.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
-#include <QFileInfo>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
@@ -74,17 +71,6 @@ Keyring systemKeyring()
     return k;
 }
 
-// Only the owner may read the settings database once it holds a secret.
-void restrictSettingsDatabase()
-{
-    const QString db = modPrefsStore::DBPrefs;
-    if (db.isEmpty() || !QFile::exists(db))
-        return;
-    QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
-    QFile::setPermissions(QFileInfo(db).absolutePath(),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 } // namespace
 
 Keyring &keyring()
@@ -113,8 +99,8 @@ void storeProxyPassword(const QString &password)
             modPrefsStore::savePrefsData(kSetting, QString());
         return;
     }
+    // The settings store keeps its folder and file readable by their owner only.
     modPrefsStore::savePrefsData(kSetting, password);
-    restrictSettingsDatabase();
 }
 
 } // namespace modUsefulFunctions

@@ -1,7 +1,7 @@
 #pragma once
 // The proxy password lives in the system keyring. Where no keyring answers it
-// falls back to the setting "sProxyPass" of the settings database, whose folder
-// and file are then made readable by their owner only.
+// falls back to the setting "sProxyPass" of the settings database (whose folder
+// and file only their owner may read).
 
 #include <QString>
 #include <functional>
