@@ -1,0 +1,413 @@
+// The HTTP fetch helper against the loopback fixture, directly and with the
+// fixture acting as the proxy.
+
+#include "core/HttpFetch.h"
+#include "core/ProxyPassword.h"
+#include "core/modDoLivery.h"
+#include "core/modPrefsStore.h"
+#include "localization/modLanguages.h"
+#include "support/HttpFixture.h"
+#include "support/SeamRecorder.h"
+#include "support/TempDataHome.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QMap>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace modUsefulFunctions;
+using pntest::HttpFixture;
+using pntest::HttpReply;
+
+class TestHttpFetch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void redirectChain_data();
+    void redirectChain();
+    void redirectToSameAddressInOtherCase();
+    void noAnswerGivesConnectionError_data();
+    void noAnswerGivesConnectionError();
+    void errorStatusReturnsBody_data();
+    void errorStatusReturnsBody();
+    void spacesBecomePercent20();
+    void logWithoutProxy();
+    void throughProxy_data();
+    void throughProxy();
+    void proxyDemandingCredentials();
+    void badProxyPort_data();
+    void badProxyPort();
+    void pictures_data();
+    void pictures();
+    void proxySettings_data();
+    void proxySettings();
+    void passwordInKeyringOrFallback();
+
+private:
+    QString url(const QString &path) const { return m_fixture.localUrl(path).toString(); }
+    void useProxy(const QString &auth, const QString &user, const QString &password);
+
+    pntest::TempDataHome m_home;
+    HttpFixture m_fixture;
+    std::unique_ptr<pntest::SeamRecorder> m_seams;
+    QMap<QString, QString> m_keyring;
+    bool m_keyringAnswers = true;
+    int m_settingsOpened = 0;
+};
+
+void TestHttpFetch::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    QVERIFY(m_fixture.isListening());
+    modDoLivery::doLivery();
+    modLanguages::setMessages();
+    modPrefsStore::setDBPaths();
+    modPrefsStore::createDatabase();
+    keyring().read = [this](const QString &key) -> std::optional<QString> {
+        if (!m_keyringAnswers || !m_keyring.contains(key))
+            return std::nullopt;
+        return m_keyring.value(key);
+    };
+    keyring().write = [this](const QString &key, const QString &secret) {
+        if (m_keyringAnswers)
+            m_keyring.insert(key, secret);
+        return m_keyringAnswers;
+    };
+    setConnectionSettingsOpener([this] { ++m_settingsOpened; });
+}
+
+void TestHttpFetch::init()
+{
+    m_seams = std::make_unique<pntest::SeamRecorder>();
+    m_fixture.clearRoutes();
+    m_fixture.clearRequests();
+    m_keyring.clear();
+    m_keyringAnswers = true;
+    m_settingsOpened = 0;
+    setTimeoutOverride(0);
+    for (const char *key : {"iProxy", "sProxyServer", "iProxyPort", "bProxyAuth", "sProxyUser", "sProxyPass"})
+        modPrefsStore::savePrefsData(QString::fromLatin1(key), QString());
+    modPrefsStore::savePrefsData(QStringLiteral("iProxy"), QStringLiteral("1"));
+}
+
+void TestHttpFetch::cleanup()
+{
+    // Whatever happened, the fetch removed its download file.
+    QVERIFY(!QFile::exists(m_home.programFile(QStringLiteral("temp.txt"))));
+    m_seams.reset();
+}
+
+void TestHttpFetch::useProxy(const QString &auth, const QString &user, const QString &password)
+{
+    modPrefsStore::savePrefsData(QStringLiteral("iProxy"), QStringLiteral("3"));
+    modPrefsStore::savePrefsData(QStringLiteral("sProxyServer"), QStringLiteral("127.0.0.1"));
+    modPrefsStore::savePrefsData(QStringLiteral("iProxyPort"), QString::number(m_fixture.port()));
+    modPrefsStore::savePrefsData(QStringLiteral("bProxyAuth"), auth);
+    modPrefsStore::savePrefsData(QStringLiteral("sProxyUser"), user);
+    storeProxyPassword(password);
+}
+
+void TestHttpFetch::redirectChain_data()
+{
+    QTest::addColumn<int>("hops");
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("direct") << 0 << false << "the end";
+    QTest::newRow("one, relative Location") << 1 << true << "the end";
+    QTest::newRow("ten") << 10 << false << "the end";
+    QTest::newRow("ten, relative Location") << 10 << true << "the end";
+    QTest::newRow("eleven") << 11 << false << "Connection Error - Too many redirects";
+}
+
+void TestHttpFetch::redirectChain()
+{
+    QFETCH(int, hops);
+    QFETCH(bool, relative);
+    QFETCH(QString, expected);
+    for (int i = 0; i < hops; ++i) {
+        const QString next = i + 1 < hops ? QStringLiteral("/hop/%1").arg(i + 1) : QStringLiteral("/end");
+        const QString location = relative ? next.mid(1).replace(QLatin1String("hop/"), QString()) : url(next);
+        m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/hop/%1").arg(i),
+                           HttpReply::redirect(location.toUtf8(), i % 2 ? 301 : 302));
+    }
+    if (relative) // "2" from "/hop/1" resolves to "/hop/2"; "end" to "/hop/end"
+        m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/hop/end"), HttpReply::html("the end"));
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/end"), HttpReply::html("the end"));
+
+    const QString first = hops ? url(QStringLiteral("/hop/0")) : url(QStringLiteral("/end"));
+    QCOMPARE(getURLSource(first, {}, 0, 5), expected);
+    QCOMPARE(m_fixture.requestCount(), qMin(hops, 10) + 1);
+}
+
+void TestHttpFetch::redirectToSameAddressInOtherCase()
+{
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/loop"),
+                       HttpReply::redirect(url(QStringLiteral("/LOOP")).toUpper().toUtf8()));
+    QCOMPARE(getURLSource(url(QStringLiteral("/loop")), {}, 0, 5),
+             QStringLiteral("Connection Error - Infinite redirects"));
+    QCOMPARE(m_fixture.requestCount(), 1);
+}
+
+void TestHttpFetch::noAnswerGivesConnectionError_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("closed port") << "closed";
+    QTest::newRow("silent server") << "silent";
+    QTest::newRow("connection closed unanswered") << "hangup";
+    QTest::newRow("redirect to a file") << "file";
+    QTest::newRow("not a web address") << "scheme";
+}
+
+void TestHttpFetch::noAnswerGivesConnectionError()
+{
+    QFETCH(QString, kind);
+    QString address = url(QStringLiteral("/x"));
+    if (kind == QLatin1String("closed")) {
+        QTcpServer reserve;
+        QVERIFY(reserve.listen(QHostAddress::LocalHost));
+        address = QStringLiteral("http://127.0.0.1:%1/x").arg(reserve.serverPort());
+        reserve.close();
+    } else if (kind == QLatin1String("silent")) {
+        m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/x"), HttpReply::silence());
+    } else if (kind == QLatin1String("hangup")) {
+        m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/x"), HttpReply::close());
+    } else if (kind == QLatin1String("file")) {
+        QFile secret(m_home.programFile(QStringLiteral("secret.txt")));
+        QVERIFY(secret.open(QIODevice::WriteOnly));
+        secret.write("private");
+        secret.close();
+        m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/x"),
+                           HttpReply::redirect(QUrl::fromLocalFile(secret.fileName()).toEncoded()));
+    } else {
+        address = QUrl::fromLocalFile(m_home.programFile(QStringLiteral("prefs.rsd"))).toString();
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(getURLSource(address, {}, 0, 1), QStringLiteral("Connection Error"));
+    QVERIFY2(clock.elapsed() < 8000, "the time-out of 1 s was not kept");
+    QVERIFY(getPictureSource(address, {}, 0, 1).isNull());
+}
+
+void TestHttpFetch::errorStatusReturnsBody_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("404") << 404;
+    QTest::newRow("500") << 500;
+}
+
+void TestHttpFetch::errorStatusReturnsBody()
+{
+    QFETCH(int, status);
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/gone"),
+                       HttpReply::html("<html><body>Nothing here</body></html>", status));
+    QCOMPARE(getURLSource(url(QStringLiteral("/gone")), {}, 0, 5),
+             QStringLiteral("<html><body>Nothing here</body></html>"));
+}
+
+void TestHttpFetch::spacesBecomePercent20()
+{
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/a%20b/c%41?q=x%20y"), HttpReply::html("found"));
+    QCOMPARE(getURLSource(url(QStringLiteral("/a b/c%41?q=x y")), {}, 0, 5), QStringLiteral("found"));
+    QCOMPARE(m_fixture.requests().constFirst().target, QByteArray("/a%20b/c%41?q=x%20y"));
+}
+
+void TestHttpFetch::logWithoutProxy()
+{
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/page"), HttpReply::html("hello"));
+    QString log;
+    const LogArea area = [&log](const QString &text) { log += text; };
+    QCOMPARE(getURLSource(url(QStringLiteral("/page")), area, 0, 5), QStringLiteral("hello"));
+    QCOMPARE(log, QStringLiteral("Proxy: None\n\n\nhello\n"));
+
+    // A followed redirect writes the lines of its own fetch first.
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/old"), HttpReply::redirect("/page"));
+    log.clear();
+    getURLSource(url(QStringLiteral("/old")), area, 0, 5);
+    QCOMPARE(log, QStringLiteral("Proxy: None\nProxy: None\n\n\nhello\n\n\nhello\n"));
+}
+
+void TestHttpFetch::throughProxy_data()
+{
+    QTest::addColumn<QString>("auth");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QByteArray>("header");
+    QTest::newRow("no authentication") << "False" << "user" << "pass" << QByteArray();
+    QTest::newRow("user and password") << "True" << "user" << "pass" << QByteArray("Basic dXNlcjpwYXNz");
+    QTest::newRow("switched on by 1") << "1" << "user" << "pass" << QByteArray("Basic dXNlcjpwYXNz");
+    QTest::newRow("empty credentials") << "True" << "" << "" << QByteArray("Basic Og==");
+    const QString longUser(70, QLatin1Char('u'));
+    QTest::newRow("long credentials stay on one line")
+        << "True" << longUser << "pass" << "Basic " + (longUser + QStringLiteral(":pass")).toUtf8().toBase64();
+}
+
+void TestHttpFetch::throughProxy()
+{
+    QFETCH(QString, auth);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QByteArray, header);
+    useProxy(auth, user, password);
+    m_fixture.setRoute(QStringLiteral("kids.example"), QStringLiteral("/page"), HttpReply::html("via proxy"));
+
+    QString log;
+    const QString result = getURLSource(QStringLiteral("http://kids.example/page"),
+                                        [&log](const QString &text) { log += text; }, 0, 5);
+    QCOMPARE(result, QStringLiteral("via proxy"));
+    QCOMPARE(m_fixture.requestCount(), 1);
+    const pntest::HttpRequest request = m_fixture.requests().constFirst();
+    QCOMPARE(request.requestLine, QByteArray("GET http://kids.example/page HTTP/1.1"));
+    QCOMPARE(request.header("Proxy-Authorization"), header);
+
+    QString expectedLog = QStringLiteral("Proxy Server: 127.0.0.1\nProxy Port: %1\n").arg(m_fixture.port());
+    if (!header.isEmpty())
+        expectedLog += QStringLiteral("Proxy Authorization: Basic ********\n");
+    expectedLog += QStringLiteral("\n\nvia proxy\n");
+    QCOMPARE(log, expectedLog);
+}
+
+void TestHttpFetch::proxyDemandingCredentials()
+{
+    useProxy(QStringLiteral("False"), QString(), QString());
+    m_fixture.setRoute(QStringLiteral("kids.example"), QStringLiteral("/page"),
+                       HttpReply::html("<html>denied</html>", 407)
+                           .withHeader("Proxy-Authenticate", "Basic realm=\"fixture\""));
+    QCOMPARE(getURLSource(QStringLiteral("http://kids.example/page"), {}, 0, 5),
+             QStringLiteral("Authentication Required"));
+    QCOMPARE(m_seams->messages,
+             QStringList{QStringLiteral("Your proxy requires authentication.  Please configure your proxy "
+                                        "settings and try again.")});
+    QCOMPARE(m_settingsOpened, 1);
+
+    QVERIFY(getPictureSource(QStringLiteral("http://kids.example/page"), {}, 0, 5).isNull());
+    QCOMPARE(m_seams->messages.size(), 2);
+    QCOMPARE(m_settingsOpened, 2);
+}
+
+void TestHttpFetch::badProxyPort_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::newRow("zero") << "0";
+    QTest::newRow("negative") << "-1";
+    QTest::newRow("one beyond the highest") << "65536";
+    QTest::newRow("wraps to the fixture's port") << "";
+    QTest::newRow("not a number") << "abc";
+}
+
+void TestHttpFetch::badProxyPort()
+{
+    QFETCH(QString, port);
+    useProxy(QStringLiteral("False"), QString(), QString());
+    // Empty row: a port that a 16-bit cast would turn into the fixture's own.
+    const QString value = port.isEmpty() ? QString::number(65536 + m_fixture.port()) : port;
+    modPrefsStore::savePrefsData(QStringLiteral("iProxyPort"), value);
+    m_fixture.setFallback(HttpReply::html("should not be reached"));
+    QCOMPARE(getURLSource(QStringLiteral("http://kids.example/page"), {}, 0, 2), QStringLiteral("Connection Error"));
+    QCOMPARE(m_fixture.requestCount(), 0);
+}
+
+void TestHttpFetch::pictures_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("isPicture");
+    QTest::newRow("direct") << "/thumb.png" << true;
+    QTest::newRow("through one redirect") << "/moved.png" << true;
+    QTest::newRow("an HTML page") << "/page" << false;
+    QTest::newRow("a missing picture") << "/nothing.png" << false;
+}
+
+void TestHttpFetch::pictures()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, isPicture);
+    QImage source(12, 7, QImage::Format_ARGB32);
+    source.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(source.save(&buffer, "PNG"));
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/thumb.png"), HttpReply::data(png, "image/png"));
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/moved.png"), HttpReply::redirect("/thumb.png", 301));
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/page"), HttpReply::html("<html>hi</html>"));
+
+    const QImage picture = getPictureSource(url(path), {}, 0, 5);
+    QCOMPARE(!picture.isNull(), isPicture);
+    if (isPicture) {
+        QCOMPARE(picture.size(), QSize(12, 7));
+        QCOMPARE(QColor(picture.pixel(3, 3)), QColor(Qt::red));
+    }
+}
+
+void TestHttpFetch::proxySettings_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("auth");
+    QTest::addColumn<bool>("useProxy");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<int>("portOut");
+    QTest::addColumn<bool>("authOut");
+    // Modes other than 0, 1 and 3 leave useProxy, server and port as passed in (true, "given", 7).
+    QTest::newRow("no proxy") << "0" << "8080" << "False" << false << "given" << 7 << false;
+    QTest::newRow("automatic, auth True in capitals") << "1" << "8080" << "TRUE" << false << "given" << 7 << true;
+    QTest::newRow("automatic, auth 1 is not True") << "1" << "8080" << "1" << false << "given" << 7 << false;
+    QTest::newRow("unknown mode") << "2" << "8080" << "False" << true << "given" << 7 << false;
+    QTest::newRow("empty mode") << "" << "8080" << "False" << true << "given" << 7 << false;
+    QTest::newRow("manual") << "3" << "8080" << "False" << true << "proxy.example" << 8080 << false;
+    QTest::newRow("manual, auth 1") << "3" << "3128" << "1" << true << "proxy.example" << 3128 << true;
+    QTest::newRow("manual, auth -1") << "3" << "3128" << "-1" << true << "proxy.example" << 3128 << true;
+    QTest::newRow("manual, port not a number") << "3" << "abc" << "yes" << true << "proxy.example" << 0 << false;
+}
+
+void TestHttpFetch::proxySettings()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, port);
+    QFETCH(QString, auth);
+    modPrefsStore::savePrefsData(QStringLiteral("iProxy"), mode);
+    modPrefsStore::savePrefsData(QStringLiteral("sProxyServer"), QStringLiteral("proxy.example"));
+    modPrefsStore::savePrefsData(QStringLiteral("iProxyPort"), port);
+    modPrefsStore::savePrefsData(QStringLiteral("bProxyAuth"), auth);
+    modPrefsStore::savePrefsData(QStringLiteral("sProxyUser"), QStringLiteral("mum"));
+    storeProxyPassword(QStringLiteral("s3cret"));
+
+    bool useProxy = true;
+    QString server = QStringLiteral("given");
+    int portOut = 7;
+    bool authOut = false;
+    QString user;
+    QString password;
+    getProxySettings(useProxy, server, portOut, authOut, user, password);
+    QTEST(useProxy, "useProxy");
+    QTEST(server, "server");
+    QTEST(portOut, "portOut");
+    QTEST(authOut, "authOut");
+    QCOMPARE(user, QStringLiteral("mum"));
+    QCOMPARE(password, mode == QLatin1String("3") ? QStringLiteral("s3cret") : QString());
+}
+
+void TestHttpFetch::passwordInKeyringOrFallback()
+{
+    // A keyring answers: the secret goes there and any copy in the database goes away.
+    modPrefsStore::savePrefsData(QStringLiteral("sProxyPass"), QStringLiteral("old plain"));
+    storeProxyPassword(QStringLiteral("first"));
+    QCOMPARE(m_keyring.value(QStringLiteral("sProxyPass")), QStringLiteral("first"));
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("sProxyPass"), QStringLiteral("absent")), QString());
+    QCOMPARE(readProxyPassword(), QStringLiteral("first"));
+
+    // No keyring: the database keeps it.
+    m_keyringAnswers = false;
+    storeProxyPassword(QStringLiteral("second"));
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("sProxyPass")), QStringLiteral("second"));
+    QCOMPARE(readProxyPassword(), QStringLiteral("second"));
+}
+
+QTEST_GUILESS_MAIN(TestHttpFetch)
+#include "tst_httpfetch.moc"
