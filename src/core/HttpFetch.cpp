@@ -143,7 +143,8 @@ Answer get(const QString &url, const Connection &c, const QString &filePath, int
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     timer.stop();
-    file.write(reply->readAll());
+    if (reply->isOpen())
+        file.write(reply->readAll());
     file.close();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

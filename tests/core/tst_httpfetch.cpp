@@ -213,9 +213,9 @@ void TestHttpFetch::errorStatusReturnsBody()
 
 void TestHttpFetch::spacesBecomePercent20()
 {
-    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/a%20b/c%41?q=x%20y"), HttpReply::html("found"));
-    QCOMPARE(getURLSource(url(QStringLiteral("/a b/c%41?q=x y")), {}, 0, 5), QStringLiteral("found"));
-    QCOMPARE(m_fixture.requests().constFirst().target, QByteArray("/a%20b/c%41?q=x%20y"));
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/a%20b/c%2Fd?q=x%20y"), HttpReply::html("found"));
+    QCOMPARE(getURLSource(url(QStringLiteral("/a b/c%2Fd?q=x y")), {}, 0, 5), QStringLiteral("found"));
+    QCOMPARE(m_fixture.requests().constFirst().target, QByteArray("/a%20b/c%2Fd?q=x%20y"));
 }
 
 void TestHttpFetch::logWithoutProxy()
