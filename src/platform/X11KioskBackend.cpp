@@ -1,0 +1,193 @@
+#include "platform/X11KioskBackend.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+constexpr int kModeNormal = 0;
+constexpr int kModeAllHidden = 3;
+constexpr int kDisableProcessSwitch = 8;
+constexpr int kDisableHide = 64;
+constexpr int kGrabRetryMs = 100;
+
+bool onX11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+} // namespace
+
+X11KioskBackend::X11KioskBackend(std::function<QWidget *()> target, QObject *parent)
+    : QObject(parent), m_target(std::move(target))
+{
+    m_grabRetry.setInterval(kGrabRetryMs);
+    connect(&m_grabRetry, &QTimer::timeout, this, &X11KioskBackend::grabDisplayKeyboard);
+}
+
+X11KioskBackend::~X11KioskBackend()
+{
+    release();
+}
+
+int X11KioskBackend::setPresentationMode(int mode, int options)
+{
+    switch (mode) {
+    case kModeNormal:
+        release();
+        return MacKioskMode::NoError;
+    case kModeAllHidden: {
+        QWidget *window = m_target ? m_target() : nullptr;
+        if (window)
+            window = window->window();
+        if (!window)
+            return MacKioskMode::NoWindow;
+        if (m_window && m_window != window)
+            release();
+        return lock(window, options);
+    }
+    default:
+        return MacKioskMode::ParamErr;
+    }
+}
+
+int X11KioskBackend::lock(QWidget *window, int options)
+{
+    if (m_window != window) {
+        m_window = window;
+        m_stateBefore = window->windowState();
+        m_onTopBefore = window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        window->installEventFilter(this);
+    }
+    m_options = options;
+
+    setStaysOnTop(window, true);
+    window->showFullScreen();
+    window->raise();
+    window->activateWindow();
+
+    if (options & kDisableProcessSwitch) {
+        window->grabKeyboard();
+        m_displayGrab = false;
+        grabDisplayKeyboard();
+    } else if (QWidget::keyboardGrabber() == window) {
+        window->releaseKeyboard();
+        m_displayGrab = false;
+        m_grabRetry.stop();
+    }
+    return MacKioskMode::NoError;
+}
+
+void X11KioskBackend::release()
+{
+    QWidget *window = m_window;
+    m_window = nullptr;
+    m_displayGrab = false;
+    m_grabRetry.stop();
+    m_options = 0;
+    if (!window)
+        return;
+    window->removeEventFilter(this);
+    if (QWidget::keyboardGrabber() == window)
+        window->releaseKeyboard();
+    setStaysOnTop(window, m_onTopBefore);
+    if (window->isVisible() && !m_stateBefore.testFlag(Qt::WindowFullScreen)) {
+        if (m_stateBefore.testFlag(Qt::WindowMaximized))
+            window->showMaximized();
+        else
+            window->showNormal();
+    }
+}
+
+void X11KioskBackend::setStaysOnTop(QWidget *window, bool on)
+{
+    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on)
+        return;
+    const Qt::WindowFlags flags = window->windowFlags().setFlag(Qt::WindowStaysOnTopHint, on);
+    if (QWindow *handle = window->windowHandle()) {
+        // Changing the flags of a shown widget re-creates its native window (and
+        // hides it); telling the native window directly keeps it where it is.
+        window->overrideWindowFlags(flags);
+        handle->setFlags(flags);
+    } else {
+        window->setWindowFlags(flags);
+    }
+}
+
+void X11KioskBackend::grabDisplayKeyboard()
+{
+    if (!onX11() || !m_window || QWidget::keyboardGrabber() != m_window)
+        return; // other display servers give no grab to ask for
+    // The X server grants the grab only to a mapped window and only while no
+    // other client (the window manager in the middle of an action, say) holds
+    // it; until it does, we keep asking.
+    QWindow *handle = m_window->windowHandle();
+    m_displayGrab = handle && handle->isExposed() && handle->setKeyboardGrabEnabled(true);
+    if (m_displayGrab)
+        m_grabRetry.stop();
+    else if (!m_grabRetry.isActive())
+        m_grabRetry.start();
+}
+
+void X11KioskBackend::lostDisplayGrab()
+{
+    m_displayGrab = false;
+    if (m_window && (m_options & kDisableProcessSwitch) && !m_grabRetry.isActive())
+        m_grabRetry.start();
+}
+
+void X11KioskBackend::restoreFullScreen()
+{
+    if (m_restoreQueued)
+        return;
+    m_restoreQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_restoreQueued = false;
+        if (!m_window || !(m_options & kDisableHide))
+            return;
+        m_window->showFullScreen();
+        m_window->raise();
+        m_window->activateWindow();
+    });
+}
+
+bool X11KioskBackend::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window)
+        return QObject::eventFilter(watched, event);
+    QWidget *window = m_window;
+
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        // While we hold the keyboard every key comes to the window itself; hand it
+        // to the control that has the focus (which may be in a dialog above us).
+        if (m_forwarding || QWidget::keyboardGrabber() != window)
+            break;
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || focus == window)
+            break;
+        m_forwarding = true;
+        QCoreApplication::sendEvent(focus, event);
+        m_forwarding = false;
+        return true;
+    }
+    case QEvent::Hide:
+        lostDisplayGrab(); // the X server drops a grab when its window is unmapped
+        if (m_options & kDisableHide)
+            restoreFullScreen();
+        break;
+    case QEvent::WindowStateChange:
+        if (window->windowState().testFlag(Qt::WindowMinimized)) {
+            lostDisplayGrab();
+            if (m_options & kDisableHide)
+                restoreFullScreen();
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

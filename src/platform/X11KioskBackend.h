@@ -1,0 +1,57 @@
+#pragma once
+// The presentation mode on an X11 desktop, done through Qt's xcb platform.
+//
+// Mode 3 locks the desktop to one window (the kid-mode window, given by the
+// target function at each call):
+//   - the window goes full screen and stays above every other window;
+//   - with option 8 (no switching to other programs) it grabs the keyboard,
+//     so the window manager's switching keys reach us instead of it; key
+//     presses are passed on to the focused control, so typing still works;
+//   - with option 64 (no hiding) a minimised or hidden window is shown full
+//     screen and raised again at once.
+// Mode 0 releases all of it and puts the window back as it was before.
+// Other desktops (Wayland, offscreen) get what Qt can do there; the rest of
+// the options (force quit, ending the session) have no equivalent on Linux.
+
+#include "filter/MacKioskMode.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+class X11KioskBackend : public QObject, public MacKioskMode::Backend {
+public:
+    // target returns the window to lock to, or nullptr when there is none.
+    explicit X11KioskBackend(std::function<QWidget *()> target, QObject *parent = nullptr);
+    ~X11KioskBackend() override;
+
+    int setPresentationMode(int mode, int options) override;
+
+    // The window locked now, or nullptr.
+    QWidget *lockedWindow() const { return m_window; }
+    // True once the display server has granted the keyboard grab to the locked window.
+    bool displayGrabActive() const { return m_displayGrab; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int lock(QWidget *window, int options);
+    void release();
+    void setStaysOnTop(QWidget *window, bool on);
+    void grabDisplayKeyboard();
+    void lostDisplayGrab();
+    void restoreFullScreen();
+
+    std::function<QWidget *()> m_target;
+    QPointer<QWidget> m_window;
+    int m_options = 0;
+    Qt::WindowStates m_stateBefore;
+    bool m_onTopBefore = false;
+    bool m_displayGrab = false;
+    bool m_forwarding = false;
+    bool m_restoreQueued = false;
+    QTimer m_grabRetry;
+};

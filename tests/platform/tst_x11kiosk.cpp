@@ -1,0 +1,190 @@
+// The X11 kiosk backend under Xvfb with openbox as the window manager: mode 3
+// makes the window full screen, above the others and the keyboard's only
+// receiver, brings it back when it is minimised, and mode 0 undoes all of it.
+
+#include "filter/MacKioskMode.h"
+#include "platform/X11KioskBackend.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QWindow>
+
+#include <csignal>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+// The value of one property of a window (or of the root window) as xprop prints it.
+QString xprop(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xprop"), args);
+    if (!p.waitForFinished(5000))
+        return QString();
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+QString netWmState(QWidget *w)
+{
+    return xprop({QStringLiteral("-id"), QString::number(w->winId()), QStringLiteral("_NET_WM_STATE")});
+}
+
+} // namespace
+
+class tst_X11Kiosk : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void lockAndRelease();
+    void keysReachTheFocusedControl();
+    void mode3WithoutWindowFails();
+};
+
+void tst_X11Kiosk::initTestCase()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server (run under xvfb-run)");
+    if (!xprop({QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains(QLatin1String("window id")))
+        QSKIP("no window manager is running");
+}
+
+void tst_X11Kiosk::lockAndRelease()
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("kid window"));
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    X11KioskBackend backend([&window] { return &window; });
+    MacKioskMode::setBackend(&backend);
+
+    QVERIFY(MacKioskMode::SetPresentationMode(3, 124));
+    const QRect screen = window.screen()->geometry();
+    QTRY_VERIFY(window.windowState().testFlag(Qt::WindowFullScreen));
+    QTRY_COMPARE(window.geometry(), screen);
+    QTRY_VERIFY(netWmState(&window).contains(QLatin1String("_NET_WM_STATE_FULLSCREEN")));
+    QTRY_VERIFY(netWmState(&window).contains(QLatin1String("_NET_WM_STATE_ABOVE")));
+    QCOMPARE(QWidget::keyboardGrabber(), &window);
+    QTRY_VERIFY(backend.displayGrabActive());
+
+    // Minimising (as the window manager's keys or a panel would) does not hide it.
+    window.showMinimized();
+    QTRY_VERIFY(window.windowState().testFlag(Qt::WindowFullScreen)
+                && !window.windowState().testFlag(Qt::WindowMinimized));
+    QTRY_VERIFY(window.isVisible());
+    QTRY_VERIFY(backend.displayGrabActive());
+    QCOMPARE(QWidget::keyboardGrabber(), &window);
+
+    // Mode 0 gives everything back, and the window returns to its earlier size.
+    QVERIFY(MacKioskMode::SetPresentationMode(0, 0));
+    QCOMPARE(QWidget::keyboardGrabber(), nullptr);
+    QTRY_VERIFY(!window.windowState().testFlag(Qt::WindowFullScreen));
+    QTRY_VERIFY(!netWmState(&window).contains(QLatin1String("_NET_WM_STATE_FULLSCREEN")));
+    QTRY_VERIFY(!netWmState(&window).contains(QLatin1String("_NET_WM_STATE_ABOVE")));
+    QVERIFY(window.isVisible());
+    QTRY_VERIFY(window.width() < screen.width());
+
+    // Released, a minimised window stays minimised.
+    window.showMinimized();
+    QTRY_VERIFY(window.windowState().testFlag(Qt::WindowMinimized));
+    QTest::qWait(200);
+    QVERIFY(window.windowState().testFlag(Qt::WindowMinimized));
+
+    MacKioskMode::setBackend(nullptr);
+}
+
+void tst_X11Kiosk::keysReachTheFocusedControl()
+{
+    // With the keyboard grabbed every key comes to the window; the child must
+    // still be able to type into the page (here: a line edit).
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *edit = new QLineEdit(&window);
+    layout->addWidget(edit);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+
+    X11KioskBackend backend([&window] { return &window; });
+    QCOMPARE(backend.setPresentationMode(3, 124), 0);
+    QCOMPARE(QWidget::keyboardGrabber(), &window);
+    QTRY_VERIFY(window.windowState().testFlag(Qt::WindowFullScreen));
+
+    QTest::keyClick(window.windowHandle(), 'a');
+    QTest::keyClick(window.windowHandle(), 'b');
+    QTest::keyClick(window.windowHandle(), Qt::Key_Backspace);
+    QTest::keyClick(window.windowHandle(), 'c');
+    QCOMPARE(edit->text(), QStringLiteral("ac"));
+
+    QCOMPARE(backend.setPresentationMode(0, 0), 0);
+    QCOMPARE(QWidget::keyboardGrabber(), nullptr);
+}
+
+void tst_X11Kiosk::mode3WithoutWindowFails()
+{
+    X11KioskBackend backend([] { return static_cast<QWidget *>(nullptr); });
+    QCOMPARE(backend.setPresentationMode(3, 124), int(MacKioskMode::NoWindow));
+    QCOMPARE(backend.setPresentationMode(0, 0), 0);
+    QCOMPARE(backend.setPresentationMode(7, 0), int(MacKioskMode::ParamErr));
+}
+
+namespace {
+
+// Full screen and "above" are window-manager states, so the test runs one. It
+// starts before the application connects to the display: Qt looks for a window
+// manager once, when it connects.
+class WindowManager {
+public:
+    WindowManager()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            return;
+        char name[] = "openbox";
+        char option[] = "--sm-disable";
+        char *argv[] = {name, option, nullptr};
+        if (posix_spawnp(&m_pid, name, nullptr, nullptr, argv, environ) != 0) {
+            m_pid = -1;
+            return;
+        }
+        for (int i = 0; i < 100; ++i) {
+            if (std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0)
+                return;
+            usleep(100 * 1000);
+        }
+    }
+    ~WindowManager()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    WindowManager windowManager;
+    QApplication app(argc, argv);
+    tst_X11Kiosk test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_x11kiosk.moc"
