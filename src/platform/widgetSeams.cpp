@@ -1,5 +1,6 @@
 #include "platform/widgetSeams.h"
 #include "core/seams.h"
+#include "windows/settings/frmProxy.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -49,6 +50,8 @@ void installWidgetSeams()
             return std::nullopt;
         return picked;
     };
+    // A proxy that asks for credentials brings up the connection settings.
+    installConnectionSettingsOpener();
 }
 
 } // namespace seams

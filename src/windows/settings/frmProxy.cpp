@@ -32,6 +32,7 @@ void place(QWidget *w, QWidget *parent, int left, int top, int width, int height
 QLabel *rightLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
@@ -106,6 +107,7 @@ void frmProxy::buildControls()
     place(m_txtPass, m_grpManual, 137, 253, 151, 22);
 
     m_txtStatus = new QLabel(QStringLiteral("Proxy Status"), m_grpProxy);
+    m_txtStatus->setTextFormat(Qt::PlainText);
     m_txtStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     place(m_txtStatus, m_grpProxy, 29, 300, 281, 20);
 

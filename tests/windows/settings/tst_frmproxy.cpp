@@ -1,0 +1,409 @@
+// The connection settings window: what each control stores, and the
+// connection test through the loopback fixture acting as the proxy.
+
+#include "core/HttpFetch.h"
+#include "core/ProxyPassword.h"
+#include "core/modDoLivery.h"
+#include "core/modPrefsStore.h"
+#include "localization/modLanguages.h"
+#include "support/SeamRecorder.h"
+#include "support/TempDataHome.h"
+#include "support/WebEngineTestMain.h"
+#include "windows/LocalPageView.h"
+#include "windows/UpDownArrows.h"
+#include "windows/settings/frmProxy.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+
+using pntest::HttpReply;
+
+namespace {
+
+QString stored(const char *key)
+{
+    return modPrefsStore::getPrefsData(QString::fromLatin1(key), QStringLiteral("<absent>"));
+}
+
+void store(const char *key, const QString &value)
+{
+    modPrefsStore::savePrefsData(QString::fromLatin1(key), value);
+}
+
+} // namespace
+
+class TestFrmProxy : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstOpening();
+    void openingSelectsStoredMode_data();
+    void openingSelectsStoredMode();
+    void manualAutoManualKeepsStoredValues();
+    void noProxyStoresOnlyTheMode();
+    void typingStoresEachChange();
+    void portArrows_data();
+    void portArrows();
+    void authenticationBoxStoresOnlyUserChanges();
+    void passwordGoesToTheKeyring();
+    void testPageText_data();
+    void testPageText();
+    void goStoresFieldsThenShowsPage();
+    void goWithoutProxyShowsConnectionError();
+    void proxyDemandingCredentialsBringsWindowUp();
+
+private:
+    frmProxy *open();
+    void close();
+    bool waitForPage(frmProxy *w);
+
+    pntest::TempDataHome m_home;
+    std::unique_ptr<pntest::SeamRecorder> m_seams;
+    QMap<QString, QString> m_keyring;
+};
+
+void TestFrmProxy::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    modDoLivery::doLivery();
+    modLanguages::setMessages();
+    modPrefsStore::setDBPaths();
+    modPrefsStore::createDatabase();
+    modUsefulFunctions::keyring().read = [this](const QString &key) -> std::optional<QString> {
+        if (!m_keyring.contains(key))
+            return std::nullopt;
+        return m_keyring.value(key);
+    };
+    modUsefulFunctions::keyring().write = [this](const QString &key, const QString &secret) {
+        m_keyring.insert(key, secret);
+        return true;
+    };
+    installConnectionSettingsOpener();
+}
+
+void TestFrmProxy::init()
+{
+    m_seams = std::make_unique<pntest::SeamRecorder>();
+    m_keyring.clear();
+    QFile::remove(modPrefsStore::DBPrefs);
+    modPrefsStore::createDatabase();
+    pntest::webFixture()->clearRoutes();
+    pntest::webFixture()->clearRequests();
+}
+
+void TestFrmProxy::cleanup()
+{
+    close();
+    m_seams.reset();
+}
+
+frmProxy *TestFrmProxy::open()
+{
+    frmProxy *w = frmProxy::instance();
+    w->show();
+    return w;
+}
+
+void TestFrmProxy::close()
+{
+    if (frmProxy *w = frmProxy::existing()) {
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QVERIFY(!frmProxy::existing());
+}
+
+bool TestFrmProxy::waitForPage(frmProxy *w)
+{
+    QSignalSpy loaded(w->HTMLViewer1(), &QWebEngineView::loadFinished);
+    return loaded.wait(20000) && loaded.constFirst().constFirst().toBool();
+}
+
+void TestFrmProxy::firstOpening()
+{
+    frmProxy *w = open();
+    QVERIFY(w->rbProxy(1)->isChecked());
+    QVERIFY(!w->rbProxy(0)->isChecked() && !w->rbProxy(3)->isChecked());
+    QCOMPARE(stored("iProxy"), QStringLiteral("1"));
+    QCOMPARE(w->txtStatus()->text(), QStringLiteral("Auto Detect: Proxy Disabled"));
+    QVERIFY(!w->grpManual()->isEnabled());
+    QVERIFY(!w->txtServer()->isEnabled() && !w->UpDownArrows1()->isEnabled());
+    QVERIFY(w->txtStatus()->isEnabled());
+    QCOMPARE(w->txtServer()->text(), QString());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Connection Settings"));
+    QCOMPARE(w->size(), QSize(666, 416));
+}
+
+void TestFrmProxy::openingSelectsStoredMode_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("selected"); // -1: none
+    QTest::addColumn<QString>("status");
+    QTest::newRow("no proxy") << "0" << 0 << "Proxy Disabled";
+    QTest::newRow("manual") << "3" << 3 << "Manual: Proxy Enabled";
+    QTest::newRow("unknown mode") << "2" << -1 << "Proxy Status";
+}
+
+void TestFrmProxy::openingSelectsStoredMode()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, selected);
+    QFETCH(QString, status);
+    store("iProxy", mode);
+    frmProxy *w = open();
+    for (int index : {0, 1, 3})
+        QCOMPARE(w->rbProxy(index)->isChecked(), index == selected);
+    QCOMPARE(w->txtStatus()->text(), status);
+    QCOMPARE(w->grpManual()->isEnabled(), selected == 3);
+    QCOMPARE(stored("iProxy"), mode);
+}
+
+void TestFrmProxy::manualAutoManualKeepsStoredValues()
+{
+    store("iProxy", "3");
+    store("sProxyServer", "proxy.example");
+    store("iProxyPort", "3128");
+    store("bProxyAuth", "True");
+    store("sProxyUser", "mum");
+    modUsefulFunctions::storeProxyPassword(QStringLiteral("s3cret"));
+    frmProxy *w = open();
+    QCOMPARE(w->txtServer()->text(), QStringLiteral("proxy.example"));
+    QCOMPARE(w->txtPort()->text(), QStringLiteral("3128"));
+    QVERIFY(w->chkAuth()->isChecked());
+    QCOMPARE(w->txtUser()->text(), QStringLiteral("mum"));
+    QCOMPARE(w->txtPass()->text(), QStringLiteral("s3cret"));
+    QCOMPARE(w->txtPass()->echoMode(), QLineEdit::Password);
+
+    w->rbProxy(1)->click();
+    QCOMPARE(stored("iProxy"), QStringLiteral("1"));
+    QCOMPARE(w->txtServer()->text(), QString());
+    QCOMPARE(w->txtPort()->text(), QString());
+    QVERIFY(!w->chkAuth()->isChecked());
+    QCOMPARE(w->txtPass()->text(), QString());
+    // Emptied on screen only.
+    QCOMPARE(stored("sProxyServer"), QStringLiteral("proxy.example"));
+    QCOMPARE(stored("iProxyPort"), QStringLiteral("3128"));
+    QCOMPARE(stored("bProxyAuth"), QStringLiteral("True"));
+    QCOMPARE(stored("sProxyUser"), QStringLiteral("mum"));
+
+    w->rbProxy(3)->click();
+    QCOMPARE(stored("iProxy"), QStringLiteral("3"));
+    QCOMPARE(w->txtServer()->text(), QStringLiteral("proxy.example"));
+    QCOMPARE(w->txtPort()->text(), QStringLiteral("3128"));
+    QVERIFY(w->chkAuth()->isChecked());
+    QCOMPARE(w->txtPass()->text(), QStringLiteral("s3cret"));
+
+    // An empty stored port shows as 0; an absent one as 80.
+    store("iProxyPort", QString());
+    close();
+    QCOMPARE(open()->txtPort()->text(), QStringLiteral("0"));
+}
+
+void TestFrmProxy::noProxyStoresOnlyTheMode()
+{
+    store("iProxy", "3");
+    store("sProxyServer", "proxy.example");
+    frmProxy *w = open();
+    QCOMPARE(w->txtPort()->text(), QStringLiteral("80"));
+    w->rbProxy(0)->click();
+    QCOMPARE(stored("iProxy"), QStringLiteral("0"));
+    QCOMPARE(w->txtServer()->text(), QStringLiteral("proxy.example"));
+    QVERIFY(!w->grpManual()->isEnabled());
+    QCOMPARE(w->txtStatus()->text(), QStringLiteral("Proxy Disabled"));
+    QCOMPARE(stored("iProxyPort"), QStringLiteral("<absent>"));
+}
+
+void TestFrmProxy::typingStoresEachChange()
+{
+    store("iProxy", "3");
+    frmProxy *w = open();
+    w->txtPort()->clear();
+    QStringList seen;
+    for (QChar c : QStringLiteral("8080")) {
+        QTest::keyClick(w->txtPort(), c.toLatin1());
+        seen << stored("iProxyPort");
+    }
+    QCOMPARE(seen, (QStringList{"8", "80", "808", "8080"}));
+
+    QTest::keyClicks(w->txtServer(), QStringLiteral("proxy.home"));
+    QTest::keyClicks(w->txtUser(), QStringLiteral("dad"));
+    QCOMPARE(stored("sProxyServer"), QStringLiteral("proxy.home"));
+    QCOMPARE(stored("sProxyUser"), QStringLiteral("dad"));
+    // Text the window sets itself is no edit and stores nothing.
+    w->txtServer()->setText(QStringLiteral("set by code"));
+    QCOMPARE(stored("sProxyServer"), QStringLiteral("proxy.home"));
+}
+
+void TestFrmProxy::portArrows_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("arrows"); // u = up, d = down
+    QTest::addColumn<QStringList>("stores");
+    QTest::newRow("down below zero") << "1" << "dd" << QStringList{"0", "-1"};
+    QTest::newRow("beyond the highest port") << "65535" << "u" << QStringList{"65536"};
+    QTest::newRow("not a number") << "abc" << "ud" << QStringList{"abc", "abc"};
+}
+
+void TestFrmProxy::portArrows()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, arrows);
+    QFETCH(QStringList, stores);
+    store("iProxy", "3");
+    store("iProxyPort", start);
+    frmProxy *w = open();
+    w->txtPort()->setText(start); // "abc" reads back as 0 through the number conversion
+    QStringList seen;
+    for (QChar arrow : arrows) {
+        QToolButton *button = arrow == QLatin1Char('u') ? w->UpDownArrows1()->upButton()
+                                                        : w->UpDownArrows1()->downButton();
+        QTest::mouseClick(button, Qt::LeftButton);
+        seen << stored("iProxyPort");
+    }
+    QCOMPARE(seen, stores);
+    QCOMPARE(w->txtPort()->text(), stores.constLast());
+}
+
+void TestFrmProxy::authenticationBoxStoresOnlyUserChanges()
+{
+    store("iProxy", "3");
+    frmProxy *w = open();
+    QTest::mouseClick(w->chkAuth(), Qt::LeftButton);
+    QCOMPARE(stored("bProxyAuth"), QStringLiteral("True"));
+    // The automatic mode unticks the box on screen; the choice stays stored.
+    w->rbProxy(1)->click();
+    QCOMPARE(stored("bProxyAuth"), QStringLiteral("True"));
+    w->rbProxy(3)->click();
+    QVERIFY(w->chkAuth()->isChecked());
+    QTest::mouseClick(w->chkAuth(), Qt::LeftButton);
+    QCOMPARE(stored("bProxyAuth"), QStringLiteral("False"));
+}
+
+void TestFrmProxy::passwordGoesToTheKeyring()
+{
+    store("iProxy", "3");
+    frmProxy *w = open();
+    QTest::keyClicks(w->txtPass(), QStringLiteral("pw"));
+    QCOMPARE(m_keyring.value(QStringLiteral("sProxyPass")), QStringLiteral("pw"));
+    QCOMPARE(stored("sProxyPass"), QStringLiteral("<absent>"));
+}
+
+void TestFrmProxy::testPageText_data()
+{
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("a page") << "<html><body>hi</body></html>" << "<html><body>hi</body></html>";
+    QTest::newRow("marker in capitals, in a comment") << "<!-- <HTML> -->text" << "<!-- <HTML> -->text";
+    QTest::newRow("plain text") << "just text" << "<html><body>just text</body></html>";
+    QTest::newRow("error text") << "Connection Error" << "<html><body>Connection Error</body></html>";
+}
+
+void TestFrmProxy::testPageText()
+{
+    QFETCH(QString, result);
+    QTEST(frmProxy::testPageText(result), "page");
+}
+
+void TestFrmProxy::goStoresFieldsThenShowsPage()
+{
+    pntest::HttpFixture *web = pntest::webFixture();
+    web->setRoute(QStringLiteral("kids.example"), QStringLiteral("/"),
+                  HttpReply::html("<html><head><title>static</title>"
+                                  "<script>document.title = 'script ran';</script></head>"
+                                  "<body>Hello from the proxy</body></html>"));
+    store("iProxy", "3");
+    frmProxy *w = open();
+    // Filled without key releases (as a paste by mouse would): Go stores them first.
+    w->txtServer()->setText(QStringLiteral("127.0.0.1"));
+    w->txtPort()->setText(QString::number(web->port()));
+    w->chkAuth()->setChecked(true);
+    w->txtUser()->setText(QStringLiteral("user"));
+    w->txtPass()->setText(QStringLiteral("pass"));
+    w->txtURL()->setText(QStringLiteral("http://kids.example/"));
+    w->ta1()->setPlainText(QStringLiteral("left from before"));
+
+    QTest::mouseClick(w->cmdGO(), Qt::LeftButton);
+    QCOMPARE(stored("sProxyServer"), QStringLiteral("127.0.0.1"));
+    QCOMPARE(stored("iProxyPort"), QString::number(web->port()));
+    QCOMPARE(stored("bProxyAuth"), QStringLiteral("True"));
+    QCOMPARE(stored("sProxyUser"), QStringLiteral("user"));
+    QCOMPARE(m_keyring.value(QStringLiteral("sProxyPass")), QStringLiteral("pass"));
+
+    const QList<pntest::HttpRequest> sent = web->requestsTo(QStringLiteral("kids.example"));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.constFirst().header("Proxy-Authorization"), QByteArray("Basic dXNlcjpwYXNz"));
+    const QString log = w->ta1()->toPlainText();
+    QVERIFY2(log.startsWith(QStringLiteral("Proxy Server: 127.0.0.1\nProxy Port: %1\n"
+                                           "Proxy Authorization: Basic ********\n\n\n<html>")
+                                .arg(web->port())),
+             qPrintable(log));
+    QVERIFY(!log.contains(QStringLiteral("dXNlcjpwYXNz")));
+    QCOMPARE(w->ta1()->textCursor().position(), 0);
+
+    QFile page(frmProxy::testPagePath());
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QVERIFY(page.readAll().contains("Hello from the proxy"));
+    QVERIFY(waitForPage(w));
+    QCOMPARE(w->HTMLViewer1()->url(), QUrl::fromLocalFile(frmProxy::testPagePath()));
+    // The page's script never ran.
+    QCOMPARE(w->HTMLViewer1()->title(), QStringLiteral("static"));
+    QWebEngineSettings *settings = w->HTMLViewer1()->page()->settings();
+    QVERIFY(!settings->testAttribute(QWebEngineSettings::JavascriptEnabled));
+    QVERIFY(!settings->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
+}
+
+void TestFrmProxy::goWithoutProxyShowsConnectionError()
+{
+    store("iProxy", "0");
+    frmProxy *w = open();
+    w->txtServer()->setText(QStringLiteral("not stored"));
+    w->txtURL()->setText(QStringLiteral("http://127.0.0.1:1/"));
+    QTest::mouseClick(w->cmdGO(), Qt::LeftButton);
+    QCOMPARE(stored("sProxyServer"), QStringLiteral("<absent>"));
+    QCOMPARE(w->ta1()->toPlainText(), QStringLiteral("Proxy: None\n\n\nConnection Error\n"));
+    QFile page(frmProxy::testPagePath());
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(page.readAll()).remove(QChar(0xFEFF)),
+             QStringLiteral("<html><body>Connection Error</body></html>"));
+    QVERIFY(waitForPage(w));
+}
+
+void TestFrmProxy::proxyDemandingCredentialsBringsWindowUp()
+{
+    pntest::HttpFixture *web = pntest::webFixture();
+    web->setRoute(QStringLiteral("kids.example"), QStringLiteral("/"),
+                  HttpReply::html("no", 407).withHeader("Proxy-Authenticate", "Basic realm=\"x\""));
+    store("iProxy", "3");
+    store("sProxyServer", "127.0.0.1");
+    store("iProxyPort", QString::number(web->port()));
+    QVERIFY(!frmProxy::existing());
+
+    // Any fetch opens the window after its message.
+    const QString result = modUsefulFunctions::getURLSource(QStringLiteral("http://kids.example/"), {}, 0, 5);
+    QCOMPARE(result, QStringLiteral("Authentication Required"));
+    QCOMPARE(m_seams->messages.size(), 1);
+    QVERIFY(m_seams->messages.constFirst().startsWith(QStringLiteral("Your proxy requires authentication.")));
+    QVERIFY(frmProxy::existing());
+    QVERIFY(frmProxy::existing()->isVisible());
+    QVERIFY(frmProxy::existing()->rbProxy(3)->isChecked());
+}
+
+PN_WEBENGINE_TEST_MAIN(TestFrmProxy)
+#include "tst_frmproxy.moc"
