@@ -1,0 +1,189 @@
+#include "windows/browser/HTMLViewer.h"
+
+#include "windows/browser/BrowserProfile.h"
+
+#include <QStringList>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineSettings>
+
+namespace {
+
+// The engine titles a page by its address until the page names itself: the
+// address without "http://" (and without the slash after a bare host name), the
+// whole address for other schemes, a local file's name for a file.
+bool isStandInTitle(const QString &title, const QUrl &url)
+{
+    if (title.isEmpty())
+        return true;
+    if (url.isLocalFile() && title.compare(url.fileName(), Qt::CaseInsensitive) == 0)
+        return true;
+    QStringList candidates;
+    for (const QString &form : {url.toString(), url.toDisplayString(), url.toString(QUrl::FullyEncoded)}) {
+        candidates << form;
+        const int schemeEnd = form.indexOf(QStringLiteral("://"));
+        if (schemeEnd >= 0)
+            candidates << form.mid(schemeEnd + 3);
+    }
+    for (const QString &candidate : std::as_const(candidates)) {
+        if (title.compare(candidate, Qt::CaseInsensitive) == 0)
+            return true;
+        if (candidate.endsWith(QLatin1Char('/')) && title.compare(candidate.chopped(1), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// ---- HTMLViewerPage --------------------------------------------------------
+
+HTMLViewerPage::HTMLViewerPage(HTMLViewer *view)
+    : QWebEnginePage(browserProfile::profile(), view), m_view(view)
+{
+}
+
+bool HTMLViewerPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    return !m_view->raiseCancelLoad(url, isMainFrame, type == NavigationTypeRedirect);
+}
+
+QWebEnginePage *HTMLViewerPage::createWindow(WebWindowType)
+{
+    return m_view->raiseNewWindow();
+}
+
+// ---- HTMLViewer --------------------------------------------------------------
+
+HTMLViewer::HTMLViewer(QWidget *parent) : QWebEngineView(parent)
+{
+    m_page = new HTMLViewerPage(this);
+    setPage(m_page);
+    connect(m_page, &QWebEnginePage::loadingChanged, this, &HTMLViewer::onLoadingChanged);
+    connect(m_page, &QWebEnginePage::linkHovered, this, &HTMLViewer::onLinkHovered);
+    connect(m_page, &QWebEnginePage::titleChanged, this, &HTMLViewer::onTitleChanged);
+}
+
+HTMLViewer::~HTMLViewer()
+{
+    // The page goes before the view's own teardown, while the view still exists.
+    disconnect(m_page, nullptr, this, nullptr);
+    setPage(nullptr);
+    delete m_page;
+}
+
+QString HTMLViewer::urlText(const QUrl &url)
+{
+    return url.toString(QUrl::FullyEncoded);
+}
+
+void HTMLViewer::loadURL(const QString &url)
+{
+    if (url.isEmpty())
+        return;
+    load(QUrl::fromUserInput(url));
+}
+
+void HTMLViewer::loadFile(const QString &path)
+{
+    load(QUrl::fromLocalFile(path));
+}
+
+void HTMLViewer::refresh()
+{
+    update();
+}
+
+int HTMLViewer::viewWidth() const
+{
+    return width();
+}
+
+void HTMLViewer::lockDown()
+{
+    m_lockedDown = true;
+    setContextMenuPolicy(Qt::NoContextMenu);
+    m_page->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+}
+
+void HTMLViewer::editUndo() { m_page->triggerAction(QWebEnginePage::Undo); }
+void HTMLViewer::editCut() { m_page->triggerAction(QWebEnginePage::Cut); }
+void HTMLViewer::editCopy() { m_page->triggerAction(QWebEnginePage::Copy); }
+void HTMLViewer::editPaste() { m_page->triggerAction(QWebEnginePage::Paste); }
+void HTMLViewer::editSelectAll() { m_page->triggerAction(QWebEnginePage::SelectAll); }
+void HTMLViewer::editClear()
+{
+    m_page->runJavaScript(QStringLiteral("document.execCommand('delete')"));
+}
+
+bool HTMLViewer::raiseCancelLoad(const QUrl &url, bool isMainFrame, bool isRedirect)
+{
+    const bool cancel = m_cancelLoad ? m_cancelLoad(urlText(url), isMainFrame) : false;
+    // A redirect belongs to a load whose start was already reported; its end is
+    // reported too, cancelled or not.
+    if (isMainFrame && !isRedirect) {
+        if (cancel) {
+            m_vetoedUrl = url;
+        } else {
+            m_vetoedUrl.clear();
+            // A new page is coming: the empty hover the engine sends when it
+            // arrives must not wipe what the window put in its status line.
+            m_hoverText.clear();
+        }
+    }
+    return cancel;
+}
+
+QWebEnginePage *HTMLViewer::raiseNewWindow()
+{
+    HTMLViewer *view = m_newWindow ? m_newWindow() : nullptr;
+    return view ? view->page() : nullptr;
+}
+
+void HTMLViewer::onLoadingChanged(const QWebEngineLoadingInfo &info)
+{
+    const QUrl url = info.url();
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        if (!m_vetoedUrl.isEmpty() && url == m_vetoedUrl) {
+            // The engine announces the start of the navigation it was just told
+            // to cancel; its stop follows and is swallowed too.
+            m_swallowedEnd = url;
+            m_vetoedUrl.clear();
+            return;
+        }
+        m_title.clear();
+        emit DocumentBegin(urlText(url));
+        break;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        emit DocumentComplete(urlText(url));
+        emit LoadEnded(urlText(url), true);
+        break;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        if ((!m_swallowedEnd.isEmpty() && url == m_swallowedEnd)
+            || (!m_vetoedUrl.isEmpty() && url == m_vetoedUrl)) {
+            // The end of a cancelled navigation (the engine may skip its start).
+            m_swallowedEnd.clear();
+            m_vetoedUrl.clear();
+            return;
+        }
+        emit LoadEnded(urlText(url), false);
+        break;
+    }
+}
+
+void HTMLViewer::onLinkHovered(const QString &url)
+{
+    if (url == m_hoverText)
+        return;
+    m_hoverText = url;
+    emit StatusChanged(url);
+}
+
+void HTMLViewer::onTitleChanged(const QString &title)
+{
+    if (isStandInTitle(title, m_page->url()))
+        return;
+    m_title = title;
+    emit TitleChanged(title);
+}

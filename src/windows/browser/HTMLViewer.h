@@ -1,0 +1,102 @@
+#pragma once
+// The program's web view. It turns the engine's events into the program's own:
+//
+//   CancelLoad(url, mainFrame)  asked before every main-frame and sub-frame
+//                               navigation, redirects included; true cancels it
+//   NewWindow()                 a page asks for a new window; the handler answers
+//                               the view that shows it, or nullptr to refuse
+//   DocumentBegin(url)          a main-frame load started (never for a cancelled one)
+//   DocumentComplete(url)       a main-frame load finished successfully
+//   LoadEnded(url, ok)          a main-frame load ended, whatever its result
+//   StatusChanged(text)         the hovered link changed
+//   TitleChanged(title)         the page's own title arrived
+//
+// The engine's quirks are absorbed here: it reports a start for a navigation
+// it was just told to cancel, it sends an empty hover whenever a page is
+// committed, and it announces a stand-in title (the address without its
+// scheme, or a local file's name) before the page's own.
+
+#include <QString>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <functional>
+
+class HTMLViewer;
+
+class HTMLViewerPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    explicit HTMLViewerPage(HTMLViewer *view);
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage *createWindow(WebWindowType type) override;
+
+private:
+    HTMLViewer *m_view;
+};
+
+class HTMLViewer : public QWebEngineView {
+    Q_OBJECT
+public:
+    using CancelLoadHandler = std::function<bool(const QString &url, bool isMainFrame)>;
+    using NewWindowHandler = std::function<HTMLViewer *()>;
+
+    explicit HTMLViewer(QWidget *parent = nullptr);
+    ~HTMLViewer() override;
+
+    void setCancelLoadHandler(CancelLoadHandler handler) { m_cancelLoad = std::move(handler); }
+    void setNewWindowHandler(NewWindowHandler handler) { m_newWindow = std::move(handler); }
+
+    // Loads an address as text. Text without a scheme is read as a web address
+    // ("www.site.example" loads "http://www.site.example"); empty text loads nothing.
+    void loadURL(const QString &url);
+    // Loads a local file given by its absolute path.
+    void loadFile(const QString &path);
+    // Repaints the view; the page is not fetched again.
+    void refresh();
+    int viewWidth() const;
+    // The title the page gave itself; empty while it has none.
+    QString pageTitle() const { return m_title; }
+
+    // For the child's windows: no context menu (so no developer tools or page
+    // source), no handing of unknown schemes to other programs.
+    void lockDown();
+    bool isLockedDown() const { return m_lockedDown; }
+
+    // Edit menu commands acting on the page.
+    void editUndo();
+    void editCut();
+    void editCopy();
+    void editPaste();
+    void editClear();
+    void editSelectAll();
+
+    // The text form of an engine address used in every event.
+    static QString urlText(const QUrl &url);
+
+signals:
+    void DocumentBegin(const QString &url);
+    void DocumentComplete(const QString &url);
+    void LoadEnded(const QString &url, bool succeeded);
+    void StatusChanged(const QString &text);
+    void TitleChanged(const QString &title);
+
+private:
+    friend class HTMLViewerPage;
+    bool raiseCancelLoad(const QUrl &url, bool isMainFrame, bool isRedirect);
+    QWebEnginePage *raiseNewWindow();
+    void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void onLinkHovered(const QString &url);
+    void onTitleChanged(const QString &title);
+
+    HTMLViewerPage *m_page = nullptr;
+    CancelLoadHandler m_cancelLoad;
+    NewWindowHandler m_newWindow;
+    QUrl m_vetoedUrl;     // the main-frame navigation last cancelled
+    QUrl m_swallowedEnd;  // its stop, still to come
+    QString m_hoverText;  // the last status text passed on
+    QString m_title;
+    bool m_lockedDown = false;
+};

@@ -1,0 +1,336 @@
+// The web-view adapter against real pages served by the loopback fixture.
+
+#include "support/WebEngineTestMain.h"
+#include "windows/browser/HTMLViewer.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <memory>
+
+using pntest::HttpReply;
+
+namespace {
+
+// Records every event of one view, in order, as "Event url-or-text".
+struct EventLog {
+    QStringList events;
+    QStringList vetoed;          // addresses to cancel
+    bool newWindowAllowed = false;
+    std::vector<std::unique_ptr<HTMLViewer>> popups;
+
+    void attach(HTMLViewer &view, const QString &tag = QString())
+    {
+        view.setCancelLoadHandler([this, tag](const QString &url, bool mainFrame) {
+            events << tag + (mainFrame ? "CancelLoad " : "CancelLoad(frame) ") + url;
+            return vetoed.contains(url);
+        });
+        view.setNewWindowHandler([this]() -> HTMLViewer * {
+            events << "NewWindow";
+            if (!newWindowAllowed)
+                return nullptr;
+            popups.push_back(std::make_unique<HTMLViewer>());
+            attach(*popups.back(), "popup:");
+            return popups.back().get();
+        });
+        QObject::connect(&view, &HTMLViewer::DocumentBegin, [this, tag](const QString &u) { events << tag + "DocumentBegin " + u; });
+        QObject::connect(&view, &HTMLViewer::DocumentComplete, [this, tag](const QString &u) { events << tag + "DocumentComplete " + u; });
+        QObject::connect(&view, &HTMLViewer::LoadEnded, [this, tag](const QString &u, bool ok) {
+            events << tag + (ok ? "LoadEnded ok " : "LoadEnded failed ") + u;
+        });
+        QObject::connect(&view, &HTMLViewer::StatusChanged, [this, tag](const QString &t) { events << tag + "StatusChanged " + t; });
+        QObject::connect(&view, &HTMLViewer::TitleChanged, [this, tag](const QString &t) { events << tag + "TitleChanged " + t; });
+    }
+    QStringList matching(const QString &prefix) const
+    {
+        QStringList out;
+        for (const QString &e : events)
+            if (e.startsWith(prefix))
+                out << e;
+        return out;
+    }
+};
+
+} // namespace
+
+class TestHTMLViewer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void acceptedPageRaisesItsEventsInOrder();
+    void cancelledPageRaisesNoBeginAndNeverLoads_data();
+    void cancelledPageRaisesNoBeginAndNeverLoads();
+    void redirectsAndFramesAreAskedButPicturesAreNot();
+    void newWindowRefusedOpensNothing();
+    void newWindowAcceptedLoadsInTheGivenView();
+    void hoversPassOnlyChangesAndCommitsKeepTheStatus();
+    void localFileAndUntitledPagesGiveNoStandInTitle();
+    void addressTextWithoutSchemeIsAWebAddress();
+    void editCommandsActOnThePage();
+
+private:
+    pntest::HttpFixture *fixture() { return pntest::webFixture(); }
+    static bool waitFor(const EventLog &log, const QString &event, int ms = 20000)
+    {
+        return QTest::qWaitFor([&] { return log.events.contains(event); }, ms);
+    }
+};
+
+void TestHTMLViewer::init()
+{
+    fixture()->clearRoutes();
+    fixture()->clearRequests();
+}
+
+void TestHTMLViewer::acceptedPageRaisesItsEventsInOrder()
+{
+    fixture()->setRoute("www.kidsgames.example", "/puzzles/index.html", HttpReply::page("Puzzle Corner", "<p>hi</p>"));
+    HTMLViewer view;
+    view.resize(640, 480);
+    view.show();
+    EventLog log;
+    log.attach(view);
+
+    const QString url = "http://www.kidsgames.example/puzzles/index.html";
+    view.loadURL(url);
+    QVERIFY(waitFor(log, "LoadEnded ok " + url));
+    QTRY_VERIFY(log.events.contains("TitleChanged Puzzle Corner"));
+
+    // The stand-in title (the address without its scheme) never reaches the program,
+    // and the empty hover the engine sends at commit is not a status change.
+    QCOMPARE(log.matching("TitleChanged"), QStringList{"TitleChanged Puzzle Corner"});
+    QCOMPARE(log.matching("StatusChanged"), QStringList{});
+    const QStringList order = {"CancelLoad " + url, "DocumentBegin " + url, "DocumentComplete " + url};
+    QCOMPARE(log.matching("CancelLoad").first(), order[0]);
+    QVERIFY(log.events.indexOf(order[0]) < log.events.indexOf(order[1]));
+    QVERIFY(log.events.indexOf(order[1]) < log.events.indexOf(order[2]));
+    QCOMPARE(view.pageTitle(), QString("Puzzle Corner"));
+}
+
+void TestHTMLViewer::cancelledPageRaisesNoBeginAndNeverLoads_data()
+{
+    QTest::addColumn<bool>("byScript");
+    QTest::newRow("typed address") << false;
+    QTest::newRow("page script") << true;
+}
+
+void TestHTMLViewer::cancelledPageRaisesNoBeginAndNeverLoads()
+{
+    QFETCH(bool, byScript);
+    fixture()->setRoute("www.kidsgames.example", "/", HttpReply::page("Kids Games"));
+    fixture()->setRoute("www.grownups.example", "/news.html", HttpReply::page("Grown-up News"));
+    HTMLViewer view;
+    view.resize(640, 480);
+    view.show();
+    EventLog log;
+    log.attach(view);
+    view.loadURL("http://www.kidsgames.example/");
+    QVERIFY(waitFor(log, "LoadEnded ok http://www.kidsgames.example/"));
+    log.events.clear();
+
+    const QString refused = "http://www.grownups.example/news.html";
+    log.vetoed << refused;
+    if (byScript)
+        view.page()->runJavaScript("location.href = '" + refused + "';");
+    else
+        view.loadURL(refused);
+    QVERIFY(waitFor(log, "CancelLoad " + refused));
+    QTest::qWait(500);
+    QCOMPARE(log.events, QStringList{"CancelLoad " + refused});
+    QVERIFY(fixture()->requestsTo("www.grownups.example").isEmpty());
+
+    // The same address, allowed afterwards, begins normally.
+    log.vetoed.clear();
+    view.loadURL(refused);
+    QVERIFY(waitFor(log, "DocumentComplete " + refused));
+    QVERIFY(log.events.contains("DocumentBegin " + refused));
+}
+
+void TestHTMLViewer::redirectsAndFramesAreAskedButPicturesAreNot()
+{
+    fixture()->setRoute("www.kidsgames.example", "/go", HttpReply::redirect("http://www.kidsgames.example/arcade/"));
+    fixture()->setRoute("www.kidsgames.example", "/arcade/",
+                        HttpReply::page("Arcade", "<img src='/pics/star.png'>"
+                                                  "<iframe src='http://video.kidstube.example/embed/7'></iframe>"
+                                                  "<iframe src='http://ads.adnet.example/banner.html'></iframe>"));
+    fixture()->setRoute("video.kidstube.example", "/embed/7", HttpReply::page("Clip"));
+    fixture()->setRoute("ads.adnet.example", "/banner.html", HttpReply::page("Buy"));
+    fixture()->setRoute("www.kidsgames.example", "/pics/star.png", HttpReply::data("x", "image/png"));
+    HTMLViewer view;
+    view.resize(640, 480);
+    view.show();
+    EventLog log;
+    log.attach(view);
+    log.vetoed << "http://ads.adnet.example/banner.html";
+
+    view.loadURL("http://www.kidsgames.example/go");
+    QVERIFY(waitFor(log, "LoadEnded ok http://www.kidsgames.example/arcade/"));
+    QVERIFY(fixture()->waitForRequest("video.kidstube.example", "/embed/7"));
+    QVERIFY(fixture()->waitForRequest("www.kidsgames.example", "/pics/star.png"));
+
+    QCOMPARE(log.matching("CancelLoad"), (QStringList{
+                 "CancelLoad http://www.kidsgames.example/go",
+                 "CancelLoad http://www.kidsgames.example/arcade/",
+                 "CancelLoad(frame) http://video.kidstube.example/embed/7",
+                 "CancelLoad(frame) http://ads.adnet.example/banner.html",
+             }));
+    QVERIFY(fixture()->requestsTo("ads.adnet.example").isEmpty());
+
+    // A cancelled redirect stops the load before the target is fetched.
+    log.events.clear();
+    log.vetoed << "http://www.kidsgames.example/arcade/";
+    fixture()->clearRequests();
+    view.loadURL("http://www.kidsgames.example/go");
+    QVERIFY(waitFor(log, "CancelLoad http://www.kidsgames.example/arcade/"));
+    QVERIFY(QTest::qWaitFor([&] { return !log.matching("LoadEnded").isEmpty(); }, 10000));
+    QVERIFY(!log.events.contains("DocumentComplete http://www.kidsgames.example/arcade/"));
+    QVERIFY(fixture()->requestsTo("www.kidsgames.example", "/arcade/").isEmpty());
+}
+
+void TestHTMLViewer::newWindowRefusedOpensNothing()
+{
+    fixture()->setRoute("www.kidsgames.example", "/popper.html",
+                        HttpReply::page("Popper", "<script>window.open('http://www.prizes.example/win.html');</script>"));
+    fixture()->setRoute("www.prizes.example", "/win.html", HttpReply::page("You won"));
+    HTMLViewer view;
+    view.resize(640, 480);
+    view.show();
+    EventLog log;
+    log.attach(view);
+    view.loadURL("http://www.kidsgames.example/popper.html");
+    QVERIFY(waitFor(log, "NewWindow"));
+    QTest::qWait(500);
+    QVERIFY(log.matching("popup:").isEmpty());
+    QVERIFY(fixture()->requestsTo("www.prizes.example").isEmpty());
+}
+
+void TestHTMLViewer::newWindowAcceptedLoadsInTheGivenView()
+{
+    fixture()->setRoute("www.kidsgames.example", "/popper.html",
+                        HttpReply::page("Popper", "<script>window.open('http://www.kidsgames.example/help.html');</script>"));
+    fixture()->setRoute("www.kidsgames.example", "/help.html", HttpReply::page("Game Help"));
+    HTMLViewer view;
+    view.resize(640, 480);
+    view.show();
+    EventLog log;
+    log.newWindowAllowed = true;
+    log.attach(view);
+    view.loadURL("http://www.kidsgames.example/popper.html");
+    QVERIFY(waitFor(log, "popup:DocumentComplete http://www.kidsgames.example/help.html"));
+    // The new view judges the pop-up's first page itself.
+    QVERIFY(log.events.contains("popup:CancelLoad http://www.kidsgames.example/help.html"));
+    QTRY_VERIFY(log.events.contains("popup:TitleChanged Game Help"));
+    QCOMPARE(log.popups.size(), size_t(1));
+}
+
+void TestHTMLViewer::hoversPassOnlyChangesAndCommitsKeepTheStatus()
+{
+    fixture()->setRoute("www.kidsgames.example", "/a.html", HttpReply::page("A"));
+    fixture()->setRoute("www.kidsgames.example", "/b.html", HttpReply::page("B"));
+    HTMLViewer view;
+    view.resize(640, 480);
+    view.show();
+    EventLog log;
+    log.attach(view);
+    view.loadURL("http://www.kidsgames.example/a.html");
+    QVERIFY(waitFor(log, "LoadEnded ok http://www.kidsgames.example/a.html"));
+
+    QWebEnginePage *page = view.page();
+    emit page->linkHovered("http://www.kidsgames.example/b.html");
+    emit page->linkHovered("http://www.kidsgames.example/b.html");
+    emit page->linkHovered("");
+    emit page->linkHovered("http://www.kidsgames.example/b.html");
+    QCOMPARE(log.matching("StatusChanged"), (QStringList{
+                 "StatusChanged http://www.kidsgames.example/b.html",
+                 "StatusChanged ",
+                 "StatusChanged http://www.kidsgames.example/b.html",
+             }));
+
+    // Following the hovered link: the engine's empty hover at commit is not passed on.
+    log.events.clear();
+    view.page()->runJavaScript("location.href = 'http://www.kidsgames.example/b.html';");
+    QVERIFY(waitFor(log, "LoadEnded ok http://www.kidsgames.example/b.html"));
+    QTest::qWait(200);
+    QCOMPARE(log.matching("StatusChanged"), QStringList{});
+}
+
+void TestHTMLViewer::localFileAndUntitledPagesGiveNoStandInTitle()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("pnhomepage.html");
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<html><head><title>Pebblenook Homepage</title></head><body>home</body></html>");
+    }
+    fixture()->setRoute("www.kidsgames.example", "/plain.html", HttpReply::html("<html><body>no title</body></html>"));
+    HTMLViewer view;
+    view.resize(640, 480);
+    view.show();
+    EventLog log;
+    log.attach(view);
+
+    view.loadFile(file);
+    const QString fileUrl = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
+    QVERIFY(waitFor(log, "DocumentComplete " + fileUrl));
+    QTRY_VERIFY(log.events.contains("TitleChanged Pebblenook Homepage"));
+    QCOMPARE(log.matching("TitleChanged"), QStringList{"TitleChanged Pebblenook Homepage"});
+    QCOMPARE(log.matching("CancelLoad"), QStringList{"CancelLoad " + fileUrl});
+
+    log.events.clear();
+    view.loadURL("http://www.kidsgames.example/plain.html");
+    QVERIFY(waitFor(log, "DocumentComplete http://www.kidsgames.example/plain.html"));
+    QTest::qWait(300);
+    QCOMPARE(log.matching("TitleChanged"), QStringList{});
+    QCOMPARE(view.pageTitle(), QString());
+}
+
+void TestHTMLViewer::addressTextWithoutSchemeIsAWebAddress()
+{
+    fixture()->setRoute("www.kidsgames.example", "/", HttpReply::page("Kids Games"));
+    HTMLViewer view;
+    EventLog log;
+    log.attach(view);
+    view.loadURL("");
+    view.loadURL("www.kidsgames.example");
+    QVERIFY(waitFor(log, "DocumentComplete http://www.kidsgames.example/"));
+    QCOMPARE(log.matching("CancelLoad"), QStringList{"CancelLoad http://www.kidsgames.example/"});
+}
+
+void TestHTMLViewer::editCommandsActOnThePage()
+{
+    fixture()->setRoute("www.kidsgames.example", "/write.html",
+                        HttpReply::page("Write", "<div id='e' contenteditable='true'>hello world</div>"
+                                                 "<script>document.getElementById('e').focus();</script>"));
+    HTMLViewer view;
+    view.resize(640, 480);
+    view.show();
+    view.activateWindow();
+    view.setFocus();
+    EventLog log;
+    log.attach(view);
+    view.loadURL("http://www.kidsgames.example/write.html");
+    QVERIFY(waitFor(log, "LoadEnded ok http://www.kidsgames.example/write.html"));
+
+    auto text = [&] {
+        QVariant result;
+        bool done = false;
+        view.page()->runJavaScript("document.getElementById('e').innerText", [&](const QVariant &v) { result = v; done = true; });
+        QTest::qWaitFor([&] { return done; }, 5000);
+        return result.toString().trimmed();
+    };
+    view.page()->runJavaScript("document.getElementById('e').focus();");
+    view.editSelectAll();
+    view.editCopy();
+    QTRY_COMPARE(QGuiApplication::clipboard()->text().trimmed(), QString("hello world"));
+    view.editClear();
+    QTRY_COMPARE(text(), QString());
+    view.editUndo();
+    QTRY_COMPARE(text(), QString("hello world"));
+}
+
+PN_WEBENGINE_TEST_MAIN(TestHTMLViewer)
+#include "tst_htmlviewer.moc"
