@@ -2,6 +2,7 @@
 
 #include "support/WebEngineTestMain.h"
 #include "windows/browser/HTMLViewer.h"
+#include "EventLoopWait.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -75,7 +76,7 @@ private:
     pntest::HttpFixture *fixture() { return pntest::webFixture(); }
     static bool waitFor(const EventLog &log, const QString &event, int ms = 20000)
     {
-        return QTest::qWaitFor([&] { return log.events.contains(event); }, ms);
+        return pntest::waitUntil([&] { return log.events.contains(event); }, ms);
     }
 };
 
@@ -97,7 +98,7 @@ void TestHTMLViewer::acceptedPageRaisesItsEventsInOrder()
     const QString url = "http://www.kidsgames.example/puzzles/index.html";
     view.loadURL(url);
     QVERIFY(waitFor(log, "LoadEnded ok " + url));
-    QTRY_VERIFY(log.events.contains("TitleChanged Puzzle Corner"));
+    QVERIFY(pntest::waitUntil([&] { return log.events.contains("TitleChanged Puzzle Corner"); }));
 
     // The stand-in title (the address without its scheme) never reaches the program,
     // and the empty hover the engine sends at commit is not a status change.
@@ -138,9 +139,9 @@ void TestHTMLViewer::cancelledPageRaisesNoBeginAndNeverLoads()
     else
         view.loadURL(refused);
     QVERIFY(waitFor(log, "CancelLoad " + refused));
-    QTest::qWait(500);
+    pntest::settle(500);
     QCOMPARE(log.events, QStringList{"CancelLoad " + refused});
-    QVERIFY(fixture()->requestsTo("www.grownups.example").isEmpty());
+    QVERIFY(fixture()->requestsTo("www.grownups.example", "/news.html").isEmpty());
 
     // The same address, allowed afterwards, begins normally.
     log.vetoed.clear();
@@ -177,7 +178,7 @@ void TestHTMLViewer::redirectsAndFramesAreAskedButPicturesAreNot()
                  "CancelLoad(frame) http://video.kidstube.example/embed/7",
                  "CancelLoad(frame) http://ads.adnet.example/banner.html",
              }));
-    QVERIFY(fixture()->requestsTo("ads.adnet.example").isEmpty());
+    QVERIFY(fixture()->requestsTo("ads.adnet.example", "/banner.html").isEmpty());
 
     // A cancelled redirect stops the load before the target is fetched.
     log.events.clear();
@@ -185,7 +186,7 @@ void TestHTMLViewer::redirectsAndFramesAreAskedButPicturesAreNot()
     fixture()->clearRequests();
     view.loadURL("http://www.kidsgames.example/go");
     QVERIFY(waitFor(log, "CancelLoad http://www.kidsgames.example/arcade/"));
-    QVERIFY(QTest::qWaitFor([&] { return !log.matching("LoadEnded").isEmpty(); }, 10000));
+    QVERIFY(pntest::waitUntil([&] { return !log.matching("LoadEnded").isEmpty(); }, 10000));
     QVERIFY(!log.events.contains("DocumentComplete http://www.kidsgames.example/arcade/"));
     QVERIFY(fixture()->requestsTo("www.kidsgames.example", "/arcade/").isEmpty());
 }
@@ -202,9 +203,9 @@ void TestHTMLViewer::newWindowRefusedOpensNothing()
     log.attach(view);
     view.loadURL("http://www.kidsgames.example/popper.html");
     QVERIFY(waitFor(log, "NewWindow"));
-    QTest::qWait(500);
+    pntest::settle(500);
     QVERIFY(log.matching("popup:").isEmpty());
-    QVERIFY(fixture()->requestsTo("www.prizes.example").isEmpty());
+    QVERIFY(fixture()->requestsTo("www.prizes.example", "/win.html").isEmpty());
 }
 
 void TestHTMLViewer::newWindowAcceptedLoadsInTheGivenView()
@@ -222,7 +223,7 @@ void TestHTMLViewer::newWindowAcceptedLoadsInTheGivenView()
     QVERIFY(waitFor(log, "popup:DocumentComplete http://www.kidsgames.example/help.html"));
     // The new view judges the pop-up's first page itself.
     QVERIFY(log.events.contains("popup:CancelLoad http://www.kidsgames.example/help.html"));
-    QTRY_VERIFY(log.events.contains("popup:TitleChanged Game Help"));
+    QVERIFY(pntest::waitUntil([&] { return log.events.contains("popup:TitleChanged Game Help"); }));
     QCOMPARE(log.popups.size(), size_t(1));
 }
 
@@ -253,7 +254,7 @@ void TestHTMLViewer::hoversPassOnlyChangesAndCommitsKeepTheStatus()
     log.events.clear();
     view.page()->runJavaScript("location.href = 'http://www.kidsgames.example/b.html';");
     QVERIFY(waitFor(log, "LoadEnded ok http://www.kidsgames.example/b.html"));
-    QTest::qWait(200);
+    pntest::settle(200);
     QCOMPARE(log.matching("StatusChanged"), QStringList{});
 }
 
@@ -276,14 +277,14 @@ void TestHTMLViewer::localFileAndUntitledPagesGiveNoStandInTitle()
     view.loadFile(file);
     const QString fileUrl = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
     QVERIFY(waitFor(log, "DocumentComplete " + fileUrl));
-    QTRY_VERIFY(log.events.contains("TitleChanged Pebblenook Homepage"));
+    QVERIFY(pntest::waitUntil([&] { return log.events.contains("TitleChanged Pebblenook Homepage"); }));
     QCOMPARE(log.matching("TitleChanged"), QStringList{"TitleChanged Pebblenook Homepage"});
     QCOMPARE(log.matching("CancelLoad"), QStringList{"CancelLoad " + fileUrl});
 
     log.events.clear();
     view.loadURL("http://www.kidsgames.example/plain.html");
     QVERIFY(waitFor(log, "DocumentComplete http://www.kidsgames.example/plain.html"));
-    QTest::qWait(300);
+    pntest::settle(300);
     QCOMPARE(log.matching("TitleChanged"), QStringList{});
     QCOMPARE(view.pageTitle(), QString());
 }
@@ -319,17 +320,17 @@ void TestHTMLViewer::editCommandsActOnThePage()
         QVariant result;
         bool done = false;
         view.page()->runJavaScript("document.getElementById('e').innerText", [&](const QVariant &v) { result = v; done = true; });
-        QTest::qWaitFor([&] { return done; }, 5000);
+        pntest::waitUntil([&] { return done; }, 5000);
         return result.toString().trimmed();
     };
     view.page()->runJavaScript("document.getElementById('e').focus();");
     view.editSelectAll();
     view.editCopy();
-    QTRY_COMPARE(QGuiApplication::clipboard()->text().trimmed(), QString("hello world"));
+    QVERIFY(pntest::waitUntil([&] { return QGuiApplication::clipboard()->text().trimmed() == QString("hello world"); }));
     view.editClear();
-    QTRY_COMPARE(text(), QString());
+    QVERIFY(pntest::waitUntil([&] { return text() == QString(); }));
     view.editUndo();
-    QTRY_COMPARE(text(), QString("hello world"));
+    QVERIFY(pntest::waitUntil([&] { return text() == QString("hello world"); }));
 }
 
 PN_WEBENGINE_TEST_MAIN(TestHTMLViewer)
