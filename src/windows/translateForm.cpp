@@ -17,22 +17,13 @@ namespace modLanguages {
 
 namespace {
 
-// Buttons, tabs, group boxes and actions read "&" as a shortcut marker; a
-// translated text is shown as written.
-QString literal(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(u'&', QStringLiteral("&&"));
-    return escaped;
-}
-
 void translateTabs(const QString &prefix, const FormControl &control)
 {
     auto setTab = [&](int count, const auto &set) {
         for (int p = 0; p < count; ++p) {
             const QString text = getCaption(formwalk::itemKey(prefix, control.name) + QString::number(p));
             if (!text.isEmpty())
-                set(p, literal(text));
+                set(p, text);
         }
     };
     if (auto *tabs = qobject_cast<QTabWidget *>(control.control))
@@ -46,7 +37,7 @@ void translateToolbar(const QString &prefix, QToolBar *toolbar)
     for (QAction *item : formwalk::toolItems(toolbar)) {
         const QString text = getCaption(formwalk::itemKey(prefix, item->objectName()));
         if (!text.isEmpty())
-            item->setText(literal(text));
+            item->setText(text);
     }
 }
 
@@ -60,9 +51,9 @@ void translateControl(const QString &prefix, const FormControl &control)
         label->setTextFormat(Qt::PlainText);
         label->setText(text);
     } else if (auto *button = qobject_cast<QAbstractButton *>(object)) {
-        button->setText(literal(text));
+        button->setText(text);
     } else if (auto *group = qobject_cast<QGroupBox *>(object)) {
-        group->setTitle(literal(text));
+        group->setTitle(text);
     }
 }
 
@@ -72,7 +63,7 @@ void translateMenus(const QString &prefix, QMenuBar *bar)
     for (QAction *menuAction : menus) {
         const QString text = getCaption(formwalk::itemKey(prefix, formwalk::actionName(menuAction)));
         if (!text.isEmpty())
-            menuAction->setText(literal(text));
+            menuAction->setText(text);
         const QMenu *menu = menuAction->menu();
         if (!menu)
             continue;
@@ -80,7 +71,7 @@ void translateMenus(const QString &prefix, QMenuBar *bar)
         for (QAction *item : items) {
             const QString itemText = getCaption(formwalk::itemKey(prefix, formwalk::actionName(item)));
             if (!itemText.isEmpty())
-                item->setText(literal(itemText));
+                item->setText(itemText);
         }
     }
 }

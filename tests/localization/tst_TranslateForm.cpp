@@ -172,7 +172,7 @@ private slots:
         expected["TabPanel10tab2"] = "Tab two";
         expected["chkInside0"] = "Inside, translated";
         expected["grpBox0"] = "Group";
-        expected["cmdOK0"] = "Fish && Chips";
+        expected["cmdOK0"] = "Fish & Chips"; // "&" marks a shortcut, as in designed texts
         expected["cmdPicture0"] = "Pebblenook";
         expected["tiBack"] = "Zurück";
         expected["tiSep1"] = "Separator";
