@@ -17,9 +17,17 @@ namespace {
 constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
 constexpr qsizetype kLangCodeCut = 99;
 
+// The file in the program data folder; "" when there is no such folder, which
+// the readers treat like a missing file.
 QString programFile(const QString &fileName)
 {
-    return QDir(modUsefulFunctions::getProgramFolder()).filePath(fileName);
+    const QString folder = modUsefulFunctions::getProgramFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(fileName);
+}
+
+bool exists(const QString &path)
+{
+    return !path.isEmpty() && QFile::exists(path);
 }
 
 // The loader's code cut: from the group's first "xml:lang=", the shortest piece
@@ -117,11 +125,11 @@ QStringList listLanguages(const QByteArray &bundleText)
 
     // The bundle's program translations replace whatever copy was installed or
     // downloaded before.
-    if (!bundleText.isEmpty())
+    if (!bundleText.isEmpty() && !path.isEmpty())
         langfile::writeFile(path, bundleText);
 
     QString joined;
-    if (QFile::exists(path)) {
+    if (exists(path)) {
         const QString text = langfile::readFile(path);
         langfile::GroupScan scan(text);
         while (auto group = scan.next())
@@ -147,7 +155,7 @@ void LoadLang(const QString &requested)
         name.remove(star, 1);
 
     const QString programPath = programFile(QStringLiteral("Localization.xml"));
-    if (!QFile::exists(programPath))
+    if (!exists(programPath))
         return;
 
     const QString programText = langfile::readFile(programPath);
@@ -168,7 +176,7 @@ void LoadLang(const QString &requested)
     QString sharedItems;
     bool sharedFound = false;
     const QString sharedPath = programFile(QStringLiteral("LocalizationGlobal.xml"));
-    if (QFile::exists(sharedPath)) {
+    if (exists(sharedPath)) {
         const QString sharedText = langfile::readFile(sharedPath);
         if (const auto version = langfile::fileVersion(sharedText))
             langVersionGlobal = *version;
@@ -186,7 +194,7 @@ void LoadLang(const QString &requested)
 QString getLangShort(const QString &name)
 {
     const QString path = programFile(QStringLiteral("Localization.xml"));
-    if (!QFile::exists(path))
+    if (!exists(path))
         return QString();
     const auto group = langfile::findGroup(langfile::readFile(path), name);
     if (!group)

@@ -1,5 +1,7 @@
 // Language files in the program data folder: listing, loading, codes, broken files.
 
+#include "core/modDoLivery.h"
+#include "core/modLivery.h"
 #include "core/modUsefulFunctions.h"
 #include "localization/LanguageList.h"
 #include "localization/modLanguages.h"
@@ -83,6 +85,12 @@ class LanguageFilesTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        modDoLivery::doLivery();
+        QVERIFY(!modUsefulFunctions::getProgramFolder().isEmpty());
+    }
+
     void init()
     {
         QFile::remove(programPath("Localization.xml"));
@@ -194,6 +202,21 @@ private slots:
         QCOMPARE(names.first(), QString("English - English"));
         QCOMPARE(names.last(), QString("Yiddish - ייִדיש"));
         QCOMPARE(names, builtInLanguageNames());
+    }
+
+    // Without a program data folder nothing is written anywhere and nothing loads.
+    void noProgramFolder()
+    {
+        const QString name = modLivery::lvProgName;
+        modLivery::lvProgName.clear();
+        aLangData = {"<MSG_USER>Before</MSG_USER>"};
+        QCOMPARE(listLanguages(group("de", "German - Deutsch", "").toUtf8()), builtInLanguageNames());
+        LoadLang("German - Deutsch");
+        QCOMPARE(getLangShort("German - Deutsch"), QString());
+        modLivery::lvProgName = name;
+        QCOMPARE(aLangData, QStringList{"<MSG_USER>Before</MSG_USER>"});
+        QVERIFY(!QFile::exists("Localization.xml"));
+        QVERIFY(!QFile::exists(programPath("Localization.xml")));
     }
 
     void bundleTextReplacesInstalledFile()

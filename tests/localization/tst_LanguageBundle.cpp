@@ -1,0 +1,141 @@
+// The language files the program ships: every language complete, both files
+// readable by the runtime, the English help the same in both places.
+
+#include "core/modDoLivery.h"
+#include "core/modUsefulFunctions.h"
+#include "localization/LanguageFileText.h"
+#include "localization/LanguageList.h"
+#include "localization/modLanguages.h"
+
+#include <QtTest>
+
+using namespace modLanguages;
+
+namespace {
+
+QByteArray bundleFile(const QString &name)
+{
+    QFile file(QCoreApplication::applicationDirPath() + "/../Resources/" + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The keys of a group's entry lines, in capitals, in file order.
+QStringList entryKeys(const langfile::Group &group)
+{
+    QStringList keys;
+    for (const QString &line : langfile::splitLines(group.items())) {
+        static const QRegularExpression entry(QStringLiteral("^<([A-Z0-9_]{3,})>.*</\\1>$"));
+        const auto match = entry.match(line);
+        if (match.hasMatch())
+            keys << match.captured(1);
+    }
+    return keys;
+}
+
+QString helpOf(const langfile::Group &group)
+{
+    return langfile::between(group.items(), "<APP_HELP_HTML>", "</APP_HELP_HTML>").value_or(QString());
+}
+
+} // namespace
+
+class LanguageBundleTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        modDoLivery::doLivery();
+        m_program = QString::fromUtf8(bundleFile("Localization.txt"));
+        m_shared = QString::fromUtf8(bundleFile("LocalizationGlobal.txt"));
+        QVERIFY(!m_program.isEmpty());
+        QVERIFY(!m_shared.isEmpty());
+        setMessages();
+    }
+
+    void installedAndListed()
+    {
+        const QByteArray bundle = bundleFile("Localization.txt");
+        const QStringList names = listLanguages(bundle);
+        QVERIFY(names.size() >= 2);
+        QCOMPARE(names.first(), QString("English - English"));
+        QFile installed(QDir(modUsefulFunctions::getProgramFolder()).filePath("Localization.xml"));
+        QVERIFY(installed.open(QIODevice::ReadOnly));
+        QCOMPARE(installed.readAll(), bundle);
+    }
+
+    // Each language of the program file has the same keys as English, in both
+    // files, and carries a help page with the same sections.
+    void everyLanguageComplete()
+    {
+        const auto english = langfile::findGroup(m_program, "English - English");
+        const auto englishShared = langfile::findGroup(m_shared, "English - English");
+        QVERIFY(english && englishShared);
+        const QStringList programKeys = entryKeys(*english);
+        const QStringList sharedKeys = entryKeys(*englishShared);
+        const int sections = helpOf(*english).count("<h1>");
+        QVERIFY(sections >= 10);
+
+        langfile::GroupScan scan(m_program);
+        while (auto group = scan.next()) {
+            const QString name = group->name();
+            QCOMPARE(entryKeys(*group), programKeys);
+            const auto shared = langfile::findGroup(m_shared, name);
+            QVERIFY2(shared, qPrintable(name));
+            QCOMPARE(entryKeys(*shared), sharedKeys);
+            QCOMPARE(helpOf(*group).count("<h1>"), sections);
+            QCOMPARE(helpOf(*group).count("</h1>"), sections);
+        }
+
+        // Every built-in message is translated, once, in one of the two files.
+        QStringList all = programKeys + sharedKeys;
+        QCOMPARE(QSet<QString>(all.begin(), all.end()).size(), all.size());
+        for (const QString &entry : std::as_const(aMessages)) {
+            const QString key = entry.section(u'|', 0, 0);
+            if (!key.isEmpty())
+                QVERIFY2(all.contains(key), qPrintable(key));
+        }
+    }
+
+    // Loaded through the runtime, every language gives a text for every key.
+    void loadedLanguagesAnswerEveryKey()
+    {
+        const QString folder = modUsefulFunctions::getProgramFolder();
+        QVERIFY(langfile::writeFile(folder + "/Localization.xml", m_program.toUtf8()));
+        QVERIFY(langfile::writeFile(folder + "/LocalizationGlobal.xml", m_shared.toUtf8()));
+        const auto english = langfile::findGroup(m_program, "English - English");
+        const auto englishShared = langfile::findGroup(m_shared, "English - English");
+        const QStringList keys = entryKeys(*english) + entryKeys(*englishShared);
+
+        langfile::GroupScan scan(m_program);
+        while (auto group = scan.next()) {
+            LoadLang(group->name());
+            QVERIFY(!strLangShort.isEmpty());
+            for (const QString &key : keys) {
+                QVERIFY2(!getCaption(key).isEmpty(), qPrintable(group->name() + ": " + key));
+                aMessages.swap(m_noDefaults);
+                const bool found = !getCaption(key).isEmpty();
+                aMessages.swap(m_noDefaults);
+                QVERIFY2(found, qPrintable(group->name() + " lacks " + key));
+            }
+        }
+    }
+
+    void englishHelpSameInBothPlaces()
+    {
+        const QString helpSource = QString::fromUtf8(bundleFile("HelpEN.txt"));
+        const auto helpGroup = langfile::findGroup(helpSource, "English - English");
+        const auto english = langfile::findGroup(m_program, "English - English");
+        QVERIFY(helpGroup && english);
+        QVERIFY(!helpOf(*helpGroup).trimmed().isEmpty());
+        QCOMPARE(helpOf(*helpGroup), helpOf(*english));
+    }
+
+private:
+    QString m_program;
+    QString m_shared;
+    QStringList m_noDefaults;
+};
+
+QTEST_GUILESS_MAIN(LanguageBundleTest)
+#include "tst_LanguageBundle.moc"
