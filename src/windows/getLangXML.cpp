@@ -33,8 +33,8 @@ bool isWebsiteText(const QString &text)
 {
     static const QStringList websiteTexts = {
         QStringLiteral("Website"),
-        QStringLiteral("larkhaw.com"),
-        QStringLiteral("www.larkhaw.com"),
+        QStringLiteral("larkhaw.example"),
+        QStringLiteral("www.larkhaw.example"),
     };
     return websiteTexts.contains(text, CI);
 }
