@@ -202,8 +202,9 @@ QString getLangShort(const QString &name)
 
     // The code is the text inside the first pair of double quotes of the last
     // "xml:lang=" in front of the name; none there gives "".
-    const qsizetype nameTag = group->text.indexOf(QStringLiteral("<LANGUAGE_NAME>"), 0, CI);
-    const qsizetype nameStart = nameTag < 0 ? group->text.size() : nameTag + 15;
+    static const QString nameOpen = QStringLiteral("<LANGUAGE_NAME>");
+    const qsizetype nameTag = group->text.indexOf(nameOpen, 0, CI);
+    const qsizetype nameStart = nameTag < 0 ? group->text.size() : nameTag + nameOpen.size();
     const QString head = group->text.left(nameStart);
     const qsizetype at = head.lastIndexOf(QStringLiteral("xml:lang="), -1, CI);
     if (at < 0)
