@@ -1,0 +1,30 @@
+#pragma once
+// One text or data file of the bundle with its cache: the reading routine behind
+// every accessor of BundleTexts.h.
+
+#include "core/BundleFolder.h"
+
+#include <QByteArray>
+#include <QString>
+
+class BundleFile
+{
+public:
+    explicit BundleFile(QString fileName, BundleFolderFinder folder = bundleResourcesFolder);
+
+    // The file's whole content, byte for byte. Only the first call looks for the
+    // file; whatever it found (the content, or nothing when the folder or the file
+    // was missing or unreadable) is returned at every later call of the run.
+    const QByteArray &bytes();
+
+    // The same content read as UTF-8 (line endings and all kept as they are).
+    const QString &text();
+
+private:
+    QString m_fileName;
+    BundleFolderFinder m_folder;
+    bool m_loaded = false;
+    QByteArray m_permaText;
+    bool m_decoded = false;
+    QString m_text;
+};

@@ -1,0 +1,65 @@
+#include "core/BundleTexts.h"
+
+#include "core/BundleFile.h"
+
+// Each accessor owns one BundleFile, created at its first call.
+#define PN_BUNDLE_TEXT(accessor, file)                  \
+    QString accessor()                                   \
+    {                                                    \
+        static BundleFile entry(QStringLiteral(file));   \
+        return entry.text();                             \
+    }
+#define PN_BUNDLE_DATA(accessor, file)                  \
+    QByteArray accessor()                                \
+    {                                                    \
+        static BundleFile entry(QStringLiteral(file));   \
+        return entry.bytes();                            \
+    }
+
+PN_BUNDLE_TEXT(HelpEN, "HelpEN.txt")
+PN_BUNDLE_TEXT(installagreement, "installagreement.txt")
+PN_BUNDLE_TEXT(adserverstxt, "adservers.txt.txt")
+PN_BUNDLE_TEXT(Localization, "Localization.txt")
+PN_BUNDLE_TEXT(LocalizationGlobal, "LocalizationGlobal.txt")
+
+PN_BUNDLE_DATA(bkgPic01, "bkgPic01.dat")
+PN_BUNDLE_DATA(bkgPic02, "bkgPic02.dat")
+PN_BUNDLE_DATA(bkgPic03, "bkgPic03.dat")
+PN_BUNDLE_DATA(bkgPic04, "bkgPic04.dat")
+PN_BUNDLE_DATA(bkgPic05, "bkgPic05.dat")
+PN_BUNDLE_DATA(bkgPic06, "bkgPic06.dat")
+PN_BUNDLE_DATA(bkgPic07, "bkgPic07.dat")
+PN_BUNDLE_DATA(bkgPic08, "bkgPic08.dat")
+PN_BUNDLE_DATA(bkgPic09, "bkgPic09.dat")
+PN_BUNDLE_DATA(bkgPic10, "bkgPic10.dat")
+PN_BUNDLE_DATA(bkgPic11, "bkgPic11.dat")
+PN_BUNDLE_DATA(bkgPic12, "bkgPic12.dat")
+PN_BUNDLE_DATA(thbkgPic01, "thbkgPic01.dat")
+PN_BUNDLE_DATA(thbkgPic02, "thbkgPic02.dat")
+PN_BUNDLE_DATA(thbkgPic03, "thbkgPic03.dat")
+PN_BUNDLE_DATA(thbkgPic04, "thbkgPic04.dat")
+PN_BUNDLE_DATA(thbkgPic05, "thbkgPic05.dat")
+PN_BUNDLE_DATA(thbkgPic06, "thbkgPic06.dat")
+PN_BUNDLE_DATA(thbkgPic07, "thbkgPic07.dat")
+PN_BUNDLE_DATA(thbkgPic08, "thbkgPic08.dat")
+PN_BUNDLE_DATA(thbkgPic09, "thbkgPic09.dat")
+PN_BUNDLE_DATA(thbkgPic10, "thbkgPic10.dat")
+PN_BUNDLE_DATA(thbkgPic11, "thbkgPic11.dat")
+PN_BUNDLE_DATA(thbkgPic12, "thbkgPic12.dat")
+PN_BUNDLE_DATA(THMCartoonNetwork, "THMCartoonNetwork.dat")
+PN_BUNDLE_DATA(THMCrayola, "THMCrayola.dat")
+PN_BUNDLE_DATA(THMDisney, "THMDisney.dat")
+PN_BUNDLE_DATA(THMFunbrain, "THMFunbrain.dat")
+PN_BUNDLE_DATA(THMKidMango, "THMKidMango.dat")
+PN_BUNDLE_DATA(THMKidsVidz, "THMKidsVidz.dat")
+PN_BUNDLE_DATA(THMKidzui, "THMKidzui.dat")
+PN_BUNDLE_DATA(THMLeadingToReading, "THMLeadingToReading.dat")
+PN_BUNDLE_DATA(THMNick, "THMNick.dat")
+PN_BUNDLE_DATA(THMPBSKids, "THMPBSKids.dat")
+PN_BUNDLE_DATA(THMPlayKidsGames, "THMPlayKidsGames.dat")
+PN_BUNDLE_DATA(THMPoptropica, "THMPoptropica.dat")
+PN_BUNDLE_DATA(THMSesameStreet, "THMSesameStreet.dat")
+PN_BUNDLE_DATA(THMStarfall, "THMStarfall.dat")
+
+#undef PN_BUNDLE_TEXT
+#undef PN_BUNDLE_DATA

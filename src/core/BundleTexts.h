@@ -1,0 +1,57 @@
+#pragma once
+// The text and data files of the bundle: one accessor per file, named after it.
+// An accessor reads its whole file at its first call and returns that content at
+// every later call of the run; a missing or unreadable file gives the empty
+// result, also at later calls (an empty result means the file was not shipped).
+
+#include <QByteArray>
+#include <QString>
+
+// Texts (UTF-8 files, returned as they are, line endings included).
+QString HelpEN(); // "HelpEN.txt": the English help, in the language-file layout
+QString installagreement(); // "installagreement.txt": the user agreement shown at first start
+QString adserverstxt(); // "adservers.txt.txt": the advertising-server list, in hosts-file form
+QString Localization(); // "Localization.txt": the program's translations, every language
+QString LocalizationGlobal(); // "LocalizationGlobal.txt": the shared translations
+
+// Data files: the bytes of a JPEG picture each, for modUsefulFunctions::StringToPicture.
+// Preset backgrounds 1 to 12 ("bkgPic01.dat" ...) and their small previews ("thbkgPic01.dat" ...).
+QByteArray bkgPic01();
+QByteArray bkgPic02();
+QByteArray bkgPic03();
+QByteArray bkgPic04();
+QByteArray bkgPic05();
+QByteArray bkgPic06();
+QByteArray bkgPic07();
+QByteArray bkgPic08();
+QByteArray bkgPic09();
+QByteArray bkgPic10();
+QByteArray bkgPic11();
+QByteArray bkgPic12();
+QByteArray thbkgPic01();
+QByteArray thbkgPic02();
+QByteArray thbkgPic03();
+QByteArray thbkgPic04();
+QByteArray thbkgPic05();
+QByteArray thbkgPic06();
+QByteArray thbkgPic07();
+QByteArray thbkgPic08();
+QByteArray thbkgPic09();
+QByteArray thbkgPic10();
+QByteArray thbkgPic11();
+QByteArray thbkgPic12();
+// Built-in site thumbnails ("THMCartoonNetwork.dat" ...).
+QByteArray THMCartoonNetwork();
+QByteArray THMCrayola();
+QByteArray THMDisney();
+QByteArray THMFunbrain();
+QByteArray THMKidMango();
+QByteArray THMKidsVidz();
+QByteArray THMKidzui();
+QByteArray THMLeadingToReading();
+QByteArray THMNick();
+QByteArray THMPBSKids();
+QByteArray THMPlayKidsGames();
+QByteArray THMPoptropica();
+QByteArray THMSesameStreet();
+QByteArray THMStarfall();
