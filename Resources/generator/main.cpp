@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QSaveFile>
@@ -44,6 +45,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot create %s\n", qPrintable(args.at(2)));
         return 1;
     }
+
+    if (QFontDatabase::families().isEmpty())
+        std::fprintf(stderr, "warning: no fonts installed; the pictures will carry no lettering\n");
 
     bool ok = writeIcons(args.at(1), out.path());
     ok = ok && writeJpeg(splashPicture(), out.filePath(QStringLiteral("programsplash.jpg")), 92);

@@ -26,12 +26,3 @@ const QByteArray &BundleFile::bytes()
         m_permaText = content;
     return m_permaText;
 }
-
-const QString &BundleFile::text()
-{
-    if (!m_decoded) {
-        m_text = QString::fromUtf8(bytes());
-        m_decoded = true;
-    }
-    return m_text;
-}

@@ -17,14 +17,9 @@ public:
     // was missing or unreadable) is returned at every later call of the run.
     const QByteArray &bytes();
 
-    // The same content read as UTF-8 (line endings and all kept as they are).
-    const QString &text();
-
 private:
     QString m_fileName;
     BundleFolderFinder m_folder;
     bool m_loaded = false;
     QByteArray m_permaText;
-    bool m_decoded = false;
-    QString m_text;
 };

@@ -3,12 +3,6 @@
 #include "core/BundleFile.h"
 
 // Each accessor owns one BundleFile, created at its first call.
-#define PN_BUNDLE_TEXT(accessor, file)                  \
-    QString accessor()                                   \
-    {                                                    \
-        static BundleFile entry(QStringLiteral(file));   \
-        return entry.text();                             \
-    }
 #define PN_BUNDLE_DATA(accessor, file)                  \
     QByteArray accessor()                                \
     {                                                    \
@@ -16,11 +10,11 @@
         return entry.bytes();                            \
     }
 
-PN_BUNDLE_TEXT(HelpEN, "HelpEN.txt")
-PN_BUNDLE_TEXT(installagreement, "installagreement.txt")
-PN_BUNDLE_TEXT(adserverstxt, "adservers.txt.txt")
-PN_BUNDLE_TEXT(Localization, "Localization.txt")
-PN_BUNDLE_TEXT(LocalizationGlobal, "LocalizationGlobal.txt")
+PN_BUNDLE_DATA(HelpEN, "HelpEN.txt")
+PN_BUNDLE_DATA(installagreement, "installagreement.txt")
+PN_BUNDLE_DATA(adserverstxt, "adservers.txt.txt")
+PN_BUNDLE_DATA(Localization, "Localization.txt")
+PN_BUNDLE_DATA(LocalizationGlobal, "LocalizationGlobal.txt")
 
 PN_BUNDLE_DATA(bkgPic01, "bkgPic01.dat")
 PN_BUNDLE_DATA(bkgPic02, "bkgPic02.dat")
@@ -61,5 +55,4 @@ PN_BUNDLE_DATA(THMPoptropica, "THMPoptropica.dat")
 PN_BUNDLE_DATA(THMSesameStreet, "THMSesameStreet.dat")
 PN_BUNDLE_DATA(THMStarfall, "THMStarfall.dat")
 
-#undef PN_BUNDLE_TEXT
 #undef PN_BUNDLE_DATA

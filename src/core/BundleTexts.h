@@ -5,14 +5,16 @@
 // result, also at later calls (an empty result means the file was not shipped).
 
 #include <QByteArray>
-#include <QString>
 
-// Texts (UTF-8 files, returned as they are, line endings included).
-QString HelpEN(); // "HelpEN.txt": the English help, in the language-file layout
-QString installagreement(); // "installagreement.txt": the user agreement shown at first start
-QString adserverstxt(); // "adservers.txt.txt": the advertising-server list, in hosts-file form
-QString Localization(); // "Localization.txt": the program's translations, every language
-QString LocalizationGlobal(); // "LocalizationGlobal.txt": the shared translations
+// Every accessor returns the file's bytes exactly as they are (a byte-order mark,
+// line endings and all); texts are UTF-8 and are decoded by the code that shows them.
+
+// Texts.
+QByteArray HelpEN(); // "HelpEN.txt": the English help, in the language-file layout
+QByteArray installagreement(); // "installagreement.txt": the user agreement shown at first start
+QByteArray adserverstxt(); // "adservers.txt.txt": the advertising-server list, in hosts-file form
+QByteArray Localization(); // "Localization.txt": the program's translations, every language
+QByteArray LocalizationGlobal(); // "LocalizationGlobal.txt": the shared translations
 
 // Data files: the bytes of a JPEG picture each, for modUsefulFunctions::StringToPicture.
 // Preset backgrounds 1 to 12 ("bkgPic01.dat" ...) and their small previews ("thbkgPic01.dat" ...).

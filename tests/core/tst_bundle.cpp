@@ -7,6 +7,7 @@
 #include "core/BundlePicture.h"
 #include "core/BundlePictures.h"
 #include "core/BundleTexts.h"
+#include "core/modUsefulFunctions.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,10 +20,8 @@
 
 using PictureAccessor = QImage (*)();
 using DataAccessor = QByteArray (*)();
-using TextAccessor = QString (*)();
 Q_DECLARE_METATYPE(PictureAccessor)
 Q_DECLARE_METATYPE(DataAccessor)
-Q_DECLARE_METATYPE(TextAccessor)
 
 namespace {
 
@@ -256,15 +255,18 @@ void TestBundle::dataFilesHoldJpegBytes()
 
 void TestBundle::textsAreShipped_data()
 {
-    QTest::addColumn<TextAccessor>("accessor");
+    QTest::addColumn<DataAccessor>("accessor");
     QTest::addColumn<QString>("fileName");
-    QTest::newRow("installagreement") << TextAccessor(&installagreement) << "installagreement.txt";
-    QTest::newRow("adserverstxt") << TextAccessor(&adserverstxt) << "adservers.txt.txt";
+    QTest::newRow("HelpEN") << DataAccessor(&HelpEN) << "HelpEN.txt";
+    QTest::newRow("installagreement") << DataAccessor(&installagreement) << "installagreement.txt";
+    QTest::newRow("adserverstxt") << DataAccessor(&adserverstxt) << "adservers.txt.txt";
+    QTest::newRow("Localization") << DataAccessor(&Localization) << "Localization.txt";
+    QTest::newRow("LocalizationGlobal") << DataAccessor(&LocalizationGlobal) << "LocalizationGlobal.txt";
 }
 
 void TestBundle::textsAreShipped()
 {
-    QFETCH(TextAccessor, accessor);
+    QFETCH(DataAccessor, accessor);
     QFETCH(QString, fileName);
 
     const QByteArray bytes = bundleBytes(fileName);
@@ -272,20 +274,21 @@ void TestBundle::textsAreShipped()
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString decoded = utf8(bytes);
     QVERIFY2(!utf8.hasError(), qPrintable(fileName + " is not UTF-8"));
-    QCOMPARE(accessor(), decoded);
+    QCOMPARE(accessor(), bytes);
 }
 
 void TestBundle::adServerListHoldsRegistrableDomains()
 {
-    const QStringList entries = adServerEntries(adserverstxt());
+    const QStringList entries = adServerEntries(QString::fromUtf8(adserverstxt()));
     QVERIFY(entries.size() >= 200);
 
-    // Each entry is what the domain helper makes of a host: lower case, two labels,
-    // so that a page of any host under it is matched.
+    // Each entry is what the domain helper makes of a page address, since the filter
+    // compares the two as they are: lower case, two labels.
     static const QRegularExpression domain(QStringLiteral("^[a-z0-9]([a-z0-9-]*[a-z0-9])?\\.[a-z]{2,}$"));
     QSet<QString> seen;
     for (const QString &entry : entries) {
         QVERIFY2(domain.match(entry).hasMatch(), qPrintable(entry));
+        QCOMPARE(modUsefulFunctions::getURLDomain(QStringLiteral("http://ads.") + entry + QStringLiteral("/banner.html")), entry);
         QVERIFY2(!seen.contains(entry), qPrintable("twice: " + entry));
         seen.insert(entry);
     }
@@ -422,9 +425,9 @@ void TestBundle::missingFileStaysEmptyForTheRun()
 {
     QTemporaryDir folder;
     BundleFile late(QStringLiteral("Late.txt"), [&] { return folder.path(); });
-    QVERIFY(late.text().isEmpty());
+    QVERIFY(late.bytes().isEmpty());
     writeFile(folder.filePath(QStringLiteral("Late.txt")), "here now");
-    QVERIFY(late.text().isEmpty());
+    QVERIFY(late.bytes().isEmpty());
 
     writeFile(folder.filePath(QStringLiteral("Empty.txt")), QByteArray());
     BundleFile empty(QStringLiteral("Empty.txt"), [&] { return folder.path(); });
