@@ -1,25 +1,12 @@
 #include "localization/BundleLanguageText.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
+#include "core/BundleTexts.h"
 
 namespace modLanguages::langfile {
 
 QByteArray bundleProgramLanguageText()
 {
-    static bool loaded = false;
-    static QByteArray text;
-    if (!loaded) {
-        loaded = true;
-        QDir bundle(QCoreApplication::applicationDirPath());
-        if (bundle.cdUp() && bundle.cd(QStringLiteral("Resources"))) {
-            QFile file(bundle.filePath(QStringLiteral("Localization.txt")));
-            if (file.open(QIODevice::ReadOnly))
-                text = file.readAll();
-        }
-    }
-    return text;
+    return Localization();
 }
 
 } // namespace modLanguages::langfile
