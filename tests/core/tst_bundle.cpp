@@ -83,6 +83,8 @@ private slots:
     void picturesAreShipped();
     void maskedPicturesAreTransparentWhereTheirMaskIsWhite_data();
     void maskedPicturesAreTransparentWhereTheirMaskIsWhite();
+    void picturesFitWhereTheyAreShown_data();
+    void picturesFitWhereTheyAreShown();
     void dataFilesHoldJpegBytes_data();
     void dataFilesHoldJpegBytes();
     void textsAreShipped_data();
@@ -225,6 +227,38 @@ void TestBundle::maskedPicturesAreTransparentWhereTheirMaskIsWhite()
     // A real icon outline: transparent around it, opaque inside it.
     QVERIFY(white > 0);
     QVERIFY(black > 0);
+}
+
+void TestBundle::picturesFitWhereTheyAreShown_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<QSize>("place");
+    QTest::addColumn<bool>("fills");
+    QTest::newRow("splash window") << programsplash() << QSize(480, 320) << true;
+    QTest::newRow("banner strip") << programbanner() << QSize(501, 73) << true;
+    QTest::newRow("about box mark") << SymbolInformation() << QSize(16, 16) << false;
+    QTest::newRow("password mark, confirmed") << v_1_0906() << QSize(21, 22) << false;
+    QTest::newRow("password mark, not confirmed") << v_1_0907() << QSize(21, 22) << false;
+    QTest::newRow("kid-mode Back button") << Arrow_10() << QSize(91, 41) << false;
+    QTest::newRow("kid-mode Forward button") << Arrow_8() << QSize(91, 41) << false;
+    QTest::newRow("kid-mode Home button") << House() << QSize(91, 41) << false;
+    QTest::newRow("kid-mode Exit button") << Delete_3() << QSize(91, 41) << false;
+    QTest::newRow("background preview 1") << QImage::fromData(thbkgPic01()) << QSize(50, 30) << true;
+    QTest::newRow("background preview 12") << QImage::fromData(thbkgPic12()) << QSize(50, 30) << true;
+}
+
+void TestBundle::picturesFitWhereTheyAreShown()
+{
+    QFETCH(QImage, picture);
+    QFETCH(QSize, place);
+    QFETCH(bool, fills);
+
+    QVERIFY(!picture.isNull());
+    if (fills)
+        QCOMPARE(picture.size(), place);
+    else
+        QVERIFY2(picture.width() <= place.width() && picture.height() <= place.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height())));
 }
 
 void TestBundle::dataFilesHoldJpegBytes_data()
