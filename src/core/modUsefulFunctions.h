@@ -19,16 +19,28 @@ QString getURLFile(const QString &url);
 QString getURLExtension(const QString &url);
 
 // General utilities
-QDateTime Now();
+QDateTime Now(); // the clock of the seams (tests can set it)
+// The number the text begins with (blanks, sign, digits, fraction, exponent), the fraction
+// dropped, saturated at the 32-bit limits; 0 when the text does not begin with a number.
 int cInt(const QString &text);
+// True for "true" in any letter case, "1" and "-1"; nothing is trimmed.
 bool cBool(const QString &text);
 QString lcase(const QString &text);
-void AdjustButtons(QWidget *window);
+void AdjustButtons(QWidget *window); // a hook every window calls as it opens; does nothing
 QString getApplicationData();  // per-user application data folder
 QString getPreferences();      // the same folder
-QString getProgramFolder();    // program data folder, created when missing
-bool isConnected();
+// Program data folder, created (owner-only) when missing; its path is returned even when
+// the creation failed. Empty when it cannot be named (no data location, or no branding yet).
+QString getProgramFolder();
+bool isConnected(); // the network-connected flag of the seams
+// A new 32-bit picture of the whole source scaled to width x height, or, with keepRatio, by
+// width / source width (wider source) else height / source height. Then shrunk in
+// proportion until it fits the maxima that are above 0. Ends for every input; an empty
+// source gives an empty picture. Safe to call from worker threads.
 QImage resizeImage(const QImage &picture, int width, int height, bool keepRatio, int maxWidth, int maxHeight);
+// The picture in the program data folder file of that plain name, first writing the bytes
+// there when no such file exists (an existing file is never rewritten; bytes that hold no
+// picture are not written). Empty when anything fails.
 QImage StringToPicture(const QByteArray &data, const QString &fileName);
 
 } // namespace modUsefulFunctions
