@@ -3,14 +3,13 @@
 
 #include "bench.h"
 
+#include "core/BundleTexts.h"
 #include "core/modDoLivery.h"
 #include "core/modUsefulFunctions.h"
 #include "localization/LanguageFileText.h"
 #include "localization/modLanguages.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 
 namespace {
 
@@ -19,11 +18,8 @@ void installShippedLanguages()
     modDoLivery::doLivery();
     modLanguages::setMessages();
     modLanguages::aLangList = modLanguages::ListLangs();
-    QFile shared(QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/LocalizationGlobal.txt"));
-    if (shared.open(QIODevice::ReadOnly))
-        modLanguages::langfile::writeFile(modUsefulFunctions::getProgramFolder()
-                                              + QStringLiteral("/LocalizationGlobal.xml"),
-                                          shared.readAll());
+    modLanguages::langfile::writeFile(modUsefulFunctions::getProgramFolder() + QStringLiteral("/LocalizationGlobal.xml"),
+                                      LocalizationGlobal());
 }
 
 } // namespace

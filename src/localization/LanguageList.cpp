@@ -1,8 +1,8 @@
 // The language list and the loader: read "Localization.xml" (and, for loading,
 // "LocalizationGlobal.xml") in the program data folder into the runtime's state.
 
+#include "core/BundleTexts.h"
 #include "core/modUsefulFunctions.h"
-#include "localization/BundleLanguageText.h"
 #include "localization/LanguageFileText.h"
 #include "localization/LanguageList.h"
 #include "localization/modLanguages.h"
@@ -116,7 +116,7 @@ const QStringList &builtInLanguageNames()
 
 QStringList ListLangs()
 {
-    return listLanguages(langfile::bundleProgramLanguageText());
+    return listLanguages(Localization());
 }
 
 QStringList listLanguages(const QByteArray &bundleText)

@@ -1,10 +1,10 @@
 // The language files the program ships: every language complete, both files
 // readable by the runtime, the English help the same in both places.
 
+#include "core/BundleTexts.h"
 #include "core/modDoLivery.h"
 #include "core/modUsefulFunctions.h"
 #include "localization/LanguageFileText.h"
-#include "localization/LanguageList.h"
 #include "localization/modLanguages.h"
 
 #include <QtTest>
@@ -12,12 +12,6 @@
 using namespace modLanguages;
 
 namespace {
-
-QByteArray bundleFile(const QString &name)
-{
-    QFile file(QCoreApplication::applicationDirPath() + "/../Resources/" + name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The keys of a group's entry lines, in capitals, in file order.
 QStringList entryKeys(const langfile::Group &group)
@@ -46,8 +40,8 @@ private slots:
     void initTestCase()
     {
         modDoLivery::doLivery();
-        m_program = QString::fromUtf8(bundleFile("Localization.txt"));
-        m_shared = QString::fromUtf8(bundleFile("LocalizationGlobal.txt"));
+        m_program = QString::fromUtf8(Localization());
+        m_shared = QString::fromUtf8(LocalizationGlobal());
         QVERIFY(!m_program.isEmpty());
         QVERIFY(!m_shared.isEmpty());
         setMessages();
@@ -55,8 +49,8 @@ private slots:
 
     void installedAndListed()
     {
-        const QByteArray bundle = bundleFile("Localization.txt");
-        const QStringList names = listLanguages(bundle);
+        const QByteArray bundle = Localization();
+        const QStringList names = ListLangs();
         QVERIFY(names.size() >= 2);
         QCOMPARE(names.first(), QString("English - English"));
         QFile installed(QDir(modUsefulFunctions::getProgramFolder()).filePath("Localization.xml"));
@@ -123,7 +117,7 @@ private slots:
 
     void englishHelpSameInBothPlaces()
     {
-        const QString helpSource = QString::fromUtf8(bundleFile("HelpEN.txt"));
+        const QString helpSource = QString::fromUtf8(HelpEN());
         const auto helpGroup = langfile::findGroup(helpSource, "English - English");
         const auto english = langfile::findGroup(m_program, "English - English");
         QVERIFY(helpGroup && english);
