@@ -1,0 +1,151 @@
+// The program's windows and the shipped language files agree: every text a
+// window lists has a key in the English files, every key of a window in the
+// files names a text the window shows, and each shipped language reaches every
+// one of those texts.
+
+#include "core/BundleTexts.h"
+#include "core/modDoLivery.h"
+#include "core/modPrefsStore.h"
+#include "core/modUsefulFunctions.h"
+#include "localization/LanguageFileText.h"
+#include "localization/modLanguages.h"
+#include "support/SeamRecorder.h"
+#include "support/WebEngineTestMain.h"
+#include "windows/settings/frmProxy.h"
+
+#include <QtTest>
+#include <QtWidgets>
+#include <functional>
+
+using namespace modLanguages;
+
+namespace {
+
+struct WindowCase {
+    QString prefix;
+    std::function<QWidget *()> open;
+    // Keys the files leave out on purpose: the window fills these texts itself.
+    QStringList filledByTheWindow;
+};
+
+// Add each window here as it is built.
+const QList<WindowCase> &windowCases()
+{
+    static const QList<WindowCase> cases = {
+        {"FRMPROXY", [] { return static_cast<QWidget *>(frmProxy::instance()); }, {}},
+    };
+    return cases;
+}
+
+// key -> text of "<KEY>text</KEY>" lines.
+QMap<QString, QString> entries(const QString &lines)
+{
+    QMap<QString, QString> all;
+    static const QRegularExpression entry(QStringLiteral("^\\s*<([A-Za-z0-9_]{3,})>(.*)</\\1>$"));
+    for (const QString &line : langfile::splitLines(lines)) {
+        const auto match = entry.match(line);
+        if (match.hasMatch() && !all.contains(match.captured(1).toUpper()))
+            all.insert(match.captured(1).toUpper(), match.captured(2));
+    }
+    return all;
+}
+
+QMap<QString, QString> shipped(const QString &language)
+{
+    QMap<QString, QString> all;
+    for (const QByteArray &file : {Localization(), LocalizationGlobal()}) {
+        const auto group = langfile::findGroup(QString::fromUtf8(file), language);
+        if (group)
+            all.insert(entries(group->items()));
+    }
+    return all;
+}
+
+void closeAll()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class WindowTextsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        modDoLivery::doLivery();
+        setMessages();
+        modPrefsStore::setDBPaths();
+        modPrefsStore::createDatabase();
+        const QString folder = modUsefulFunctions::getProgramFolder();
+        QVERIFY(langfile::writeFile(folder + "/Localization.xml", Localization()));
+        QVERIFY(langfile::writeFile(folder + "/LocalizationGlobal.xml", LocalizationGlobal()));
+        aLangList = ListLangs();
+        QVERIFY(aLangList.size() >= 2);
+    }
+
+    void cleanup() { closeAll(); }
+
+    void keysAgree_data()
+    {
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < windowCases().size(); ++i)
+            QTest::newRow(qPrintable(windowCases().at(i).prefix)) << i;
+    }
+
+    void keysAgree()
+    {
+        QFETCH(int, row);
+        const WindowCase &c = windowCases().at(row);
+        pntest::SeamRecorder seams;
+        QWidget *window = c.open();
+        const QMap<QString, QString> listed = entries(getLangXML(window, c.prefix));
+        QVERIFY(!listed.isEmpty());
+
+        const QMap<QString, QString> english = shipped("English - English");
+        for (const QString &key : listed.keys()) {
+            if (!c.filledByTheWindow.contains(key))
+                QVERIFY2(english.contains(key), qPrintable("no text in the files for " + key));
+        }
+        for (const QString &key : english.keys()) {
+            if (key.startsWith(c.prefix + u'_'))
+                QVERIFY2(listed.contains(key), qPrintable("the window shows no text under " + key));
+        }
+    }
+
+    // Each language, loaded and put into a freshly opened window, shows its own
+    // text for every key of the window.
+    void everyLanguageReachesTheWindow_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("language");
+        for (int i = 0; i < windowCases().size(); ++i)
+            for (const QString &language : ListLangs())
+                QTest::newRow(qPrintable(windowCases().at(i).prefix + " " + language)) << i << language;
+    }
+
+    void everyLanguageReachesTheWindow()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, language);
+        const WindowCase &c = windowCases().at(row);
+        pntest::SeamRecorder seams;
+        LoadLang(language);
+        QWidget *window = c.open();
+        translateForm(window, c.prefix);
+        const QMap<QString, QString> listed = entries(getLangXML(window, c.prefix));
+        const QMap<QString, QString> texts = shipped(language);
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+            if (!it.key().startsWith(c.prefix + u'_') || c.filledByTheWindow.contains(it.key()))
+                continue;
+            QCOMPARE(listed.value(it.key()), getCaption(it.key()).remove(u'&'));
+        }
+        LoadLang("English - English");
+    }
+};
+
+PN_WEBENGINE_TEST_MAIN(WindowTextsTest)
+#include "tst_WindowTexts.moc"
