@@ -99,7 +99,11 @@ HttpReply &HttpReply::withDelay(int ms)
 
 struct HttpFixture::Shared {
     mutable QMutex mutex;
-    QHash<QString, HttpReply> routes; // key: host + ' ' + path[?query]
+    struct Route {
+        HttpReply reply;
+        Responder responder; // when set, decides instead of reply
+    };
+    QHash<QString, Route> routes; // key: host + ' ' + path[?query]
     HttpReply fallback = HttpReply::error(404);
     QList<HttpRequest> requests;
 
@@ -110,6 +114,13 @@ struct HttpFixture::Shared {
 
     HttpReply replyFor(const HttpRequest &request) const
     {
+        Route route = findRoute(request);
+        // Outside the lock: the responder may call back into the fixture.
+        return route.responder ? route.responder(request) : route.reply;
+    }
+
+    Route findRoute(const HttpRequest &request) const
+    {
         QMutexLocker lock(&mutex);
         const QString full = request.pathAndQuery();
         for (const QString &host : {request.host, QStringLiteral("*")}) {
@@ -119,7 +130,7 @@ struct HttpFixture::Shared {
                     return *it;
             }
         }
-        return fallback;
+        return {fallback, {}};
     }
 };
 
@@ -435,7 +446,13 @@ QNetworkProxy HttpFixture::proxy() const
 void HttpFixture::setRoute(const QString &host, const QString &pathAndQuery, const HttpReply &reply)
 {
     QMutexLocker lock(&m_shared->mutex);
-    m_shared->routes.insert(Shared::key(host, pathAndQuery), reply);
+    m_shared->routes.insert(Shared::key(host, pathAndQuery), {reply, {}});
+}
+
+void HttpFixture::setRoute(const QString &host, const QString &pathAndQuery, Responder responder)
+{
+    QMutexLocker lock(&m_shared->mutex);
+    m_shared->routes.insert(Shared::key(host, pathAndQuery), {HttpReply(), std::move(responder)});
 }
 
 void HttpFixture::removeRoute(const QString &host, const QString &pathAndQuery)

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -93,6 +94,11 @@ public:
     // with query first, then host and path, then the same under "*"; else the
     // fallback (404 by default) answers. Routes may change at any time.
     void setRoute(const QString &host, const QString &pathAndQuery, const HttpReply &reply);
+    // A route whose reply is decided per request (e.g. 407 until credentials come).
+    // The responder runs on the fixture's thread: it must touch only its own
+    // captures or thread-safe state (calling the fixture's own functions is fine).
+    using Responder = std::function<HttpReply(const HttpRequest &request)>;
+    void setRoute(const QString &host, const QString &pathAndQuery, Responder responder);
     void removeRoute(const QString &host, const QString &pathAndQuery);
     void setFallback(const HttpReply &reply);
     void clearRoutes(); // also resets the fallback

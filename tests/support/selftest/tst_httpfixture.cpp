@@ -44,6 +44,7 @@ private slots:
     void parsesRawRequests_data();
     void parsesRawRequests();
     void routesChangeBetweenRequests();
+    void responderDecidesPerRequest();
 };
 
 void TestHttpFixture::answersScriptedRoutes_data()
@@ -280,6 +281,31 @@ void TestHttpFixture::routesChangeBetweenRequests()
     QCOMPARE(received.last().first().value<pntest::HttpRequest>().host, QString("else.example"));
     fixture.clearRequests();
     QCOMPARE(fixture.requestCount(), 0);
+}
+
+// A proxy that asks for credentials: 407 until the client sends them.
+void TestHttpFixture::responderDecidesPerRequest()
+{
+    HttpFixture fixture;
+    const QByteArray expected = "Basic " + QByteArray("kid:s3cret").toBase64();
+    fixture.setRoute("kids.example", "/", [&fixture, expected](const pntest::HttpRequest &r) {
+        if (r.header("Proxy-Authorization") == expected)
+            return HttpReply::html("welcome #" + QByteArray::number(fixture.requestCount()));
+        return HttpReply::error(407).withHeader("Proxy-Authenticate", "Basic realm=\"fixture\"");
+    });
+    QNetworkAccessManager nam;
+    QNetworkProxy proxy = fixture.proxy();
+    proxy.setUser("kid");
+    proxy.setPassword("s3cret");
+    nam.setProxy(proxy);
+
+    auto answer = fetch(nam, HttpFixture::url("kids.example"));
+    QCOMPARE(answer->error(), QNetworkReply::NoError);
+    const auto seen = fixture.requests();
+    QVERIFY(seen.size() >= 2);
+    QVERIFY(seen.first().header("Proxy-Authorization").isEmpty());
+    QCOMPARE(seen.last().header("Proxy-Authorization"), expected);
+    QCOMPARE(answer->readAll(), "welcome #" + QByteArray::number(seen.size()));
 }
 
 QTEST_GUILESS_MAIN(TestHttpFixture)
