@@ -2,13 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QHash>
 #include <QHostAddress>
 #include <QMutex>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -502,26 +502,37 @@ void HttpFixture::clearRequests()
     m_shared->requests.clear();
 }
 
+namespace {
+
+// Runs a real event loop until done() holds or the time is over. (A polling wait
+// that sleeps between rounds starves a web engine working on the same thread.)
+bool runEventsUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QDeadlineTimer deadline(timeoutMs);
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || deadline.hasExpired())
+            loop.quit();
+    });
+    poll.start();
+    loop.exec();
+    return done();
+}
+
+} // namespace
+
 bool HttpFixture::waitForRequest(const QString &host, const QString &path, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (requestsTo(host, path).isEmpty()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
+    return runEventsUntil([&] { return !requestsTo(host, path).isEmpty(); }, timeoutMs);
 }
 
 bool HttpFixture::waitForRequestCount(int count, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (requestCount() < count) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
+    return runEventsUntil([&] { return requestCount() >= count; }, timeoutMs);
 }
 
 // ---------------------------------------------------------------- reserving a port early
