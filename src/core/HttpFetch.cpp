@@ -55,6 +55,7 @@ struct Answer {
     int status = 0;
     QByteArray location;       // the raw "Location" header
     QByteArray contentType;
+    QByteArray body;           // as read back from the download file
     QUrl requested;
 };
 
@@ -125,14 +126,10 @@ Answer get(const QString &url, const Connection &c, const QString &filePath, int
         manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     }
 
-    QFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return answer;
-
     QNetworkReply *reply = manager.get(request);
+    QByteArray received;
     QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop,
-                     [&] { file.write(reply->readAll()); });
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] { received += reply->readAll(); });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer timer;
     timer.setSingleShot(true);
@@ -144,8 +141,7 @@ Answer get(const QString &url, const Connection &c, const QString &filePath, int
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     timer.stop();
     if (reply->isOpen())
-        file.write(reply->readAll());
-    file.close();
+        received += reply->readAll();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (reply->error() == QNetworkReply::ProxyAuthenticationRequiredError) {
@@ -156,6 +152,18 @@ Answer get(const QString &url, const Connection &c, const QString &filePath, int
         answer.status = status.toInt();
         answer.location = reply->rawHeader("Location");
         answer.contentType = reply->rawHeader("Content-Type");
+    }
+    if (answer.received) {
+        // The body passes through the download file, written and read back
+        // with no event handled in between: a fetch started meanwhile (a
+        // timer's, while this one waited) cannot swap the file underneath.
+        QFile file(filePath);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            const bool written = file.write(received) == received.size();
+            file.close();
+            if (written && file.open(QIODevice::ReadOnly))
+                answer.body = file.readAll();
+        }
     }
     reply->deleteLater();
     return answer;
@@ -185,10 +193,12 @@ struct Outcome {
     QString text;          // the result text (error text or body)
     QString nextUrl;       // set when a redirect is to be followed
     bool follow = false;
+    bool received = false; // an answer arrived
+    QByteArray body;       // its body, as the download file held it
 };
 
 Outcome fetchOnce(const QString &url, const LogArea &logArea, int redirects, int timeout,
-                  const QString &filePath, bool readBody)
+                  const QString &filePath)
 {
     Outcome outcome;
     const Connection c = readConnection(logArea);
@@ -197,6 +207,8 @@ Outcome fetchOnce(const QString &url, const LogArea &logArea, int redirects, int
         outcome.text = kConnectionError;
         return outcome;
     }
+    outcome.received = true;
+    outcome.body = answer.body;
     switch (answer.status) {
     case 301:
     case 302: {
@@ -222,11 +234,7 @@ Outcome fetchOnce(const QString &url, const LogArea &logArea, int redirects, int
             connectionSettingsOpener()();
         break;
     default:
-        if (readBody) {
-            QFile file(filePath);
-            if (file.open(QIODevice::ReadOnly))
-                outcome.text = decodeBody(file.readAll(), answer.contentType);
-        }
+        outcome.text = decodeBody(answer.body, answer.contentType);
         break;
     }
     return outcome;
@@ -250,7 +258,7 @@ QString getURLSource(const QString &url, const LogArea &logArea, int redirects, 
 {
     const QString address = withEncodedSpaces(url);
     const QString filePath = tempFilePath();
-    const Outcome outcome = fetchOnce(address, logArea, redirects, timeout, filePath, true);
+    const Outcome outcome = fetchOnce(address, logArea, redirects, timeout, filePath);
     const QString result = outcome.follow
         ? getURLSource(outcome.nextUrl, logArea, redirects + 1, timeout)
         : outcome.text;
@@ -263,12 +271,12 @@ QImage getPictureSource(const QString &url, const LogArea &logArea, int redirect
 {
     const QString address = withEncodedSpaces(url);
     const QString filePath = tempFilePath();
-    const Outcome outcome = fetchOnce(address, logArea, redirects, timeout, filePath, true);
+    const Outcome outcome = fetchOnce(address, logArea, redirects, timeout, filePath);
     QImage picture;
     if (outcome.follow)
         picture = getPictureSource(outcome.nextUrl, logArea, redirects + 1, timeout);
-    else if (outcome.text != kConnectionError && QFile::exists(filePath))
-        picture.load(filePath);
+    else if (outcome.received) // whatever the status: an error page is normally no picture
+        picture.loadFromData(outcome.body);
     removeTempFile(filePath);
     writeClosingLines(outcome.text, logArea);
     return picture;

@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
 using namespace modUsefulFunctions;
 using pntest::HttpFixture;
@@ -38,6 +39,7 @@ private slots:
     void errorStatusReturnsBody_data();
     void errorStatusReturnsBody();
     void spacesBecomePercent20();
+    void fetchStartedWhileWaitingKeepsBothBodies();
     void logWithoutProxy();
     void throughProxy_data();
     void throughProxy();
@@ -216,6 +218,17 @@ void TestHttpFetch::spacesBecomePercent20()
     m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/a%20b/c%2Fd?q=x%20y"), HttpReply::html("found"));
     QCOMPARE(getURLSource(url(QStringLiteral("/a b/c%2Fd?q=x y")), {}, 0, 5), QStringLiteral("found"));
     QCOMPARE(m_fixture.requests().constFirst().target, QByteArray("/a%20b/c%2Fd?q=x%20y"));
+}
+
+void TestHttpFetch::fetchStartedWhileWaitingKeepsBothBodies()
+{
+    // A timer (the banner's, say) fetches while another fetch waits for its answer.
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/slow"), HttpReply::html("slow body").withDelay(600));
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/fast"), HttpReply::html("fast body"));
+    QString inner;
+    QTimer::singleShot(100, this, [&] { inner = getURLSource(url(QStringLiteral("/fast")), {}, 0, 5); });
+    QCOMPARE(getURLSource(url(QStringLiteral("/slow")), {}, 0, 5), QStringLiteral("slow body"));
+    QCOMPARE(inner, QStringLiteral("fast body"));
 }
 
 void TestHttpFetch::logWithoutProxy()

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -295,14 +296,20 @@ void frmProxy::cmdGO_Action()
 {
     saveProxy();
     m_ta1->clear();
-    QPlainTextEdit *log = m_ta1;
+    // The window may be closed while the fetch waits for its answer.
+    const QPointer<frmProxy> self(this);
+    const QPointer<QPlainTextEdit> log(m_ta1);
     const QString result = modUsefulFunctions::getURLSource(
         m_txtURL->text(),
         [log](const QString &text) {
+            if (!log)
+                return;
             log->moveCursor(QTextCursor::End);
             log->insertPlainText(text);
         },
         0, 30);
+    if (!self)
+        return;
 
     const QString path = testPagePath();
     if (path.isEmpty())
