@@ -1,0 +1,204 @@
+#include "localization/LanguageDownload.h"
+
+#include "core/HttpFetch.h"
+#include "core/modLivery.h"
+#include "core/modUsefulFunctions.h"
+#include "core/modPrefsStore.h"
+#include "core/seams.h"
+#include "localization/modLanguages.h"
+#include "core/BundleTexts.h"
+#include "core/FileWrite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+namespace modProgramSpecific {
+
+int lvLanguageID = 108;
+int lvLanguageHelpID = 109;
+
+} // namespace modProgramSpecific
+
+namespace modLanguages {
+
+namespace {
+
+const QString kShared = QStringLiteral("LocalizationGlobal.xml");
+const QString kLocal = QStringLiteral("Localization.xml");
+const QString kHelp = QStringLiteral("Help.xml");
+constexpr int kSharedDocument = 100;
+constexpr int kDownloadTimeout = 30; // seconds
+
+QString &hostOverride()
+{
+    static QString host;
+    return host;
+}
+
+// Path of a language file in the program data folder (created when missing);
+// empty when there is no folder.
+QString languageFile(const QString &name)
+{
+    const QString folder = modUsefulFunctions::getProgramFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(name);
+}
+
+bool exists(const QString &name)
+{
+    const QString path = languageFile(name);
+    return !path.isEmpty() && QFile::exists(path);
+}
+
+// Replaces the file with text, all at once: a failure leaves the old file.
+bool writeWhole(const QString &path, const QString &text)
+{
+    return !path.isEmpty() && writeFileAtomically(path, text.toUtf8());
+}
+
+struct BundleTranslations {
+    std::function<QString()> program;
+    std::function<QString()> shared;
+};
+
+BundleTranslations &bundleTranslations()
+{
+    static BundleTranslations texts;
+    return texts;
+}
+
+// One member of the download family: the file named name, document docId,
+// sent with version.
+bool download(const QString &name, int docId, const QString &version)
+{
+    const QString path = languageFile(name);
+    if (path.isEmpty())
+        return false;
+    if (docId == 0)
+        return writeWhole(path, QStringLiteral(" "));
+    const QString url = translationPageURL(
+        QStringLiteral("view.asp"),
+        {{QStringLiteral("doc_id"), QString::number(docId)}, {QStringLiteral("version"), version}});
+    const QString reply = modUsefulFunctions::getURLSource(url, {}, 0, kDownloadTimeout);
+    if (!reply.contains(QLatin1String("<?xml"), Qt::CaseInsensitive))
+        return false;
+    return writeWhole(path, reply.trimmed());
+}
+
+} // namespace
+
+QString appVersionText()
+{
+    return QString::number(PEBBLENOOK_VERSION_MAJOR) + QString::number(PEBBLENOOK_VERSION_MINOR);
+}
+
+QString translationHost()
+{
+    return hostOverride().isEmpty() ? QStringLiteral(PEBBLENOOK_TRANSLATION_HOST) : hostOverride();
+}
+
+void setBundleTranslations(std::function<QString()> program, std::function<QString()> shared)
+{
+    bundleTranslations() = {std::move(program), std::move(shared)};
+}
+
+void setTranslationHost(const QString &host)
+{
+    hostOverride() = host;
+}
+
+QString translationPageURL(const QString &page, const QList<QPair<QString, QString>> &query)
+{
+    QString url = QStringLiteral("http://") + translationHost() + QLatin1Char('/') + page;
+    QChar separator = QLatin1Char('?');
+    for (const auto &[key, value] : query) {
+        url += separator + key + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value));
+        separator = QLatin1Char('&');
+    }
+    return url;
+}
+
+void createLanguageFiles()
+{
+    const QString version = appVersionText();
+    const QStringList names = {kShared, kLocal, kHelp};
+    if (modPrefsStore::getPrefsData(QStringLiteral("LangVersion"), QStringLiteral("0.0"))
+            .compare(version, Qt::CaseInsensitive) != 0) {
+        for (const QString &name : names) {
+            const QString path = languageFile(name);
+            if (!path.isEmpty() && QFile::exists(path))
+                QFile::remove(path);
+        }
+    }
+    if (exists(kShared) && exists(kLocal) && exists(kHelp))
+        return;
+
+    const BundleTranslations &bundle = bundleTranslations();
+    const QString local = bundle.program ? bundle.program() : Localization();
+    const QString shared = bundle.shared ? bundle.shared() : LocalizationGlobal();
+    if (!local.isEmpty() && !shared.isEmpty()) {
+        if (!writeWhole(languageFile(kShared), shared) || !writeWhole(languageFile(kLocal), local))
+            return;
+        modPrefsStore::savePrefsData(QStringLiteral("LangVersion"), version);
+        return;
+    }
+
+    seams::Services &services = seams::services();
+    if (!modUsefulFunctions::isConnected())
+        services.messageBox(QStringLiteral("Please connect to the internet, then press OK to download languages."));
+    if (!modUsefulFunctions::isConnected())
+        return;
+    if (!services.askOkCancel(QStringLiteral("Additional languages will now be downloaded.  Please be patient.")))
+        return;
+    const QList<QPair<QString, bool (*)()>> steps = {
+        {kShared, &downloadLanguageShared},
+        {kLocal, &DownloadLanguageLocal},
+        {kHelp, &DownloadLanguageHelp},
+    };
+    for (const auto &[name, run] : steps) {
+        if (!exists(name) && modUsefulFunctions::isConnected() && !run())
+            strLang = QStringLiteral("English - English");
+    }
+}
+
+bool downloadLanguageShared()
+{
+    return download(kShared, kSharedDocument, langVersionGlobal);
+}
+
+bool DownloadLanguageLocal()
+{
+    return download(kLocal, modProgramSpecific::lvLanguageID, langVersion);
+}
+
+bool DownloadLanguageHelp()
+{
+    return download(kHelp, modProgramSpecific::lvLanguageHelpID, helpVersion);
+}
+
+bool downloadLanguageFiles()
+{
+    bool result = true;
+    if (!exists(kHelp) && !DownloadLanguageHelp())
+        result = false;
+    if (!DownloadLanguageLocal())
+        result = false;
+    if (!downloadLanguageShared())
+        result = false;
+    return result;
+}
+
+QString googleLangString()
+{
+    if (strLangShort.isEmpty() || strLangShort.compare(QLatin1String("en"), Qt::CaseInsensitive) == 0)
+        return QString();
+    // The maker's own websites; neither word is in the built-in branding's address.
+    static const QString words[] = {QStringLiteral("larkhawsoftware"), QStringLiteral("pebblenookbrowser")};
+    for (const QString &word : words) {
+        if (modLivery::lvWebsiteURL.contains(word, Qt::CaseInsensitive))
+            return QStringLiteral("#googtrans/en/") + strLangShort;
+    }
+    return QString();
+}
+
+} // namespace modLanguages

@@ -1,0 +1,58 @@
+#pragma once
+// Putting the language files in place: "Localization.xml", "LocalizationGlobal.xml"
+// and "Help.xml" in the program data folder, copied from the bundle when the
+// program's version changed, or downloaded from the translation-file service.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+
+namespace modProgramSpecific {
+
+// Document numbers of the program's language file and of its help file at the
+// translation-file service; 0 stands for "no document" (a placeholder file is
+// written instead of a request).
+extern int lvLanguageID;      // 108
+extern int lvLanguageHelpID;  // 109
+
+} // namespace modProgramSpecific
+
+namespace modLanguages {
+
+// Keeps the three language files in step with the program's version: removes
+// them when the version changed since the last copy, then copies the bundle
+// translations, or (in a build without them) asks and downloads what is missing.
+void createLanguageFiles();
+
+// Each fetches one file from the service; true when the file was written.
+bool downloadLanguageShared();  // "LocalizationGlobal.xml"
+bool DownloadLanguageLocal();   // "Localization.xml"
+bool DownloadLanguageHelp();    // "Help.xml"
+
+// Fetches "Help.xml" when missing, then the program and the shared file; true
+// only when every download that ran succeeded.
+bool downloadLanguageFiles();
+
+// "#googtrans/en/" and the loaded language's code when the product website is
+// the maker's own and the language is not English; otherwise empty.
+QString googleLangString();
+
+// The program's major and minor version numbers written together ("10" for 1.0).
+QString appVersionText();
+
+// Where createLanguageFiles takes the two bundle translations from: the
+// bundle's "Localization.txt" and "LocalizationGlobal.txt" unless a test
+// replaced them. Empty functions put the bundle back.
+void setBundleTranslations(std::function<QString()> program, std::function<QString()> shared);
+
+// Host (and optional port) of the translation-file service; the build setting
+// PEBBLENOOK_TRANSLATION_HOST unless a test replaced it.
+QString translationHost();
+void setTranslationHost(const QString &host);
+
+// Address of a page of the service with its query, each value URL-encoded:
+// http://host/page?key1=value1&key2=value2
+QString translationPageURL(const QString &page, const QList<QPair<QString, QString>> &query);
+
+} // namespace modLanguages

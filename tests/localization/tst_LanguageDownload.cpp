@@ -1,0 +1,305 @@
+// Installing the language files from the bundle and downloading them from the
+// translation-file service (the loopback fixture).
+
+#include "core/HttpFetch.h"
+#include "core/modDoLivery.h"
+#include "core/modLivery.h"
+#include "core/modPrefsStore.h"
+#include "localization/LanguageDownload.h"
+#include "localization/modLanguages.h"
+#include "support/HttpFixture.h"
+#include "support/SeamRecorder.h"
+#include "support/TempDataHome.h"
+
+#include <QFile>
+#include <QTest>
+
+using pntest::HttpReply;
+
+namespace {
+
+const QString kShared = QStringLiteral("LocalizationGlobal.xml");
+const QString kLocal = QStringLiteral("Localization.xml");
+const QString kHelp = QStringLiteral("Help.xml");
+
+} // namespace
+
+class TestLanguageDownload : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstInstallCopiesBundle();
+    void sameVersionWithAllFilesChangesNothing();
+    void missingHelpRewritesFromBundleEveryTime();
+    void downloadRoute_data();
+    void downloadRoute();
+    void downloadAcceptsOnlyLanguageFiles_data();
+    void downloadAcceptsOnlyLanguageFiles();
+    void documentNumberZeroWritesPlaceholder();
+    void downloadLanguageFilesSkipsPresentHelp();
+    void queryValuesAreEncoded();
+    void googleLangString_data();
+    void googleLangString();
+
+private:
+    QString path(const QString &name) const { return m_home.programFile(name); }
+    QString read(const QString &name) const;
+    void write(const QString &name, const QString &text);
+    void serve(int docId, const QString &version, const HttpReply &reply);
+
+    pntest::TempDataHome m_home;
+    pntest::HttpFixture m_service;
+    std::unique_ptr<pntest::SeamRecorder> m_seams;
+    QString m_bundleProgram;
+    QString m_bundleShared;
+};
+
+void TestLanguageDownload::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    QVERIFY(m_service.isListening());
+    modDoLivery::doLivery();
+    modLanguages::setMessages();
+    modLanguages::setTranslationHost(QStringLiteral("127.0.0.1:%1").arg(m_service.port()));
+    modLanguages::setBundleTranslations([this] { return m_bundleProgram; },
+                                        [this] { return m_bundleShared; });
+    // A silent service gives up at once instead of after 30 s.
+    modUsefulFunctions::setTimeoutOverride(1000);
+}
+
+void TestLanguageDownload::init()
+{
+    m_seams = std::make_unique<pntest::SeamRecorder>();
+    modPrefsStore::setDBPaths();
+    QFile::remove(modPrefsStore::DBPrefs);
+    modPrefsStore::createDatabase();
+    for (const QString &name : {kShared, kLocal, kHelp})
+        QFile::remove(path(name));
+    m_bundleProgram = QStringLiteral("<?xml version=\"1.0\"?>\n<program/>\n");
+    m_bundleShared = QStringLiteral("<?xml version=\"1.0\"?>\n<shared/>\n");
+    m_service.clearRoutes();
+    m_service.clearRequests();
+    modLanguages::strLang = QStringLiteral("German - Deutsch");
+    modLanguages::langVersion = QStringLiteral("0");
+    modLanguages::langVersionGlobal = QStringLiteral("0");
+    modLanguages::helpVersion = QStringLiteral("1");
+    modProgramSpecific::lvLanguageID = 108;
+    modProgramSpecific::lvLanguageHelpID = 109;
+}
+
+void TestLanguageDownload::cleanup()
+{
+    m_seams.reset();
+}
+
+QString TestLanguageDownload::read(const QString &name) const
+{
+    QFile file(path(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("<missing>");
+    return QString::fromUtf8(file.readAll());
+}
+
+void TestLanguageDownload::write(const QString &name, const QString &text)
+{
+    QFile file(path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+}
+
+void TestLanguageDownload::serve(int docId, const QString &version, const HttpReply &reply)
+{
+    m_service.setRoute(QStringLiteral("*"), QStringLiteral("/view.asp?doc_id=%1&version=%2").arg(docId).arg(version),
+                       reply);
+}
+
+void TestLanguageDownload::firstInstallCopiesBundle()
+{
+    write(kLocal, QStringLiteral("stale program file"));
+    write(kHelp, QStringLiteral("stale help"));
+    modLanguages::createLanguageFiles();
+    QCOMPARE(read(kLocal), m_bundleProgram);
+    QCOMPARE(read(kShared), m_bundleShared);
+    QCOMPARE(read(kHelp), QStringLiteral("<missing>"));
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("LangVersion")), modLanguages::appVersionText());
+    QCOMPARE(modLanguages::appVersionText(),
+             QString::number(PEBBLENOOK_VERSION_MAJOR) + QString::number(PEBBLENOOK_VERSION_MINOR));
+    QVERIFY(m_seams->messages.isEmpty() && m_seams->questions.isEmpty());
+    QCOMPARE(m_service.requestCount(), 0);
+}
+
+void TestLanguageDownload::sameVersionWithAllFilesChangesNothing()
+{
+    modPrefsStore::savePrefsData(QStringLiteral("LangVersion"), modLanguages::appVersionText());
+    for (const QString &name : {kShared, kLocal, kHelp})
+        write(name, QStringLiteral("kept ") + name);
+    m_bundleShared.clear(); // would ask to download if anything were missing
+    modLanguages::createLanguageFiles();
+    for (const QString &name : {kShared, kLocal, kHelp})
+        QCOMPARE(read(name), QStringLiteral("kept ") + name);
+    QVERIFY(m_seams->messages.isEmpty() && m_seams->questions.isEmpty());
+    QCOMPARE(m_service.requestCount(), 0);
+}
+
+void TestLanguageDownload::missingHelpRewritesFromBundleEveryTime()
+{
+    modPrefsStore::savePrefsData(QStringLiteral("LangVersion"), modLanguages::appVersionText());
+    write(kShared, QStringLiteral("edited"));
+    write(kLocal, QStringLiteral("edited"));
+    modLanguages::createLanguageFiles();
+    QCOMPARE(read(kShared), m_bundleShared);
+    QCOMPARE(read(kLocal), m_bundleProgram);
+    QCOMPARE(m_service.requestCount(), 0);
+}
+
+void TestLanguageDownload::downloadRoute_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("programFileServed");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<QString>("strLang");
+    const QString please = QStringLiteral("Please connect to the internet, then press OK to download languages.");
+    QTest::newRow("offline") << false << true << true << QStringList{please} << 0 << "German - Deutsch";
+    QTest::newRow("cancelled") << true << false << true << QStringList() << 0 << "German - Deutsch";
+    QTest::newRow("downloaded") << true << true << true << QStringList() << 3 << "German - Deutsch";
+    QTest::newRow("one download fails") << true << true << false << QStringList() << 3 << "English - English";
+}
+
+void TestLanguageDownload::downloadRoute()
+{
+    QFETCH(bool, connected);
+    QFETCH(bool, answer);
+    QFETCH(bool, programFileServed);
+    // A version change first removes the files; a build without shared texts downloads.
+    for (const QString &name : {kShared, kLocal, kHelp})
+        write(name, QStringLiteral("old"));
+    m_bundleShared.clear();
+    m_seams->setConnected(connected);
+    m_seams->answerNext(answer);
+    serve(100, QStringLiteral("0"), HttpReply::html("<?xml version=\"1.0\"?><shared/>"));
+    if (programFileServed)
+        serve(108, QStringLiteral("0"), HttpReply::html("\r\n  <?xml version=\"1.0\"?><program/>\n"));
+    serve(109, QStringLiteral("1"), HttpReply::html("<?xml version=\"1.0\"?><help/>"));
+
+    modLanguages::createLanguageFiles();
+    QTEST(m_seams->messages, "messages");
+    QCOMPARE(m_seams->questions.size(), connected ? 1 : 0);
+    if (connected)
+        QCOMPARE(m_seams->questions.constFirst(),
+                 QStringLiteral("Additional languages will now be downloaded.  Please be patient."));
+    QTEST(m_service.requestCount(), "requests");
+    QTEST(modLanguages::strLang, "strLang");
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("LangVersion"), QStringLiteral("absent")),
+             QStringLiteral("absent"));
+    if (connected && answer) {
+        QCOMPARE(read(kShared), QStringLiteral("<?xml version=\"1.0\"?><shared/>"));
+        QCOMPARE(read(kLocal), programFileServed ? QStringLiteral("<?xml version=\"1.0\"?><program/>")
+                                                 : QStringLiteral("<missing>"));
+        QCOMPARE(read(kHelp), QStringLiteral("<?xml version=\"1.0\"?><help/>"));
+    } else {
+        for (const QString &name : {kShared, kLocal, kHelp})
+            QCOMPARE(read(name), QStringLiteral("<missing>"));
+    }
+}
+
+void TestLanguageDownload::downloadAcceptsOnlyLanguageFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("marker in capitals after white space")
+        << "xml" << true << "text before <?XML version=\"1.0\"?><help/>";
+    QTest::newRow("an error page") << "404" << false << "previous";
+    QTest::newRow("no answer") << "silent" << false << "previous";
+    QTest::newRow("service unreachable") << "closed" << false << "previous";
+}
+
+void TestLanguageDownload::downloadAcceptsOnlyLanguageFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, accepted);
+    write(kHelp, QStringLiteral("previous"));
+    if (kind == QLatin1String("xml"))
+        serve(109, QStringLiteral("1"), HttpReply::html(" \n\ttext before <?XML version=\"1.0\"?><help/>\r\n"));
+    else if (kind == QLatin1String("404"))
+        serve(109, QStringLiteral("1"), HttpReply::error(404));
+    else if (kind == QLatin1String("silent"))
+        serve(109, QStringLiteral("1"), HttpReply::silence());
+    else
+        modLanguages::setTranslationHost(QStringLiteral("127.0.0.1:1"));
+
+    QCOMPARE(modLanguages::DownloadLanguageHelp(), accepted);
+    modLanguages::setTranslationHost(QStringLiteral("127.0.0.1:%1").arg(m_service.port()));
+    QTEST(read(kHelp), "stored");
+}
+
+void TestLanguageDownload::documentNumberZeroWritesPlaceholder()
+{
+    modProgramSpecific::lvLanguageID = 0;
+    modProgramSpecific::lvLanguageHelpID = 0;
+    write(kLocal, QStringLiteral("replaced"));
+    QVERIFY(modLanguages::DownloadLanguageLocal());
+    QVERIFY(modLanguages::DownloadLanguageHelp());
+    QCOMPARE(read(kLocal), QStringLiteral(" "));
+    QCOMPARE(read(kHelp), QStringLiteral(" "));
+    QCOMPARE(m_service.requestCount(), 0);
+}
+
+void TestLanguageDownload::downloadLanguageFilesSkipsPresentHelp()
+{
+    write(kHelp, QStringLiteral("present"));
+    serve(100, QStringLiteral("0"), HttpReply::html("<?xml?><shared/>"));
+    serve(108, QStringLiteral("0"), HttpReply::html("<?xml?><program/>"));
+    QVERIFY(modLanguages::downloadLanguageFiles());
+    QCOMPARE(m_service.requestCount(), 2);
+    QCOMPARE(read(kHelp), QStringLiteral("present"));
+
+    // A failed download makes the whole false, but the others still run.
+    m_service.clearRequests();
+    m_service.removeRoute(QStringLiteral("*"), QStringLiteral("/view.asp?doc_id=108&version=0"));
+    QVERIFY(!modLanguages::downloadLanguageFiles());
+    QCOMPARE(m_service.requestCount(), 2);
+}
+
+void TestLanguageDownload::queryValuesAreEncoded()
+{
+    modLanguages::langVersion = QStringLiteral("1.0 beta&doc_id=1#x");
+    modLanguages::DownloadLanguageLocal();
+    QCOMPARE(m_service.requestCount(), 1);
+    QCOMPARE(m_service.requests().constFirst().pathAndQuery(),
+             QStringLiteral("/view.asp?doc_id=108&version=1.0%20beta%26doc_id%3D1%23x"));
+}
+
+void TestLanguageDownload::googleLangString_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("website");
+    QTest::addColumn<QString>("fragment");
+    QTest::newRow("English in capitals") << "EN" << "https://www.LarkhawSoftware.example/" << "";
+    QTest::newRow("no code") << "" << "https://www.larkhawsoftware.example/" << "";
+    QTest::newRow("German, maker's site") << "de" << "https://www.LARKHAWSOFTWARE.example/" << "#googtrans/en/de";
+    QTest::newRow("German, other maker's word") << "de" << "http://pebblenookbrowser.example/" << "#googtrans/en/de";
+    QTest::newRow("German, built-in branding") << "de" << QString() << "";
+}
+
+void TestLanguageDownload::googleLangString()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, website);
+    modDoLivery::doLivery();
+    if (!website.isEmpty())
+        modLivery::lvWebsiteURL = website;
+    modLanguages::strLangShort = code;
+    QTEST(modLanguages::googleLangString(), "fragment");
+    modDoLivery::doLivery();
+}
+
+QTEST_GUILESS_MAIN(TestLanguageDownload)
+#include "tst_LanguageDownload.moc"
