@@ -56,6 +56,7 @@ private slots:
     void firstOpening();
     void openingSelectsStoredMode_data();
     void openingSelectsStoredMode();
+    void translatedByDesignNames();
     void manualAutoManualKeepsStoredValues();
     void noProxyStoresOnlyTheMode();
     void typingStoresEachChange();
@@ -173,6 +174,34 @@ void TestFrmProxy::openingSelectsStoredMode()
     QCOMPARE(w->txtStatus()->text(), status);
     QCOMPARE(w->grpManual()->isEnabled(), selected == 3);
     QCOMPARE(stored("iProxy"), mode);
+}
+
+void TestFrmProxy::translatedByDesignNames()
+{
+    QFile program(m_home.programFile(QStringLiteral("Localization.xml")));
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<LANGUAGE_GROUP xml:lang=\"de\">\n<LANGUAGE_NAME>German - Deutsch</LANGUAGE_NAME>\n"
+                  "<TRANSLATION_ITEMS>\n"
+                  "<FRMPROXY_CAPTION>Verbindung</FRMPROXY_CAPTION>\n"
+                  "<FRMPROXY_rbProxy>Kein Proxy</FRMPROXY_rbProxy>\n"
+                  "<FRMPROXY_rbProxy1>Automatisch</FRMPROXY_rbProxy1>\n"
+                  "<FRMPROXY_rbProxy3>Manuell:</FRMPROXY_rbProxy3>\n"
+                  "<FRMPROXY_txtStatus>Proxy-Status</FRMPROXY_txtStatus>\n"
+                  "<FRMPROXY_grpTest>Verbindungstest</FRMPROXY_grpTest>\n"
+                  "</TRANSLATION_ITEMS>\n</LANGUAGE_GROUP>\n");
+    program.close();
+    modLanguages::LoadLang(QStringLiteral("German - Deutsch"));
+    store("iProxy", "2"); // no mode selected: the status line keeps its translation
+    frmProxy *w = open();
+    modLanguages::aLangData.clear();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Verbindung"));
+    QCOMPARE(w->rbProxy(0)->text(), QStringLiteral("Kein Proxy"));
+    QCOMPARE(w->rbProxy(1)->text(), QStringLiteral("Automatisch"));
+    QCOMPARE(w->rbProxy(3)->text(), QStringLiteral("Manuell:"));
+    QCOMPARE(w->txtStatus()->text(), QStringLiteral("Proxy-Status"));
+    QCOMPARE(w->grpTest()->title(), QStringLiteral("Verbindungstest"));
+    QCOMPARE(w->lblURL()->text(), QStringLiteral("URL:"));
 }
 
 void TestFrmProxy::manualAutoManualKeepsStoredValues()
