@@ -111,14 +111,16 @@ Answer get(const QString &url, const Connection &c, const QString &filePath, int
             return answer;
         QNetworkProxy proxy(QNetworkProxy::HttpProxy, c.server, quint16(c.port));
         if (c.auth) {
-            const QByteArray credentials = (c.user + QLatin1Char(':') + c.password).toUtf8();
-            // One line, whatever the length of the credentials.
-            request.setRawHeader("Proxy-Authorization", "Basic " + credentials.toBase64());
-            // A secure address goes through a tunnel, whose CONNECT request
-            // carries no header of ours: Qt answers the proxy's challenge with these.
             if (answer.requested.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) {
+                // A secure address goes through a tunnel: a header of the request
+                // would travel inside it to the website itself. Qt answers the
+                // proxy's challenge to the CONNECT request with these instead.
                 proxy.setUser(c.user);
                 proxy.setPassword(c.password);
+            } else {
+                const QByteArray credentials = (c.user + QLatin1Char(':') + c.password).toUtf8();
+                // One line, whatever the length of the credentials.
+                request.setRawHeader("Proxy-Authorization", "Basic " + credentials.toBase64());
             }
         }
         manager.setProxy(proxy);

@@ -43,6 +43,7 @@ private slots:
     void logWithoutProxy();
     void throughProxy_data();
     void throughProxy();
+    void secureAddressGoesThroughTunnel();
     void proxyDemandingCredentials();
     void badProxyPort_data();
     void badProxyPort();
@@ -284,6 +285,17 @@ void TestHttpFetch::throughProxy()
         expectedLog += QStringLiteral("Proxy Authorization: Basic ********\n");
     expectedLog += QStringLiteral("\n\nvia proxy\n");
     QCOMPARE(log, expectedLog);
+}
+
+void TestHttpFetch::secureAddressGoesThroughTunnel()
+{
+    // The fixture refuses the tunnel (it speaks no TLS): what matters is that
+    // the secure address went to the proxy as a CONNECT.
+    useProxy(QStringLiteral("True"), QStringLiteral("user"), QStringLiteral("pass"));
+    QCOMPARE(getURLSource(QStringLiteral("https://kids.example/page"), {}, 0, 5), QStringLiteral("Connection Error"));
+    QVERIFY(m_fixture.requestCount() >= 1);
+    QVERIFY2(m_fixture.requests().constFirst().requestLine.startsWith("CONNECT kids.example:443 "),
+             m_fixture.requests().constFirst().requestLine.constData());
 }
 
 void TestHttpFetch::proxyDemandingCredentials()
