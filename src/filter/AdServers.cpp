@@ -1,0 +1,117 @@
+// The advertising-server list and its lookup.
+
+#include "filter/AdServerIndex.h"
+#include "filter/modPebblenook.h"
+
+#include "core/modUsefulFunctions.h"
+
+#include <QHostAddress>
+#include <QSet>
+
+namespace modPebblenook {
+
+namespace {
+
+bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\f' || c == u'\v'; }
+
+// A hosts file's address column: IPv4 or IPv6, possibly with a zone ("fe80::1%lo0").
+bool isAddress(QStringView word)
+{
+    bool hasSeparator = false;
+    for (QChar c : word) {
+        const char16_t u = c.unicode();
+        if (u == u'.' || u == u':')
+            hasSeparator = true;
+        else if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F') || u == u'%'))
+            return false;
+    }
+    if (!hasSeparator)
+        return false;
+    QStringView address = word;
+    if (const qsizetype zone = address.indexOf(u'%'); zone >= 0)
+        address = address.left(zone);
+    return !QHostAddress(address.toString()).isNull();
+}
+
+struct Index {
+    QSet<QString> domains; // lower case
+    QStringList indexed;   // shares the list the index was built from
+};
+
+Index &adIndex()
+{
+    static Index index;
+    return index;
+}
+
+} // namespace
+
+QStringList adServerNames(QStringView hostsText)
+{
+    QStringList names;
+    qsizetype lineStart = 0;
+    const qsizetype size = hostsText.size();
+    while (lineStart <= size) {
+        qsizetype lineEnd = hostsText.indexOf(u'\n', lineStart);
+        if (lineEnd < 0)
+            lineEnd = size;
+        QStringView line = hostsText.mid(lineStart, lineEnd - lineStart);
+        if (const qsizetype hash = line.indexOf(u'#'); hash >= 0)
+            line = line.left(hash);
+
+        bool first = true;
+        qsizetype pos = 0;
+        while (pos < line.size()) {
+            while (pos < line.size() && isBlank(line[pos]))
+                ++pos;
+            const qsizetype wordStart = pos;
+            while (pos < line.size() && !isBlank(line[pos]))
+                ++pos;
+            if (pos == wordStart)
+                break;
+            const QStringView word = line.mid(wordStart, pos - wordStart);
+            if (!(first && isAddress(word)))
+                names.append(word.toString());
+            first = false;
+        }
+        lineStart = lineEnd + 1;
+    }
+    return names;
+}
+
+void appendAdServers(QStringView hostsText)
+{
+    const QStringList names = adServerNames(hostsText);
+    Index &index = adIndex();
+    const bool inStep = aAdServers.isSharedWith(index.indexed);
+    index.indexed = QStringList(); // let the list grow without a copy
+    aAdServers.append(names);
+    if (!inStep)
+        index.domains.clear();
+    index.domains.reserve(aAdServers.size());
+    for (const QString &name : inStep ? names : aAdServers)
+        index.domains.insert(name.toLower());
+    index.indexed = aAdServers;
+}
+
+bool isAdServerDomain(const QString &domain)
+{
+    Index &index = adIndex();
+    if (!aAdServers.isSharedWith(index.indexed) || aAdServers.size() != index.indexed.size()) {
+        // The list was changed elsewhere: index it again.
+        index.domains.clear();
+        for (const QString &entry : std::as_const(aAdServers))
+            index.domains.insert(entry.toLower());
+        index.indexed = aAdServers;
+    }
+    return index.domains.contains(domain);
+}
+
+bool isURLAdServer(const QString &url)
+{
+    if (aAdServers.isEmpty())
+        return false;
+    return isAdServerDomain(modUsefulFunctions::getURLDomain(url.toLower()));
+}
+
+} // namespace modPebblenook

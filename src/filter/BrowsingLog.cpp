@@ -1,0 +1,85 @@
+// The browsing log "log.txt" and the refusal beep.
+
+#include "filter/modPebblenook.h"
+
+#include "core/modPrefsStore.h"
+#include "core/modUsefulFunctions.h"
+#include "core/seams.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace modPebblenook {
+
+namespace {
+
+bool equalsText(const QString &value, QStringView text)
+{
+    return value.compare(text, Qt::CaseInsensitive) == 0;
+}
+
+// Whether the log settings let this line through. Only "False" suppresses a
+// line; an unreadable store (every value empty) lets everything through.
+bool lineWanted(bool bAllowed, bool bStatus)
+{
+    const QString good = modPrefsStore::getPrefsData(QStringLiteral("chkLogGood"), QStringLiteral("False"));
+    if (bStatus) {
+        if (equalsText(good, u"True"))
+            return true;
+        const QString bad = modPrefsStore::getPrefsData(QStringLiteral("chkLogBad"), QStringLiteral("False"));
+        if (equalsText(bad, u"True"))
+            return true;
+    }
+    if (bAllowed)
+        return !equalsText(good, u"False");
+    const QString bad = modPrefsStore::getPrefsData(QStringLiteral("chkLogBad"), QStringLiteral("False"));
+    return !equalsText(bad, u"False");
+}
+
+} // namespace
+
+void writeLog(const QString &sText, bool bAllowed, const QString &sReason, bool bAdult, bool bStatus)
+{
+    Q_UNUSED(bAdult) // the line is the same for every caller
+
+    if (!lineWanted(bAllowed, bStatus))
+        return;
+
+    const auto &clock = seams::services().now;
+    const QDateTime now = clock ? clock() : QDateTime::currentDateTime();
+    const QString when = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QString status;
+    if (bStatus)
+        status = QStringLiteral("Status");
+    else if (bAllowed)
+        status = QStringLiteral("Allowed");
+    else
+        status = QStringLiteral("Blocked - ") + sReason;
+
+    const QString folder = modUsefulFunctions::getProgramFolder();
+    if (folder.isEmpty())
+        return;
+    const QString path = folder + QStringLiteral("/log.txt");
+
+    // Only a plain file is appended to: a folder, a pipe or a device in its
+    // place drops the line rather than fail or hold up the page decision.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return;
+
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    const QString line = when + u'\t' + status + u'\t' + sText + u'\n';
+    file.write(line.toUtf8());
+    file.close();
+}
+
+void RejectPage()
+{
+    const QString sound = modPrefsStore::getPrefsData(QStringLiteral("chkSound"), QStringLiteral("True"));
+    if (equalsText(sound, u"True") && seams::services().beep)
+        seams::services().beep();
+}
+
+} // namespace modPebblenook

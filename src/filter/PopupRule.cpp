@@ -1,0 +1,37 @@
+// The pop-up rule: may the page at an address open a new window?
+
+#include "filter/modPebblenook.h"
+#include "filter/SiteUrlParts.h"
+
+#include "core/modUsefulFunctions.h"
+#include "localization/modLanguages.h"
+
+namespace modPebblenook {
+
+bool isWebsitePopupAllowed(const QString &url)
+{
+    if (url.compare(u"about:blank", Qt::CaseInsensitive) == 0)
+        return false;
+
+    const QString domain = modUsefulFunctions::getURLDomain(url.toLower());
+    bool found = false;
+    for (qsizetype i = 0; i < aClsWebsites.size(); ++i) {
+        clsWebsite *site = aClsWebsites.at(i).get();
+        if (!site)
+            continue;
+        if (detail::recordParts(i, *site).domain != domain)
+            continue;
+        found = true;
+        if (!site->AllowPopups) {
+            sCancelReason = modLanguages::getCaption(QStringLiteral("MSG_RULE06"));
+            return false;
+        }
+    }
+    if (!found) {
+        sCancelReason = modLanguages::getCaption(QStringLiteral("MSG_RULE05"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace modPebblenook
