@@ -2,8 +2,7 @@
 
 #include "filter/AdServerIndex.h"
 #include "filter/modPebblenook.h"
-
-#include "core/modUsefulFunctions.h"
+#include "filter/SiteUrlParts.h"
 
 #include <QHostAddress>
 #include <QSet>
@@ -14,23 +13,56 @@ namespace {
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\f' || c == u'\v'; }
 
+// A dotted IPv4 address such as 127.0.0.1 or 0.0.0.0.
+bool isIPv4(QStringView word)
+{
+    int parts = 0;
+    int digits = 0;
+    int value = 0;
+    for (QChar c : word) {
+        const char16_t u = c.unicode();
+        if (u == u'.') {
+            if (digits == 0 || ++parts > 3)
+                return false;
+            digits = value = 0;
+        } else if (u >= u'0' && u <= u'9') {
+            value = value * 10 + (u - u'0');
+            if (++digits > 3 || value > 255)
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return parts == 3 && digits > 0;
+}
+
 // A hosts file's address column: IPv4 or IPv6, possibly with a zone ("fe80::1%lo0").
 bool isAddress(QStringView word)
 {
-    bool hasSeparator = false;
-    for (QChar c : word) {
-        const char16_t u = c.unicode();
-        if (u == u'.' || u == u':')
-            hasSeparator = true;
-        else if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F') || u == u'%'))
-            return false;
-    }
-    if (!hasSeparator)
-        return false;
+    if (isIPv4(word))
+        return true;
     QStringView address = word;
     if (const qsizetype zone = address.indexOf(u'%'); zone >= 0)
         address = address.left(zone);
+    if (!address.contains(u':'))
+        return false;
+    for (QChar c : address) {
+        const char16_t u = c.unicode();
+        if (!(u == u'.' || u == u':' || (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f')
+              || (u >= u'A' && u <= u'F')))
+            return false;
+    }
     return !QHostAddress(address.toString()).isNull();
+}
+
+// The lower-case form, sharing the text when it is lower case already.
+QString lowerCase(const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80 || (c.unicode() >= u'A' && c.unicode() <= u'Z'))
+            return text.toLower();
+    }
+    return text;
 }
 
 struct Index {
@@ -49,6 +81,7 @@ Index &adIndex()
 QStringList adServerNames(QStringView hostsText)
 {
     QStringList names;
+    names.reserve(hostsText.count(u'\n') + 1);
     qsizetype lineStart = 0;
     const qsizetype size = hostsText.size();
     while (lineStart <= size) {
@@ -85,12 +118,15 @@ void appendAdServers(QStringView hostsText)
     Index &index = adIndex();
     const bool inStep = aAdServers.isSharedWith(index.indexed);
     index.indexed = QStringList(); // let the list grow without a copy
-    aAdServers.append(names);
+    if (aAdServers.isEmpty())
+        aAdServers = names;
+    else
+        aAdServers.append(names);
     if (!inStep)
         index.domains.clear();
     index.domains.reserve(aAdServers.size());
     for (const QString &name : inStep ? names : aAdServers)
-        index.domains.insert(name.toLower());
+        index.domains.insert(lowerCase(name));
     index.indexed = aAdServers;
 }
 
@@ -100,8 +136,9 @@ bool isAdServerDomain(const QString &domain)
     if (!aAdServers.isSharedWith(index.indexed) || aAdServers.size() != index.indexed.size()) {
         // The list was changed elsewhere: index it again.
         index.domains.clear();
+        index.domains.reserve(aAdServers.size());
         for (const QString &entry : std::as_const(aAdServers))
-            index.domains.insert(entry.toLower());
+            index.domains.insert(lowerCase(entry));
         index.indexed = aAdServers;
     }
     return index.domains.contains(domain);
@@ -111,7 +148,7 @@ bool isURLAdServer(const QString &url)
 {
     if (aAdServers.isEmpty())
         return false;
-    return isAdServerDomain(modUsefulFunctions::getURLDomain(url.toLower()));
+    return isAdServerDomain(detail::partsOfUrl(url).domain);
 }
 
 } // namespace modPebblenook

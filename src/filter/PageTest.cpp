@@ -1,6 +1,7 @@
 // The page-worthiness test: tells a page to judge from every other load.
 
 #include "filter/modPebblenook.h"
+#include "filter/SiteUrlParts.h"
 
 #include "core/modUsefulFunctions.h"
 
@@ -42,20 +43,26 @@ bool isURLHistoryWorthy(const QString &url, const QString &domain)
         && scheme.compare(u"https", Qt::CaseInsensitive) != 0)
         return false;
 
-    const QString d = modUsefulFunctions::getURLDomain(url).toLower();
+    const detail::UrlParts &parts = detail::partsOfUrl(url);
+    const QString &d = parts.domain;
 
-    if (url.contains(u"pyv_watch_request_ad", Qt::CaseInsensitive))
+    // The lower-case text answers every question below the same way, as long
+    // as lower-casing kept every character in its place.
+    const QString &u = parts.url.size() == url.size() ? parts.url : url;
+    const Qt::CaseSensitivity cs = &u == &url ? Qt::CaseInsensitive : Qt::CaseSensitive;
+
+    if (u.contains(u"pyv_watch_request_ad", cs))
         return false;
 
     // Without its domain the host's dots cannot make up the extension.
-    QString rest = url;
-    const qsizetype at = rest.indexOf(d, 0, Qt::CaseInsensitive);
+    QString rest = u;
+    const qsizetype at = rest.indexOf(d, 0, cs);
     if (at >= 0)
         rest.remove(at, d.size());
     if (!isOneOf(modUsefulFunctions::getURLExtension(rest), pageExtensions))
         return false;
 
-    const QString label = modUsefulFunctions::getURLSubDomain(url).toLower();
+    const QString label = modUsefulFunctions::getURLSubDomain(u).toLower();
     if (isOneOf(label, advertisingLabels))
         return false;
     return label.size() <= longestPageLabel;

@@ -3,7 +3,6 @@
 #include "filter/modPebblenook.h"
 #include "filter/SiteUrlParts.h"
 
-#include "core/modUsefulFunctions.h"
 #include "localization/modLanguages.h"
 
 namespace modPebblenook {
@@ -13,7 +12,7 @@ bool isWebsitePopupAllowed(const QString &url)
     if (url.compare(u"about:blank", Qt::CaseInsensitive) == 0)
         return false;
 
-    const QString domain = modUsefulFunctions::getURLDomain(url.toLower());
+    const QString domain = detail::partsOfUrl(url).domain;
     bool found = false;
     for (qsizetype i = 0; i < aClsWebsites.size(); ++i) {
         clsWebsite *site = aClsWebsites.at(i).get();

@@ -4,7 +4,6 @@
 #include "filter/SiteUrlParts.h"
 
 #include "core/modGlobals.h"
-#include "core/modUsefulFunctions.h"
 #include "localization/modLanguages.h"
 
 namespace modPebblenook {
@@ -26,33 +25,11 @@ void setReason(const char *key)
     sCancelReason = modLanguages::getCaption(QString::fromLatin1(key));
 }
 
-// Parts of the judged address; everything but the domain is worked out only
-// once a record of its domain has been found.
-struct JudgedParts {
-    QString url;
-    QString domain;
-    bool complete = false;
-    QString base;
-    QString directory;
-    int pieces = 0;
-    int dirPieces = 0;
-
-    void complete_()
-    {
-        if (complete)
-            return;
-        base = modUsefulFunctions::getURLBase(url);
-        directory = detail::filterDirectory(url);
-        pieces = detail::pieceCount(url);
-        dirPieces = detail::pieceCount(directory);
-        complete = true;
-    }
-};
-
-// Runs the five rules of one record of the judged address's domain.
-bool passesRules(const clsWebsite &site, const detail::RecordParts &rec, JudgedParts &u)
+// Runs the five rules of one record of the judged address's domain. All five
+// run, so the reason of the last failing rule stands.
+bool passesRules(const clsWebsite &site, const detail::UrlParts &rec, detail::UrlParts &u)
 {
-    u.complete_();
+    u.complete();
     bool result = true;
 
     if (!site.AllowPageChange && u.url != rec.url) {
@@ -85,6 +62,51 @@ bool passesRules(const clsWebsite &site, const detail::RecordParts &rec, JudgedP
     return result;
 }
 
+// Whether a record of the domain accepts the address. Sets found when the
+// domain has a record.
+bool scanSites(detail::UrlParts &u, bool &found)
+{
+    bool result = true;
+    if (const detail::SiteIndex *index = detail::settledSiteIndex()) {
+        // No record would change on the way: only those of the domain are looked at.
+        const auto bucket = index->slotsByDomain.constFind(u.domain);
+        if (bucket == index->slotsByDomain.cend())
+            return result;
+        for (qsizetype i : *bucket) {
+            found = true;
+            result = passesRules(*aClsWebsites.at(i), detail::settledParts(i), u);
+            if (result)
+                break;
+        }
+        return result;
+    }
+    for (qsizetype i = 0; i < aClsWebsites.size(); ++i) {
+        clsWebsite *site = aClsWebsites.at(i).get();
+        if (!site)
+            continue;
+        const detail::UrlParts &rec = detail::recordParts(i, *site); // lower-cases the record
+        if (rec.domain != u.domain)
+            continue;
+        found = true;
+        result = passesRules(*site, rec, u);
+        if (result)
+            break;
+    }
+    return result;
+}
+
+bool isOwnAddressOfASite(const QString &lowerUrl)
+{
+    if (const detail::SiteIndex *index = detail::settledSiteIndex())
+        return index->addresses.contains(lowerUrl);
+    for (qsizetype i = 0; i < aClsWebsites.size(); ++i) {
+        const clsWebsite *site = aClsWebsites.at(i).get();
+        if (site && detail::recordUrlEquals(i, *site, lowerUrl))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool isWebsiteAccepted(const QString &url)
@@ -94,26 +116,10 @@ bool isWebsiteAccepted(const QString &url)
 
     bool result = true;
     bool found = false;
-    const bool web = isWebScheme(url);
-    const QString lower = url.toLower();
+    detail::UrlParts &u = detail::partsOfUrl(url);
 
-    if (web) {
-        JudgedParts u;
-        u.url = lower;
-        u.domain = modUsefulFunctions::getURLDomain(lower);
-        for (qsizetype i = 0; i < aClsWebsites.size(); ++i) {
-            clsWebsite *site = aClsWebsites.at(i).get();
-            if (!site)
-                continue;
-            const detail::RecordParts &rec = detail::recordParts(i, *site);
-            if (rec.domain != u.domain)
-                continue;
-            found = true;
-            result = passesRules(*site, rec, u);
-            if (result)
-                break;
-        }
-    }
+    if (isWebScheme(url))
+        result = scanSites(u, found);
 
     if (!found) {
         result = false;
@@ -126,13 +132,8 @@ bool isWebsiteAccepted(const QString &url)
     }
 
     // A site's own address is always allowed.
-    for (qsizetype i = 0; i < aClsWebsites.size(); ++i) {
-        const clsWebsite *site = aClsWebsites.at(i).get();
-        if (site && detail::recordUrlEquals(i, *site, lower)) {
-            result = true;
-            break; // the pass only ever sets the result to true
-        }
-    }
+    if (isOwnAddressOfASite(u.url))
+        result = true;
     return result;
 }
 

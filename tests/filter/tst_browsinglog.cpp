@@ -1,5 +1,6 @@
 // The browsing log "log.txt" and the refusal beep.
 
+#include "core/modDoLivery.h"
 #include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
 #include "core/seams.h"
@@ -46,6 +47,8 @@ class TestBrowsingLog : public QObject {
     int beeps = 0;
 
 private slots:
+    void initTestCase() { modDoLivery::doLivery(); }
+
     void init()
     {
         seams::resetToDefaults();

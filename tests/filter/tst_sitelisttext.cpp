@@ -1,10 +1,14 @@
 // Reading and writing the stored site list text.
 
 #include "core/modDefaults.h"
+#include "core/modDoLivery.h"
 #include "core/modPrefsStore.h"
 #include "filter/SiteListText.h"
 
+#include "support/TempDataHome.h"
+
 #include <QtTest>
+#include <optional>
 
 using namespace modPebblenook;
 
@@ -23,9 +27,13 @@ QString describe(const SiteListRecord &r)
 class TestSiteListText : public QObject {
     Q_OBJECT
 
+    std::optional<pntest::TempDataHome> home;
+
 private slots:
     void initTestCase()
     {
+        home.emplace();
+        modDoLivery::doLivery();
         modPrefsStore::setDBPaths();
         modPrefsStore::createDatabase();
         modDefaults::strDefaultWebsites = builtInSiteListText();

@@ -1,13 +1,17 @@
 // Loading the current user's site list into website records.
 
 #include "core/modDefaults.h"
+#include "core/modDoLivery.h"
 #include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
 #include "filter/SiteListText.h"
 #include "filter/modPebblenook.h"
 
 #include <QImage>
+#include "support/TempDataHome.h"
+
 #include <QtTest>
+#include <optional>
 
 using namespace modPebblenook;
 
@@ -33,9 +37,13 @@ QString record(const QString &name, const QString &picture, const QString &popup
 class TestSiteLoader : public QObject {
     Q_OBJECT
 
+    std::optional<pntest::TempDataHome> home;
+
 private slots:
     void initTestCase()
     {
+        home.emplace();
+        modDoLivery::doLivery();
         modPrefsStore::setDBPaths();
         modPrefsStore::createDatabase();
         modDefaults::strDefaultWebsites = builtInSiteListText();
