@@ -4,6 +4,8 @@
 #include "filter/modPebblenook.h"
 #include "filter/SiteUrlParts.h"
 
+#include "core/BundleTexts.h"
+
 #include <QHostAddress>
 #include <QSet>
 
@@ -142,6 +144,11 @@ bool isAdServerDomain(const QString &domain)
         index.indexed = aAdServers;
     }
     return index.domains.contains(domain);
+}
+
+void loadAdServers()
+{
+    appendAdServers(QString::fromUtf8(adserverstxt()));
 }
 
 bool isURLAdServer(const QString &url)

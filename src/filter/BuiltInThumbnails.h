@@ -2,6 +2,7 @@
 // The built-in site thumbnails that a "Local,<key>" picture reference names.
 
 #include <QByteArray>
+#include <QStringView>
 #include <QString>
 
 namespace modPebblenook {

@@ -1,9 +1,9 @@
 // The pop-up rule: may the page at an address open a new window?
 
 #include "filter/modPebblenook.h"
+#include "filter/ReasonTexts.h"
 #include "filter/SiteUrlParts.h"
 
-#include "localization/modLanguages.h"
 
 namespace modPebblenook {
 
@@ -22,12 +22,12 @@ bool isWebsitePopupAllowed(const QString &url)
             continue;
         found = true;
         if (!site->AllowPopups) {
-            sCancelReason = modLanguages::getCaption(QStringLiteral("MSG_RULE06"));
+            sCancelReason = detail::reasonText("MSG_RULE06");
             return false;
         }
     }
     if (!found) {
-        sCancelReason = modLanguages::getCaption(QStringLiteral("MSG_RULE05"));
+        sCancelReason = detail::reasonText("MSG_RULE05");
         return false;
     }
     return true;

@@ -7,8 +7,13 @@
 #include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
 
+#include <QBuffer>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
 
 namespace modPebblenook {
 
@@ -24,21 +29,82 @@ int thumbnailSize()
     return size > 0 ? size : defaultThumbSize;
 }
 
-// A built-in picture, scaled to the thumbnail size and written as "<index>.jpg".
-void useBuiltInPicture(clsWebsite &site, qsizetype index, const BuiltInThumbnail &thumbnail)
-{
-    site.Screenshot = modUsefulFunctions::StringToPicture(thumbnail.bytes(), thumbnail.fileName);
-    if (site.Screenshot.isNull())
-        return;
-    const int size = thumbnailSize();
-    site.Screenshot = modUsefulFunctions::resizeImage(site.Screenshot, size, size, true, size, size);
+// A built-in picture scaled to one thumbnail size, with its JPEG bytes. It is
+// kept for as long as the extracted file it came from stays the same file
+// (same size and modification time), so a reload of an unchanged list does not
+// decode, scale and encode every picture again.
+struct ScaledThumbnail {
+    QDateTime modified;
+    qint64 fileSize = -1;
+    int thumbSize = 0;
+    QImage picture;
+    QByteArray jpeg;
+};
 
+QHash<QString, ScaledThumbnail> &scaledThumbnails()
+{
+    static QHash<QString, ScaledThumbnail> cache;
+    return cache;
+}
+
+bool sameFile(const ScaledThumbnail &entry, const QFileInfo &file, int thumbSize)
+{
+    return entry.thumbSize == thumbSize && file.isFile() && file.size() == entry.fileSize
+        && file.lastModified() == entry.modified;
+}
+
+// The built-in picture of thumbnail, extracted into folder when it is not
+// there yet and scaled to thumbSize; a null picture when it cannot be had.
+ScaledThumbnail scaledBuiltIn(const QString &folder, const BuiltInThumbnail &thumbnail, int thumbSize)
+{
+    const QString extracted = QDir(folder).filePath(thumbnail.fileName);
+    auto &cache = scaledThumbnails();
+    if (const auto hit = cache.constFind(extracted); hit != cache.cend() && sameFile(*hit, QFileInfo(extracted), thumbSize))
+        return *hit;
+
+    ScaledThumbnail entry;
+    const QImage picture = modUsefulFunctions::StringToPicture(thumbnail.bytes(), thumbnail.fileName);
+    if (picture.isNull()) {
+        cache.remove(extracted);
+        return entry;
+    }
+    entry.picture = modUsefulFunctions::resizeImage(picture, thumbSize, thumbSize, true, thumbSize, thumbSize);
+    QBuffer buffer(&entry.jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    entry.picture.save(&buffer, "JPEG");
+    const QFileInfo file(extracted);
+    entry.modified = file.lastModified();
+    entry.fileSize = file.size();
+    entry.thumbSize = thumbSize;
+    cache.insert(extracted, entry);
+    return entry;
+}
+
+// Writes bytes as the file at path unless it holds them already.
+bool writeIfChanged(const QString &path, const QByteArray &bytes)
+{
+    QFile existing(path);
+    if (existing.size() == bytes.size() && existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
+        return true;
+    existing.close();
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+// A built-in picture, scaled to the thumbnail size and written as "<index>.jpg".
+void useBuiltInPicture(clsWebsite &site, qsizetype index, const BuiltInThumbnail &thumbnail, int thumbSize)
+{
     const QString folder = modUsefulFunctions::getProgramFolder();
     if (folder.isEmpty())
         return;
+    const ScaledThumbnail scaled = scaledBuiltIn(folder, thumbnail, thumbSize);
+    if (scaled.picture.isNull())
+        return;
+    site.Screenshot = scaled.picture;
+
     const QString fileName = QString::number(index) + QStringLiteral(".jpg");
     const QString path = QDir(folder).filePath(fileName);
-    if (!site.Screenshot.save(path, "JPEG"))
+    if (scaled.jpeg.isEmpty() || !writeIfChanged(path, scaled.jpeg))
         return;
     site.ScreenShotLocalPath = path;
     site.ScreenshotLocalFileName = fileName;
@@ -56,7 +122,7 @@ void useSavedPicture(clsWebsite &site, const QString &path)
     site.ScreenshotLocalFileName = file.fileName();
 }
 
-WebsitePtr makeWebsite(const SiteListRecord &record, qsizetype index)
+WebsitePtr makeWebsite(const SiteListRecord &record, qsizetype index, int thumbSize)
 {
     auto site = std::make_shared<clsWebsite>();
     site->Name = record.name;
@@ -68,7 +134,7 @@ WebsitePtr makeWebsite(const SiteListRecord &record, qsizetype index)
     const QString value = reference.size() > 1 ? reference.at(1) : QString();
     if (kind.compare(u"local", Qt::CaseInsensitive) == 0) {
         if (const BuiltInThumbnail *thumbnail = findBuiltInThumbnail(value))
-            useBuiltInPicture(*site, index, *thumbnail);
+            useBuiltInPicture(*site, index, *thumbnail, thumbSize);
     } else if (kind.compare(u"saved", Qt::CaseInsensitive) == 0) {
         useSavedPicture(*site, value);
     }
@@ -87,10 +153,11 @@ WebsitePtr makeWebsite(const SiteListRecord &record, qsizetype index)
 void LoadPages()
 {
     const QList<SiteListRecord> records = parseSiteList(readStoredSiteList());
+    const int thumbSize = thumbnailSize();
     QList<WebsitePtr> sites;
     sites.reserve(records.size());
     for (const SiteListRecord &record : records)
-        sites.append(makeWebsite(record, sites.size()));
+        sites.append(makeWebsite(record, sites.size(), thumbSize));
     aClsWebsites = sites;
 }
 

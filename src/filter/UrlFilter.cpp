@@ -3,8 +3,9 @@
 #include "filter/modPebblenook.h"
 #include "filter/SiteUrlParts.h"
 
+#include "filter/ReasonTexts.h"
+
 #include "core/modGlobals.h"
-#include "localization/modLanguages.h"
 
 namespace modPebblenook {
 
@@ -22,7 +23,7 @@ bool isWebScheme(QStringView url)
 
 void setReason(const char *key)
 {
-    sCancelReason = modLanguages::getCaption(QString::fromLatin1(key));
+    sCancelReason = detail::reasonText(key);
 }
 
 // Runs the five rules of one record of the judged address's domain. All five

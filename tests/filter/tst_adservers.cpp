@@ -3,6 +3,7 @@
 #include "FilterFixture.h"
 
 #include "filter/AdServerIndex.h"
+#include "filter/SiteListText.h"
 #include "filter/modPebblenook.h"
 #include "localization/modLanguages.h"
 
@@ -58,6 +59,15 @@ private slots:
         appendAdServers(u"127.0.0.1 adhost.example");
         appendAdServers(u"127.0.0.1 adhost.example");
         QCOMPARE(aAdServers.size(), 2);
+    }
+
+    void loadsTheBundleListWithoutOurOwnSites()
+    {
+        loadAdServers();
+        QVERIFY(aAdServers.size() > 100);
+        QVERIFY(!aAdServers.contains(QStringLiteral("localhost"), Qt::CaseInsensitive));
+        for (const SiteListRecord &site : parseSiteList(builtInSiteListText()))
+            QVERIFY2(!isURLAdServer(site.url), qPrintable(site.url));
     }
 
     void matchesDomains_data()

@@ -135,6 +135,45 @@ private slots:
         QVERIFY(!isWebsiteAccepted(QStringLiteral("http://www.other.example/x.html")));
     }
 
+    void followsChangesToTheList()
+    {
+        aClsWebsites = {site(QStringLiteral("http://www.a.example/"), QStringLiteral("CPSDL")),
+                        site(QStringLiteral("http://www.b.example/"))};
+        const auto judge = [](const char *url) { return isWebsiteAccepted(QString::fromLatin1(url)); };
+        QVERIFY(judge("http://www.a.example/x.html"));
+
+        aClsWebsites.at(1)->URL = QStringLiteral("http://www.c.example/");
+        QVERIFY(judge("http://www.c.example/"));
+        QVERIFY(!judge("http://www.b.example/"));
+
+        aClsWebsites.append(site(QStringLiteral("http://www.d.example/"), QStringLiteral("CPSDL")));
+        QVERIFY(judge("http://www.d.example/q.html"));
+
+        aClsWebsites.at(0)->AllowPageChange = false;
+        QVERIFY(!judge("http://www.a.example/x.html"));
+        QCOMPARE(sCancelReason, QStringLiteral("Page Change"));
+
+        aClsWebsites[0] = site(QStringLiteral("http://www.e.example/"), QStringLiteral("CPSDL"));
+        QVERIFY(!judge("http://www.a.example/"));
+        QCOMPARE(sCancelReason, QStringLiteral("Not in Allowed List"));
+        QVERIFY(judge("http://www.e.example/x.html"));
+
+        aClsWebsites[0] = nullptr;
+        QVERIFY(!judge("http://www.e.example/"));
+    }
+
+    void reasonFollowsTheLanguage()
+    {
+        QVERIFY(!isWebsiteAccepted(QStringLiteral("http://www.other.example/")));
+        QCOMPARE(sCancelReason, QStringLiteral("Not in Allowed List"));
+        modLanguages::aLangData = {QStringLiteral("<MSG_RULE05>Nicht erlaubt</MSG_RULE05>")};
+        QVERIFY(!isWebsiteAccepted(QStringLiteral("http://www.other.example/")));
+        QCOMPARE(sCancelReason, QStringLiteral("Nicht erlaubt"));
+        modLanguages::aLangData.clear();
+        QVERIFY(!isWebsiteAccepted(QStringLiteral("http://www.other.example/")));
+        QCOMPARE(sCancelReason, QStringLiteral("Not in Allowed List"));
+    }
+
     void lowerCasesTheRecordsItReaches()
     {
         aClsWebsites = {site(QStringLiteral("HTTP://WWW.Site.Example/Games/"), QStringLiteral("CPSDL")),
