@@ -33,6 +33,18 @@ PN_BENCH("sitelist")
         ms.push_back(timer.nsecsElapsed() / 1e6);
     }
     bench::report(QStringLiteral("loadpages_13_builtin"), bench::median(ms), QStringLiteral("ms"));
+
+    // Pictures not yet scaled in this run (as at start-up): a new thumbnail size each time.
+    std::vector<double> uncached;
+    for (int run = 0; run < 9; ++run) {
+        modPrefsStore::savePrefsData(QStringLiteral("DefaulttxtThumbSize"), QString::number(190 + run));
+        QElapsedTimer timer;
+        timer.start();
+        LoadPages();
+        uncached.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    modPrefsStore::savePrefsData(QStringLiteral("DefaulttxtThumbSize"), QStringLiteral("200"));
+    bench::report(QStringLiteral("loadpages_13_builtin_unscaled"), bench::median(uncached), QStringLiteral("ms"));
     bench::report(QStringLiteral("loadpages_sites"), aClsWebsites.size(), QStringLiteral("sites"));
     aClsWebsites.clear();
 }

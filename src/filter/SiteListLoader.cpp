@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 namespace modPebblenook {
 
@@ -87,8 +86,10 @@ bool writeIfChanged(const QString &path, const QByteArray &bytes)
     if (existing.size() == bytes.size() && existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
         return true;
     existing.close();
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    // A plain rewrite: the file is written again at every load, so it need not
+    // be forced to disk.
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 // A built-in picture, scaled to the thumbnail size and written as "<index>.jpg".
