@@ -48,8 +48,9 @@ bool isURLHistoryWorthy(const QString &url, const QString &domain)
 
     // The lower-case text answers every question below the same way, as long
     // as lower-casing kept every character in its place.
-    const QString &u = parts.url.size() == url.size() ? parts.url : url;
-    const Qt::CaseSensitivity cs = &u == &url ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const bool lowerKeptPlaces = parts.url.size() == url.size();
+    const QString &u = lowerKeptPlaces ? parts.url : url;
+    const Qt::CaseSensitivity cs = lowerKeptPlaces ? Qt::CaseSensitive : Qt::CaseInsensitive;
 
     if (u.contains(u"pyv_watch_request_ad", cs))
         return false;
