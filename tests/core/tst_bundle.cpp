@@ -8,6 +8,7 @@
 #include "core/BundlePictures.h"
 #include "core/BundleTexts.h"
 #include "core/modUsefulFunctions.h"
+#include "filter/SiteListText.h"
 
 #include <QDir>
 #include <QFile>
@@ -327,6 +328,14 @@ void TestBundle::adServerListHoldsRegistrableDomains()
         seen.insert(entry);
     }
     QVERIFY(!seen.contains(QStringLiteral("localhost")));
+
+    // A built-in site must never be taken for an advertising server.
+    const QList<modPebblenook::SiteListRecord> sites = modPebblenook::parseSiteList(modPebblenook::builtInSiteListText());
+    QVERIFY(!sites.isEmpty());
+    for (const modPebblenook::SiteListRecord &site : sites) {
+        const QString siteDomain = modUsefulFunctions::getURLDomain(site.url.toLower());
+        QVERIFY2(!seen.contains(siteDomain), qPrintable(site.name + ": " + siteDomain));
+    }
 }
 
 void TestBundle::pictureIsCachedForTheRun()
