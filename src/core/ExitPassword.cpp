@@ -1,0 +1,102 @@
+#include "core/ExitPassword.h"
+
+#include "core/modPrefsStore.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QStringList>
+
+namespace modExitPassword {
+
+namespace {
+
+const QString kSetting = QStringLiteral("txtPassword");
+const QString kTag = QStringLiteral("pbkdf2-sha256");
+constexpr int kIterations = 100000;
+// Limits for a stored verifier: beyond them the value is damaged, and a huge
+// count would freeze the program at every check.
+constexpr int kMaxIterations = 10000000;
+constexpr int kSaltBytes = 16;
+constexpr int kKeyBytes = 32;
+
+QByteArray deriveKey(const QString &password, const QByteArray &salt, int iterations)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256,
+                                              password.toCaseFolded().toUtf8(), salt,
+                                              iterations, kKeyBytes);
+}
+
+QString makeVerifier(const QString &password)
+{
+    QByteArray salt(kSaltBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(salt.begin(), salt.end());
+    const QByteArray key = deriveKey(password, salt, kIterations);
+    return QStringList{kTag, QString::number(kIterations), QString::fromLatin1(salt.toBase64()),
+                       QString::fromLatin1(key.toBase64())}
+        .join(QLatin1Char('$'));
+}
+
+// Compares two byte strings in a time that depends on their lengths only.
+bool sameBytes(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a.at(i) ^ b.at(i));
+    return difference == 0;
+}
+
+bool isVerifier(const QString &stored)
+{
+    return stored.startsWith(kTag + QLatin1Char('$'));
+}
+
+bool matchesVerifier(const QString &stored, const QString &entry)
+{
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 4)
+        return false;
+    bool numeric = false;
+    const int iterations = parts.at(1).toInt(&numeric);
+    if (!numeric || iterations < 1 || iterations > kMaxIterations)
+        return false;
+    const auto decode = [](const QString &text) {
+        return QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    };
+    const auto salt = decode(parts.at(2));
+    const auto key = decode(parts.at(3));
+    if (!salt || !key || salt.decoded.isEmpty() || key.decoded.size() != kKeyBytes)
+        return false;
+    return sameBytes(deriveKey(entry, salt.decoded, iterations), key.decoded);
+}
+
+} // namespace
+
+void setExitPassword(const QString &password)
+{
+    modPrefsStore::savePrefsData(kSetting, password.isEmpty() ? QString() : makeVerifier(password));
+}
+
+bool checkExitPassword(const QString &entry)
+{
+    const QString stored = modPrefsStore::getPrefsData(kSetting, QString());
+    if (stored.isEmpty())
+        return entry.isEmpty();
+    if (isVerifier(stored))
+        return matchesVerifier(stored, entry);
+    // A plain value from an older version: compared as before, then replaced.
+    const bool matches = sameBytes(stored.toCaseFolded().toUtf8(), entry.toCaseFolded().toUtf8());
+    if (matches)
+        setExitPassword(stored);
+    return matches;
+}
+
+bool isExitPasswordSet()
+{
+    return !modPrefsStore::getPrefsData(kSetting, QString()).isEmpty();
+}
+
+} // namespace modExitPassword

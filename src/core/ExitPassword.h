@@ -1,0 +1,26 @@
+#pragma once
+// The exit password: one password for every user, asked for when a child's
+// session in kid mode ends. It is kept in the global setting "txtPassword" as a
+// salted verifier, never as the text itself:
+//   "pbkdf2-sha256$<iterations>$<salt, base64>$<key, base64>"
+// derived from the case-folded password, so the check ignores letter case as
+// every text comparison of the program does. The empty setting means that no
+// password is set. A value written by an older version in plain text is still
+// accepted, once, and then replaced by its verifier.
+
+#include <QString>
+
+namespace modExitPassword {
+
+// Sets the exit password; the empty text removes it.
+void setExitPassword(const QString &password);
+
+// True when the entry is the exit password, letter case ignored. With no
+// password set only the empty entry matches. A stored value that is neither a
+// verifier nor an older plain text (a damaged verifier) matches nothing.
+bool checkExitPassword(const QString &entry);
+
+// True when an exit password is set.
+bool isExitPasswordSet();
+
+} // namespace modExitPassword
