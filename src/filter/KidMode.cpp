@@ -1,0 +1,92 @@
+#include "filter/KidMode.h"
+
+#include "core/modPrefsStore.h"
+#include "core/modUsefulFunctions.h"
+#include "filter/BrowserWindows.h"
+#include "filter/KioskMode.h"
+#include "filter/PageStyle.h"
+#include "filter/modPebblenook.h"
+#include "localization/modLanguages.h"
+
+using modLanguages::getCaption;
+
+namespace modPebblenook {
+
+namespace {
+
+void statusLine(const QString &text)
+{
+    writeLog(text, true, QString(), false, true);
+}
+
+} // namespace
+
+qint64 kidModeMinutes(const QDateTime &start, const QDateTime &stop)
+{
+    if (!start.isValid() || !stop.isValid())
+        return 0;
+    const qint64 seconds = (stop.toMSecsSinceEpoch() - start.toMSecsSinceEpoch()) / 1000;
+    return seconds > 0 ? seconds / 60 : 0;
+}
+
+void FullscreenStart()
+{
+    bKidsMode = true;
+    bTimeout = false;
+    statusLine(getCaption(QStringLiteral("MSG_STARTED")));
+    statusLine(getCaption(QStringLiteral("MSG_USER")) + QStringLiteral(": ") + pages::currentUser());
+
+    BrowserWindows *windows = browserWindows();
+    if (windows) {
+        if (BrowserView *view = windows->mainView())
+            webHome(*view);
+    }
+    webClearHistory();
+    if (windows) {
+        windows->showKidWindow();
+        windows->hideMainWindow();
+    }
+    const QString user = pages::currentUser();
+    if (modUsefulFunctions::cBool(pages::userSetting(user, QStringLiteral("chkKiosk"), QStringLiteral("True"))))
+        KioskModeMac(true);
+    webClearHistory();
+}
+
+void QueryFullscreenEnd()
+{
+    const QString user = pages::currentUser();
+    const QString passwordWanted = pages::userSetting(user, QStringLiteral("chkPassword"), QStringLiteral("False"));
+    const QString password = modPrefsStore::getPrefsData(QStringLiteral("txtPassword"), QString());
+    if (passwordWanted.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 && !password.isEmpty()) {
+        if (BrowserWindows *windows = browserWindows()) {
+            if (BrowserView *view = windows->kidView())
+                webHome(*view);
+            windows->showPasswordPanel();
+        }
+        return;
+    }
+    FullscreenEnd();
+}
+
+void FullscreenEnd()
+{
+    KioskModeMac(false);
+    dStoppedBrowsing = modUsefulFunctions::Now();
+    const qint64 minutes = kidModeMinutes(dStartedBrowsing, dStoppedBrowsing);
+    bTimeout = true;
+    bKidsMode = false;
+    statusLine(getCaption(QStringLiteral("MSG_CLOSED")));
+    statusLine(getCaption(QStringLiteral("MSG_OPEN")) + QStringLiteral(": ") + QString::number(minutes)
+               + QLatin1Char(' ') + getCaption(QStringLiteral("MSG_MINUTES")));
+
+    BrowserWindows *windows = browserWindows();
+    // A kid-mode window that is not open is not opened only to be closed again.
+    BrowserView *view = windows ? windows->kidView() : nullptr;
+    if (view)
+        webHome(*view);
+    webClearHistory();
+    if (windows)
+        windows->closeKidWindow();
+}
+
+} // namespace modPebblenook

@@ -1,0 +1,265 @@
+#include "filter/PageStyle.h"
+
+#include "core/BundleTexts.h"
+#include "core/FileWrite.h"
+#include "core/modPrefsStore.h"
+#include "core/modUsefulFunctions.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QUrl>
+
+using modPrefsStore::getPrefsData;
+using modUsefulFunctions::cBool;
+using modUsefulFunctions::cInt;
+
+namespace modPebblenook {
+
+namespace {
+
+QByteArray presetPicture(int index)
+{
+    using Accessor = QByteArray (*)();
+    static constexpr Accessor presets[] = {bkgPic01, bkgPic02, bkgPic03, bkgPic04, bkgPic05, bkgPic06,
+                                           bkgPic07, bkgPic08, bkgPic09, bkgPic10, bkgPic11, bkgPic12};
+    return presets[index - 1]();
+}
+
+// True when path names a file directly inside the program data folder.
+bool inProgramFolder(const QString &path)
+{
+    const QString folder = modUsefulFunctions::getProgramFolder();
+    if (folder.isEmpty() || path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return QDir::cleanPath(info.absolutePath()) == QDir::cleanPath(QFileInfo(folder).absoluteFilePath())
+           && !pages::programFile(info.fileName()).isEmpty();
+}
+
+bool saveJpeg(const QImage &image, const QString &path)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, "JPG") && writeFileAtomically(path, bytes);
+}
+
+int component(const QString &text)
+{
+    return qBound(0, cInt(text), 255);
+}
+
+} // namespace
+
+QColor randomColor()
+{
+    // A generator seeded afresh at every call.
+    QRandomGenerator generator(QRandomGenerator::system()->generate());
+    const int red = generator.bounded(2, 256);
+    const int green = generator.bounded(2, 256);
+    const int blue = generator.bounded(2, 256);
+    return QColor(red, green, blue);
+}
+
+void makeDefaultPicture(const QString &file, int index, const QString &picture)
+{
+    QString target;
+    QImage image;
+    if (!picture.isEmpty()) {
+        if (file.isEmpty())
+            return;
+        target = QFileInfo(file).absolutePath() + QLatin1Char('/') + QFileInfo(picture).fileName();
+        if (!inProgramFolder(target))
+            return;
+        const QFileInfo source(picture);
+        const QFileInfo copy(target);
+        const bool same = copy.exists() && source.exists()
+                          && source.canonicalFilePath() == copy.canonicalFilePath();
+        if (!same) {
+            QFile::remove(target);
+            QFile::copy(picture, target);
+        }
+        image.load(target);
+    } else {
+        if (index < 1 || index > 12 || !inProgramFolder(file))
+            return;
+        target = file;
+        const QString name = QStringLiteral("bkgPic%1.jpg").arg(index, 2, 10, QLatin1Char('0'));
+        image = modUsefulFunctions::StringToPicture(presetPicture(index), name);
+    }
+    if (target.isEmpty() || image.isNull())
+        return;
+    modPrefsStore::savePrefsData(pages::currentUser() + QStringLiteral("bkgImageName"), QFileInfo(target).fileName());
+    saveJpeg(image, target); // a picture that cannot be written is left as it is
+}
+
+namespace pages {
+
+QString currentUser()
+{
+    return getPrefsData(QStringLiteral("currUser"), QStringLiteral("Default"));
+}
+
+QString userSetting(const QString &user, const QString &name, const QString &defaultValue)
+{
+    return getPrefsData(user + name, defaultValue);
+}
+
+QString programFile(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+        || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
+        return QString();
+    const QString folder = modUsefulFunctions::getProgramFolder();
+    if (folder.isEmpty())
+        return QString();
+    return folder + QLatin1Char('/') + name;
+}
+
+QString htmlText(const QString &text)
+{
+    return text.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&#39;"));
+}
+
+QString srcName(const QString &fileName)
+{
+    return htmlText(QString::fromLatin1(QUrl::toPercentEncoding(fileName)));
+}
+
+PageLook readPageLook(const QString &user)
+{
+    PageLook look;
+    look.user = user;
+    look.bgType = cInt(userSetting(user, QStringLiteral("bgtype"), QStringLiteral("3")));
+    look.chosenColour = QColor(component(userSetting(user, QStringLiteral("r"), QStringLiteral("0"))),
+                               component(userSetting(user, QStringLiteral("g"), QStringLiteral("255"))),
+                               component(userSetting(user, QStringLiteral("b"), QStringLiteral("0"))));
+    look.textColour = QColor(component(userSetting(user, QStringLiteral("r2"), QStringLiteral("0"))),
+                             component(userSetting(user, QStringLiteral("g2"), QStringLiteral("0"))),
+                             component(userSetting(user, QStringLiteral("b2"), QStringLiteral("0"))));
+    look.stretch = cBool(userSetting(user, QStringLiteral("chkStretch"), QStringLiteral("True")));
+    look.bkgImageName = userSetting(user, QStringLiteral("bkgImageName"), user + QStringLiteral("background.jpg"));
+    return look;
+}
+
+void prepareBackground(const QString &user)
+{
+    const QString presetName = user + QStringLiteral("background.jpg");
+    const QString name = userSetting(user, QStringLiteral("bkgImageName"), presetName);
+    const QString file = programFile(name);
+    if (!file.isEmpty()) {
+        if (!QFileInfo::exists(file))
+            makeDefaultPicture(file, 1, QString());
+    } else {
+        makeDefaultPicture(programFile(presetName), 1, QString());
+    }
+}
+
+QColor pageColour(const PageLook &look, const QColor &held)
+{
+    switch (look.bgType) {
+    case 0:
+        return randomColor();
+    case 1:
+        return look.chosenColour;
+    default:
+        return held;
+    }
+}
+
+QString rgbText(const QColor &colour)
+{
+    return QStringLiteral("%1, %2, %3").arg(colour.red()).arg(colour.green()).arg(colour.blue());
+}
+
+void appendDocType(QString &page)
+{
+    page += QLatin1String("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+                          "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">");
+    page += EndOfLine;
+}
+
+void appendStyle(QString &page, const PageLook &look, const QString &fontSize)
+{
+    const QString textColour = QStringLiteral("color: rgb(") + rgbText(look.textColour) + QStringLiteral(");");
+    const QString styleOpen = QStringLiteral("<style type=\"text/css\">");
+    auto line = [&page](const QString &text) {
+        page += text;
+        page += EndOfLine;
+    };
+    line(styleOpen);
+    line(QStringLiteral("h1 {"));
+    line(QStringLiteral("font-family:'Lucida Casual', 'Comic Sans MS';"));
+    line(QStringLiteral("font-size: ") + htmlText(fontSize) + QStringLiteral("px;"));
+    line(textColour);
+    line(QStringLiteral("}"));
+    line(QStringLiteral("a {"));
+    line(QStringLiteral("text-decoration:none;"));
+    line(textColour);
+    line(QStringLiteral("}"));
+    line(QStringLiteral("html, body {"));
+    line(QStringLiteral("height: 100%;"));
+    line(QStringLiteral("margin: 0;"));
+    line(QStringLiteral("padding: 0;"));
+    line(QStringLiteral("}"));
+    line(QStringLiteral("img#bg {"));
+    line(QStringLiteral("position:fixed;"));
+    if (look.stretch) {
+        line(QStringLiteral("top:0;"));
+        line(QStringLiteral("left:0;"));
+        line(QStringLiteral("width:100%;"));
+        line(QStringLiteral("height:100%;"));
+    }
+    line(QStringLiteral("}"));
+    line(QStringLiteral("#content {"));
+    line(QStringLiteral("position:relative;"));
+    line(QStringLiteral("z-index:1;"));
+    line(QStringLiteral("}"));
+    line(QStringLiteral("<!--[if IE 6]>"));
+    line(styleOpen);
+    line(QStringLiteral("html { overflow-y: hidden; }"));
+    line(QStringLiteral("body { overflow-y: auto; }"));
+    line(QStringLiteral("#bg { position:absolute; z-index:-1; }"));
+    line(QStringLiteral("#content { position:static; }"));
+    line(QStringLiteral("</style>"));
+    line(QStringLiteral("<![endif]-->"));
+    line(QStringLiteral("</style>"));
+    line(QStringLiteral("</head>"));
+}
+
+void appendBodyOpening(QString &page, const PageLook &look, const QColor &colour)
+{
+    page += QStringLiteral("<body bgcolor=\"rgb(") + rgbText(colour) + QStringLiteral(")\">");
+    QString picture;
+    if (look.bgType == 3)
+        picture = look.user + QStringLiteral("background.jpg");
+    else if (look.bgType == 2)
+        picture = look.bkgImageName;
+    if (look.bgType == 2 || look.bgType == 3) {
+        page += EndOfLine;
+        page += QStringLiteral("<img src=\"") + srcName(picture) + QStringLiteral("\" id=\"bg\" />");
+        page += EndOfLine;
+    }
+    page += QStringLiteral("<div id=\"content\">");
+    page += EndOfLine;
+}
+
+void appendPageEnd(QString &page)
+{
+    for (const char *line : {"</div>", "</body>", "</html>"}) {
+        page += QLatin1String(line);
+        page += EndOfLine;
+    }
+}
+
+bool writePage(const QString &path, const QString &text)
+{
+    return !path.isEmpty() && writeFileAtomically(path, text.toUtf8());
+}
+
+} // namespace pages
+} // namespace modPebblenook

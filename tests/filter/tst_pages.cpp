@@ -1,0 +1,514 @@
+// The generated home and time-out pages and their shared background, written
+// into a temporary program data folder and read back.
+
+#include "core/modDoLivery.h"
+#include "core/modGlobals.h"
+#include "core/modLivery.h"
+#include "core/modPrefsStore.h"
+#include "core/modUsefulFunctions.h"
+#include "filter/HomePage.h"
+#include "filter/PageStyle.h"
+#include "filter/TimeoutPage.h"
+#include "filter/modPebblenook.h"
+#include "localization/modLanguages.h"
+#include "support/SeamRecorder.h"
+#include "support/TempDataHome.h"
+#include "WindowDoubles.h"
+
+#include <QDirIterator>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QTest>
+#include <optional>
+
+using namespace modPebblenook;
+using modPrefsStore::savePrefsData;
+
+namespace {
+
+// "name=value;name=value" as settings of the user "Default" ("currUser" is global).
+void applySettings(const QString &settings)
+{
+    for (const QString &pair : settings.split(u';', Qt::SkipEmptyParts)) {
+        const QString name = pair.section(u'=', 0, 0);
+        const QString value = pair.section(u'=', 1);
+        savePrefsData(name == QLatin1String("currUser") ? name : QStringLiteral("Default") + name, value);
+    }
+}
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("<missing %1>").arg(path);
+    return QString::fromUtf8(file.readAll());
+}
+
+// The site table of a home page with every cell written as "CELL" and the lines
+// joined by "|": "<table>|<tr>|CELL|</tr>|</table>".
+QString tableShape(const QString &page)
+{
+    const QString open = QStringLiteral("<div id=\"content\">\n");
+    const qsizetype from = page.indexOf(open) + open.size();
+    const qsizetype to = page.lastIndexOf(QStringLiteral("\n</div>\n"));
+    QString table = page.mid(from, to - from);
+    static const QRegularExpression cell(QStringLiteral("<td><table cellspacing='15'>\n[^\n]*\n[^\n]*\n</table></td>"));
+    table.replace(cell, QStringLiteral("CELL"));
+    return table.replace(u'\n', u'|');
+}
+
+// From the body tag to the line that opens the content division.
+QString bodyOpening(const QString &page)
+{
+    const qsizetype from = page.indexOf(QStringLiteral("<body"));
+    const QString open = QStringLiteral("<div id=\"content\">");
+    return page.mid(from, page.indexOf(open) + open.size() - from);
+}
+
+} // namespace
+
+class TestPages : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void homePageGolden();
+    void timeoutPageGolden();
+    void tableLayout_data();
+    void tableLayout();
+    void columns_data();
+    void columns();
+    void pictureStep_data();
+    void pictureStep();
+    void background_data();
+    void background();
+    void randomColourBackground_data();
+    void randomColourBackground();
+    void styleLines_data();
+    void styleLines();
+    void textsAreEscaped();
+    void namesNeverLeaveTheDataFolder();
+    void makeDefaultPictureWrites();
+    void pageThatCannotBeWritten();
+    void noProgramFolder();
+
+private:
+    QString file(const QString &name) const { return m_home->programFile(name); }
+    void writePicture(const QString &name, QSize size, const char *format = "JPG");
+    void addSites(int count);
+    QString buildHome(int width = 1000);
+    QString buildTimeout();
+
+    std::optional<pntest::TempDataHome> m_home;
+    std::optional<pntest::SeamRecorder> m_seams;
+    QStringList m_events;
+    std::optional<pagetest::RecordingWindows> m_windows;
+};
+
+void TestPages::init()
+{
+    m_home.emplace();
+    QVERIFY(m_home->isValid());
+    m_seams.emplace();
+    modDoLivery::doLivery();
+    modPrefsStore::setDBPaths();
+    modPrefsStore::createDatabase();
+    modLanguages::setMessages();
+    aClsWebsites.clear();
+    cColor = QColor(0, 0, 0);
+    modGlobals::bLoadingHomePage = false;
+    m_events.clear();
+    m_windows.emplace(&m_events);
+}
+
+void TestPages::cleanup()
+{
+    m_windows.reset();
+    aClsWebsites.clear();
+    m_seams.reset();
+    m_home.reset();
+}
+
+void TestPages::writePicture(const QString &name, QSize size, const char *format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QDir().mkpath(m_home->programFolder());
+    QVERIFY(image.save(file(name), format));
+}
+
+void TestPages::addSites(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        auto record = std::make_shared<clsWebsite>();
+        record->Name = QStringLiteral("Site %1").arg(i);
+        record->URL = QStringLiteral("http://site%1.example/").arg(i);
+        record->ScreenshotLocalFileName = QStringLiteral("%1.jpg").arg(i);
+        aClsWebsites.append(record);
+    }
+}
+
+QString TestPages::buildHome(int width)
+{
+    m_windows->mainViewer.setWidth(width);
+    MakeHomePage(m_windows->mainViewer);
+    return readText(file(QStringLiteral("pnhomepage.html")));
+}
+
+QString TestPages::buildTimeout()
+{
+    MakeTimeoutPage(m_windows->kidViewer);
+    return readText(file(QStringLiteral("pntimeout.html")));
+}
+
+void TestPages::homePageGolden()
+{
+    const QStringList names{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")};
+    const QStringList urls{QStringLiteral("http://alpha.example/"), QStringLiteral("http://beta.example/games/"),
+                           QStringLiteral("http://gamma.example/")};
+    for (int i = 0; i < 3; ++i) {
+        auto record = std::make_shared<clsWebsite>();
+        record->Name = names[i];
+        record->URL = urls[i];
+        record->ScreenshotLocalFileName = QStringLiteral("%1.jpg").arg(i);
+        writePicture(record->ScreenshotLocalFileName, QSize(200, 150));
+        aClsWebsites.append(record);
+    }
+
+    const QString page = buildHome(1000);
+    QCOMPARE(page, readText(QFINDTESTDATA("golden/home-three-columns.html")));
+
+    // The title names the user, the view got the page file and the pass.
+    QCOMPARE(m_events, QStringList({QStringLiteral("title ") + modLivery::lvProgramTitle + QStringLiteral(" | User: Default"),
+                                    QStringLiteral("main file pnhomepage.html")}));
+    QVERIFY(modGlobals::bLoadingHomePage);
+    // A new user gets preset 1 as its background picture, recorded by name.
+    QCOMPARE(QImageReader(file(QStringLiteral("Defaultbackground.jpg"))).format(), QByteArray("jpeg"));
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("DefaultbkgImageName")), QStringLiteral("Defaultbackground.jpg"));
+    // Pictures that already have the page's size are shown from their own files.
+    QVERIFY(!QFile::exists(file(QStringLiteral("Resize0.jpg"))));
+}
+
+void TestPages::timeoutPageGolden()
+{
+    cColor = QColor(10, 20, 30); // the home page's colour is not the time-out page's
+    QCOMPARE(buildTimeout(), readText(QFINDTESTDATA("golden/timeout-default.html")));
+    QCOMPARE(m_events, QStringList(QStringLiteral("kid file pntimeout.html")));
+    QCOMPARE(m_windows->kidViewer.lastFile, file(QStringLiteral("pntimeout.html")));
+    QVERIFY(modGlobals::bLoadingHomePage);
+    QCOMPARE(cColor, QColor(10, 20, 30));
+}
+
+void TestPages::tableLayout_data()
+{
+    QTest::addColumn<int>("sites");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("shape");
+    QTest::newRow("empty list") << 0 << 1000 << QString();
+    QTest::newRow("three in three columns") << 3 << 1000 << "<table>|<tr>|CELL|CELL|CELL|</tr>|</table>";
+    QTest::newRow("four in three columns") << 4 << 1000
+                                           << "<table>|<tr>|CELL|CELL|CELL|</tr>|<tr>|CELL|<td></td><td></td></tr></table>";
+    QTest::newRow("one column") << 2 << 300 << "<table>|<tr>|CELL|</tr>|<tr>|CELL|</tr>|</table>";
+    QTest::newRow("two of four columns") << 2 << 1280 << "<table>|<tr>|CELL|CELL|<td></td><td></td></tr></table>";
+}
+
+void TestPages::tableLayout()
+{
+    QFETCH(int, sites);
+    QFETCH(int, width);
+    QFETCH(QString, shape);
+    addSites(sites);
+    const QString page = buildHome(width);
+    QCOMPARE(tableShape(page), shape);
+    if (sites == 0) // the content division, an empty line, then the page end
+        QVERIFY(page.endsWith(QStringLiteral("<div id=\"content\">\n\n</div>\n</body>\n</html>\n")));
+}
+
+void TestPages::columns_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("thumbSize");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("1280") << 1280 << 200 << 4;
+    QTest::newRow("1000") << 1000 << 200 << 3;
+    QTest::newRow("800") << 800 << 200 << 2;
+    QTest::newRow("440, exactly two") << 440 << 200 << 1;
+    QTest::newRow("300") << 300 << 200 << 1;
+    QTest::newRow("220, not wider") << 220 << 200 << 1;
+    QTest::newRow("no width yet") << 0 << 200 << 1;
+    QTest::newRow("small pictures") << 1000 << 80 << 9;
+}
+
+void TestPages::columns()
+{
+    QFETCH(int, width);
+    QFETCH(int, thumbSize);
+    QFETCH(int, expected);
+    QCOMPARE(pages::homePageColumns(width, thumbSize), expected);
+}
+
+void TestPages::pictureStep_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("thumbSize");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QSize>("shownSize");
+    QTest::newRow("width equals size") << "0.jpg" << QSize(200, 150) << "200" << "0.jpg" << QSize(200, 150);
+    QTest::newRow("height equals size") << "0.jpg" << QSize(150, 200) << "200" << "0.jpg" << QSize(150, 200);
+    QTest::newRow("larger, scaled down") << "0.jpg" << QSize(400, 300) << "200" << "Resize0.jpg" << QSize(200, 150);
+    QTest::newRow("smaller, scaled up") << "0.jpg" << QSize(100, 50) << "200" << "Resize0.jpg" << QSize(200, 100);
+    QTest::newRow("size changed to 150") << "0.jpg" << QSize(200, 150) << "150" << "Resize0.jpg" << QSize(150, 112);
+    QTest::newRow("png copy holds jpeg") << "pic.png" << QSize(300, 300) << "200" << "Resizepic.png" << QSize(200, 200);
+    QTest::newRow("missing picture") << "" << QSize() << "200" << "0.jpg" << QSize();
+    QTest::newRow("size 0 counts as 200") << "0.jpg" << QSize(200, 150) << "0" << "0.jpg" << QSize(200, 150);
+}
+
+void TestPages::pictureStep()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QFETCH(QString, thumbSize);
+    QFETCH(QString, shown);
+    QFETCH(QSize, shownSize);
+    savePrefsData(QStringLiteral("DefaulttxtThumbSize"), thumbSize);
+    auto record = std::make_shared<clsWebsite>();
+    record->ScreenshotLocalFileName = name.isEmpty() ? QStringLiteral("0.jpg") : name;
+    if (!name.isEmpty())
+        writePicture(name, size, name.endsWith(QLatin1String(".png")) ? "PNG" : "JPG");
+    aClsWebsites.append(record);
+
+    const QString page = buildHome();
+    QCOMPARE(record->ScreenshotToUse, shown);
+    QVERIFY(page.contains(QStringLiteral("src='") + shown + QLatin1Char('\'')));
+    if (shownSize.isValid()) {
+        QImageReader reader(file(shown));
+        QCOMPARE(reader.size(), shownSize);
+        QCOMPARE(reader.format(), shown.startsWith(QLatin1String("Resize")) ? QByteArray("jpeg")
+                                                                             : QImageReader(file(name)).format());
+    }
+    if (shown == record->ScreenshotLocalFileName)
+        QVERIFY(!QFile::exists(file(QStringLiteral("Resize") + record->ScreenshotLocalFileName)));
+}
+
+void TestPages::background_data()
+{
+    QTest::addColumn<bool>("timeout");
+    QTest::addColumn<QColor>("held");
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QStringList>("written");
+
+    const QString dflt = QStringLiteral("<img src=\"Defaultbackground.jpg\" id=\"bg\" />\n<div id=\"content\">");
+    const QColor black(0, 0, 0);
+    QTest::newRow("preset picture on the held colour")
+        << false << QColor(1, 2, 3) << "" << "<body bgcolor=\"rgb(1, 2, 3)\">\n" + dflt
+        << QStringList{"Defaultbackground.jpg"};
+    QTest::newRow("chosen colour, none stored") << false << black << "bgtype=1"
+                                                << "<body bgcolor=\"rgb(0, 255, 0)\"><div id=\"content\">"
+                                                << QStringList{"Defaultbackground.jpg"};
+    QTest::newRow("chosen colour out of range") << false << black << "bgtype=1;r=300;g=-4;b=12"
+                                                << "<body bgcolor=\"rgb(255, 0, 12)\"><div id=\"content\">"
+                                                << QStringList{"Defaultbackground.jpg"};
+    QTest::newRow("chosen picture, file gone")
+        << false << black << "bgtype=2;bkgImageName=My Pic.png"
+        << "<body bgcolor=\"rgb(0, 0, 0)\">\n<img src=\"My%20Pic.png\" id=\"bg\" />\n<div id=\"content\">"
+        << QStringList{"My Pic.png"};
+    QTest::newRow("preset type ignores the chosen picture")
+        << false << black << "bgtype=3;bkgImageName=chosen.jpg" << "<body bgcolor=\"rgb(0, 0, 0)\">\n" + dflt
+        << QStringList{"chosen.jpg"};
+    QTest::newRow("time-out page: picture on black")
+        << true << QColor(9, 9, 9) << "bgtype=2;bkgImageName=beach.jpg"
+        << "<body bgcolor=\"rgb(0, 0, 0)\">\n<img src=\"beach.jpg\" id=\"bg\" />\n<div id=\"content\">"
+        << QStringList{"beach.jpg"};
+    QTest::newRow("time-out page: chosen colour") << true << QColor(9, 9, 9) << "bgtype=1;r=7;g=8;b=9"
+                                                  << "<body bgcolor=\"rgb(7, 8, 9)\"><div id=\"content\">"
+                                                  << QStringList{"Defaultbackground.jpg"};
+}
+
+void TestPages::background()
+{
+    QFETCH(bool, timeout);
+    QFETCH(QColor, held);
+    QFETCH(QString, settings);
+    QFETCH(QString, opening);
+    QFETCH(QStringList, written);
+    applySettings(settings);
+    cColor = held;
+
+    const QString page = timeout ? buildTimeout() : buildHome();
+    QCOMPARE(bodyOpening(page), opening);
+
+    // The background preparation wrote preset 1 where the picture was missing,
+    // and only there.
+    QStringList pictures;
+    for (const QString &name : QDir(m_home->programFolder()).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.png")}))
+        if (!name.startsWith(QLatin1String("bkgPic")))
+            pictures << name;
+    QCOMPARE(pictures, written);
+    QCOMPARE(QImageReader(file(written.first())).format(), QByteArray("jpeg"));
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("DefaultbkgImageName")), written.first());
+}
+
+void TestPages::randomColourBackground_data()
+{
+    QTest::addColumn<QString>("bgtype");
+    QTest::newRow("0") << "0";
+    QTest::newRow("not a number") << "abc";
+}
+
+void TestPages::randomColourBackground()
+{
+    QFETCH(QString, bgtype);
+    applySettings(QStringLiteral("bgtype=") + bgtype);
+    static const QRegularExpression body(QStringLiteral("^<body bgcolor=\"rgb\\((\\d+), (\\d+), (\\d+)\\)\"><div id=\"content\">$"));
+    QList<QColor> colours;
+    for (int build = 0; build < 2; ++build) {
+        const QRegularExpressionMatch m = body.match(bodyOpening(buildHome()));
+        QVERIFY2(m.hasMatch(), qPrintable(bodyOpening(buildHome())));
+        const QColor colour(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        for (int c : {colour.red(), colour.green(), colour.blue()})
+            QVERIFY(c >= 2 && c <= 255);
+        QCOMPARE(cColor, colour); // the home page keeps it as its held colour
+        colours << colour;
+    }
+    QVERIFY(colours[0] != colours[1]);
+}
+
+void TestPages::styleLines_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("present");
+    QTest::addColumn<QString>("absent");
+    QTest::newRow("stretch off") << "chkStretch=False" << "img#bg {\nposition:fixed;\n}\n" << "width:100%;";
+    QTest::newRow("stretch: anything but true") << "chkStretch=yes" << "img#bg {\nposition:fixed;\n}\n" << "top:0;";
+    QTest::newRow("stretch: -1 is true") << "chkStretch=-1" << "position:fixed;\ntop:0;\nleft:0;\nwidth:100%;\nheight:100%;\n}"
+                                         << "";
+    QTest::newRow("text size as stored") << "txtTextSize=18" << "font-size: 18px;\n" << "font-size: 14px;";
+    QTest::newRow("text colour") << "r2=10;g2=20;b2=30"
+                                 << "a {\ntext-decoration:none;\ncolor: rgb(10, 20, 30);\n}" << "color: rgb(0, 0, 0);";
+}
+
+void TestPages::styleLines()
+{
+    QFETCH(QString, settings);
+    QFETCH(QString, present);
+    QFETCH(QString, absent);
+    applySettings(settings);
+    addSites(1);
+    const QString page = buildHome();
+    QVERIFY2(page.contains(present), qPrintable(page));
+    if (!absent.isEmpty())
+        QVERIFY(!page.contains(absent));
+}
+
+void TestPages::textsAreEscaped()
+{
+    auto record = std::make_shared<clsWebsite>();
+    record->Name = QStringLiteral("<script>alert('x')</script>");
+    record->URL = QStringLiteral("http://a.example/?q='x'&y=<b>");
+    record->ScreenshotLocalFileName = QStringLiteral("my pic's.jpg");
+    aClsWebsites.append(record);
+    savePrefsData(QStringLiteral("DefaulttxtTextSize"), QStringLiteral("14px;}</style><script>x()</script>"));
+
+    const QString page = buildHome();
+    QVERIFY(!page.contains(QStringLiteral("<script>")));
+    QVERIFY(page.contains(QStringLiteral("<h1>&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;</h1>")));
+    QCOMPARE(page.count(QStringLiteral("<a href='http://a.example/?q=&#39;x&#39;&amp;y=&lt;b&gt;'>")), 2);
+    QVERIFY(page.contains(QStringLiteral("src='my%20pic%27s.jpg'")));
+    QVERIFY(page.contains(QStringLiteral("font-size: 14px;}&lt;/style&gt;&lt;script&gt;x()&lt;/script&gt;px;")));
+}
+
+void TestPages::namesNeverLeaveTheDataFolder()
+{
+    const QString outside = m_home->path() + QStringLiteral("/outside");
+    QDir().mkpath(outside);
+    applySettings(QStringLiteral("currUser=../outside/x"));
+    savePrefsData(QStringLiteral("../outside/xbgtype"), QStringLiteral("2"));
+    savePrefsData(QStringLiteral("../outside/xbkgImageName"), QStringLiteral("../../outside/y.jpg"));
+    auto record = std::make_shared<clsWebsite>();
+    record->ScreenshotLocalFileName = QStringLiteral("../outside/z.jpg");
+    writePicture(QStringLiteral("../outside/z.jpg"), QSize(300, 300));
+    aClsWebsites.append(record);
+
+    const QString home = buildHome();
+    buildTimeout();
+    makeDefaultPicture(outside + QStringLiteral("/w.jpg"), 1, QString());
+    makeDefaultPicture(outside + QStringLiteral("/w.jpg"), 0, file(QStringLiteral("Defaultbackground.jpg")));
+
+    QCOMPARE(QDir(outside).entryList(QDir::Files), QStringList(QStringLiteral("z.jpg")));
+    QVERIFY(home.contains(QStringLiteral("<img src=\"..%2F..%2Foutside%2Fy.jpg\" id=\"bg\" />")));
+    QVERIFY(home.contains(QStringLiteral("src='..%2Foutside%2Fz.jpg'")));
+    QCOMPARE(m_events.last(), QStringLiteral("kid file pntimeout.html"));
+}
+
+void TestPages::makeDefaultPictureWrites()
+{
+    // A preset by its number.
+    makeDefaultPicture(file(QStringLiteral("Defaultbackground.jpg")), 5, QString());
+    QCOMPARE(QImageReader(file(QStringLiteral("Defaultbackground.jpg"))).format(), QByteArray("jpeg"));
+    QVERIFY(QFile::exists(file(QStringLiteral("bkgPic05.jpg"))));
+    QVERIFY(!QFile::exists(file(QStringLiteral("bkgPic01.jpg"))));
+
+    // No preset 13, no setting change.
+    makeDefaultPicture(file(QStringLiteral("other.jpg")), 13, QString());
+    QVERIFY(!QFile::exists(file(QStringLiteral("other.jpg"))));
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("DefaultbkgImageName")), QStringLiteral("Defaultbackground.jpg"));
+
+    // A chosen PNG from elsewhere: copied in under its own name and re-saved as JPEG.
+    QTemporaryDir elsewhere;
+    QImage png(40, 30, QImage::Format_ARGB32);
+    png.fill(Qt::red);
+    QVERIFY(png.save(elsewhere.filePath(QStringLiteral("beach.png")), "PNG"));
+    makeDefaultPicture(file(QStringLiteral("beach.png")), 0, elsewhere.filePath(QStringLiteral("beach.png")));
+    QCOMPARE(QImageReader(file(QStringLiteral("beach.png"))).format(), QByteArray("jpeg"));
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("DefaultbkgImageName")), QStringLiteral("beach.png"));
+
+    // The same file again (already in the folder): opened where it lies.
+    makeDefaultPicture(file(QStringLiteral("beach.png")), 0, file(QStringLiteral("beach.png")));
+    QCOMPARE(QImage(file(QStringLiteral("beach.png"))).size(), QSize(40, 30));
+
+    // Not a picture: nothing changes.
+    QFile junk(elsewhere.filePath(QStringLiteral("notes.jpg")));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("not a picture");
+    junk.close();
+    makeDefaultPicture(file(QStringLiteral("notes.jpg")), 0, junk.fileName());
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("DefaultbkgImageName")), QStringLiteral("beach.png"));
+}
+
+void TestPages::pageThatCannotBeWritten()
+{
+    // A folder where the page file should be: nothing is loaded and no pass is given.
+    QVERIFY(QDir().mkpath(file(QStringLiteral("pnhomepage.html"))));
+    QVERIFY(QDir().mkpath(file(QStringLiteral("pntimeout.html"))));
+    addSites(1);
+    buildHome();
+    QCOMPARE(m_events.size(), 1); // the title only
+    QVERIFY(!modGlobals::bLoadingHomePage);
+
+    // The time-out view still leaves the page it showed.
+    buildTimeout();
+    QCOMPARE(m_events.last(), QStringLiteral("kid file pntimeout.html"));
+    QVERIFY(!modGlobals::bLoadingHomePage);
+}
+
+void TestPages::noProgramFolder()
+{
+    const QString name = modLivery::lvProgName;
+    modLivery::lvProgName.clear(); // no program data folder can be formed
+    addSites(2);
+    buildHome();
+    buildTimeout();
+    modLivery::lvProgName = name;
+
+    QCOMPARE(m_events.size(), 1); // the title, no load
+    QVERIFY(m_events.first().startsWith(QLatin1String("title ")));
+    QVERIFY(!modGlobals::bLoadingHomePage);
+    QCOMPARE(aClsWebsites.first()->ScreenshotToUse, QStringLiteral("0.jpg"));
+}
+
+QTEST_GUILESS_MAIN(TestPages)
+#include "tst_pages.moc"
