@@ -260,7 +260,8 @@ void TestPages::pictureStep_data()
     QTest::newRow("height equals size") << "0.jpg" << QSize(150, 200) << "200" << "0.jpg" << QSize(150, 200);
     QTest::newRow("larger, scaled down") << "0.jpg" << QSize(400, 300) << "200" << "Resize0.jpg" << QSize(200, 150);
     QTest::newRow("smaller, scaled up") << "0.jpg" << QSize(100, 50) << "200" << "Resize0.jpg" << QSize(200, 100);
-    QTest::newRow("size changed to 150") << "0.jpg" << QSize(200, 150) << "150" << "Resize0.jpg" << QSize(150, 112);
+    QTest::newRow("size changed to 150") << "0.jpg" << QSize(200, 160) << "150" << "Resize0.jpg" << QSize(150, 120);
+    QTest::newRow("one side equals 150") << "0.jpg" << QSize(200, 150) << "150" << "0.jpg" << QSize(200, 150);
     QTest::newRow("png copy holds jpeg") << "pic.png" << QSize(300, 300) << "200" << "Resizepic.png" << QSize(200, 200);
     QTest::newRow("missing picture") << "" << QSize() << "200" << "0.jpg" << QSize();
     QTest::newRow("size 0 counts as 200") << "0.jpg" << QSize(200, 150) << "0" << "0.jpg" << QSize(200, 150);
@@ -366,8 +367,9 @@ void TestPages::randomColourBackground()
     static const QRegularExpression body(QStringLiteral("^<body bgcolor=\"rgb\\((\\d+), (\\d+), (\\d+)\\)\"><div id=\"content\">$"));
     QList<QColor> colours;
     for (int build = 0; build < 2; ++build) {
-        const QRegularExpressionMatch m = body.match(bodyOpening(buildHome()));
-        QVERIFY2(m.hasMatch(), qPrintable(bodyOpening(buildHome())));
+        const QString opening = bodyOpening(buildHome());
+        const QRegularExpressionMatch m = body.match(opening);
+        QVERIFY2(m.hasMatch(), qPrintable(opening));
         const QColor colour(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
         for (int c : {colour.red(), colour.green(), colour.blue()})
             QVERIFY(c >= 2 && c <= 255);
