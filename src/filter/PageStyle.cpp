@@ -258,7 +258,22 @@ void appendPageEnd(QString &page)
 
 bool writePage(const QString &path, const QString &text)
 {
-    return !path.isEmpty() && writeFileAtomically(path, text.toUtf8());
+    // The page is built anew at every use and its old file is already gone, so
+    // it is written straight (no flush to the disk on the way); a file that could
+    // not be written whole is removed rather than shown half.
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        file.remove();
+        return false;
+    }
+    return true;
 }
 
 } // namespace pages

@@ -69,8 +69,8 @@ void appendDocType(QString &page);
 // "rgb(R, G, B)" pieces: "R, G, B".
 QString rgbText(const QColor &colour);
 
-// Writes a generated page into the program data folder (replacing the file as
-// a whole); true when it is on disk.
+// Writes a generated page file whose old file has been removed; true when the
+// whole page is in the file.
 bool writePage(const QString &path, const QString &text);
 
 inline constexpr QLatin1StringView EndOfLine{"\n"};
