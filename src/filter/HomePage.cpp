@@ -1,6 +1,5 @@
 #include "filter/HomePage.h"
 
-#include "core/FileWrite.h"
 #include "core/modGlobals.h"
 #include "core/modLivery.h"
 #include "core/modUsefulFunctions.h"
@@ -66,7 +65,7 @@ void preparePicture(clsWebsite &site, int thumbSize)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QFile::remove(copy);
-    if (site.ScreenshotResize.save(&buffer, "JPG") && writeFileAtomically(copy, bytes))
+    if (site.ScreenshotResize.save(&buffer, "JPG") && writeGeneratedFile(copy, bytes))
         site.ScreenshotToUse = site.ScreenshotResizeFileName;
 }
 

@@ -258,15 +258,19 @@ void appendPageEnd(QString &page)
 
 bool writePage(const QString &path, const QString &text)
 {
-    // The page is built anew at every use and its old file is already gone, so
-    // it is written straight (no flush to the disk on the way); a file that could
-    // not be written whole is removed rather than shown half.
+    return writeGeneratedFile(path, text.toUtf8());
+}
+
+bool writeGeneratedFile(const QString &path, const QByteArray &bytes)
+{
+    // These files are built anew at every use and their old files are already
+    // gone, so they are written straight (no flush to the disk on the way); a
+    // file that could not be written whole is removed rather than shown half.
     if (path.isEmpty())
         return false;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    const QByteArray bytes = text.toUtf8();
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     file.close();
     if (!written || file.error() != QFileDevice::NoError) {

@@ -72,6 +72,8 @@ QString rgbText(const QColor &colour);
 // Writes a generated page file whose old file has been removed; true when the
 // whole page is in the file.
 bool writePage(const QString &path, const QString &text);
+// The same for any generated file (the pictures scaled for the home page).
+bool writeGeneratedFile(const QString &path, const QByteArray &bytes);
 
 inline constexpr QLatin1StringView EndOfLine{"\n"};
 
