@@ -30,6 +30,8 @@ X11KioskBackend::X11KioskBackend(std::function<QWidget *()> target, QObject *par
 X11KioskBackend::~X11KioskBackend()
 {
     release();
+    if (MacKioskMode::backend() == this)
+        MacKioskMode::setBackend(nullptr);
 }
 
 int X11KioskBackend::setPresentationMode(int mode, int options)
@@ -190,4 +192,13 @@ bool X11KioskBackend::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void installX11KioskBackend(std::function<QWidget *()> target)
+{
+    // Owned by the application, so it lets go of the window before the windows go.
+    static QPointer<X11KioskBackend> backend;
+    delete backend;
+    backend = new X11KioskBackend(std::move(target), qApp);
+    MacKioskMode::setBackend(backend);
 }

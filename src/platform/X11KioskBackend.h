@@ -55,3 +55,7 @@ private:
     bool m_restoreQueued = false;
     QTimer m_grabRetry;
 };
+
+// Installs one X11 backend for the rest of the run as the presentation-mode
+// service (MacKioskMode::setBackend), locking to the window `target` returns.
+void installX11KioskBackend(std::function<QWidget *()> target);

@@ -135,10 +135,12 @@ void tst_X11Kiosk::keysReachTheFocusedControl()
 
 void tst_X11Kiosk::mode3WithoutWindowFails()
 {
-    X11KioskBackend backend([] { return static_cast<QWidget *>(nullptr); });
-    QCOMPARE(backend.setPresentationMode(3, 124), int(MacKioskMode::NoWindow));
-    QCOMPARE(backend.setPresentationMode(0, 0), 0);
-    QCOMPARE(backend.setPresentationMode(7, 0), int(MacKioskMode::ParamErr));
+    installX11KioskBackend([] { return static_cast<QWidget *>(nullptr); });
+    QVERIFY(!MacKioskMode::SetPresentationMode(3, 124));
+    QCOMPARE(MacKioskMode::Error, QStringLiteral("SetSystemUIMode failed. Error code: -2"));
+    QVERIFY(MacKioskMode::SetPresentationMode(0, 0));
+    QVERIFY(!MacKioskMode::SetPresentationMode(7, 0));
+    QCOMPARE(MacKioskMode::Error, QStringLiteral("SetSystemUIMode failed. Error code: -50"));
 }
 
 namespace {
