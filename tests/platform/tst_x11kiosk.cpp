@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
@@ -128,6 +129,15 @@ void tst_X11Kiosk::keysReachTheFocusedControl()
     QTest::keyClick(window.windowHandle(), Qt::Key_Backspace);
     QTest::keyClick(window.windowHandle(), 'c');
     QCOMPARE(edit->text(), QStringLiteral("ac"));
+
+    // A message box above the locked window answers its keys too.
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Pebblenook"), QStringLiteral("That password was not correct."),
+                    QMessageBox::Ok, &window);
+    box.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTRY_VERIFY(box.isActiveWindow());
+    QTest::keyClick(box.windowHandle(), Qt::Key_Return);
+    QTRY_VERIFY(!box.isVisible());
 
     QCOMPARE(backend.setPresentationMode(0, 0), 0);
     QCOMPARE(QWidget::keyboardGrabber(), nullptr);
