@@ -120,8 +120,10 @@ void X11KioskBackend::setStaysOnTop(QWidget *window, bool on)
 
 void X11KioskBackend::grabDisplayKeyboard()
 {
-    if (!onX11() || !m_window || QWidget::keyboardGrabber() != m_window)
-        return; // other display servers give no grab to ask for
+    if (!onX11() || !m_window || QWidget::keyboardGrabber() != m_window) {
+        m_grabRetry.stop(); // nothing (more) to ask of this display server
+        return;
+    }
     // The X server grants the grab only to a mapped window and only while no
     // other client (the window manager in the middle of an action, say) holds
     // it; until it does, we keep asking.
