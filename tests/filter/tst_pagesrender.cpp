@@ -1,0 +1,170 @@
+// The generated pages in the real web engine: every picture they name is found
+// next to the page (names with blanks, apostrophes and accents included), the
+// site names show as text, and nothing in a name runs as script.
+
+#include "core/modDoLivery.h"
+#include "core/modPrefsStore.h"
+#include "filter/TimeoutPage.h"
+#include "filter/modPebblenook.h"
+#include "localization/modLanguages.h"
+#include "support/TempDataHome.h"
+#include "support/WebEngineTestMain.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QImage>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <optional>
+
+using namespace modPebblenook;
+
+namespace {
+
+// The generators' view: a plain engine view that loads what it is given.
+class EngineView : public BrowserView {
+public:
+    QWebEngineView view;
+    void loadURL(const QString &url) override { view.load(QUrl(url)); }
+    void loadFile(const QString &path) override { view.load(QUrl::fromLocalFile(path)); }
+    void refresh() override { view.update(); }
+    int viewWidth() const override { return 1000; }
+    QString pageTitle() const override { return view.title(); }
+};
+
+// Runs a script in the page and waits for its result.
+QVariant evaluate(QWebEnginePage *page, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    QEventLoop loop;
+    page->runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+        loop.quit();
+    });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    if (!done)
+        loop.exec();
+    return result;
+}
+
+bool loadAndWait(EngineView &engine, const std::function<void()> &build)
+{
+    bool finished = false;
+    bool ok = false;
+    QEventLoop loop;
+    auto connection = QObject::connect(&engine.view, &QWebEngineView::loadFinished, [&](bool success) {
+        finished = true;
+        ok = success;
+        loop.quit();
+    });
+    build();
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    if (!finished)
+        loop.exec();
+    QObject::disconnect(connection);
+    return ok;
+}
+
+// "name:loaded" for every picture of the page, once all have settled.
+QString pictures(QWebEnginePage *page)
+{
+    const QString script = QStringLiteral(
+        "Array.from(document.images).every(i => i.complete) ? "
+        "Array.from(document.images).map(i => decodeURIComponent(i.src.split('/').pop()) + ':' + "
+        "(i.naturalWidth > 0)).join('|') : ''");
+    QString result;
+    for (int i = 0; i < 200 && result.isEmpty(); ++i) {
+        result = evaluate(page, script).toString();
+        if (result.isEmpty()) {
+            QEventLoop wait;
+            QTimer::singleShot(20, &wait, &QEventLoop::quit);
+            wait.exec();
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+class TestPagesRender : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void homePagePicturesAndTexts();
+    void timeoutPage();
+
+private:
+    void writePicture(const QString &name);
+    std::optional<pntest::TempDataHome> m_home;
+};
+
+void TestPagesRender::init()
+{
+    m_home.emplace();
+    modDoLivery::doLivery();
+    modPrefsStore::setDBPaths();
+    modPrefsStore::createDatabase();
+    modLanguages::setMessages();
+    aClsWebsites.clear();
+}
+
+void TestPagesRender::cleanup()
+{
+    aClsWebsites.clear();
+    m_home.reset();
+}
+
+void TestPagesRender::writePicture(const QString &name)
+{
+    QImage image(200, 150, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QDir().mkpath(m_home->programFolder());
+    QVERIFY(image.save(m_home->programFile(name), "JPG"));
+}
+
+void TestPagesRender::homePagePicturesAndTexts()
+{
+    modPrefsStore::savePrefsData(QStringLiteral("currUser"), QStringLiteral("Zoë O'Neil"));
+    const QStringList names{QStringLiteral("plain.jpg"), QStringLiteral("with blank's.jpg"), QStringLiteral("été#1.jpg")};
+    for (const QString &name : names) {
+        writePicture(name);
+        auto record = std::make_shared<clsWebsite>();
+        record->Name = QStringLiteral("<script>window.ran = 1</script>'") + name;
+        record->URL = QStringLiteral("http://kids.example/?a='1'&b=2");
+        record->ScreenshotLocalFileName = name;
+        aClsWebsites.append(record);
+    }
+
+    EngineView engine;
+    QVERIFY(loadAndWait(engine, [&] { MakeHomePage(engine); }));
+    QWebEnginePage *page = engine.view.page();
+
+    QCOMPARE(pictures(page), QStringLiteral("Zoë O'Neilbackground.jpg:true|plain.jpg:true|"
+                                            "with blank's.jpg:true|été#1.jpg:true"));
+    QCOMPARE(evaluate(page, QStringLiteral("typeof window.ran")).toString(), QStringLiteral("undefined"));
+    QCOMPARE(evaluate(page, QStringLiteral("Array.from(document.querySelectorAll('h1')).map(h => h.textContent).join('|')"))
+                 .toString(),
+             QStringLiteral("<script>window.ran = 1</script>'plain.jpg|<script>window.ran = 1</script>'with blank's.jpg|"
+                            "<script>window.ran = 1</script>'été#1.jpg"));
+    QCOMPARE(evaluate(page, QStringLiteral("document.links[0].href")).toString(),
+             QStringLiteral("http://kids.example/?a=%271%27&b=2"));
+    QCOMPARE(evaluate(page, QStringLiteral("document.title")).toString(), QStringLiteral("Pebblenook Homepage"));
+}
+
+void TestPagesRender::timeoutPage()
+{
+    EngineView engine;
+    QVERIFY(loadAndWait(engine, [&] { MakeTimeoutPage(engine); }));
+    QWebEnginePage *page = engine.view.page();
+    QCOMPARE(pictures(page), QStringLiteral("Defaultbackground.jpg:true"));
+    QCOMPARE(evaluate(page, QStringLiteral("document.querySelector('h1').textContent")).toString(),
+             QStringLiteral("Time's Up!"));
+}
+
+PN_WEBENGINE_TEST_MAIN(TestPagesRender)
+#include "tst_pagesrender.moc"
