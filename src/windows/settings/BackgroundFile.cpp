@@ -1,0 +1,73 @@
+#include "windows/settings/BackgroundFile.h"
+
+#include "core/modPrefsStore.h"
+#include "core/modUsefulFunctions.h"
+#include "core/UserNames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace settingsBackground {
+
+namespace {
+
+bool hasPictureExtension(const QString &name)
+{
+    static const QStringList extensions{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+                                        QStringLiteral("gif"), QStringLiteral("bmp"), QStringLiteral("webp"),
+                                        QStringLiteral("tif"), QStringLiteral("tiff")};
+    return extensions.contains(QFileInfo(name).suffix(), Qt::CaseInsensitive);
+}
+
+QString currentBackgroundName()
+{
+    const QString user = modPrefsStore::getPrefsData(QStringLiteral("currUser"), modUserNames::DefaultUser);
+    return modPrefsStore::getPrefsData(user + QStringLiteral("bkgImageName"), QString());
+}
+
+} // namespace
+
+bool isProgramFileName(const QString &name)
+{
+    // Numbered site pictures, their scaled copies, the built-in site pictures,
+    // the preset backgrounds and their previews, every user's preset background.
+    static const QRegularExpression own(
+        QStringLiteral("^(\\d+\\.jpg|resize.*|thm.*|(th)?bkgpic\\d\\d(\\.jpg)?|.*background\\.jpg)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return !hasPictureExtension(name) || own.match(name).hasMatch();
+}
+
+QString copyChosenPicture(const QString &chosen)
+{
+    const QString folder = modUsefulFunctions::getProgramFolder();
+    const QFileInfo source(chosen);
+    const QString name = source.fileName();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || !source.isFile() || !hasPictureExtension(name))
+        return QString();
+    const QDir dir(folder);
+    if (QFileInfo(source.absolutePath()).canonicalFilePath() == QFileInfo(folder).canonicalFilePath()) {
+        // Already in the folder: used where it is, unless the program owns it.
+        return isProgramFileName(name) ? QString() : source.absoluteFilePath();
+    }
+
+    QString target = name;
+    const auto replaceable = [&](const QString &candidate) {
+        if (isProgramFileName(candidate))
+            return false;
+        const QFileInfo existing(dir.filePath(candidate));
+        return !existing.exists()
+               || (existing.isFile() && candidate.compare(currentBackgroundName(), Qt::CaseInsensitive) == 0);
+    };
+    for (int n = 1; !replaceable(target); ++n) {
+        if (n > 1000)
+            return QString();
+        target = QStringLiteral("chosen%1.").arg(n) + source.suffix();
+    }
+    const QString path = dir.filePath(target);
+    QFile::remove(path);
+    return QFile::copy(source.absoluteFilePath(), path) ? path : QString();
+}
+
+} // namespace settingsBackground
