@@ -1,0 +1,100 @@
+#include "filter/KidNavigation.h"
+
+#include "core/modUsefulFunctions.h"
+#include "filter/HomePage.h"
+#include "filter/ReasonTexts.h"
+#include "filter/TimeoutPage.h"
+#include "filter/modPebblenook.h"
+
+#include <QDir>
+#include <QUrl>
+
+namespace modPebblenook {
+
+namespace {
+
+bool isWebUrl(const QUrl &url)
+{
+    const QString scheme = url.scheme();
+    return scheme.compare(u"http", Qt::CaseInsensitive) == 0 || scheme.compare(u"https", Qt::CaseInsensitive) == 0;
+}
+
+bool isProgramFile(const QString &url, QLatin1StringView fileName)
+{
+    const QUrl address(url);
+    if (!address.isLocalFile() || !address.query().isEmpty())
+        return false;
+    const QString folder = modUsefulFunctions::getProgramFolder();
+    if (folder.isEmpty())
+        return false;
+    return QDir::cleanPath(address.toLocalFile()) == QDir::cleanPath(QDir(folder).filePath(QString(fileName)));
+}
+
+} // namespace
+
+bool isHomePageUrl(const QString &url)
+{
+    return isProgramFile(url, kHomePageFile);
+}
+
+bool isTimeoutPageUrl(const QString &url)
+{
+    return isProgramFile(url, kTimeoutPageFile);
+}
+
+bool isRecordedKidPage(const QString &url)
+{
+    return isWebUrl(QUrl(url)) && !isURLAdServer(url);
+}
+
+KidVerdict judgeKidNavigation(const QString &url, bool isMainFrame)
+{
+    if (bTimeout)
+        return isTimeoutPageUrl(url) ? KidVerdict::TimeoutPage : KidVerdict::TimedOut;
+
+    bool toJudge = false;
+    if (isMainFrame) {
+        const QUrl address(url);
+        if (!isWebUrl(address)) {
+            if (url.compare(u"about:blank", Qt::CaseInsensitive) == 0 || isHomePageUrl(url) || isTimeoutPageUrl(url))
+                return KidVerdict::Unjudged;
+            // Nothing else leaves the web: no other local file, data, view-source
+            // or anything a program of the desktop would open.
+            sCancelReason = detail::reasonText("MSG_RULE05");
+            return KidVerdict::Refused;
+        }
+        toJudge = true;
+    } else {
+        toJudge = isURLHistoryWorthy(url, QString());
+    }
+    if (!toJudge)
+        return KidVerdict::Unjudged;
+    if (isURLAdServer(url))
+        return KidVerdict::AdServer;
+    return isWebsiteAccepted(url) ? KidVerdict::Accepted : KidVerdict::Refused;
+}
+
+QString kidLogText(const QString &url)
+{
+    if (!url.startsWith(u"data:", Qt::CaseInsensitive))
+        return url;
+    const qsizetype comma = url.indexOf(u',');
+    return comma < 0 ? url.left(64) : url.left(comma) + QStringLiteral(",...");
+}
+
+bool kidVerdictLoads(KidVerdict verdict)
+{
+    switch (verdict) {
+    case KidVerdict::Unjudged:
+    case KidVerdict::Accepted:
+    case KidVerdict::TimeoutPage:
+        return true;
+    case KidVerdict::Refused:
+    case KidVerdict::AdServer:
+    case KidVerdict::TimedOut:
+        return false;
+    }
+    return false;
+}
+
+} // namespace modPebblenook

@@ -1,0 +1,46 @@
+#pragma once
+// The navigation rule of the child's windows (the kid-mode window and its
+// pop-up windows). Every main-frame navigation to http or https is judged by
+// the site rules, redirects included, whatever its address looks like; a
+// sub-frame is judged when it is a page to judge (isURLHistoryWorthy); a
+// main-frame navigation to any other scheme is refused, except the two
+// generated pages, which are recognised by their file URL in the program data
+// folder. Once time is up only the time-out page loads.
+
+#include <QString>
+
+namespace modPebblenook {
+
+enum class KidVerdict {
+    Unjudged,    // loads with no judgement and no log line
+    Accepted,    // allowed by the site rules: an "Allowed" line
+    Refused,     // refused: a "Blocked - " line with sCancelReason, and the beep
+    AdServer,    // on the advertising-server list: cancelled silently
+    TimeoutPage, // time is up and this is the time-out page: loads
+    TimedOut,    // time is up: cancelled silently
+};
+
+// The verdict on one navigation of a child's window. Judging an http or https
+// page goes through isWebsiteAccepted (which leaves the reason of a refusal in
+// sCancelReason and uses the home-page pass); a refused scheme leaves the
+// reason "Not in Allowed List".
+KidVerdict judgeKidNavigation(const QString &url, bool isMainFrame);
+
+// True when the verdict lets the load go on.
+bool kidVerdictLoads(KidVerdict verdict);
+
+// The generated pages, by their file URL in the program data folder (an
+// address that merely contains their file name is neither).
+bool isHomePageUrl(const QString &url);
+bool isTimeoutPageUrl(const QString &url);
+
+// True when a main-frame load that began is a page the kid-mode window
+// records as its current page and in the history: an http or https page that
+// is not on the advertising-server list.
+bool isRecordedKidPage(const QString &url);
+
+// The address as the browsing log shows it: a data: address only up to its
+// content (a page packed into an address can be megabytes long).
+QString kidLogText(const QString &url);
+
+} // namespace modPebblenook
