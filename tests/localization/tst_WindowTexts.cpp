@@ -11,7 +11,9 @@
 #include "localization/modLanguages.h"
 #include "support/SeamRecorder.h"
 #include "support/WebEngineTestMain.h"
+#include "windows/settings/frmPass.h"
 #include "windows/settings/frmProxy.h"
+#include "windows/settings/frmSettings.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -33,6 +35,9 @@ const QList<WindowCase> &windowCases()
 {
     static const QList<WindowCase> cases = {
         {"FRMPROXY", [] { return static_cast<QWidget *>(frmProxy::instance()); }, {}},
+        // The settings window's title names the current user.
+        {"FRMSETTINGS", [] { return static_cast<QWidget *>(frmSettings::instance()); }, {"FRMSETTINGS_CAPTION"}},
+        {"FRMPASS", [] { return static_cast<QWidget *>(frmPass::instance()); }, {}},
     };
     return cases;
 }

@@ -7,9 +7,11 @@
 #include "filter/modPebblenook.h"
 #include "localization/modLanguages.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 frmPass::frmPass()
 {
@@ -42,6 +44,8 @@ frmPass::frmPass()
 
 void frmPass::Event_Open()
 {
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     modUsefulFunctions::AdjustButtons(this);
     modLanguages::translateForm(this, QStringLiteral("FRMPASS"));
 }

@@ -18,6 +18,9 @@
 #include "windows/settings/SettingsCanvas.h"
 
 #include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -391,10 +394,29 @@ bool frmSettings::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event); // the field still gets the key
 }
 
+// A size edited less than 1.5 s before the window closes is stored as it
+// closes, rather than lost with the window's timers.
+void frmSettings::closeEvent(QCloseEvent *event)
+{
+    if (m_timTxtTextSize->isActive()) {
+        m_timTxtTextSize->stop();
+        iTimTxtTextSize = 0;
+        updateTxtFontSize();
+    }
+    if (m_timTxtThumbSize->isActive()) {
+        m_timTxtThumbSize->stop();
+        iTimTxtThumbSize = 0;
+        updateTxtThumbSize();
+    }
+    QWidget::closeEvent(event);
+}
+
 // ---- Opening and filling -------------------------------------------------------
 
 void frmSettings::Event_Open()
 {
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     m_canvas1->setGeometry(m_rectangle1->geometry());
     modUsefulFunctions::AdjustButtons(this);
     modLanguages::translateForm(this, QStringLiteral("FRMSETTINGS"));

@@ -79,6 +79,7 @@ private slots:
     void sizeStoredOnceAfterPause();
     void sizeWithLettersStoresNothing();
     void sizeArrowsStoreOnceAfterPause();
+    void pendingSizeStoredOnClose();
     void backgroundTypesChangeThePage_data();
     void backgroundTypesChangeThePage();
     void presetThumbnailWritesUserBackground();
@@ -602,6 +603,15 @@ void TestFrmSettings::sizeArrowsStoreOnceAfterPause()
     QTRY_COMPARE_WITH_TIMEOUT(stored("DefaulttxtThumbSize"), QStringLiteral("199"), 3000);
     QTRY_COMPARE_WITH_TIMEOUT(stored("DefaulttxtTextSize"), QStringLiteral("19"), 3000);
     QCOMPARE(rebuilds(), 2);
+}
+
+void TestFrmSettings::pendingSizeStoredOnClose()
+{
+    frmSettings *w = open();
+    w->txtThumbSize()->setText(QStringLiteral("150"));
+    w->close();
+    QCOMPARE(stored("DefaulttxtThumbSize"), QStringLiteral("150"));
+    QCOMPARE(rebuilds(), 1);
 }
 
 // ---- Background and colours ------------------------------------------------------------
