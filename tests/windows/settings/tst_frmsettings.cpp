@@ -308,6 +308,11 @@ void TestFrmSettings::choosingUserStoresAndRebuildsOnce()
     store(QStringLiteral("AnnachkTimeout"), QStringLiteral("True"));
     store(QStringLiteral("AnnatxtTextSize"), QStringLiteral("22"));
     store(QStringLiteral("chkLogGood"), QStringLiteral("True"));
+    store(QStringLiteral("DefaultSiteList"),
+          QStringLiteral("Kids|http://kids.example/|False|False|False|False|False|saved,none.png|True*^*"));
+    store(QStringLiteral("AnnaSiteList"), QStringLiteral("None"));
+    modPebblenook::LoadPages();
+    QCOMPARE(modPebblenook::aClsWebsites.size(), 1);
     frmSettings *w = open();
     QCOMPARE(w->cmbUser()->count(), 2);
     QVERIFY(!w->chkTimeout()->isChecked());
@@ -315,6 +320,7 @@ void TestFrmSettings::choosingUserStoresAndRebuildsOnce()
     emit w->cmbUser()->activated(1);
     QCOMPARE(stored("currUser"), QStringLiteral("Anna"));
     QCOMPARE(rebuilds(), 1);
+    QVERIFY(modPebblenook::aClsWebsites.isEmpty()); // Anna's own (empty) list
     QCOMPARE(w->windowTitle(), QStringLiteral("Preferences | User: Anna"));
     QVERIFY(w->chkTimeout()->isChecked());
     QCOMPARE(w->txtTextSize()->text(), QStringLiteral("22"));
