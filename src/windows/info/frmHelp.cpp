@@ -1,0 +1,100 @@
+#include "windows/info/frmHelp.h"
+
+#include "core/BundleTexts.h"
+#include "core/FileWrite.h"
+#include "core/modUsefulFunctions.h"
+#include "core/seams.h"
+#include "localization/HelpPage.h"
+#include "localization/LanguageDownload.h"
+#include "localization/modLanguages.h"
+#include "windows/LocalPageView.h"
+#include "windows/MenuBarEmpty.h"
+#include "windows/WindowPlacement.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QVBoxLayout>
+
+frmHelp::frmHelp()
+{
+    setObjectName(QStringLiteral("frmHelp"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
+    setWindowTitle(QStringLiteral("Help"));
+    setMinimumSize(600, 400);
+    setMaximumSize(32000, 32000);
+    resize(600, 400);
+
+    m_menuBar = new MenuBarEmpty(this);
+    m_htmlViewer1 = new LocalPageView(this);
+    m_htmlViewer1->setObjectName(QStringLiteral("HTMLViewer1"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_htmlViewer1);
+    registerControl(QStringLiteral("HTMLViewer1"), m_htmlViewer1);
+
+    windowPlacement::centreOnMainScreen(this);
+}
+
+QString frmHelp::helpPagePath()
+{
+    const QString folder = modUsefulFunctions::getProgramFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("temphelp.html"));
+}
+
+void frmHelp::translateAndShow()
+{
+    modLanguages::translateForm(this, QStringLiteral("FRMHELP"));
+    openHelpFile();
+}
+
+void frmHelp::Event_Open()
+{
+    using namespace modLanguages;
+    if (!Localization().isEmpty()) {
+        LoadHelpLocalNew(strLang);
+        translateAndShow();
+        return;
+    }
+    const QString folder = modUsefulFunctions::getProgramFolder();
+    if (!folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Help.xml")))) {
+        LoadHelp(strLang);
+        translateAndShow();
+        return;
+    }
+    if (strLang.compare(QStringLiteral("English - English"), Qt::CaseInsensitive) != 0) {
+        if (seams::services().askOkCancel(getCaption(QStringLiteral("MSG_HELPDL"))) && DownloadLanguageHelp()) {
+            LoadHelp(strLang);
+            translateAndShow();
+        }
+        return;
+    }
+    LoadHelpLocal();
+    openHelpFile();
+}
+
+void frmHelp::openHelpFile()
+{
+    const QString path = helpPagePath();
+    if (path.isEmpty())
+        return;
+    // The page names its character set in a form the engine does not read; the
+    // byte-order mark tells it the page is UTF-8.
+    writeFileAtomically(path, QByteArray("\xEF\xBB\xBF") + modLanguages::strHelpFile.toUtf8());
+    m_htmlViewer1->showFile(path);
+    m_fTempHelp = path;
+}
+
+void frmHelp::Event_Close()
+{
+    if (!m_fTempHelp.isEmpty() && QFileInfo::exists(m_fTempHelp))
+        QFile::remove(m_fTempHelp);
+}
+
+void frmHelp::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        Event_Close();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The help window: the help page of the chosen language, built when the window
+// opens, written to "temphelp.html" in the program data folder and shown with
+// scripts and local-file access off. Closing the window removes the file.
+
+#include "localization/FormControls.h"
+#include "windows/ImplicitWindow.h"
+
+#include <QWidget>
+
+class LocalPageView;
+class MenuBarEmpty;
+
+class frmHelp : public QWidget, public ImplicitWindow<frmHelp>, public TranslatableForm {
+    Q_OBJECT
+public:
+    frmHelp();
+
+    LocalPageView *HTMLViewer1() const { return m_htmlViewer1; }
+
+    void Event_Open();
+    void Event_Close();
+    void openHelpFile();
+
+    // The page file this window wrote; empty until it wrote one.
+    QString fTempHelp() const { return m_fTempHelp; }
+    // Where the help page is written: "temphelp.html" in the program data folder.
+    static QString helpPagePath();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void translateAndShow();
+
+    MenuBarEmpty *m_menuBar;
+    LocalPageView *m_htmlViewer1;
+    QString m_fTempHelp;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// The splash window: the program's picture for three seconds at every
+// ordinary start, then it hides itself for good and shows the main window.
+// Nothing in it answers the user; it cannot be closed.
+
+#include "localization/FormControls.h"
+#include "windows/ImplicitWindow.h"
+
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+class frmSplash : public QWidget, public ImplicitWindow<frmSplash>, public TranslatableForm {
+    Q_OBJECT
+public:
+    frmSplash();
+
+    static constexpr int kSplashMilliseconds = 3000;
+
+    QLabel *imgSplash() const { return m_imgSplash; }
+    QTimer *timSplash() const { return m_timSplash; }
+
+    void timSplash_Action();
+    void Event_Open();
+
+    // True once the splash has handed over to the main window.
+    bool handedOver() const { return m_handedOver; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QLabel *m_imgSplash;
+    QTimer *m_timSplash;
+    int iTimSplash = 0;
+    bool m_handedOver = false;
+};

@@ -1,0 +1,138 @@
+#include "windows/startup/frmAgreement.h"
+
+#include "core/BundlePictures.h"
+#include "core/BundleTexts.h"
+#include "core/modLivery.h"
+#include "core/modPrefsStore.h"
+#include "core/modUsefulFunctions.h"
+#include "localization/modLanguages.h"
+#include "windows/WindowPlacement.h"
+#include "windows/startup/frmStartup.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr QSize kDesignSize{541, 417};
+
+} // namespace
+
+frmAgreement::frmAgreement()
+{
+    setObjectName(QStringLiteral("frmAgreement"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    setWindowTitle(QStringLiteral("Untitled"));
+    // Small enough to move aside, large enough that the buttons stay usable.
+    setMinimumSize(300, 240);
+    resize(kDesignSize);
+
+    m_imgBanner = new QLabel(this);
+    m_imgBanner->setObjectName(QStringLiteral("imgBanner"));
+    m_imgBanner->setGeometry(20, 14, 501, 73);
+    m_imgBanner->setAlignment(Qt::AlignCenter);
+    m_imgBanner->setPixmap(QPixmap::fromImage(programbanner()));
+
+    m_txtAgree = new QLabel(QStringLiteral("User Agreement"), m_imgBanner);
+    m_txtAgree->setObjectName(QStringLiteral("txtAgree"));
+    m_txtAgree->setTextFormat(Qt::PlainText);
+    m_txtAgree->setGeometry(31 - 20, 20 - 14, 461, 61);
+    m_txtAgree->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_txtAgree->setAttribute(Qt::WA_TranslucentBackground);
+    QFont headline = m_txtAgree->font();
+    headline.setPixelSize(20);
+    m_txtAgree->setFont(headline);
+    m_txtAgree->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+
+    m_txtEULA = new QPlainTextEdit(this);
+    m_txtEULA->setObjectName(QStringLiteral("txtEULA"));
+    m_txtEULA->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_txtEULA->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_txtEULA->setTabChangesFocus(true);
+
+    m_chkUser = new QCheckBox(QStringLiteral("I agree to the User Agreement"), this);
+    m_chkUser->setObjectName(QStringLiteral("chkUser"));
+
+    m_cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    m_cmdCancel->setAutoDefault(false);
+
+    m_cmdNext = new QPushButton(QStringLiteral("Next"), this);
+    m_cmdNext->setObjectName(QStringLiteral("cmdNext"));
+    m_cmdNext->setAutoDefault(false);
+    m_cmdNext->setEnabled(false);
+
+    setTabOrder(m_txtEULA, m_chkUser);
+    setTabOrder(m_chkUser, m_cmdCancel);
+    setTabOrder(m_cmdCancel, m_cmdNext);
+
+    connect(m_chkUser, &QCheckBox::toggled, this, &frmAgreement::chkUser_Action);
+    connect(m_cmdNext, &QPushButton::clicked, this, &frmAgreement::cmdNext_Action);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &frmAgreement::cmdCancel_Action);
+
+    registerControl(QStringLiteral("imgBanner"), m_imgBanner);
+    registerControl(QStringLiteral("txtAgree"), m_txtAgree);
+    registerControl(QStringLiteral("txtEULA"), m_txtEULA);
+    registerControl(QStringLiteral("chkUser"), m_chkUser);
+    registerControl(QStringLiteral("cmdCancel"), m_cmdCancel);
+    registerControl(QStringLiteral("cmdNext"), m_cmdNext);
+
+    placeControls();
+    windowPlacement::centreOnMainScreen(this);
+}
+
+void frmAgreement::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeControls();
+}
+
+// The text area follows the window; the check box and the buttons keep their
+// distance to the bottom edge, so that a taller text area never covers them.
+void frmAgreement::placeControls()
+{
+    const int below = height() - kDesignSize.height();
+    const int wider = width() - kDesignSize.width();
+    m_txtEULA->setGeometry(20, 99, 501 + wider, 225 + below);
+    m_chkUser->setGeometry(20, 336 + below, 501 + wider, 20);
+    m_cmdCancel->setGeometry(20, 368 + below, 101, 29);
+    m_cmdNext->setGeometry(420 + wider, 368 + below, 101, 29);
+}
+
+void frmAgreement::Event_Open()
+{
+    modUsefulFunctions::AdjustButtons(this);
+    modLanguages::translateForm(this, QStringLiteral("FRMAGREEMENT"));
+    m_txtEULA->setPlainText(QString::fromUtf8(installagreement()));
+    setWindowTitle(modLivery::lvProgName);
+}
+
+void frmAgreement::chkUser_Action()
+{
+    m_cmdNext->setEnabled(m_chkUser->isChecked());
+}
+
+void frmAgreement::cmdNext_Action()
+{
+    modPrefsStore::savePrefsData(QStringLiteral("UserAgreement2"), QStringLiteral("True"));
+    frmStartup::instance()->doOpen();
+    if (frmAgreement *window = frmAgreement::existing())
+        window->close();
+}
+
+void frmAgreement::cmdCancel_Action()
+{
+    QCoreApplication::exit(0);
+}
+
+void frmAgreement::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        windowPlacement::quitWhenLastFirstRunWindow(this);
+}
