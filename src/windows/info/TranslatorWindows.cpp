@@ -1,8 +1,14 @@
 #include "windows/info/TranslatorWindows.h"
 
+#include "windows/settings/frmPass.h"
+#include "windows/settings/frmSettings.h"
+
 QList<modProgramSpecific::TranslatorWindow> translatorWindows()
 {
-    // The windows of the translator's file join this list as they are built,
-    // in the order of translatorWindowPrefixes().
-    return {};
+    // In the order of translatorWindowPrefixes(); the browser and website
+    // windows join as they are built.
+    return {
+        {QStringLiteral("FRMPASS"), [] { return static_cast<QWidget *>(frmPass::instance()); }},
+        {QStringLiteral("FRMSETTINGS"), [] { return static_cast<QWidget *>(frmSettings::instance()); }},
+    };
 }

@@ -3,7 +3,6 @@
 #include "core/BundlePictures.h"
 #include "core/modLivery.h"
 #include "windows/WindowPlacement.h"
-#include "windows/browser/frmMain.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -35,6 +34,12 @@ frmSplash::frmSplash()
     windowPlacement::centreOnMainScreen(this);
 }
 
+std::function<void()> &frmSplash::mainWindowOpener()
+{
+    static std::function<void()> opener;
+    return opener;
+}
+
 void frmSplash::Event_Open()
 {
     setWindowTitle(modLivery::lvProgName);
@@ -47,7 +52,8 @@ void frmSplash::timSplash_Action()
     m_handedOver = true;
     hide();
     m_timSplash->stop();
-    windowPlacement::showInFront(frmMain::instance());
+    if (mainWindowOpener())
+        mainWindowOpener()();
 }
 
 // Only the hand-over ends the splash; a close request from the desktop would

@@ -7,6 +7,7 @@
 #include "windows/ImplicitWindow.h"
 
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QTimer;
@@ -23,6 +24,9 @@ public:
 
     void timSplash_Action();
     void Event_Open();
+
+    // Shows the main window at the hand-over (the main window's library sets it).
+    static std::function<void()> &mainWindowOpener();
 
     // True once the splash has handed over to the main window.
     bool handedOver() const { return m_handedOver; }

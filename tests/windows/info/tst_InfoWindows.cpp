@@ -1,0 +1,216 @@
+// The about box, the language chooser and the help window, offscreen, with the
+// shipped language files.
+
+#include "support/SeamRecorder.h"
+#include "support/TempDataHome.h"
+#include "support/WebEngineTestMain.h"
+#include "windows/browser/EventLoopWait.h"
+
+#include "core/modDoLivery.h"
+#include "core/modLivery.h"
+#include "core/modPrefsStore.h"
+#include "localization/LanguageDownload.h"
+#include "localization/modLanguages.h"
+#include "windows/LocalPageView.h"
+#include "windows/info/frmAbout.h"
+#include "windows/info/frmHelp.h"
+#include "windows/info/frmLangs.h"
+#include "windows/startup/frmAgreement.h"
+#include "windows/startup/frmStartup.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QWebEnginePage>
+
+using namespace modLanguages;
+
+namespace {
+
+// A window the chooser can be asked to translate again.
+class CallerForm : public QWidget, public TranslatableForm {
+public:
+    explicit CallerForm(const QString &buttonName)
+    {
+        button = new QPushButton(QStringLiteral("designed"), this);
+        registerControl(buttonName, button);
+    }
+    QPushButton *button;
+};
+
+const QString kEnglish = QStringLiteral("English - English");
+const QString kGerman = QStringLiteral("German - Deutsch");
+
+void pick(frmLangs *chooser, const QString &name)
+{
+    QComboBox *box = chooser->cmbLang();
+    const int row = box->findText(name);
+    QVERIFY2(row >= 0, qPrintable(name));
+    box->setCurrentIndex(row);
+    emit box->activated(row);
+}
+
+QString pageText(LocalPageView *view)
+{
+    // The answer may come after the wait gave up, even as the page goes.
+    auto answer = std::make_shared<std::optional<QString>>();
+    view->page()->toPlainText([answer](const QString &t) { *answer = t; });
+    pntest::waitUntil([&] { return answer->has_value(); }, 5000);
+    return answer->value_or(QString());
+}
+
+} // namespace
+
+class TestInfoWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        home.emplace();
+        seams.emplace();
+        modDoLivery::doLivery();
+        setMessages();
+        modPrefsStore::setDBPaths();
+        modPrefsStore::createDatabase();
+        aLangList = ListLangs();
+        strLang = kEnglish;
+        LoadLang(strLang);
+        frmCallingName.clear();
+        frmCalling = nullptr;
+    }
+
+    void cleanup()
+    {
+        for (QWidget *w : {static_cast<QWidget *>(frmAbout::existing()), static_cast<QWidget *>(frmLangs::existing()),
+                           static_cast<QWidget *>(frmHelp::existing()),
+                           static_cast<QWidget *>(frmAgreement::existing())})
+            delete w;
+        seams.reset();
+        home.reset();
+    }
+
+    void aboutShowsNameVersionOwnerAndOpensTheWebsite()
+    {
+        frmAbout *about = frmAbout::instance();
+        QCOMPARE(frmAbout::instance(), about);
+        QCOMPARE(about->windowTitle(), QStringLiteral("Pebblenook"));
+        QCOMPARE(about->txtProgramName()->text(), QStringLiteral("Pebblenook"));
+        QCOMPARE(about->txtVersion()->text(),
+                 QStringLiteral("%1.%2").arg(PEBBLENOOK_VERSION_MAJOR).arg(PEBBLENOOK_VERSION_MINOR));
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d+$")).match(about->txtVersion()->text()).hasMatch());
+        QCOMPARE(about->txtOwner()->text(), QStringLiteral("Larkhaw Technologies"));
+        QCOMPARE(about->txtWebsite()->text(), QStringLiteral("Visit Larkhaw Online"));
+        QCOMPARE(about->lblVersion()->text(), QStringLiteral("Version:"));
+        QVERIFY(!about->Canvas1()->pixmap().isNull());
+
+        about->show();
+        QTest::mouseClick(about->txtWebsite(), Qt::LeftButton);
+        QCOMPARE(seams->openedUrls, QList<QUrl>{QUrl(modLivery::lvWebsiteURL)});
+        QVERIFY(about->isVisible());
+    }
+
+    void chooserOpensOnTheCurrentLanguage()
+    {
+        aLangList = {kEnglish, kGerman, QStringLiteral("Spanish - Español")};
+        langTransSource = QStringLiteral("computer");
+        frmLangs *chooser = frmLangs::instance();
+        QCOMPARE(chooser->cmbLang()->count(), 3);
+        QCOMPARE(chooser->cmbLang()->currentText(), kEnglish);
+        QCOMPARE(chooser->lblSource()->text(), QStringLiteral("Translation Source: Computer"));
+        QCOMPARE(chooser->txtProgramName()->text(), QStringLiteral("Pebblenook"));
+        QVERIFY(!chooser->cmdUpdates()->isVisibleTo(chooser));
+        QVERIFY(!chooser->PushButton1()->isVisibleTo(chooser));
+        langTransSource = QStringLiteral("Human");
+    }
+
+    // From the main window's menu: a pick translates the chooser and its caller
+    // only; OK stores the choice and runs no start-up step.
+    void pickTranslatesChooserAndCallerOnly()
+    {
+        CallerForm caller(QStringLiteral("cmdSearch"));
+        CallerForm bystander(QStringLiteral("cmdSearch"));
+        caller.show(); // the main window stays on screen, so closing the chooser ends nothing
+        frmCalling = &caller;
+        frmCallingName = QStringLiteral("FRMMAIN");
+        frmLangs *chooser = frmLangs::instance();
+        chooser->show();
+
+        pick(chooser, kGerman);
+        QCOMPARE(chooser->lblLanguage()->text(), QStringLiteral("Sprache:"));
+        QVERIFY(chooser->lblSource()->text().startsWith(getCaption(QStringLiteral("MSG_TRANSSOURCE"))));
+        QVERIFY(caller.button->text() != QStringLiteral("designed"));
+        QCOMPARE(bystander.button->text(), QStringLiteral("designed"));
+        QCOMPARE(strLang, kEnglish); // a pick stores nothing
+        QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("Language")), QString());
+
+        QTest::mouseClick(chooser->cmdOK(), Qt::LeftButton);
+        QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("Language")), kGerman);
+        QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("ChoseLang")), QStringLiteral("True"));
+        QCOMPARE(strLang, kGerman);
+        QVERIFY(frmCallingName.isEmpty());
+        QVERIFY(!frmAgreement::existing());
+        QTRY_VERIFY(!frmLangs::existing());
+    }
+
+    void closeBoxStoresNothing()
+    {
+        CallerForm caller(QStringLiteral("cmdSearch"));
+        caller.show();
+        frmCalling = &caller;
+        frmCallingName = QStringLiteral("FRMMAIN");
+        frmLangs *chooser = frmLangs::instance();
+        chooser->show();
+        pick(chooser, kGerman);
+        chooser->close();
+        QVERIFY(frmCallingName.isEmpty());
+        QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("Language")), QString());
+        QCOMPARE(strLang, kEnglish);
+    }
+
+    void helpShowsTheLanguagePageAndRemovesItsFileOnClose()
+    {
+        strLang = kGerman;
+        createLanguageFiles();
+        LoadLang(strLang);
+        frmHelp *help = frmHelp::instance();
+        QSignalSpy loaded(help->HTMLViewer1(), &QWebEngineView::loadFinished);
+        help->show();
+        QCOMPARE(help->windowTitle(), QStringLiteral("Hilfe"));
+        QVERIFY(loaded.wait(20000));
+        const QString path = help->fTempHelp();
+        QCOMPARE(path, home->programFile(QStringLiteral("temphelp.html")));
+        QVERIFY(QFile::exists(path));
+        const QString text = pageText(help->HTMLViewer1());
+        QVERIFY2(text.startsWith(QStringLiteral("Table of Contents")), qPrintable(text.left(200)));
+        // Written as UTF-8 and read as such.
+        QVERIFY(text.contains(QStringLiteral("ü")));
+
+        help->close();
+        QVERIFY(!QFile::exists(path));
+        QTRY_VERIFY(!frmHelp::existing());
+        frmHelp::instance();
+        QVERIFY(QFile::exists(path));
+    }
+
+    void helpRunsNoScript()
+    {
+        frmHelp *help = frmHelp::instance();
+        strHelpFile = QStringLiteral("<html><head><title>quiet</title></head><body>x"
+                                     "<script>document.title='script ran'</script></body></html>");
+        QSignalSpy loaded(help->HTMLViewer1(), &QWebEngineView::loadFinished);
+        help->openHelpFile();
+        QVERIFY(loaded.wait(20000));
+        pntest::settle(200);
+        QCOMPARE(help->HTMLViewer1()->title(), QStringLiteral("quiet"));
+    }
+
+private:
+    std::optional<pntest::TempDataHome> home;
+    std::optional<pntest::SeamRecorder> seams;
+};
+
+PN_WEBENGINE_TEST_MAIN(TestInfoWindows)
+#include "tst_InfoWindows.moc"
