@@ -1,5 +1,6 @@
 #include "filter/KidNavigation.h"
 
+#include "core/modGlobals.h"
 #include "core/modUsefulFunctions.h"
 #include "filter/HomePage.h"
 #include "filter/ReasonTexts.h"
@@ -71,7 +72,14 @@ KidVerdict judgeKidNavigation(const QString &url, bool isMainFrame)
         return KidVerdict::Unjudged;
     if (isURLAdServer(url))
         return KidVerdict::AdServer;
-    return isWebsiteAccepted(url) ? KidVerdict::Accepted : KidVerdict::Refused;
+    // The generated pages load by their own file above; their pass must not let
+    // a web page through unjudged while one of them is still loading (a page
+    // of a pop-up window, or a frame, could be judged in that time).
+    const bool pass = modGlobals::bLoadingHomePage;
+    modGlobals::bLoadingHomePage = false;
+    const bool accepted = isWebsiteAccepted(url);
+    modGlobals::bLoadingHomePage = pass;
+    return accepted ? KidVerdict::Accepted : KidVerdict::Refused;
 }
 
 QString kidLogText(const QString &url)

@@ -21,8 +21,9 @@ enum class KidVerdict {
 };
 
 // The verdict on one navigation of a child's window. Judging an http or https
-// page goes through isWebsiteAccepted (which leaves the reason of a refusal in
-// sCancelReason and uses the home-page pass); a refused scheme leaves the
+// page goes through isWebsiteAccepted, which leaves the reason of a refusal in
+// sCancelReason; the home-page pass plays no part and stays as it is (the
+// generated pages are let through by their file). A refused scheme leaves the
 // reason "Not in Allowed List".
 KidVerdict judgeKidNavigation(const QString &url, bool isMainFrame);
 

@@ -81,8 +81,12 @@ private slots:
         QTest::newRow("blank") << "about:blank" << true << false << false << V::Unjudged << "";
         QTest::newRow("home page") << home << true << false << false << V::Unjudged << "";
         QTest::newRow("time-out page") << timeoutPage << true << false << false << V::Unjudged << "";
-        // The pass of a generated page lets no other scheme through.
+        // The pass of a generated page lets nothing else through.
         QTest::newRow("data under the pass") << "data:text/html,x" << true << false << true << V::Refused << notAllowed;
+        QTest::newRow("web page under the pass") << "http://other.example/a.html" << true << false << true << V::Refused
+                                                 << notAllowed;
+        QTest::newRow("frame under the pass") << "http://other.example/a.html" << false << false << true << V::Refused
+                                              << notAllowed;
         // Frames: only what looks like a page is judged.
         QTest::newRow("frame page refused") << "http://other.example/a.html" << false << false << false << V::Refused
                                             << notAllowed;
@@ -115,6 +119,8 @@ private slots:
                  verdict == KidVerdict::Accepted || verdict == KidVerdict::Unjudged || verdict == KidVerdict::TimeoutPage);
         if (!reason.isEmpty())
             QCOMPARE(sCancelReason, reason);
+        // The pass is the generated page's: judging leaves it as it was.
+        QCOMPARE(modGlobals::bLoadingHomePage, pass);
     }
 
     void recordedPages_data()
