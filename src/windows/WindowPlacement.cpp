@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 #include <QWidget>
 
 namespace windowPlacement {
@@ -24,6 +25,10 @@ void showInFront(QWidget *window)
 
 void quitWhenLastFirstRunWindow(const QWidget *closing)
 {
+    // Windows close from inside the running program; without an event loop
+    // (windows driven directly) there is nothing to end.
+    if (QThread::currentThread()->loopLevel() == 0)
+        return;
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (const QWidget *window : windows) {
         if (window != closing && window->isVisible() && window->isWindow()

@@ -12,7 +12,11 @@
 #include "support/SeamRecorder.h"
 #include "support/WebEngineTestMain.h"
 #include "windows/settings/frmPass.h"
+#include "windows/info/frmAbout.h"
+#include "windows/info/frmHelp.h"
+#include "windows/info/frmLangs.h"
 #include "windows/settings/frmProxy.h"
+#include "windows/startup/frmAgreement.h"
 #include "windows/settings/frmSettings.h"
 
 #include <QtTest>
@@ -38,6 +42,15 @@ const QList<WindowCase> &windowCases()
         // The settings window's title names the current user.
         {"FRMSETTINGS", [] { return static_cast<QWidget *>(frmSettings::instance()); }, {"FRMSETTINGS_CAPTION"}},
         {"FRMPASS", [] { return static_cast<QWidget *>(frmPass::instance()); }, {}},
+        // The agreement's title is the program's name.
+        {"FRMAGREEMENT", [] { return static_cast<QWidget *>(frmAgreement::instance()); }, {"FRMAGREEMENT_CAPTION"}},
+        // The chooser names the program and composes its source line.
+        {"FRMLANGS", [] { return static_cast<QWidget *>(frmLangs::instance()); },
+         {"FRMLANGS_TXTPROGRAMNAME", "FRMLANGS_LBLSOURCE"}},
+        {"FRMHELP", [] { return static_cast<QWidget *>(frmHelp::instance()); }, {}},
+        // The about box fills in the name, version, owner and website itself.
+        {"FRMABOUT", [] { return static_cast<QWidget *>(frmAbout::instance()); },
+         {"FRMABOUT_TXTPROGRAMNAME", "FRMABOUT_TXTVERSION", "FRMABOUT_TXTOWNER", "FRMABOUT_TXTWEBSITE"}},
     };
     return cases;
 }
