@@ -130,14 +130,13 @@ WebsitePtr makeWebsite(const SiteListRecord &record, qsizetype index, int thumbS
     site->URL = record.url;
     site->ScreenShotName = record.pictureRef;
 
-    const QStringList reference = record.pictureRef.split(u',');
-    const QString kind = reference.at(0);
-    const QString value = reference.size() > 1 ? reference.at(1) : QString();
+    const QString kind = record.pictureRef.section(u',', 0, 0);
     if (kind.compare(u"local", Qt::CaseInsensitive) == 0) {
-        if (const BuiltInThumbnail *thumbnail = findBuiltInThumbnail(value))
+        if (const BuiltInThumbnail *thumbnail = findBuiltInThumbnail(record.pictureRef.section(u',', 1, 1)))
             useBuiltInPicture(*site, index, *thumbnail, thumbSize);
     } else if (kind.compare(u"saved", Qt::CaseInsensitive) == 0) {
-        useSavedPicture(*site, value);
+        // A path is kept whole: a comma is a legal character of a folder or file name.
+        useSavedPicture(*site, record.pictureRef.section(u',', 1));
     }
 
     site->AllowPageChange = record.allowPageChange;

@@ -136,6 +136,20 @@ private slots:
         QCOMPARE(aClsWebsites.at(4)->ScreenShotName, QStringLiteral("http,//x.example/a.png"));
     }
 
+    void savedPicturePathWithACommaIsKeptWhole()
+    {
+        const QString saved = dataFile(QStringLiteral("Zoo, big cats.png"));
+        writePicture(saved, 40, 30, "PNG");
+        modPrefsStore::savePrefsData(QStringLiteral("DefaultSiteList"),
+                                     record(QStringLiteral("Zoo"), QStringLiteral("saved,") + saved));
+        LoadPages();
+        QCOMPARE(aClsWebsites.size(), 1);
+        const clsWebsite &site = *aClsWebsites.at(0);
+        QCOMPARE(site.Screenshot.size(), QSize(40, 30));
+        QCOMPARE(site.ScreenShotLocalPath, saved);
+        QCOMPARE(site.ScreenshotLocalFileName, QStringLiteral("Zoo, big cats.png"));
+    }
+
     void anotherUserGetsTheirOwnList()
     {
         LoadPages();
