@@ -2,6 +2,7 @@
 
 #include "filter/modPebblenook.h"
 #include "filter/BuiltInThumbnails.h"
+#include "filter/HomePage.h"
 #include "filter/SiteListText.h"
 
 #include "core/modPrefsStore.h"
@@ -18,14 +19,12 @@ namespace modPebblenook {
 
 namespace {
 
-constexpr int defaultThumbSize = 200;
-
+// The size the home page shows the pictures at, read as the page reads it.
 int thumbnailSize()
 {
     const QString user = modPrefsStore::getPrefsData(QStringLiteral("currUser"), QStringLiteral("Default"));
-    const int size = modUsefulFunctions::cInt(
-        modPrefsStore::getPrefsData(user + QStringLiteral("txtThumbSize"), QStringLiteral("200")));
-    return size > 0 ? size : defaultThumbSize;
+    return pages::thumbSizeFrom(modUsefulFunctions::cInt(
+        modPrefsStore::getPrefsData(user + QStringLiteral("txtThumbSize"), QStringLiteral("200"))));
 }
 
 // A built-in picture scaled to one thumbnail size, with its JPEG bytes. It is

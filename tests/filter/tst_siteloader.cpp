@@ -4,6 +4,7 @@
 #include "core/modDoLivery.h"
 #include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
+#include "filter/HomePage.h"
 #include "filter/SiteListText.h"
 #include "filter/modPebblenook.h"
 
@@ -134,6 +135,20 @@ private slots:
         }
         QCOMPARE(aClsWebsites.at(5)->URL, QStringLiteral("http://short.example/"));
         QCOMPARE(aClsWebsites.at(4)->ScreenShotName, QStringLiteral("http,//x.example/a.png"));
+    }
+
+    void oversizedThumbnailSizeIsHeldToTheLargest()
+    {
+        // An unbounded size would scale every built-in picture to gigabytes.
+        writePicture(dataFile(QStringLiteral("THMCrayola.jpg")), 300, 200, "JPEG");
+        modPrefsStore::savePrefsData(QStringLiteral("DefaultSiteList"),
+                                     record(QStringLiteral("Crayola"), QStringLiteral("Local,Crayola")));
+        modPrefsStore::savePrefsData(QStringLiteral("DefaulttxtThumbSize"),
+                                     QString::number(pages::kMaxThumbSize + 1000));
+        LoadPages();
+        modPrefsStore::savePrefsData(QStringLiteral("DefaulttxtThumbSize"), QStringLiteral("200"));
+        QCOMPARE(aClsWebsites.size(), 1);
+        QCOMPARE(aClsWebsites.at(0)->Screenshot.width(), pages::kMaxThumbSize);
     }
 
     void savedPicturePathWithACommaIsKeptWhole()
