@@ -6,20 +6,9 @@
 
 namespace modPebblenook {
 
-namespace {
-// Option bits of the presentation mode.
-constexpr qint32 kDisableAppleMenu = 4;
-constexpr qint32 kDisableProcessSwitch = 8;
-constexpr qint32 kDisableForceQuit = 16;
-constexpr qint32 kDisableSessionTerminate = 32;
-constexpr qint32 kDisableHide = 64;
-constexpr qint32 kModeNormal = 0;
-constexpr qint32 kModeAllHidden = 3;
-} // namespace
-
 void KioskModeMac(bool on)
 {
-    UIMode = on ? kModeAllHidden : kModeNormal;
+    UIMode = on ? MacKioskMode::ModeAllHidden : MacKioskMode::ModeNormal;
     SetSystemUI(on);
 }
 
@@ -27,8 +16,8 @@ void CalculateUIOption(bool on)
 {
     UIOption = 0;
     if (on)
-        UIOption += kDisableAppleMenu + kDisableForceQuit + kDisableHide + kDisableProcessSwitch
-                    + kDisableSessionTerminate;
+        UIOption += MacKioskMode::DisableAppleMenu + MacKioskMode::DisableForceQuit + MacKioskMode::DisableHide
+                    + MacKioskMode::DisableProcessSwitch + MacKioskMode::DisableSessionTerminate;
 }
 
 void SetSystemUI(bool on)

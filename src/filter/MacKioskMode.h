@@ -13,6 +13,21 @@
 
 namespace MacKioskMode {
 
+// Presentation modes.
+enum Mode : int {
+    ModeNormal = 0,        // the normal desktop
+    ModeAllHidden = 3,     // everything hidden but our window
+};
+
+// Option bits, added together into the options word.
+enum Option : int {
+    DisableAppleMenu = 4,
+    DisableProcessSwitch = 8,
+    DisableForceQuit = 16,
+    DisableSessionTerminate = 32,
+    DisableHide = 64,
+};
+
 // Error codes a backend may return besides the desktop's own ones.
 enum ErrorCode : int {
     NoError = 0,

@@ -8,10 +8,6 @@
 #include <QWindow>
 
 namespace {
-constexpr int kModeNormal = 0;
-constexpr int kModeAllHidden = 3;
-constexpr int kDisableProcessSwitch = 8;
-constexpr int kDisableHide = 64;
 constexpr int kGrabRetryMs = 100;
 
 bool onX11()
@@ -37,10 +33,10 @@ X11KioskBackend::~X11KioskBackend()
 int X11KioskBackend::setPresentationMode(int mode, int options)
 {
     switch (mode) {
-    case kModeNormal:
+    case MacKioskMode::ModeNormal:
         release();
         return MacKioskMode::NoError;
-    case kModeAllHidden: {
+    case MacKioskMode::ModeAllHidden: {
         QWidget *window = m_target ? m_target() : nullptr;
         if (window)
             window = window->window();
@@ -70,7 +66,7 @@ int X11KioskBackend::lock(QWidget *window, int options)
     window->raise();
     window->activateWindow();
 
-    if (options & kDisableProcessSwitch) {
+    if (options & MacKioskMode::DisableProcessSwitch) {
         window->grabKeyboard();
         m_displayGrab = false;
         grabDisplayKeyboard();
@@ -138,7 +134,7 @@ void X11KioskBackend::grabDisplayKeyboard()
 void X11KioskBackend::lostDisplayGrab()
 {
     m_displayGrab = false;
-    if (m_window && (m_options & kDisableProcessSwitch) && !m_grabRetry.isActive())
+    if (m_window && (m_options & MacKioskMode::DisableProcessSwitch) && !m_grabRetry.isActive())
         m_grabRetry.start();
 }
 
@@ -149,7 +145,7 @@ void X11KioskBackend::restoreFullScreen()
     m_restoreQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_restoreQueued = false;
-        if (!m_window || !(m_options & kDisableHide))
+        if (!m_window || !(m_options & MacKioskMode::DisableHide))
             return;
         m_window->showFullScreen();
         m_window->raise();
@@ -180,13 +176,13 @@ bool X11KioskBackend::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::Hide:
         lostDisplayGrab(); // the X server drops a grab when its window is unmapped
-        if (m_options & kDisableHide)
+        if (m_options & MacKioskMode::DisableHide)
             restoreFullScreen();
         break;
     case QEvent::WindowStateChange:
         if (window->windowState().testFlag(Qt::WindowMinimized)) {
             lostDisplayGrab();
-            if (m_options & kDisableHide)
+            if (m_options & MacKioskMode::DisableHide)
                 restoreFullScreen();
         }
         break;
