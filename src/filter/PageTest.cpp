@@ -35,12 +35,7 @@ bool isURLHistoryWorthy(const QString &url, const QString &domain)
 {
     Q_UNUSED(domain) // every caller passes the empty text, which takes no part
 
-    const qsizetype colon = url.indexOf(u':');
-    if (colon < 0)
-        return false;
-    const QStringView scheme = QStringView(url).left(colon);
-    if (scheme.compare(u"http", Qt::CaseInsensitive) != 0
-        && scheme.compare(u"https", Qt::CaseInsensitive) != 0)
+    if (!detail::isWebScheme(url))
         return false;
 
     const detail::UrlParts &parts = detail::partsOfUrl(url);

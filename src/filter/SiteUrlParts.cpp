@@ -8,6 +8,15 @@
 
 namespace modPebblenook::detail {
 
+bool isWebScheme(QStringView url)
+{
+    const qsizetype colon = url.indexOf(u':');
+    if (colon < 0)
+        return false;
+    const QStringView scheme = url.left(colon);
+    return scheme.compare(u"http", Qt::CaseInsensitive) == 0 || scheme.compare(u"https", Qt::CaseInsensitive) == 0;
+}
+
 QString filterDirectory(const QString &url)
 {
     const QString path = modUsefulFunctions::getURLDirectory(url);

@@ -17,6 +17,9 @@
 
 namespace modPebblenook::detail {
 
+// Whether the text before the first ":" is "http" or "https", in any letter case.
+bool isWebScheme(QStringView url);
+
 // The filter's own directory of an address: the path after the base, less a
 // last piece that names a file (holds a "."): /games/puzzles/index.html gives
 // /games/puzzles/, /games/puzzles stays, an empty path gives "/".

@@ -11,16 +11,6 @@ namespace modPebblenook {
 
 namespace {
 
-bool isWebScheme(QStringView url)
-{
-    const qsizetype colon = url.indexOf(u':');
-    if (colon < 0)
-        return false;
-    const QStringView scheme = url.left(colon);
-    return scheme.compare(u"http", Qt::CaseInsensitive) == 0
-        || scheme.compare(u"https", Qt::CaseInsensitive) == 0;
-}
-
 void setReason(const char *key)
 {
     sCancelReason = detail::reasonText(key);
@@ -119,7 +109,7 @@ bool isWebsiteAccepted(const QString &url)
     bool found = false;
     detail::UrlParts &u = detail::partsOfUrl(url);
 
-    if (isWebScheme(url))
+    if (detail::isWebScheme(url))
         result = scanSites(u, found);
 
     if (!found) {
