@@ -1,5 +1,7 @@
 #include "core/UserNames.h"
 
+#include "core/modPrefsStore.h"
+
 #include <QStringList>
 
 namespace modUserNames {
@@ -58,6 +60,11 @@ QString cleanUserName(const QString &typed)
     if (name.isEmpty() || name.compare(DefaultUser, Qt::CaseInsensitive) == 0 || joinsGlobalSetting(name))
         return QString();
     return name;
+}
+
+QString currentUser()
+{
+    return modPrefsStore::getPrefsData(QStringLiteral("currUser"), DefaultUser);
 }
 
 } // namespace modUserNames

@@ -1,5 +1,6 @@
 #include "filter/HomePage.h"
 
+#include "core/UserNames.h"
 #include "core/modGlobals.h"
 #include "core/modLivery.h"
 #include "core/modUsefulFunctions.h"
@@ -111,7 +112,7 @@ QString siteTable(int columns, int thumbSize, const QColor &textColour)
 void MakeHomePage(BrowserView &viewer)
 {
     using namespace pages;
-    const QString user = currentUser();
+    const QString user = modUserNames::currentUser();
 
     if (BrowserWindows *windows = browserWindows())
         windows->setMainTitle(modLivery::lvProgramTitle + QStringLiteral(" | ")

@@ -1,5 +1,6 @@
 #include "filter/KidMode.h"
 
+#include "core/UserNames.h"
 #include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
 #include "filter/BrowserWindows.h"
@@ -34,7 +35,8 @@ void FullscreenStart()
     bKidsMode = true;
     bTimeout = false;
     statusLine(getCaption(QStringLiteral("MSG_STARTED")));
-    statusLine(getCaption(QStringLiteral("MSG_USER")) + QStringLiteral(": ") + pages::currentUser());
+    const QString user = modUserNames::currentUser();
+    statusLine(getCaption(QStringLiteral("MSG_USER")) + QStringLiteral(": ") + user);
 
     BrowserWindows *windows = browserWindows();
     if (windows) {
@@ -46,7 +48,6 @@ void FullscreenStart()
         windows->showKidWindow();
         windows->hideMainWindow();
     }
-    const QString user = pages::currentUser();
     if (modUsefulFunctions::cBool(pages::userSetting(user, QStringLiteral("chkKiosk"), QStringLiteral("True"))))
         KioskModeMac(true);
     webClearHistory();
@@ -54,7 +55,7 @@ void FullscreenStart()
 
 void QueryFullscreenEnd()
 {
-    const QString user = pages::currentUser();
+    const QString user = modUserNames::currentUser();
     const QString passwordWanted = pages::userSetting(user, QStringLiteral("chkPassword"), QStringLiteral("False"));
     const QString password = modPrefsStore::getPrefsData(QStringLiteral("txtPassword"), QString());
     if (passwordWanted.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 && !password.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "core/BundleTexts.h"
 #include "core/FileWrite.h"
+#include "core/UserNames.h"
 #include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
 
@@ -93,16 +94,11 @@ void makeDefaultPicture(const QString &file, int index, const QString &picture)
     }
     if (target.isEmpty() || image.isNull())
         return;
-    modPrefsStore::savePrefsData(pages::currentUser() + QStringLiteral("bkgImageName"), QFileInfo(target).fileName());
+    modPrefsStore::savePrefsData(modUserNames::currentUser() + QStringLiteral("bkgImageName"), QFileInfo(target).fileName());
     saveJpeg(image, target); // a picture that cannot be written is left as it is
 }
 
 namespace pages {
-
-QString currentUser()
-{
-    return getPrefsData(QStringLiteral("currUser"), QStringLiteral("Default"));
-}
 
 QString userSetting(const QString &user, const QString &name, const QString &defaultValue)
 {

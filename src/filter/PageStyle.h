@@ -23,8 +23,6 @@ void makeDefaultPicture(const QString &file, int index, const QString &picture);
 
 namespace pages {
 
-// The current user's name (global "currUser", default "Default").
-QString currentUser();
 // A per-user setting of the current user.
 QString userSetting(const QString &user, const QString &name, const QString &defaultValue);
 

@@ -2,6 +2,7 @@
 
 #include "filter/SiteListText.h"
 
+#include "core/UserNames.h"
 #include "core/modDefaults.h"
 #include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
@@ -49,8 +50,7 @@ QList<SiteListRecord> parseSiteList(const QString &text)
 
 QString siteListKey()
 {
-    return modPrefsStore::getPrefsData(QStringLiteral("currUser"), QStringLiteral("Default"))
-        + QStringLiteral("SiteList");
+    return modUserNames::currentUser() + QStringLiteral("SiteList");
 }
 
 QString readStoredSiteList()

@@ -1,5 +1,6 @@
 #include "filter/TimeoutPage.h"
 
+#include "core/UserNames.h"
 #include "core/modGlobals.h"
 #include "core/modLivery.h"
 #include "core/modUsefulFunctions.h"
@@ -15,7 +16,7 @@ void MakeTimeoutPage(BrowserView &viewer)
     using namespace pages;
     if (modUsefulFunctions::getProgramFolder().isEmpty())
         return;
-    const QString user = currentUser();
+    const QString user = modUserNames::currentUser();
     prepareBackground(user);
 
     const QString pageFile = programFile(kTimeoutPageFile);

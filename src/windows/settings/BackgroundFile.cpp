@@ -23,8 +23,7 @@ bool hasPictureExtension(const QString &name)
 
 QString currentBackgroundName()
 {
-    const QString user = modPrefsStore::getPrefsData(QStringLiteral("currUser"), modUserNames::DefaultUser);
-    return modPrefsStore::getPrefsData(user + QStringLiteral("bkgImageName"), QString());
+    return modPrefsStore::getPrefsData(modUserNames::currentUser() + QStringLiteral("bkgImageName"), QString());
 }
 
 } // namespace

@@ -40,15 +40,11 @@ namespace {
 
 using modPrefsStore::getPrefsData;
 using modPrefsStore::savePrefsData;
+using modUserNames::currentUser;
 
 QString caption(const char *key)
 {
     return modLanguages::getCaption(QString::fromLatin1(key));
-}
-
-QString currentUser()
-{
-    return getPrefsData(QStringLiteral("currUser"), modUserNames::DefaultUser);
 }
 
 // A setting of the current user: the user's name and the setting name run together.
