@@ -56,3 +56,19 @@ PN_BUNDLE_DATA(THMSesameStreet, "THMSesameStreet.dat")
 PN_BUNDLE_DATA(THMStarfall, "THMStarfall.dat")
 
 #undef PN_BUNDLE_DATA
+
+QByteArray presetBackgroundBytes(int n)
+{
+    using Accessor = QByteArray (*)();
+    static constexpr Accessor accessors[] = {bkgPic01, bkgPic02, bkgPic03, bkgPic04, bkgPic05, bkgPic06,
+                                             bkgPic07, bkgPic08, bkgPic09, bkgPic10, bkgPic11, bkgPic12};
+    return (n >= 1 && n <= 12) ? accessors[n - 1]() : QByteArray();
+}
+
+QByteArray presetPreviewBytes(int n)
+{
+    using Accessor = QByteArray (*)();
+    static constexpr Accessor accessors[] = {thbkgPic01, thbkgPic02, thbkgPic03, thbkgPic04, thbkgPic05, thbkgPic06,
+                                             thbkgPic07, thbkgPic08, thbkgPic09, thbkgPic10, thbkgPic11, thbkgPic12};
+    return (n >= 1 && n <= 12) ? accessors[n - 1]() : QByteArray();
+}

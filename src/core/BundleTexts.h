@@ -42,6 +42,9 @@ QByteArray thbkgPic09();
 QByteArray thbkgPic10();
 QByteArray thbkgPic11();
 QByteArray thbkgPic12();
+// The same two sets by number: preset n (1 to 12); the empty result for any other n.
+QByteArray presetBackgroundBytes(int n);
+QByteArray presetPreviewBytes(int n);
 // Built-in site thumbnails ("THMCartoonNetwork.dat" ...).
 QByteArray THMCartoonNetwork();
 QByteArray THMCrayola();

@@ -22,14 +22,6 @@ namespace modPebblenook {
 
 namespace {
 
-QByteArray presetPicture(int index)
-{
-    using Accessor = QByteArray (*)();
-    static constexpr Accessor presets[] = {bkgPic01, bkgPic02, bkgPic03, bkgPic04, bkgPic05, bkgPic06,
-                                           bkgPic07, bkgPic08, bkgPic09, bkgPic10, bkgPic11, bkgPic12};
-    return presets[index - 1]();
-}
-
 // True when path names a file directly inside the program data folder.
 bool inProgramFolder(const QString &path)
 {
@@ -90,7 +82,7 @@ void makeDefaultPicture(const QString &file, int index, const QString &picture)
             return;
         target = file;
         const QString name = QStringLiteral("bkgPic%1.jpg").arg(index, 2, 10, QLatin1Char('0'));
-        image = modUsefulFunctions::StringToPicture(presetPicture(index), name);
+        image = modUsefulFunctions::StringToPicture(presetBackgroundBytes(index), name);
     }
     if (target.isEmpty() || image.isNull())
         return;

@@ -82,22 +82,6 @@ void storeColour(const QColor &colour, const char *r, const char *g, const char 
     savePrefsData(userKey(b), QString::number(colour.blue()));
 }
 
-QByteArray presetThumbnail(int n)
-{
-    using Reader = QByteArray (*)();
-    static const Reader readers[] = {thbkgPic01, thbkgPic02, thbkgPic03, thbkgPic04, thbkgPic05, thbkgPic06,
-                                     thbkgPic07, thbkgPic08, thbkgPic09, thbkgPic10, thbkgPic11, thbkgPic12};
-    return (n >= 1 && n <= 12) ? readers[n - 1]() : QByteArray();
-}
-
-QByteArray presetPicture(int n)
-{
-    using Reader = QByteArray (*)();
-    static const Reader readers[] = {bkgPic01, bkgPic02, bkgPic03, bkgPic04, bkgPic05, bkgPic06,
-                                     bkgPic07, bkgPic08, bkgPic09, bkgPic10, bkgPic11, bkgPic12};
-    return (n >= 1 && n <= 12) ? readers[n - 1]() : QByteArray();
-}
-
 QString twoDigits(int n)
 {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
@@ -429,7 +413,7 @@ void frmSettings::refreshSettings()
     if (!bLoadedSettings) {
         for (int n = 1; n <= 12; ++n) {
             const QImage thumbnail = modUsefulFunctions::StringToPicture(
-                presetThumbnail(n), QStringLiteral("thbkgPic") + twoDigits(n) + QStringLiteral(".jpg"));
+                presetPreviewBytes(n), QStringLiteral("thbkgPic") + twoDigits(n) + QStringLiteral(".jpg"));
             m_imgBkg[n - 1]->setBackdrop(thumbnail);
         }
     }
@@ -865,7 +849,7 @@ void frmSettings::loadBKG(int index)
 {
     if (index < 0 || index > 11)
         return;
-    const QImage picture = modUsefulFunctions::StringToPicture(presetPicture(index + 1),
+    const QImage picture = modUsefulFunctions::StringToPicture(presetBackgroundBytes(index + 1),
                                                                QStringLiteral("bkgPic") + twoDigits(index + 1));
     if (!picture.isNull())
         fitIntoPreview(picture);
