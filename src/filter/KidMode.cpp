@@ -1,7 +1,7 @@
 #include "filter/KidMode.h"
 
+#include "core/ExitPassword.h"
 #include "core/UserNames.h"
-#include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
 #include "filter/BrowserWindows.h"
 #include "filter/KioskMode.h"
@@ -57,8 +57,7 @@ void QueryFullscreenEnd()
 {
     const QString user = modUserNames::currentUser();
     const QString passwordWanted = pages::userSetting(user, QStringLiteral("chkPassword"), QStringLiteral("False"));
-    const QString password = modPrefsStore::getPrefsData(QStringLiteral("txtPassword"), QString());
-    if (passwordWanted.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 && !password.isEmpty()) {
+    if (passwordWanted.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 && modExitPassword::isExitPasswordSet()) {
         if (BrowserWindows *windows = browserWindows()) {
             if (BrowserView *view = windows->kidView())
                 webHome(*view);
