@@ -18,7 +18,9 @@ namespace modUsefulFunctions {
 
 QDateTime Now()
 {
-    return seams::services().now();
+    // A clock left empty by whoever replaced the services reads the system's.
+    const auto &clock = seams::services().now;
+    return clock ? clock() : QDateTime::currentDateTime();
 }
 
 int cInt(const QString &text)

@@ -45,9 +45,7 @@ void writeLog(const QString &sText, bool bAllowed, const QString &sReason, bool 
     if (!lineWanted(bAllowed, bStatus))
         return;
 
-    const auto &clock = seams::services().now;
-    const QDateTime now = clock ? clock() : QDateTime::currentDateTime();
-    const QString when = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString when = modUsefulFunctions::Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QString status;
     if (bStatus)
         status = QStringLiteral("Status");
