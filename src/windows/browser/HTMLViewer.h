@@ -16,6 +16,8 @@
 // committed, and it announces a stand-in title (the address without its
 // scheme, or a local file's name) before the page's own.
 
+#include "filter/BrowserView.h"
+
 #include <QString>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -37,7 +39,7 @@ private:
     HTMLViewer *m_view;
 };
 
-class HTMLViewer : public QWebEngineView {
+class HTMLViewer : public QWebEngineView, public BrowserView {
     Q_OBJECT
 public:
     using CancelLoadHandler = std::function<bool(const QString &url, bool isMainFrame)>;
@@ -51,14 +53,14 @@ public:
 
     // Loads an address as text. Text without a scheme is read as a web address
     // ("www.site.example" loads "http://www.site.example"); empty text loads nothing.
-    void loadURL(const QString &url);
+    void loadURL(const QString &url) override;
     // Loads a local file given by its absolute path.
-    void loadFile(const QString &path);
+    void loadFile(const QString &path) override;
     // Repaints the view; the page is not fetched again.
-    void refresh();
-    int viewWidth() const;
+    void refresh() override;
+    int viewWidth() const override;
     // The title the page gave itself; empty while it has none.
-    QString pageTitle() const { return m_title; }
+    QString pageTitle() const override { return m_title; }
 
     // For the child's windows: no context menu (so no developer tools or page
     // source), no handing of unknown schemes to other programs.

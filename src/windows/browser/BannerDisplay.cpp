@@ -1,0 +1,113 @@
+#include "windows/browser/modBanner.h"
+
+#include "core/HttpFetch.h"
+#include "windows/ImageWell.h"
+#include "windows/LockedEdges.h"
+#include "windows/browser/frmMain.h"
+
+#include <QLabel>
+#include <QTimer>
+
+namespace modBanner {
+
+namespace {
+
+bool shown = false;
+
+bool same(const QString &text, QLatin1StringView word)
+{
+    return text.compare(word, Qt::CaseInsensitive) == 0;
+}
+
+// The next entry from bannerIndex on (wrapping) that holds a banner; -1 when none does.
+int nextBannerEntry()
+{
+    const int count = bannerArray.size();
+    for (int step = 0; step < count; ++step) {
+        const int index = (qMax(0, bannerIndex) + step) % count;
+        if (bannerArray.at(index))
+            return index;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool hasBanner()
+{
+    return shown;
+}
+
+void sizeBanner()
+{
+    frmMain *window = frmMain::instance();
+    const auto banner = bannerArray.value(bannerIndex);
+    if (!banner)
+        return;
+    LockedEdges *locks = window->windowLocks();
+    QWidget *content = window->contentArea();
+    const int w = banner->Width;
+    const int h = banner->Height;
+
+    QRect frame(iOrigLeft, iOrigTop, content->width() - 40,
+                content->height() - iOrigTop - window->txtStatus()->height());
+
+    QRect box = locks->bounds(window->imgBanner());
+    box.setSize(QSize(w + 10, h + 10));
+    LockedEdges::Edges boxLocks = locks->locks(window->imgBanner());
+    if (same(banner->hAlign, QLatin1StringView("left"))) {
+        box.moveLeft(frame.left());
+        boxLocks |= LockedEdges::Left;
+    } else if (same(banner->hAlign, QLatin1StringView("right"))) {
+        box.moveLeft(frame.left() + frame.width() - (w + 10));
+        boxLocks |= LockedEdges::Right;
+    } else {
+        box.moveLeft(0);
+    }
+    if (same(banner->vAlign, QLatin1StringView("top"))) {
+        box.moveTop(frame.top());
+        boxLocks |= LockedEdges::Top;
+    } else if (same(banner->vAlign, QLatin1StringView("bottom"))) {
+        box.moveTop(frame.top() + frame.height() - (h + 10));
+        boxLocks |= LockedEdges::Bottom;
+    } else {
+        box.moveTop(0);
+    }
+
+    if (w < h) {
+        if (same(banner->hAlign, QLatin1StringView("left")))
+            frame.setLeft(frame.left() + w + 20); // keeps the right edge
+        else
+            frame.setWidth(frame.width() - (w + 20));
+    } else {
+        if (same(banner->vAlign, QLatin1StringView("top")))
+            frame.setTop(frame.top() + h + 20); // keeps the bottom edge
+        else
+            frame.setHeight(frame.height() - (h + 20));
+    }
+
+    locks->setLocks(window->imgBanner(), boxLocks);
+    locks->place(window->imgBanner(), box);
+    locks->place(window->Frame1(), frame);
+}
+
+void loadBanner()
+{
+    frmMain *window = frmMain::instance();
+    const int entry = nextBannerEntry();
+    if (entry < 0) {
+        // Nothing to show: the box stays hidden and the rotation stops.
+        shown = false;
+        window->imgBanner()->setVisible(false);
+        window->timBanner()->stop();
+        return;
+    }
+    bannerIndex = entry;
+    const auto banner = bannerArray.at(entry);
+    sizeBanner();
+    window->imgBanner()->setImage(modUsefulFunctions::getPictureSource(banner->ImageURL, {}, 0, 5));
+    window->imgBanner()->setVisible(true);
+    shown = true;
+}
+
+} // namespace modBanner

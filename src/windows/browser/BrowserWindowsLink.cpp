@@ -1,0 +1,60 @@
+#include "windows/browser/BrowserWindowsLink.h"
+
+#include "filter/BrowserWindows.h"
+#include "windows/browser/HTMLViewer.h"
+#include "windows/browser/frmBrowser.h"
+#include "windows/browser/frmMain.h"
+
+namespace browserWindows {
+
+namespace {
+
+class Windows : public modPebblenook::BrowserWindows {
+public:
+    BrowserView *mainView() override
+    {
+        frmMain *window = frmMain::existing();
+        return window ? window->HTMLViewer1() : nullptr;
+    }
+    void setMainTitle(const QString &title) override
+    {
+        if (frmMain *window = frmMain::existing())
+            window->setWindowTitle(title);
+    }
+    void hideMainWindow() override
+    {
+        if (frmMain *window = frmMain::existing())
+            window->hide();
+    }
+    void showKidWindow() override
+    {
+        frmBrowser *window = frmBrowser::instance();
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+    BrowserView *kidView() override
+    {
+        frmBrowser *window = frmBrowser::existing();
+        return window ? window->HTMLViewer1() : nullptr;
+    }
+    void showPasswordPanel() override
+    {
+        // The kid-mode window's password panel comes with that window's issue.
+    }
+    void closeKidWindow() override
+    {
+        if (frmBrowser *window = frmBrowser::existing())
+            window->close();
+    }
+};
+
+} // namespace
+
+void install()
+{
+    static Windows windows;
+    modPebblenook::setBrowserWindows(&windows);
+}
+
+} // namespace browserWindows

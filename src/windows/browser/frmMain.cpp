@@ -1,0 +1,570 @@
+#include "windows/browser/frmMain.h"
+
+#include "core/modDefaults.h"
+#include "core/modGlobals.h"
+#include "core/modLivery.h"
+#include "core/modPrefsStore.h"
+#include "core/modUsefulFunctions.h"
+#include "filter/HomePage.h"
+#include "filter/KidMode.h"
+#include "filter/SiteListText.h"
+#include "filter/modPebblenook.h"
+#include "localization/modLanguages.h"
+#include "windows/ImageWell.h"
+#include "windows/browser/HTMLViewer.h"
+#include "windows/browser/MenuBar1.h"
+#include "windows/browser/ProgramCommands.h"
+#include "windows/browser/Toolbar1.h"
+#include "windows/browser/frmNewBrowser.h"
+#include "windows/browser/modMainForm.h"
+#include "windows/settings/frmSettings.h"
+#include "windows/sites/frmAdd.h"
+#include "windows/sites/frmSites.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+bool isWebScheme(const QString &url)
+{
+    const QString scheme = QUrl(url).scheme();
+    return scheme.compare(QStringLiteral("http"), Qt::CaseInsensitive) == 0
+        || scheme.compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0;
+}
+
+QString currentUserSetting(const QString &name, const QString &defaultValue)
+{
+    const QString user = modPrefsStore::getPrefsData(QStringLiteral("currUser"), QStringLiteral("Default"));
+    return modPrefsStore::getPrefsData(user + name, defaultValue);
+}
+
+// The built-in list without its fourth record (the store build leaves that site out).
+QString withoutFourthRecord(const QString &list)
+{
+    const QString marker = QStringLiteral("*^*");
+    QStringList pieces = list.split(marker);
+    if (pieces.size() > 4)
+        pieces.removeAt(3);
+    return pieces.join(marker);
+}
+
+} // namespace
+
+frmMain::frmMain()
+{
+    Layout();
+    CreateControls();
+    AddMenuHandlers();
+}
+
+frmMain::~frmMain() = default;
+
+// ---- Construction --------------------------------------------------------------
+
+void frmMain::Layout()
+{
+    m_menuBar = new MenuBar1(this);
+    setMenuBar(m_menuBar);
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Untitled"));
+
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("ContentArea"));
+    m_content->setMinimumSize(kMinimumSize);
+    m_content->setMaximumSize(32000, 32000);
+    m_content->resize(kDesignSize);
+    setCentralWidget(m_content);
+}
+
+void frmMain::CreateControls()
+{
+    m_windowLocks = new LockedEdges(m_content, kDesignSize);
+    using E = LockedEdges;
+
+    m_txtStatus = new QLabel(m_content);
+    m_txtStatus->setObjectName(QStringLiteral("txtStatus"));
+    m_txtStatus->setTextFormat(Qt::PlainText);
+    m_txtStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_windowLocks->add(m_txtStatus, QRect(0, 213, 584, 18), E::Left | E::Right | E::Bottom);
+    registerControl(QStringLiteral("txtStatus"), m_txtStatus);
+
+    m_timBanner = new QTimer(this);
+    m_timBanner->setObjectName(QStringLiteral("timBanner"));
+    m_timBanner->setInterval(1000);
+    connect(m_timBanner, &QTimer::timeout, this, &frmMain::timBanner_Action);
+    registerControl(QStringLiteral("timBanner"), m_timBanner);
+
+    m_imgBanner = new ImageWell(m_content);
+    m_imgBanner->setObjectName(QStringLiteral("imgBanner"));
+    m_imgBanner->setVisible(false);
+    m_windowLocks->add(m_imgBanner, QRect(661, 14, 25, 25), E::None);
+    connect(m_imgBanner, &ImageWell::MouseDown, this, &frmMain::imgBanner_MouseDown);
+    registerControl(QStringLiteral("imgBanner"), m_imgBanner);
+
+    m_frame1 = new QWidget(m_content);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    m_frame1->resize(544, 211);
+    m_windowLocks->add(m_frame1, QRect(20, 0, 544, 211), E::All);
+    m_frameLocks = new LockedEdges(m_frame1, QSize(544, 211));
+    registerControl(QStringLiteral("Frame1"), m_frame1);
+
+    // Children of Frame1: left is the window position less 20.
+    m_lblURL = new QLabel(QStringLiteral("URL:"), m_frame1);
+    m_lblURL->setObjectName(QStringLiteral("lblURL"));
+    m_lblURL->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_frameLocks->add(m_lblURL, QRect(0, 11, 55, 20), E::Left | E::Top);
+    registerControl(QStringLiteral("lblURL"), m_lblURL);
+
+    m_cmdGo = new QPushButton(QStringLiteral("Go"), m_frame1);
+    m_cmdGo->setObjectName(QStringLiteral("cmdGo"));
+    m_cmdGo->setAutoDefault(false);
+    m_frameLocks->add(m_cmdGo, QRect(199, 10, 80, 22), E::Right);
+    connect(m_cmdGo, &QPushButton::clicked, this, &frmMain::cmdGo_Action);
+    registerControl(QStringLiteral("cmdGo"), m_cmdGo);
+
+    m_txtURL = new QLineEdit(m_frame1);
+    m_txtURL->setObjectName(QStringLiteral("txtURL"));
+    m_frameLocks->add(m_txtURL, QRect(67, 11, 120, 22), E::Left | E::Top | E::Right);
+    connect(m_txtURL, &QLineEdit::returnPressed, this, &frmMain::cmdGo_Action);
+    registerControl(QStringLiteral("txtURL"), m_txtURL);
+
+    m_htmlViewer1 = new HTMLViewer(m_frame1);
+    m_htmlViewer1->setObjectName(QStringLiteral("HTMLViewer1"));
+    m_frameLocks->add(m_htmlViewer1, QRect(0, 43, 544, 168), E::All);
+    m_htmlViewer1->setCancelLoadHandler(
+        [this](const QString &url, bool isMainFrame) { return HTMLViewer1_CancelLoad(url, isMainFrame); });
+    m_htmlViewer1->setNewWindowHandler([this] { return HTMLViewer1_NewWindow(); });
+    connect(m_htmlViewer1, &HTMLViewer::DocumentBegin, this, &frmMain::HTMLViewer1_DocumentBegin);
+    connect(m_htmlViewer1, &HTMLViewer::TitleChanged, this, &frmMain::HTMLViewer1_TitleChanged);
+    connect(m_htmlViewer1, &HTMLViewer::StatusChanged, this, &frmMain::HTMLViewer1_StatusChanged);
+    connect(m_htmlViewer1, &HTMLViewer::LoadEnded, this, [](const QString &url, bool) {
+        // The home-page pass of the filter ends with the home page's load.
+        if (isHomePageUrl(url))
+            modGlobals::bLoadingHomePage = false;
+    });
+    registerControl(QStringLiteral("HTMLViewer1"), m_htmlViewer1);
+
+    m_txtSearch = new QLineEdit(m_frame1);
+    m_txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    m_frameLocks->add(m_txtSearch, QRect(291, 10, 145, 22), E::Right);
+    connect(m_txtSearch, &QLineEdit::returnPressed, this, &frmMain::doSearch);
+    registerControl(QStringLiteral("txtSearch"), m_txtSearch);
+
+    m_cmdSearch = new QPushButton(QStringLiteral("Search"), m_frame1);
+    m_cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
+    m_cmdSearch->setAutoDefault(false);
+    m_frameLocks->add(m_cmdSearch, QRect(448, 10, 80, 22), E::Right);
+    connect(m_cmdSearch, &QPushButton::clicked, this, &frmMain::cmdSearch_Action);
+    registerControl(QStringLiteral("cmdSearch"), m_cmdSearch);
+
+    m_tbMain = new Toolbar1(this);
+    addToolBar(Qt::TopToolBarArea, m_tbMain);
+    connect(m_tbMain, &Toolbar1::Action, this, &frmMain::tbMain_Action);
+    registerControl(QStringLiteral("tbMain"), m_tbMain);
+
+    m_timKiosk = new QTimer(this);
+    m_timKiosk->setObjectName(QStringLiteral("timKiosk"));
+    m_timKiosk->setInterval(500);
+    connect(m_timKiosk, &QTimer::timeout, this, &frmMain::timKiosk_Action);
+    registerControl(QStringLiteral("timKiosk"), m_timKiosk);
+
+    // Keyboard order within the frame, then the banner and the status line.
+    setTabOrder(m_txtURL, m_cmdGo);
+    setTabOrder(m_cmdGo, m_txtSearch);
+    setTabOrder(m_txtSearch, m_cmdSearch);
+    setTabOrder(m_cmdSearch, m_htmlViewer1);
+
+    m_resizeSettle = new QTimer(this);
+    m_resizeSettle->setSingleShot(true);
+    m_resizeSettle->setInterval(250);
+    connect(m_resizeSettle, &QTimer::timeout, this, &frmMain::rebuildHomePageForSize);
+
+    // The window opens at its design size, centred on the main screen.
+    ensurePolished();
+    resize(kDesignSize.width(),
+           kDesignSize.height() + m_menuBar->sizeHint().height() + m_tbMain->sizeHint().height());
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void frmMain::AddMenuHandlers()
+{
+    const QList<QPair<QString, bool (frmMain::*)()>> handlers = {
+        {QStringLiteral("mnuAboutThis"), &frmMain::_mnuAboutThis_Action},
+        {QStringLiteral("mnuChangeLanguages"), &frmMain::_mnuChangeLanguages_Action},
+        {QStringLiteral("mnuViewHelp"), &frmMain::_mnuViewHelp_Action},
+        {QStringLiteral("mnuAddWebsite"), &frmMain::_mnuAddWebsite_Action},
+        {QStringLiteral("mnuBack"), &frmMain::_mnuBack_Action},
+        {QStringLiteral("mnuEditSites"), &frmMain::_mnuEditSites_Action},
+        {QStringLiteral("mnuForward"), &frmMain::_mnuForward_Action},
+        {QStringLiteral("mnuHome"), &frmMain::_mnuHome_Action},
+        {QStringLiteral("mnuKidMode"), &frmMain::_mnuKidMode_Action},
+        {QStringLiteral("mnuSettings"), &frmMain::_mnuSettings_Action},
+    };
+    for (const auto &[name, handler] : handlers) {
+        if (QAction *item = menuItem(name))
+            connect(item, &QAction::triggered, this, [this, handler = handler] { (this->*handler)(); });
+    }
+
+    // Quit closes the main window, which ends the program.
+    if (QAction *quit = menuItem(QStringLiteral("FileQuit")))
+        connect(quit, &QAction::triggered, this, &QWidget::close);
+
+    // The Edit menu acts on the control that has the keyboard focus.
+    for (const QString &name : {QStringLiteral("EditUndo"), QStringLiteral("EditCut"), QStringLiteral("EditCopy"),
+                                QStringLiteral("EditPaste"), QStringLiteral("EditClear"), QStringLiteral("EditSelectAll")}) {
+        if (QAction *item = menuItem(name))
+            connect(item, &QAction::triggered, this, [this, name] { editCommand(name); });
+    }
+
+    // The File menu is hidden on this platform; its commands keep their
+    // shortcuts through the window itself.
+    for (const QString &name : {QStringLiteral("mnuAddWebsite"), QStringLiteral("mnuEditSites"),
+                                QStringLiteral("mnuSettings"), QStringLiteral("FileQuit")}) {
+        if (QAction *item = menuItem(name))
+            addAction(item);
+    }
+}
+
+QAction *frmMain::menuItem(const QString &name) const
+{
+    return m_menuBar ? m_menuBar->item(name) : nullptr;
+}
+
+void frmMain::editCommand(const QString &name)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && (focus == m_htmlViewer1 || m_htmlViewer1->isAncestorOf(focus))) {
+        if (name == QLatin1String("EditUndo"))
+            m_htmlViewer1->editUndo();
+        else if (name == QLatin1String("EditCut"))
+            m_htmlViewer1->editCut();
+        else if (name == QLatin1String("EditCopy"))
+            m_htmlViewer1->editCopy();
+        else if (name == QLatin1String("EditPaste"))
+            m_htmlViewer1->editPaste();
+        else if (name == QLatin1String("EditClear"))
+            m_htmlViewer1->editClear();
+        else if (name == QLatin1String("EditSelectAll"))
+            m_htmlViewer1->editSelectAll();
+        return;
+    }
+    if (auto *field = qobject_cast<QLineEdit *>(focus)) {
+        if (name == QLatin1String("EditUndo"))
+            field->undo();
+        else if (name == QLatin1String("EditCut"))
+            field->cut();
+        else if (name == QLatin1String("EditCopy"))
+            field->copy();
+        else if (name == QLatin1String("EditPaste"))
+            field->paste();
+        else if (name == QLatin1String("EditClear"))
+            field->del();
+        else if (name == QLatin1String("EditSelectAll"))
+            field->selectAll();
+    }
+}
+
+// ---- Control events ------------------------------------------------------------
+
+void frmMain::timBanner_Action()
+{
+    modMainForm::handleTimBanner();
+}
+
+bool frmMain::imgBanner_MouseDown(int, int)
+{
+    modMainForm::handleBannerMousedown();
+    return false;
+}
+
+void frmMain::cmdGo_Action()
+{
+    modPebblenook::LoadPage(m_txtURL->text(), *m_htmlViewer1);
+}
+
+bool frmMain::HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame)
+{
+    // A page to judge: an http or https page in the window, or a frame that
+    // the page test takes for a page.
+    const bool judged = isMainFrame ? isWebScheme(url) : modPebblenook::isURLHistoryWorthy(url, QString());
+    if (!judged)
+        return false;
+    if (modPebblenook::isURLAdServer(url))
+        return true;
+    if (!isMainFrame)
+        return false; // the verdict line speaks of the page, not of its frames
+    if (modPebblenook::isWebsiteAccepted(url)) {
+        m_txtStatus->setText(modLanguages::getCaption(QStringLiteral("MSG_ACCEPTED")) + QStringLiteral(" URL: ") + url);
+    } else {
+        m_txtStatus->setText(modLanguages::getCaption(QStringLiteral("MSG_REJECTED")) + QStringLiteral(" URL: ") + url
+                             + QStringLiteral(" - Reason: ") + modPebblenook::sCancelReason);
+    }
+    return false;
+}
+
+void frmMain::HTMLViewer1_DocumentBegin(const QString &url)
+{
+    if (isHomePageUrl(url)) {
+        modPebblenook::currURL = QString(modPebblenook::kHomePageFile);
+        m_txtURL->setText(QStringLiteral("http://www."));
+        m_homePageWidth = m_htmlViewer1->viewWidth();
+        return;
+    }
+    if (isWebScheme(url) && !modPebblenook::isURLAdServer(url)) {
+        m_txtURL->setText(url);
+        modPebblenook::currURL = url;
+        modPebblenook::webAddPage(url);
+    }
+}
+
+void frmMain::HTMLViewer1_TitleChanged(const QString &title)
+{
+    modPebblenook::currPage = title;
+}
+
+void frmMain::HTMLViewer1_StatusChanged(const QString &text)
+{
+    m_txtStatus->setText(text);
+}
+
+HTMLViewer *frmMain::HTMLViewer1_NewWindow()
+{
+    if (modPebblenook::isWebsitePopupAllowed(modPebblenook::currURL)) {
+        auto *popup = new frmNewBrowser();
+        popup->show();
+        return popup->HTMLViewer1();
+    }
+    modPebblenook::writeLog(modPebblenook::currURL, false, modPebblenook::sCancelReason, false, false);
+    modPebblenook::RejectPage();
+    return nullptr;
+}
+
+void frmMain::cmdSearch_Action()
+{
+    doSearch();
+}
+
+void frmMain::tbMain_Action(QAction *item)
+{
+    if (item)
+        modMainForm::handleTbMainClickGlobal(item->objectName());
+}
+
+void frmMain::timKiosk_Action()
+{
+    m_timKiosk->stop();
+    modPebblenook::FullscreenStart();
+}
+
+// ---- Window events -------------------------------------------------------------
+
+void frmMain::Event_Open()
+{
+    modDefaults::strDefaultWebsites = modPebblenook::builtInSiteListText();
+    if (modLivery::lvAppStore)
+        modDefaults::strDefaultWebsites = withoutFourthRecord(modDefaults::strDefaultWebsites);
+    modMainForm::handleFormOpen();
+    showMaximized();
+    modPebblenook::LoadPages();
+    static bool adServersLoaded = false;
+    if (!adServersLoaded) {
+        adServersLoaded = true;
+        modPebblenook::loadAdServers();
+    }
+    modPebblenook::MakeHomePage(*m_htmlViewer1);
+    if (modUsefulFunctions::cBool(currentUserSetting(QStringLiteral("chkRunStart"), QStringLiteral("False")))) {
+        m_timKiosk->setSingleShot(true);
+        m_timKiosk->start();
+    }
+}
+
+void frmMain::Event_Close()
+{
+    modProgramSpecific::eventFormUnload();
+}
+
+void frmMain::Event_Resized()
+{
+    if (modPebblenook::currURL.contains(modPebblenook::kHomePageFile, Qt::CaseInsensitive))
+        m_resizeSettle->start();
+}
+
+void frmMain::rebuildHomePageForSize()
+{
+    if (!modPebblenook::currURL.contains(modPebblenook::kHomePageFile, Qt::CaseInsensitive))
+        return;
+    if (m_htmlViewer1->viewWidth() == m_homePageWidth)
+        return;
+    m_homePageWidth = m_htmlViewer1->viewWidth();
+    modPebblenook::MakeHomePage(*m_htmlViewer1);
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        Event_Close();
+}
+
+void frmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    Event_Resized();
+}
+
+// ---- Menu handlers ---------------------------------------------------------------
+
+bool frmMain::_mnuAboutThis_Action()
+{
+    modMainForm::handleMenuGlobal(QStringLiteral("mnuAboutThis"));
+    return true;
+}
+
+bool frmMain::_mnuChangeLanguages_Action()
+{
+    modMainForm::handleMenuGlobal(QStringLiteral("mnuChangeLanguages"));
+    return true;
+}
+
+bool frmMain::_mnuViewHelp_Action()
+{
+    modMainForm::handleMenuGlobal(QStringLiteral("mnuViewHelp"));
+    return true;
+}
+
+bool frmMain::_mnuAddWebsite_Action()
+{
+    AddWebsiteClick();
+    return true;
+}
+
+bool frmMain::_mnuBack_Action()
+{
+    modPebblenook::webBack(*m_htmlViewer1);
+    return true;
+}
+
+bool frmMain::_mnuEditSites_Action()
+{
+    Sites();
+    return true;
+}
+
+bool frmMain::_mnuForward_Action()
+{
+    modPebblenook::webForward(*m_htmlViewer1);
+    return true;
+}
+
+bool frmMain::_mnuHome_Action()
+{
+    modPebblenook::webHome(*m_htmlViewer1);
+    return true;
+}
+
+bool frmMain::_mnuKidMode_Action()
+{
+    modPebblenook::FullscreenStart();
+    return true;
+}
+
+bool frmMain::_mnuSettings_Action()
+{
+    Settings();
+    return true;
+}
+
+// ---- Methods -------------------------------------------------------------------
+
+void frmMain::initListColumns()
+{
+    // The main window has no list whose columns a translation would change.
+}
+
+bool frmMain::AddWebsite(const QString &name, const QString &url, const QString &picturePath, bool allowPageChange,
+                         bool allowPreDirs, bool allowSubDirs, bool allowSubDomains, bool allowParallel,
+                         bool allowPopups)
+{
+    if (!modPebblenook::isStorableSiteText(name) || !modPebblenook::isStorableSiteText(url)
+        || !modPebblenook::isStorableSiteText(picturePath))
+        return false;
+    modPebblenook::appendToStoredSiteList(modPebblenook::siteFromAddWebsiteArguments(
+        name, url, picturePath, allowPageChange, allowPreDirs, allowSubDirs, allowSubDomains, allowParallel,
+        allowPopups));
+    return true;
+}
+
+void frmMain::AddWebsiteClick()
+{
+    frmAdd *dialog = frmAdd::instance();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    dialog->updateForm();
+}
+
+void frmMain::AddPage()
+{
+    frmAdd *dialog = frmAdd::instance();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void frmMain::Settings()
+{
+    frmSettings *window = frmSettings::instance();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void frmMain::KillFrmAdd()
+{
+    if (frmAdd *dialog = frmAdd::existing())
+        dialog->close();
+}
+
+void frmMain::Sites()
+{
+    frmSites *window = frmSites::instance();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void frmMain::doSearch()
+{
+    modPebblenook::LoadPage(searchAddress(m_txtSearch->text()), *m_htmlViewer1);
+}
+
+QString frmMain::searchAddress(const QString &words)
+{
+    QString prefix = modPrefsStore::getPrefsData(QStringLiteral("txtSearch"), modDefaults::strDefaultSearch);
+    if (prefix.isEmpty())
+        prefix = modDefaults::strDefaultSearch; // an unreadable store still searches
+    return prefix + QString::fromLatin1(QUrl::toPercentEncoding(words));
+}
+
+bool frmMain::isHomePageUrl(const QString &url)
+{
+    const QUrl address(url);
+    if (!address.isLocalFile())
+        return false;
+    const QString homePage = QDir(modUsefulFunctions::getProgramFolder()).filePath(QString(modPebblenook::kHomePageFile));
+    return QDir::cleanPath(address.toLocalFile()) == QDir::cleanPath(homePage);
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The main window: the parent's own browser. An address row (label, address
+// field, Go, search field, Search) above the web view inside the content frame
+// Frame1, a status line along the bottom, the main toolbar, a hidden banner
+// picture and two timers. For every page that kid mode would judge, the status
+// line tells whether kid mode would accept it and why not; the page loads
+// either way, except pages of advertising servers. Closing the window quits
+// the program.
+
+#include "localization/FormControls.h"
+#include "windows/ImplicitWindow.h"
+#include "windows/LockedEdges.h"
+
+#include <QMainWindow>
+
+class HTMLViewer;
+class ImageWell;
+class MenuBar1;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class Toolbar1;
+
+class frmMain : public QMainWindow, public ImplicitWindow<frmMain>, public TranslatableForm {
+    Q_OBJECT
+public:
+    frmMain();
+    ~frmMain() override;
+
+    // Design size of the content area, and its smallest size.
+    static constexpr QSize kDesignSize{584, 231};
+    static constexpr QSize kMinimumSize{584, 230};
+
+    // ---- Controls ----
+    QWidget *contentArea() const { return m_content; }
+    QLabel *txtStatus() const { return m_txtStatus; }
+    QTimer *timBanner() const { return m_timBanner; }
+    ImageWell *imgBanner() const { return m_imgBanner; }
+    QWidget *Frame1() const { return m_frame1; }
+    QLabel *lblURL() const { return m_lblURL; }
+    QPushButton *cmdGo() const { return m_cmdGo; }
+    QLineEdit *txtURL() const { return m_txtURL; }
+    HTMLViewer *HTMLViewer1() const { return m_htmlViewer1; }
+    QLineEdit *txtSearch() const { return m_txtSearch; }
+    QPushButton *cmdSearch() const { return m_cmdSearch; }
+    Toolbar1 *tbMain() const { return m_tbMain; }
+    QTimer *timKiosk() const { return m_timKiosk; }
+    MenuBar1 *menuBar1() const { return m_menuBar; }
+    // A menu or menu item of the menu bar by name (letter case ignored), or nullptr.
+    QAction *menuItem(const QString &name) const;
+
+    // Geometry of the controls that follow the window (its children) and Frame1 (the address row and view).
+    LockedEdges *windowLocks() const { return m_windowLocks; }
+    LockedEdges *frameLocks() const { return m_frameLocks; }
+
+    // ---- Control events ----
+    void timBanner_Action();
+    bool imgBanner_MouseDown(int x, int y);
+    void cmdGo_Action();
+    bool HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame);
+    void HTMLViewer1_DocumentBegin(const QString &url);
+    void HTMLViewer1_TitleChanged(const QString &title);
+    void HTMLViewer1_StatusChanged(const QString &text);
+    HTMLViewer *HTMLViewer1_NewWindow();
+    void cmdSearch_Action();
+    void tbMain_Action(QAction *item);
+    void timKiosk_Action();
+
+    // ---- Window events ----
+    void Event_Open();
+    void Event_Close();
+    void Event_Resized();
+
+    // ---- Menu handlers ----
+    bool _mnuAboutThis_Action();
+    bool _mnuChangeLanguages_Action();
+    bool _mnuViewHelp_Action();
+    bool _mnuAddWebsite_Action();
+    bool _mnuBack_Action();
+    bool _mnuEditSites_Action();
+    bool _mnuForward_Action();
+    bool _mnuHome_Action();
+    bool _mnuKidMode_Action();
+    bool _mnuSettings_Action();
+
+    // ---- Methods ----
+    void initListColumns();
+    // Appends one website to the current user's stored site list. The flags
+    // come in this order: AllowPageChange, AllowPreDirs, AllowSubDirs,
+    // AllowSubDomains, AllowParallel, AllowPopups. False (and nothing stored)
+    // when a text holds "|" or "*^*", which the list cannot carry.
+    bool AddWebsite(const QString &name, const QString &url, const QString &picturePath, bool allowPageChange,
+                    bool allowPreDirs, bool allowSubDirs, bool allowSubDomains, bool allowParallel,
+                    bool allowPopups);
+    void AddWebsiteClick();
+    void AddPage();
+    void Settings();
+    void KillFrmAdd();
+    void Sites();
+    void doSearch();
+
+    // The address the search field's words make: the "txtSearch" prefix and the
+    // words percent-encoded.
+    static QString searchAddress(const QString &words);
+    // True when url is the generated home page in the program data folder.
+    static bool isHomePageUrl(const QString &url);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void Layout();
+    void CreateControls();
+    void AddMenuHandlers();
+    void editCommand(const QString &name);
+    void rebuildHomePageForSize();
+
+    MenuBar1 *m_menuBar = nullptr;
+    QWidget *m_content = nullptr;
+    LockedEdges *m_windowLocks = nullptr;
+    LockedEdges *m_frameLocks = nullptr;
+    QLabel *m_txtStatus = nullptr;
+    QTimer *m_timBanner = nullptr;
+    ImageWell *m_imgBanner = nullptr;
+    QWidget *m_frame1 = nullptr;
+    QLabel *m_lblURL = nullptr;
+    QPushButton *m_cmdGo = nullptr;
+    QLineEdit *m_txtURL = nullptr;
+    HTMLViewer *m_htmlViewer1 = nullptr;
+    QLineEdit *m_txtSearch = nullptr;
+    QPushButton *m_cmdSearch = nullptr;
+    Toolbar1 *m_tbMain = nullptr;
+    QTimer *m_timKiosk = nullptr;
+    QTimer *m_resizeSettle = nullptr; // home page rebuilds wait for the size to settle
+    int m_homePageWidth = -1;        // view width the shown home page was built for
+};

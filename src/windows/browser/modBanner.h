@@ -1,0 +1,55 @@
+#pragma once
+// The rotating banner of the main window: the banner list fetched once per run
+// from the branding's address, and the banner box placed beside the content
+// frame.
+//
+// The list is plain text (line ends removed before reading). Records are
+// separated by "|": the first holds the settings ("shuffle", "rotate",
+// "rotateseconds", "count"), each later one a banner ("imageurl", "linkurl",
+// "width", "height", "valign", "halign"). A record holds pairs key=value
+// separated by ","; a record without "," is passed over. Keys compare without
+// regard to letter case; settings keys are trimmed, banner keys are not.
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+class clsBanner {
+public:
+    QString ImageURL;
+    QString LinkURL;
+    qint32 Height = 0;
+    qint32 Width = 0;
+    QString vAlign;
+    QString hAlign;
+};
+
+namespace modBanner {
+
+// Entries may be empty (a "count" larger than the number of banners).
+extern QList<std::shared_ptr<clsBanner>> bannerArray;
+extern qint32 bannerIndex;
+extern bool bannerShuffle;
+extern bool bannerRotate;
+extern qint32 bannerRotateSeconds;
+extern qint32 iTimBanner;
+extern qint32 iOrigTop;
+extern qint32 iOrigLeft;
+
+// Reads the banner list at lvBannerURL into the state above; the value of
+// lvBanner afterwards (a text without "|" turns it off). False without fetching
+// when lvBannerURL is empty.
+bool getBannerData();
+// Parses a banner list text into the state above (getBannerData's second half).
+bool parseBannerList(QString text);
+
+// Shows the banner at bannerIndex in the main window's banner box, fetching its
+// picture. An empty entry is passed over for the next banner; with no banner at
+// all the box is hidden and the rotation stops.
+void loadBanner();
+// Places the banner box and gives the content frame the rest of the room.
+void sizeBanner();
+// True while a banner is shown.
+bool hasBanner();
+
+} // namespace modBanner
