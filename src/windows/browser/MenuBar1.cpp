@@ -14,7 +14,7 @@ QIcon iconOf(const QImage &picture)
     return picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
 }
 
-QMenu *addMenu(QMenuBar *bar, const QString &name, const QString &text)
+QMenu *makeMenu(QMenuBar *bar, const QString &name, const QString &text)
 {
     QMenu *menu = bar->addMenu(text);
     menu->setObjectName(name);
@@ -22,7 +22,7 @@ QMenu *addMenu(QMenuBar *bar, const QString &name, const QString &text)
     return menu;
 }
 
-QAction *addItem(QMenu *menu, const QString &name, const QString &text, const QKeySequence &shortcut,
+QAction *makeItem(QMenu *menu, const QString &name, const QString &text, const QKeySequence &shortcut,
                  const QImage &icon, QAction::MenuRole role = QAction::NoRole)
 {
     auto *item = new QAction(iconOf(icon), text, menu);
@@ -33,7 +33,7 @@ QAction *addItem(QMenu *menu, const QString &name, const QString &text, const QK
     return item;
 }
 
-void addSeparator(QMenu *menu, const QString &name)
+void makeSeparator(QMenu *menu, const QString &name)
 {
     QAction *separator = menu->addSeparator();
     separator->setObjectName(name);
@@ -55,53 +55,53 @@ MenuBar1::MenuBar1(QWidget *parent) : QMenuBar(parent)
 
 void MenuBar1::FileMenu()
 {
-    QMenu *m = addMenu(this, QStringLiteral("FileMenu"), QStringLiteral("&File"));
-    addItem(m, QStringLiteral("mnuAddWebsite"), QStringLiteral("Add Website"), QKeySequence(QStringLiteral("Ctrl++")), v_1_0904());
-    addItem(m, QStringLiteral("mnuEditSites"), QStringLiteral("Edit Websites"), QKeySequence(QStringLiteral("Ctrl+E")), v_1_02111());
-    addItem(m, QStringLiteral("mnuSettings"), QStringLiteral("Preferences"), QKeySequence(QStringLiteral("Ctrl+P")), v_1_09081(),
+    QMenu *m = makeMenu(this, QStringLiteral("FileMenu"), QStringLiteral("&File"));
+    makeItem(m, QStringLiteral("mnuAddWebsite"), QStringLiteral("Add Website"), QKeySequence(QStringLiteral("Ctrl++")), v_1_0904());
+    makeItem(m, QStringLiteral("mnuEditSites"), QStringLiteral("Edit Websites"), QKeySequence(QStringLiteral("Ctrl+E")), v_1_02111());
+    makeItem(m, QStringLiteral("mnuSettings"), QStringLiteral("Preferences"), QKeySequence(QStringLiteral("Ctrl+P")), v_1_09081(),
             QAction::PreferencesRole);
-    addItem(m, QStringLiteral("FileQuit"), QStringLiteral("&Quit"), QKeySequence(QStringLiteral("Ctrl+Q")), v_1_0907(),
+    makeItem(m, QStringLiteral("FileQuit"), QStringLiteral("&Quit"), QKeySequence(QStringLiteral("Ctrl+Q")), v_1_0907(),
             QAction::QuitRole);
 }
 
 void MenuBar1::EditMenu()
 {
-    QMenu *m = addMenu(this, QStringLiteral("EditMenu"), QStringLiteral("&Edit"));
-    addItem(m, QStringLiteral("EditUndo"), QStringLiteral("&Undo"), QKeySequence(QStringLiteral("Ctrl+Z")), v_1_0709());
-    addSeparator(m, QStringLiteral("UntitledMenu1"));
-    addItem(m, QStringLiteral("EditCut"), QStringLiteral("Cu&t"), QKeySequence(QStringLiteral("Ctrl+X")), v_1_0608());
-    addItem(m, QStringLiteral("EditCopy"), QStringLiteral("&Copy"), QKeySequence(QStringLiteral("Ctrl+C")), v_1_0610());
-    addItem(m, QStringLiteral("EditPaste"), QStringLiteral("&Paste"), QKeySequence(QStringLiteral("Ctrl+V")), v_1_0609());
-    addItem(m, QStringLiteral("EditClear"), QStringLiteral("&Delete"), QKeySequence(), v_1_0809());
-    addSeparator(m, QStringLiteral("UntitledMenu0"));
-    addItem(m, QStringLiteral("EditSelectAll"), QStringLiteral("Select &All"), QKeySequence(QStringLiteral("Ctrl+A")), v_1_0904());
+    QMenu *m = makeMenu(this, QStringLiteral("EditMenu"), QStringLiteral("&Edit"));
+    makeItem(m, QStringLiteral("EditUndo"), QStringLiteral("&Undo"), QKeySequence(QStringLiteral("Ctrl+Z")), v_1_0709());
+    makeSeparator(m, QStringLiteral("UntitledMenu1"));
+    makeItem(m, QStringLiteral("EditCut"), QStringLiteral("Cu&t"), QKeySequence(QStringLiteral("Ctrl+X")), v_1_0608());
+    makeItem(m, QStringLiteral("EditCopy"), QStringLiteral("&Copy"), QKeySequence(QStringLiteral("Ctrl+C")), v_1_0610());
+    makeItem(m, QStringLiteral("EditPaste"), QStringLiteral("&Paste"), QKeySequence(QStringLiteral("Ctrl+V")), v_1_0609());
+    makeItem(m, QStringLiteral("EditClear"), QStringLiteral("&Delete"), QKeySequence(), v_1_0809());
+    makeSeparator(m, QStringLiteral("UntitledMenu0"));
+    makeItem(m, QStringLiteral("EditSelectAll"), QStringLiteral("Select &All"), QKeySequence(QStringLiteral("Ctrl+A")), v_1_0904());
 }
 
 void MenuBar1::mnuGo()
 {
-    QMenu *m = addMenu(this, QStringLiteral("mnuGo"), QStringLiteral("&Go"));
-    addItem(m, QStringLiteral("mnuBack"), QStringLiteral("Back"), QKeySequence(QStringLiteral("Ctrl+[")), v_1_0709());
-    addItem(m, QStringLiteral("mnuForward"), QStringLiteral("Forward"), QKeySequence(QStringLiteral("Ctrl+]")), v_1_08013());
-    addItem(m, QStringLiteral("mnuHome"), QStringLiteral("Home"), QKeySequence(QStringLiteral("Ctrl+Shift+H")), v_1_01033());
-    addItem(m, QStringLiteral("mnuKidMode"), QStringLiteral("Kid Mode"), QKeySequence(QStringLiteral("Ctrl+K")), v_1_05012());
+    QMenu *m = makeMenu(this, QStringLiteral("mnuGo"), QStringLiteral("&Go"));
+    makeItem(m, QStringLiteral("mnuBack"), QStringLiteral("Back"), QKeySequence(QStringLiteral("Ctrl+[")), v_1_0709());
+    makeItem(m, QStringLiteral("mnuForward"), QStringLiteral("Forward"), QKeySequence(QStringLiteral("Ctrl+]")), v_1_08013());
+    makeItem(m, QStringLiteral("mnuHome"), QStringLiteral("Home"), QKeySequence(QStringLiteral("Ctrl+Shift+H")), v_1_01033());
+    makeItem(m, QStringLiteral("mnuKidMode"), QStringLiteral("Kid Mode"), QKeySequence(QStringLiteral("Ctrl+K")), v_1_05012());
 }
 
 void MenuBar1::mnuLanguages()
 {
-    QMenu *m = addMenu(this, QStringLiteral("mnuLanguages"), QStringLiteral("&Languages"));
-    addItem(m, QStringLiteral("mnuChangeLanguages"), QStringLiteral("&Change Language"), QKeySequence(), v_1_0413());
+    QMenu *m = makeMenu(this, QStringLiteral("mnuLanguages"), QStringLiteral("&Languages"));
+    makeItem(m, QStringLiteral("mnuChangeLanguages"), QStringLiteral("&Change Language"), QKeySequence(), v_1_0413());
 }
 
 void MenuBar1::mnuAbout()
 {
-    QMenu *m = addMenu(this, QStringLiteral("mnuAbout"), QStringLiteral("&About"));
-    addItem(m, QStringLiteral("mnuAboutThis"), QStringLiteral("&About this software"), QKeySequence(), SymbolInformation());
+    QMenu *m = makeMenu(this, QStringLiteral("mnuAbout"), QStringLiteral("&About"));
+    makeItem(m, QStringLiteral("mnuAboutThis"), QStringLiteral("&About this software"), QKeySequence(), SymbolInformation());
 }
 
 void MenuBar1::mnuHelp()
 {
-    QMenu *m = addMenu(this, QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
-    addItem(m, QStringLiteral("mnuViewHelp"), QStringLiteral("View &Help"), QKeySequence(Qt::Key_F1), SymbolHelp());
+    QMenu *m = makeMenu(this, QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
+    makeItem(m, QStringLiteral("mnuViewHelp"), QStringLiteral("View &Help"), QKeySequence(Qt::Key_F1), SymbolHelp());
 }
 
 QAction *MenuBar1::item(const QString &name) const

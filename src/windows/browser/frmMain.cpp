@@ -49,13 +49,13 @@ QString currentUserSetting(const QString &name, const QString &defaultValue)
     return modPrefsStore::getPrefsData(user + name, defaultValue);
 }
 
-// The built-in list without its fourth record (the store build leaves that site out).
-QString withoutFourthRecord(const QString &list)
+// The built-in list without its third record, "Disney" (the store build leaves that site out).
+QString withoutThirdRecord(const QString &list)
 {
     const QString marker = QStringLiteral("*^*");
     QStringList pieces = list.split(marker);
-    if (pieces.size() > 4)
-        pieces.removeAt(3);
+    if (pieces.size() > 3)
+        pieces.removeAt(2);
     return pieces.join(marker);
 }
 
@@ -376,7 +376,7 @@ void frmMain::Event_Open()
 {
     modDefaults::strDefaultWebsites = modPebblenook::builtInSiteListText();
     if (modLivery::lvAppStore)
-        modDefaults::strDefaultWebsites = withoutFourthRecord(modDefaults::strDefaultWebsites);
+        modDefaults::strDefaultWebsites = withoutThirdRecord(modDefaults::strDefaultWebsites);
     modMainForm::handleFormOpen();
     showMaximized();
     modPebblenook::LoadPages();
