@@ -1,0 +1,270 @@
+// The main window browsing real pages from the loopback fixture: the verdict
+// line, advertising servers, the current page and history, pop-ups, search and
+// the home page.
+
+#include "MainWindowFixture.h"
+#include "support/WebEngineTestMain.h"
+
+#include "windows/browser/frmNewBrowser.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+
+using pntest::HttpReply;
+using pntest::MainWindowFixture;
+
+namespace {
+
+const QString kSites = QStringLiteral(
+    "Story Time|http://www.storytime.example/|True|True|True|True|True|Local,Starfall|True*^*"
+    "Kids Games|http://www.kidsgames.example/games/|False|False|False|False|False|Local,Crayola|False*^*");
+
+} // namespace
+
+class TestMainBrowsing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup() { m_program.reset(); }
+
+    void everyPageGetsItsVerdictAndLoads_data();
+    void everyPageGetsItsVerdictAndLoads();
+    void advertisingPagesAreCancelledAndLeaveNoTrace();
+    void homePageAndUnjudgedLoadsLeaveThePageRecordAlone();
+    void popUpsFollowTheOpenersSite_data();
+    void popUpsFollowTheOpenersSite();
+    void searchWordsArePercentEncoded();
+    void homePageFollowsTheWindowsWidth();
+
+private:
+    pntest::HttpFixture *fixture() { return pntest::webFixture(); }
+    frmMain *openAt(const QString &url);
+    bool loaded(frmMain *main, const QString &url)
+    {
+        return pntest::waitUntil([&] {
+            return main->HTMLViewer1()->url() == QUrl(url) && !main->HTMLViewer1()->page()->isLoading();
+        });
+    }
+
+    std::unique_ptr<MainWindowFixture> m_program;
+};
+
+void TestMainBrowsing::init()
+{
+    m_program = std::make_unique<MainWindowFixture>();
+    MainWindowFixture::setUserSetting("SiteList", kSites);
+    modPrefsStore::savePrefsData("chkLogBad", "True");
+    modPrefsStore::savePrefsData("chkLogGood", "True");
+    fixture()->clearRoutes();
+    fixture()->clearRequests();
+    fixture()->setRoute("www.storytime.example", "/tales/index.html", HttpReply::page("Tales", "<p>Once upon a time</p>"));
+    fixture()->setRoute("www.grownups.example", "/news.html", HttpReply::page("Grown-up News"));
+    fixture()->setRoute("www.kidsgames.example", "/games/index.html", HttpReply::page("Game List"));
+}
+
+frmMain *TestMainBrowsing::openAt(const QString &url)
+{
+    frmMain *main = m_program->openMain();
+    main->txtURL()->setText(url);
+    main->cmdGo()->click();
+    return loaded(main, url) ? main : nullptr;
+}
+
+void TestMainBrowsing::everyPageGetsItsVerdictAndLoads_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("verdict");
+    QTest::newRow("allowed site") << "http://www.storytime.example/tales/index.html"
+                                  << "Would have accepted URL: http://www.storytime.example/tales/index.html";
+    QTest::newRow("outside every site") << "http://www.grownups.example/news.html"
+                                        << "Would have rejected URL: http://www.grownups.example/news.html"
+                                           " - Reason: Not in Allowed List";
+    QTest::newRow("page change refused") << "http://www.kidsgames.example/games/index.html"
+                                         << "Would have rejected URL: http://www.kidsgames.example/games/index.html"
+                                            " - Reason: Page Change";
+}
+
+void TestMainBrowsing::everyPageGetsItsVerdictAndLoads()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, verdict);
+    frmMain *main = m_program->openMain();
+    const QString logBefore = MainWindowFixture::logText();
+
+    // Typed and sent with Return.
+    main->txtURL()->setText(url);
+    QTest::keyClick(main->txtURL(), Qt::Key_Return);
+    QVERIFY(loaded(main, url));
+    QVERIFY(!fixture()->requestsTo(QUrl(url).host(), QUrl(url).path()).isEmpty());
+    pntest::settle(300); // the page's own load events come and go
+    QCOMPARE(main->txtStatus()->text(), verdict);
+    QCOMPARE(main->txtURL()->text(), url);
+    QCOMPARE(modPebblenook::currURL, url);
+    QCOMPARE(modPebblenook::aURLS.value(modPebblenook::iCurrentPage), url);
+    QVERIFY(pntest::waitUntil([&] { return !modPebblenook::currPage.isEmpty(); }, 5000));
+    QCOMPARE(modPebblenook::currPage, main->HTMLViewer1()->pageTitle());
+    // The parent's window writes no log line and sounds no beep for a page.
+    QCOMPARE(MainWindowFixture::logText(), logBefore);
+    QCOMPARE(m_program->seams->beeps, 0);
+
+    // A hovered link replaces the verdict; the same hover again changes nothing.
+    emit main->HTMLViewer1()->page()->linkHovered("http://www.storytime.example/songs/");
+    QCOMPARE(main->txtStatus()->text(), QString("http://www.storytime.example/songs/"));
+}
+
+void TestMainBrowsing::advertisingPagesAreCancelledAndLeaveNoTrace()
+{
+    modPebblenook::aAdServers << "adnet.example";
+    const QString story = "http://www.storytime.example/tales/index.html";
+    frmMain *main = openAt(story);
+    QVERIFY(main);
+    pntest::settle(200);
+    const QString status = main->txtStatus()->text();
+    const int history = modPebblenook::aURLS.size();
+
+    fixture()->setRoute("www.adnet.example", "/offer.html", HttpReply::page("Buy now"));
+    main->txtURL()->setText("http://www.adnet.example/offer.html");
+    main->cmdGo()->click();
+    pntest::settle(800);
+    QVERIFY(fixture()->requestsTo("www.adnet.example", "/offer.html").isEmpty());
+    QCOMPARE(main->HTMLViewer1()->url(), QUrl(story));
+    QCOMPARE(main->txtStatus()->text(), status);
+    QCOMPARE(modPebblenook::currURL, story);
+    QCOMPARE(modPebblenook::aURLS.size(), history);
+
+    // Frames from advertising servers are cancelled inside an allowed page too.
+    fixture()->setRoute("www.storytime.example", "/tales/framed.html",
+                        HttpReply::page("Framed", "<iframe src='http://www.adnet.example/frame.html'></iframe>"));
+    fixture()->setRoute("www.adnet.example", "/frame.html", HttpReply::page("Ad"));
+    main->txtURL()->setText("http://www.storytime.example/tales/framed.html");
+    main->cmdGo()->click();
+    QVERIFY(loaded(main, "http://www.storytime.example/tales/framed.html"));
+    pntest::settle(500);
+    QVERIFY(fixture()->requestsTo("www.adnet.example", "/frame.html").isEmpty());
+    QVERIFY(main->txtStatus()->text().startsWith("Would have accepted URL: http://www.storytime.example/tales/framed.html"));
+    modPebblenook::aAdServers.removeAll("adnet.example");
+}
+
+void TestMainBrowsing::homePageAndUnjudgedLoadsLeaveThePageRecordAlone()
+{
+    frmMain *main = m_program->openMain();
+    QCOMPARE(main->txtURL()->text(), QString("http://www."));
+    QCOMPARE(modPebblenook::currURL, QString("pnhomepage.html"));
+    QVERIFY(main->HTMLViewer1()->url().isLocalFile());
+    QVERIFY(!modGlobals::bLoadingHomePage);
+
+    // The home page's pass ended with its load: the first page judged after it
+    // gets its true verdict.
+    main->txtURL()->setText("http://www.grownups.example/news.html");
+    main->cmdGo()->click();
+    QVERIFY(loaded(main, "http://www.grownups.example/news.html"));
+    QVERIFY(main->txtStatus()->text().startsWith("Would have rejected"));
+    const QStringList history = modPebblenook::aURLS;
+
+    // Loads that are no page to judge change nothing of the page record.
+    for (const QString &other : {QString("about:blank"), QUrl::fromLocalFile(modPrefsStore::DBPrefs).toString()}) {
+        main->txtStatus()->setText("verdict");
+        main->txtURL()->setText(other);
+        main->cmdGo()->click();
+        QVERIFY(pntest::waitUntil([&] { return main->HTMLViewer1()->url() != QUrl("http://www.grownups.example/news.html")
+                                                && !main->HTMLViewer1()->page()->isLoading(); }));
+        pntest::settle(200);
+        QCOMPARE(main->txtStatus()->text(), QString("verdict"));
+        QCOMPARE(main->txtURL()->text(), other);
+        QCOMPARE(modPebblenook::currURL, QString("http://www.grownups.example/news.html"));
+        QCOMPARE(modPebblenook::aURLS, history);
+    }
+}
+
+void TestMainBrowsing::popUpsFollowTheOpenersSite_data()
+{
+    QTest::addColumn<QString>("opener");    // empty: the home page
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("logged");    // the blocked line's text part
+    QTest::newRow("site allows pop-ups") << "http://www.storytime.example/tales/popper.html" << true << "";
+    QTest::newRow("site forbids pop-ups") << "http://www.kidsgames.example/games/popper.html" << false
+                                          << "Blocked - Popup not allowed\thttp://www.kidsgames.example/games/popper.html";
+    QTest::newRow("outside every site") << "http://www.grownups.example/popper.html" << false
+                                        << "Blocked - Not in Allowed List\thttp://www.grownups.example/popper.html";
+}
+
+void TestMainBrowsing::popUpsFollowTheOpenersSite()
+{
+    QFETCH(QString, opener);
+    QFETCH(bool, opens);
+    QFETCH(QString, logged);
+    const QUrl openerUrl(opener);
+    fixture()->setRoute(openerUrl.host(), openerUrl.path(),
+                        HttpReply::page("Popper", "<script>window.open('http://www.storytime.example/tales/prize.html');</script>"));
+    fixture()->setRoute("www.storytime.example", "/tales/prize.html", HttpReply::page("Prize"));
+
+    frmMain *main = openAt(opener);
+    QVERIFY(main);
+    if (opens) {
+        QVERIFY(pntest::waitUntil([] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *popup = qobject_cast<frmNewBrowser *>(w))
+                    return popup->isVisible() && popup->HTMLViewer1()->pageTitle() == "Prize";
+            return false;
+        }));
+        QCOMPARE(m_program->seams->beeps, 0);
+        QVERIFY(!MainWindowFixture::logText().contains("Blocked"));
+    } else {
+        QVERIFY(pntest::waitUntil([&] { return m_program->seams->beeps == 1; }));
+        pntest::settle(300);
+        QVERIFY(fixture()->requestsTo("www.storytime.example", "/tales/prize.html").isEmpty());
+        QVERIFY2(MainWindowFixture::logText().contains(logged), qPrintable(MainWindowFixture::logText()));
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<frmNewBrowser *>(w));
+    }
+}
+
+void TestMainBrowsing::searchWordsArePercentEncoded()
+{
+    modPrefsStore::savePrefsData("txtSearch", "http://search.kidsafe.example/search?q=");
+    fixture()->setRoute("search.kidsafe.example", "/search", HttpReply::page("Results"));
+    frmMain *main = m_program->openMain();
+    main->txtSearch()->setText("fish & chips");
+    QTest::keyClick(main->txtSearch(), Qt::Key_Return);
+    QVERIFY(fixture()->waitForRequest("search.kidsafe.example", "/search"));
+    QCOMPARE(fixture()->requestsTo("search.kidsafe.example", "/search").first().query, QString("q=fish%20%26%20chips"));
+    QVERIFY(loaded(main, "http://search.kidsafe.example/search?q=fish%20%26%20chips"));
+
+    // The button does the same; empty words search for the prefix alone.
+    fixture()->clearRequests();
+    main->txtSearch()->clear();
+    main->cmdSearch()->click();
+    QVERIFY(fixture()->waitForRequest("search.kidsafe.example", "/search"));
+    QCOMPARE(fixture()->requestsTo("search.kidsafe.example", "/search").first().query, QString("q="));
+}
+
+void TestMainBrowsing::homePageFollowsTheWindowsWidth()
+{
+    frmMain *main = m_program->openMain();
+    main->showNormal();
+    pntest::settle(600); // the home page built for the opening size
+    QSignalSpy begun(main->HTMLViewer1(), &HTMLViewer::DocumentBegin);
+    main->resize(700, 500);
+    pntest::settle(50);
+    main->resize(900, 600); // a drag: only the settled size counts
+    QVERIFY(pntest::waitUntil([&] { return begun.size() >= 1; }, 5000));
+    pntest::settle(500);
+    QCOMPARE(begun.size(), 1);
+    QVERIFY(frmMain::isHomePageUrl(begun.first().at(0).toString()));
+
+    // On any other page a resize leaves the page as it is.
+    main->txtURL()->setText("http://www.storytime.example/tales/index.html");
+    main->cmdGo()->click();
+    QVERIFY(loaded(main, "http://www.storytime.example/tales/index.html"));
+    begun.clear();
+    main->resize(640, 480);
+    pntest::settle(600);
+    QCOMPARE(begun.size(), 0);
+}
+
+PN_WEBENGINE_TEST_MAIN(TestMainBrowsing)
+#include "tst_mainbrowsing.moc"
