@@ -1,0 +1,377 @@
+// The banner: reading the banner list, placing the box beside the content
+// frame, rotation, the click, and the whole way from the branding at opening.
+
+#include "MainWindowFixture.h"
+#include "support/WebEngineTestMain.h"
+
+#include "windows/ImageWell.h"
+#include "windows/browser/modBanner.h"
+#include "windows/browser/modMainForm.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+using pntest::HttpReply;
+using pntest::MainWindowFixture;
+
+namespace {
+
+QByteArray pngBytes(QColor colour)
+{
+    QImage picture(40, 20, QImage::Format_ARGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+std::shared_ptr<clsBanner> banner(int width, int height, const QString &vAlign, const QString &hAlign,
+                                  const QString &image = QStringLiteral("http://pics.larkhaw.example/b1.png"))
+{
+    auto record = std::make_shared<clsBanner>();
+    record->Width = width;
+    record->Height = height;
+    record->vAlign = vAlign;
+    record->hAlign = hAlign;
+    record->ImageURL = image;
+    record->LinkURL = QStringLiteral("https://www.larkhaw.example/offer");
+    return record;
+}
+
+// "image WxH" per entry, "-" for an empty one.
+QStringList entries()
+{
+    QStringList out;
+    for (const auto &record : modBanner::bannerArray)
+        out << (record ? QStringLiteral("%1 %2x%3").arg(record->ImageURL).arg(record->Width).arg(record->Height)
+                       : QStringLiteral("-"));
+    return out;
+}
+
+QRect geometryIn(frmMain *main, QWidget *control)
+{
+    return QRect(control->mapTo(main->contentArea(), QPoint(0, 0)), control->size());
+}
+
+} // namespace
+
+class TestBanner : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void listIsReadByItsFormat_data();
+    void listIsReadByItsFormat();
+    void shuffleKeepsEveryEntry();
+    void boxAndFrameShareTheWindow_data();
+    void boxAndFrameShareTheWindow();
+    void lockedSidesCarryTheBoxThroughResizes();
+    void rotationMovesOnEveryFewTicksAndWraps_data();
+    void rotationMovesOnEveryFewTicksAndWraps();
+    void clickOpensOnlyWebLinks_data();
+    void clickOpensOnlyWebLinks();
+    void brandingStartsTheBannerAtOpening();
+    void unusableListKeepsTheBannerHidden();
+
+private:
+    frmMain *openAtDesignSize();
+    pntest::HttpFixture *fixture() { return pntest::webFixture(); }
+    std::unique_ptr<MainWindowFixture> m_program;
+};
+
+void TestBanner::init()
+{
+    m_program = std::make_unique<MainWindowFixture>();
+    // The program's own fetches reach the fixture as their proxy.
+    modPrefsStore::savePrefsData("iProxy", "3");
+    modPrefsStore::savePrefsData("sProxyServer", "127.0.0.1");
+    modPrefsStore::savePrefsData("iProxyPort", QString::number(fixture()->port()));
+    fixture()->clearRoutes();
+    fixture()->clearRequests();
+    fixture()->setRoute("pics.larkhaw.example", "/b1.png", HttpReply::data(pngBytes(Qt::red), "image/png"));
+    fixture()->setRoute("pics.larkhaw.example", "/b2.png", HttpReply::data(pngBytes(Qt::blue), "image/png"));
+    modBanner::bannerArray.clear();
+    modBanner::bannerIndex = 0;
+    modBanner::iTimBanner = 0;
+}
+
+void TestBanner::cleanup()
+{
+    m_program.reset();
+    modLivery::lvBanner = false;
+    modLivery::lvBannerURL.clear();
+}
+
+frmMain *TestBanner::openAtDesignSize()
+{
+    frmMain *main = m_program->openMain();
+    main->showNormal();
+    const QSize extra = main->size() - main->contentArea()->size();
+    main->resize(frmMain::kDesignSize + extra);
+    if (!pntest::waitUntil([&] { return main->contentArea()->size() == frmMain::kDesignSize; }, 5000))
+        return nullptr;
+    return main;
+}
+
+void TestBanner::listIsReadByItsFormat_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("usable");
+    QTest::addColumn<bool>("rotate");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QStringList>("entries");
+
+    const QString two = "|imageurl=a.png,width=468,height=60|imageurl=b.png,width=100,height=150";
+    QTest::newRow("no bar: nothing read") << "rotate=true,rotateseconds=5" << false << false << 0 << QStringList{};
+    QTest::newRow("two banners rotating") << "rotate=true,rotateseconds=20" + two << true << true << 20
+                                          << QStringList{"a.png 468x60", "b.png 100x150"};
+    QTest::newRow("lone settings pair is skipped") << "rotate=true" + two << true << false << 0
+                                                   << QStringList{"a.png 468x60", "b.png 100x150"};
+    QTest::newRow("keys in capitals") << "ROTATE=TRUE,x=y" + two << true << true << 0
+                                      << QStringList{"a.png 468x60", "b.png 100x150"};
+    QTest::newRow("blank before the value") << "rotate= true,x=y" + two << true << false << 0
+                                            << QStringList{"a.png 468x60", "b.png 100x150"};
+    QTest::newRow("blank before a settings key") << " rotate=true,x=y" + two << true << true << 0
+                                                 << QStringList{"a.png 468x60", "b.png 100x150"};
+    QTest::newRow("blank before a banner key") << "x=1,y=2|imageurl=a.png, width=468,height=60" << true << false << 0
+                                               << QStringList{"a.png 0x60"};
+    QTest::newRow("count above the banners") << "count=3,x=y" + two << true << false << 0
+                                             << QStringList{"a.png 468x60", "b.png 100x150", "-"};
+    QTest::newRow("count below the banners") << "count=1,x=y" + two + "|imageurl=c.png,width=1,height=2" << true
+                                             << false << 0 << QStringList{"a.png 468x60", "b.png 100x150", "c.png 1x2"};
+    QTest::newRow("bar at the end, single pair") << "x=1,y=2" + two + "|imageurl=c.png|" << true << false << 0
+                                                 << QStringList{"a.png 468x60", "b.png 100x150"};
+    QTest::newRow("second equals sign, line break")
+        << "x=1,y=2|imageurl=http://pics.example/a.png?s=2,width=4\r\n68,height=60" << true << false << 0
+        << QStringList{"http://pics.example/a.png?s 468x60"};
+    QTest::newRow("key without a value") << "count,rotate=true" + two << true << true << 0
+                                         << QStringList{"a.png 468x60", "b.png 100x150"};
+    QTest::newRow("error text of a failed fetch") << "Connection Error" << false << false << 0 << QStringList{};
+}
+
+void TestBanner::listIsReadByItsFormat()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, usable);
+    QFETCH(bool, rotate);
+    QFETCH(int, seconds);
+    QFETCH(QStringList, entries);
+    modLivery::lvBanner = true;
+    QCOMPARE(modBanner::parseBannerList(text), usable);
+    QCOMPARE(modLivery::lvBanner, usable);
+    QCOMPARE(modBanner::bannerRotate, rotate);
+    QCOMPARE(modBanner::bannerRotateSeconds, seconds);
+    QCOMPARE(::entries(), entries);
+}
+
+void TestBanner::shuffleKeepsEveryEntry()
+{
+    QString text = "shuffle=TRUE,count=12";
+    for (int i = 0; i < 10; ++i)
+        text += QStringLiteral("|imageurl=%1.png,width=%1").arg(i);
+    modLivery::lvBanner = true;
+    QVERIFY(modBanner::parseBannerList(text));
+    QStringList shuffled = entries();
+    QCOMPARE(shuffled.size(), 12);
+    QCOMPARE(shuffled.count("-"), 2);
+    shuffled.sort();
+    QStringList expected{"-", "-"};
+    for (int i = 0; i < 10; ++i)
+        expected << QStringLiteral("%1.png %1x0").arg(i);
+    expected.sort();
+    QCOMPARE(shuffled, expected);
+}
+
+void TestBanner::boxAndFrameShareTheWindow_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("vAlign");
+    QTest::addColumn<QString>("hAlign");
+    QTest::addColumn<QRect>("box");
+    QTest::addColumn<QRect>("frame");
+    QTest::newRow("lying, top left") << 468 << 60 << "top" << "left" << QRect(20, 0, 478, 70) << QRect(20, 80, 544, 133);
+    QTest::newRow("standing, top right") << 100 << 150 << "top" << "right" << QRect(454, 0, 110, 160)
+                                         << QRect(20, 0, 424, 213);
+    QTest::newRow("standing, left") << 100 << 150 << "TOP" << "LEFT" << QRect(20, 0, 110, 160)
+                                    << QRect(140, 0, 424, 213);
+    QTest::newRow("square counts as lying") << 80 << 80 << "bottom" << "right" << QRect(474, 123, 90, 90)
+                                            << QRect(20, 0, 544, 113);
+    QTest::newRow("unknown sides") << 50 << 100 << "middle" << "centre" << QRect(0, 0, 60, 110)
+                                   << QRect(20, 0, 474, 213);
+}
+
+void TestBanner::boxAndFrameShareTheWindow()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QString, vAlign);
+    QFETCH(QString, hAlign);
+    QFETCH(QRect, box);
+    QFETCH(QRect, frame);
+    frmMain *main = openAtDesignSize();
+    QVERIFY(main);
+    modBanner::iOrigTop = 0;
+    modBanner::iOrigLeft = 20;
+    modBanner::bannerArray = {banner(width, height, vAlign, hAlign)};
+
+    modBanner::loadBanner();
+    QVERIFY(main->imgBanner()->isVisible());
+    QCOMPARE(geometryIn(main, main->imgBanner()), box);
+    QCOMPARE(geometryIn(main, main->Frame1()), frame);
+    QCOMPARE(main->imgBanner()->image().pixelColor(0, 0), QColor(Qt::red));
+    // The address row and the view follow the frame; the status line stays.
+    QCOMPARE(geometryIn(main, main->cmdSearch()).right(), frame.right() - 16);
+    QCOMPARE(geometryIn(main, main->HTMLViewer1()), QRect(frame.left(), frame.top() + 43, frame.width(), frame.height() - 43));
+    QCOMPARE(geometryIn(main, main->txtStatus()), QRect(0, 213, 584, 18));
+
+    // A picture that cannot be fetched leaves the box empty but in its place.
+    modBanner::bannerArray = {banner(width, height, vAlign, hAlign, "http://pics.larkhaw.example/missing.png")};
+    modBanner::loadBanner();
+    QVERIFY(main->imgBanner()->image().isNull());
+    QCOMPARE(geometryIn(main, main->imgBanner()), box);
+    QCOMPARE(geometryIn(main, main->Frame1()), frame);
+}
+
+void TestBanner::lockedSidesCarryTheBoxThroughResizes()
+{
+    frmMain *main = openAtDesignSize();
+    QVERIFY(main);
+    modBanner::iOrigTop = 0;
+    modBanner::iOrigLeft = 20;
+    modBanner::bannerArray = {banner(468, 60, "top", "left"), banner(100, 150, "top", "right")};
+    modBanner::bannerIndex = 0;
+    modBanner::loadBanner();
+    modBanner::bannerIndex = 1;
+    modBanner::loadBanner();
+    const QRect box = geometryIn(main, main->imgBanner());
+
+    main->resize(main->size() + QSize(100, 40));
+    QVERIFY(pntest::waitUntil([&] { return main->contentArea()->width() == 684; }, 5000));
+    // Locked left and right by the two banners: the box stretches.
+    QCOMPARE(geometryIn(main, main->imgBanner()), QRect(box.left(), box.top(), box.width() + 100, box.height()));
+
+    // The next show fits the frame to the new size.
+    modBanner::bannerIndex = 0;
+    modBanner::loadBanner();
+    QCOMPARE(geometryIn(main, main->Frame1()), QRect(20, 80, 644, 271 - 18 - 80));
+}
+
+void TestBanner::rotationMovesOnEveryFewTicksAndWraps_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QList<int>>("shown"); // entry shown after each of 6 ticks
+    QTest::newRow("every tick") << 0 << QList<int>{1, 2, 0, 1, 2, 0};
+    QTest::newRow("negative counts as every tick") << -3 << QList<int>{1, 2, 0, 1, 2, 0};
+    QTest::newRow("every fifth tick") << 5 << QList<int>{0, 0, 0, 0, 1, 1};
+}
+
+void TestBanner::rotationMovesOnEveryFewTicksAndWraps()
+{
+    QFETCH(int, seconds);
+    QFETCH(QList<int>, shown);
+    frmMain *main = openAtDesignSize();
+    QVERIFY(main);
+    modBanner::bannerArray = {banner(468, 60, "top", "left"), banner(468, 60, "top", "left", "http://pics.larkhaw.example/b2.png"),
+                              banner(468, 60, "bottom", "left")};
+    modBanner::bannerRotateSeconds = seconds;
+    modBanner::bannerIndex = 0;
+    modBanner::loadBanner();
+    QList<int> seen;
+    for (int tick = 0; tick < 6; ++tick) {
+        main->timBanner_Action();
+        seen << modBanner::bannerIndex;
+    }
+    QCOMPARE(seen, shown);
+}
+
+void TestBanner::clickOpensOnlyWebLinks_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("https") << "https://www.larkhaw.example/offer" << true;
+    QTest::newRow("http") << "http://www.larkhaw.example/offer?id=3" << true;
+    QTest::newRow("script") << "javascript:alert(1)" << false;
+    QTest::newRow("local file") << "file:///etc/passwd" << false;
+    QTest::newRow("program") << "x-launch://calculator" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestBanner::clickOpensOnlyWebLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, opens);
+    frmMain *main = openAtDesignSize();
+    QVERIFY(main);
+    modBanner::bannerArray = {banner(468, 60, "top", "left")};
+    modBanner::bannerArray[0]->LinkURL = link;
+    modBanner::bannerIndex = 0;
+    modBanner::loadBanner();
+    m_program->seams->clearRecords();
+
+    QTest::mouseClick(main->imgBanner(), Qt::LeftButton);
+    QCOMPARE(m_program->seams->openedUrls, opens ? QList<QUrl>{QUrl(link)} : QList<QUrl>{});
+
+    // Outside the list a click does nothing.
+    modBanner::bannerIndex = 5;
+    main->imgBanner_MouseDown(1, 1);
+    QCOMPARE(m_program->seams->openedUrls.size(), opens ? 1 : 0);
+}
+
+void TestBanner::brandingStartsTheBannerAtOpening()
+{
+    fixture()->setRoute("banners.larkhaw.example", "/list.txt",
+                        HttpReply::data("rotate=true,rotateseconds=1\r\n"
+                                        "|imageurl=http://pics.larkhaw.example/b1.png,linkurl=https://www.larkhaw.example/a,"
+                                        "width=468,height=60,valign=top,halign=left"
+                                        "|imageurl=http://pics.larkhaw.example/b2.png,linkurl=https://www.larkhaw.example/b,"
+                                        "width=468,height=60,valign=top,halign=left",
+                                        "text/plain"));
+    modLivery::lvBanner = true;
+    modLivery::lvBannerURL = "http://banners.larkhaw.example/list.txt";
+    frmMain *main = m_program->openMain();
+    QVERIFY(main->imgBanner()->isVisible());
+    QVERIFY(main->timBanner()->isActive());
+    QCOMPARE(main->imgBanner()->image().pixelColor(0, 0), QColor(Qt::red));
+    QCOMPARE(modBanner::iOrigLeft, 20);
+    QCOMPARE(modBanner::iOrigTop, 0);
+    // The view makes room below the banner.
+    QCOMPARE(geometryIn(main, main->Frame1()).top(), 80);
+
+    QVERIFY(pntest::waitUntil([&] { return modBanner::bannerIndex == 1; }, 3000));
+    QCOMPARE(main->imgBanner()->image().pixelColor(0, 0), QColor(Qt::blue));
+    m_program->seams->clearRecords();
+    QTest::mouseClick(main->imgBanner(), Qt::LeftButton);
+    QCOMPARE(m_program->seams->openedUrls, QList<QUrl>{QUrl("https://www.larkhaw.example/b")});
+}
+
+void TestBanner::unusableListKeepsTheBannerHidden()
+{
+    fixture()->setRoute("banners.larkhaw.example", "/list.txt", HttpReply::error(404));
+    modLivery::lvBanner = true;
+    modLivery::lvBannerURL = "http://banners.larkhaw.example/list.txt";
+    frmMain *main = m_program->openMain();
+    QVERIFY(fixture()->requestsTo("banners.larkhaw.example", "/list.txt").size() == 1);
+    QVERIFY(!main->imgBanner()->isVisible());
+    QVERIFY(!main->timBanner()->isActive());
+    QVERIFY(!modLivery::lvBanner);
+    QCOMPARE(geometryIn(main, main->Frame1()).top(), 0);
+
+    // A list whose banner records were all passed over shows nothing either.
+    delete frmMain::existing();
+    fixture()->setRoute("banners.larkhaw.example", "/list.txt", HttpReply::data("rotate=true,x=y|imageurl=a.png|", "text/plain"));
+    modLivery::lvBanner = true;
+    main = m_program->openMain();
+    QVERIFY(!main->imgBanner()->isVisible());
+    QVERIFY(!main->timBanner()->isActive());
+}
+
+PN_WEBENGINE_TEST_MAIN(TestBanner)
+#include "tst_banner.moc"
