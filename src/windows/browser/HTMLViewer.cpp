@@ -80,11 +80,13 @@ void HTMLViewer::loadURL(const QString &url)
 {
     if (url.isEmpty())
         return;
+    m_widthAtLastLoad = width();
     load(QUrl::fromUserInput(url));
 }
 
 void HTMLViewer::loadFile(const QString &path)
 {
+    m_widthAtLastLoad = width();
     load(QUrl::fromLocalFile(path));
 }
 

@@ -59,6 +59,9 @@ public:
     // Repaints the view; the page is not fetched again.
     void refresh() override;
     int viewWidth() const override;
+    // The view's width when the page shown was asked for (a generated page is
+    // laid out for it).
+    int widthAtLastLoad() const { return m_widthAtLastLoad; }
     // The title the page gave itself; empty while it has none.
     QString pageTitle() const override { return m_title; }
 
@@ -101,4 +104,5 @@ private:
     QString m_hoverText;  // the last status text passed on
     QString m_title;
     bool m_lockedDown = false;
+    int m_widthAtLastLoad = -1;
 };

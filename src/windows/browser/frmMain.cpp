@@ -321,7 +321,8 @@ void frmMain::HTMLViewer1_DocumentBegin(const QString &url)
     if (isHomePageUrl(url)) {
         modPebblenook::currURL = QString(modPebblenook::kHomePageFile);
         m_txtURL->setText(QStringLiteral("http://www."));
-        m_homePageWidth = m_htmlViewer1->viewWidth();
+        if (m_htmlViewer1->viewWidth() != m_htmlViewer1->widthAtLastLoad())
+            m_resizeSettle->start(); // the window changed size while the page was on its way
         return;
     }
     if (isWebScheme(url) && !modPebblenook::isURLAdServer(url)) {
@@ -378,7 +379,7 @@ void frmMain::Event_Open()
     if (modLivery::lvAppStore)
         modDefaults::strDefaultWebsites = withoutThirdRecord(modDefaults::strDefaultWebsites);
     modMainForm::handleFormOpen();
-    showMaximized();
+    maximise();
     modPebblenook::LoadPages();
     static bool adServersLoaded = false;
     if (!adServersLoaded) {
@@ -392,6 +393,26 @@ void frmMain::Event_Open()
     }
 }
 
+void frmMain::maximise()
+{
+    showMaximized();
+    // Without a window manager nobody carries the request out: the window then
+    // takes the screen's working area itself.
+    QTimer::singleShot(200, this, [this] {
+        QScreen *screen = this->screen();
+        if (!screen || !isMaximized())
+            return;
+        const QRect area = screen->availableGeometry();
+        const QRect outer = frameGeometry();
+        if (outer.width() >= area.width() && outer.height() >= area.height())
+            return;
+        const QRect inner = geometry();
+        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                             outer.bottom() - inner.bottom());
+        setGeometry(area.marginsRemoved(frame));
+    });
+}
+
 void frmMain::Event_Close()
 {
     modProgramSpecific::eventFormUnload();
@@ -399,17 +420,18 @@ void frmMain::Event_Close()
 
 void frmMain::Event_Resized()
 {
-    if (modPebblenook::currURL.contains(modPebblenook::kHomePageFile, Qt::CaseInsensitive))
-        m_resizeSettle->start();
+    // Whether the home page shows is asked once the size has settled: a
+    // window that opens is resized while its home page is still on its way.
+    m_resizeSettle->start();
 }
 
 void frmMain::rebuildHomePageForSize()
 {
     if (!modPebblenook::currURL.contains(modPebblenook::kHomePageFile, Qt::CaseInsensitive))
         return;
-    if (m_htmlViewer1->viewWidth() == m_homePageWidth)
+    // The page already fits when it was built for this width.
+    if (m_htmlViewer1->viewWidth() == m_htmlViewer1->widthAtLastLoad())
         return;
-    m_homePageWidth = m_htmlViewer1->viewWidth();
     modPebblenook::MakeHomePage(*m_htmlViewer1);
 }
 

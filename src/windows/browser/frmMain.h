@@ -117,6 +117,7 @@ private:
     void AddMenuHandlers();
     void editCommand(const QString &name);
     void rebuildHomePageForSize();
+    void maximise();
 
     MenuBar1 *m_menuBar = nullptr;
     QWidget *m_content = nullptr;
@@ -135,5 +136,4 @@ private:
     Toolbar1 *m_tbMain = nullptr;
     QTimer *m_timKiosk = nullptr;
     QTimer *m_resizeSettle = nullptr; // home page rebuilds wait for the size to settle
-    int m_homePageWidth = -1;        // view width the shown home page was built for
 };
