@@ -7,6 +7,7 @@
 #include "core/modUsefulFunctions.h"
 #include "filter/HomePage.h"
 #include "filter/KidMode.h"
+#include "filter/KidNavigation.h"
 #include "filter/SiteListText.h"
 #include "filter/modPebblenook.h"
 #include "localization/modLanguages.h"
@@ -24,7 +25,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -150,7 +150,7 @@ void frmMain::CreateControls()
     connect(m_htmlViewer1, &HTMLViewer::StatusChanged, this, &frmMain::HTMLViewer1_StatusChanged);
     connect(m_htmlViewer1, &HTMLViewer::LoadEnded, this, [](const QString &url, bool) {
         // The home-page pass of the filter ends with the home page's load.
-        if (isHomePageUrl(url))
+        if (modPebblenook::isHomePageUrl(url))
             modGlobals::bLoadingHomePage = false;
     });
     registerControl(QStringLiteral("HTMLViewer1"), m_htmlViewer1);
@@ -318,7 +318,7 @@ bool frmMain::HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame)
 
 void frmMain::HTMLViewer1_DocumentBegin(const QString &url)
 {
-    if (isHomePageUrl(url)) {
+    if (modPebblenook::isHomePageUrl(url)) {
         modPebblenook::currURL = QString(modPebblenook::kHomePageFile);
         m_txtURL->setText(QStringLiteral("http://www."));
         if (m_htmlViewer1->viewWidth() != m_htmlViewer1->widthAtLastLoad())
@@ -580,13 +580,4 @@ QString frmMain::searchAddress(const QString &words)
     if (prefix.isEmpty())
         prefix = modDefaults::strDefaultSearch; // an unreadable store still searches
     return prefix + QString::fromLatin1(QUrl::toPercentEncoding(words));
-}
-
-bool frmMain::isHomePageUrl(const QString &url)
-{
-    const QUrl address(url);
-    if (!address.isLocalFile())
-        return false;
-    const QString homePage = QDir(modUsefulFunctions::getProgramFolder()).filePath(QString(modPebblenook::kHomePageFile));
-    return QDir::cleanPath(address.toLocalFile()) == QDir::cleanPath(homePage);
 }

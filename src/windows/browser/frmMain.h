@@ -104,8 +104,6 @@ public:
     // The address the search field's words make: the "txtSearch" prefix and the
     // words percent-encoded.
     static QString searchAddress(const QString &words);
-    // True when url is the generated home page in the program data folder.
-    static bool isHomePageUrl(const QString &url);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "support/WebEngineTestMain.h"
 
+#include "filter/KidNavigation.h"
 #include "windows/browser/frmNewBrowser.h"
 
 #include <QLabel>
@@ -254,7 +255,7 @@ void TestMainBrowsing::homePageFollowsTheWindowsWidth()
     QVERIFY(pntest::waitUntil([&] { return begun.size() >= 1; }, 5000));
     pntest::settle(500);
     QCOMPARE(begun.size(), 1);
-    QVERIFY(frmMain::isHomePageUrl(begun.first().at(0).toString()));
+    QVERIFY(modPebblenook::isHomePageUrl(begun.first().at(0).toString()));
 
     // On any other page a resize leaves the page as it is.
     main->txtURL()->setText("http://www.storytime.example/tales/index.html");
