@@ -4,6 +4,7 @@
 #include "windows/browser/HTMLViewer.h"
 #include "windows/browser/frmBrowser.h"
 #include "windows/browser/frmMain.h"
+#include "windows/info/frmSplash.h"
 
 namespace browserWindows {
 
@@ -55,6 +56,13 @@ void install()
 {
     static Windows windows;
     modPebblenook::setBrowserWindows(&windows);
+    // The splash hands over to the main window, created (and opened) on first use.
+    frmSplash::mainWindowOpener() = [] {
+        frmMain *window = frmMain::instance();
+        window->show();
+        window->raise();
+        window->activateWindow();
+    };
 }
 
 } // namespace browserWindows

@@ -1,6 +1,7 @@
 #pragma once
 // Gives the page generators and kid mode (filter/BrowserWindows.h) the real
-// browser windows: the main window and the kid-mode window.
+// browser windows, the main window and the kid-mode window, and lets the
+// splash hand over to the main window.
 
 namespace browserWindows {
 
