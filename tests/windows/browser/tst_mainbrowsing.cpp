@@ -247,8 +247,14 @@ void TestMainBrowsing::homePageFollowsTheWindowsWidth()
 {
     frmMain *main = m_program->openMain();
     main->showNormal();
-    pntest::settle(600); // the home page built for the opening size
-    QSignalSpy begun(main->HTMLViewer1(), &HTMLViewer::DocumentBegin);
+    HTMLViewer *view = main->HTMLViewer1();
+    // Whatever the opening sizes asked for has been built and shown.
+    auto settled = [&] {
+        pntest::settle(400);
+        return !view->page()->isLoading() && view->viewWidth() == view->widthAtLastLoad();
+    };
+    QVERIFY(pntest::waitUntil(settled, 10000));
+    QSignalSpy begun(view, &HTMLViewer::DocumentBegin);
     main->resize(700, 500);
     pntest::settle(50);
     main->resize(900, 600); // a drag: only the settled size counts
