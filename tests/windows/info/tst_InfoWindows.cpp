@@ -9,6 +9,7 @@
 #include "core/modDoLivery.h"
 #include "core/modLivery.h"
 #include "core/modPrefsStore.h"
+#include "localization/HelpPage.h"
 #include "localization/LanguageDownload.h"
 #include "localization/modLanguages.h"
 #include "windows/LocalPageView.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 
 using namespace modLanguages;
 
@@ -198,6 +200,8 @@ private slots:
     void helpRunsNoScript()
     {
         frmHelp *help = frmHelp::instance();
+        QSignalSpy opened(help->HTMLViewer1(), &QWebEngineView::loadFinished);
+        QVERIFY(opened.wait(20000));
         strHelpFile = QStringLiteral("<html><head><title>quiet</title></head><body>x"
                                      "<script>document.title='script ran'</script></body></html>");
         QSignalSpy loaded(help->HTMLViewer1(), &QWebEngineView::loadFinished);
@@ -205,6 +209,38 @@ private slots:
         QVERIFY(loaded.wait(20000));
         pntest::settle(200);
         QCOMPARE(help->HTMLViewer1()->title(), QStringLiteral("quiet"));
+    }
+
+    // Escaped link targets still lead to their sections.
+    void contentsLinksReachTheirSections()
+    {
+        const QString title = QStringLiteral("Tom's <b>tips</b> & Über \"more\"");
+        const QString source = QStringLiteral("<LANGUAGE_GROUP><LANGUAGE_NAME>English - English</LANGUAGE_NAME>"
+                                              "<TRANSLATION_ITEMS>")
+                               + QStringLiteral("<p>lead-in</p>").repeated(400) + QStringLiteral("<h1>") + title
+                               + QStringLiteral("</h1>the section<p>tail</p>")
+                               + QStringLiteral("</TRANSLATION_ITEMS></LANGUAGE_GROUP>");
+        frmHelp *help = frmHelp::instance();
+        QSignalSpy opened(help->HTMLViewer1(), &QWebEngineView::loadFinished);
+        help->show();
+        QVERIFY(opened.wait(20000));
+        strHelpFile = helppage::build(source, kEnglish, helppage::Source::LocalEnglish);
+        QSignalSpy loaded(help->HTMLViewer1(), &QWebEngineView::loadFinished);
+        help->openHelpFile();
+        QVERIFY(loaded.wait(20000));
+
+        // Page scripts are off; the test's own script world still reaches the page.
+        auto run = [&](const QString &script) {
+            auto answer = std::make_shared<std::optional<QVariant>>();
+            help->HTMLViewer1()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                                       [answer](const QVariant &v) { *answer = v; });
+            pntest::waitUntil([&] { return answer->has_value(); }, 5000);
+            return answer->value_or(QVariant());
+        };
+        QCOMPARE(run(QStringLiteral("window.scrollY")).toInt(), 0);
+        run(QStringLiteral("document.querySelector('a[href]').click()"));
+        QVERIFY(pntest::waitUntil([&] { return run(QStringLiteral("window.scrollY")).toInt() > 1000; }, 5000));
+        QCOMPARE(help->HTMLViewer1()->url().adjusted(QUrl::RemoveFragment), QUrl::fromLocalFile(help->fTempHelp()));
     }
 
 private:
