@@ -1,27 +1,25 @@
-#include "core/ProgramInit.h"
-#include "core/modDoLivery.h"
-#include "core/modLivery.h"
-#include "core/modPrefsStore.h"
-#include "localization/modLanguages.h"
+#include "platform/X11KioskBackend.h"
+#include "platform/widgetSeams.h"
+#include "windows/browser/BrowserWindowsLink.h"
+#include "windows/browser/frmBrowser.h"
+#include "windows/startup/App.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <cstdio>
+#include <QApplication>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    modDoLivery::doLivery();
-    modProgramSpecific::doInitProgram();
-    modLanguages::setMessages();
-
-    modPrefsStore::setDBPaths();
-    if (!modPrefsStore::DBPrefs.isEmpty() && !QFileInfo::exists(modPrefsStore::DBPrefs))
-        modPrefsStore::createDatabase();
-
-    const bool ready = !modPrefsStore::DBPrefs.isEmpty() && QFileInfo::exists(modPrefsStore::DBPrefs);
-    std::printf("%s: settings store %s at %s\n", qPrintable(modLivery::lvProgName),
-                ready ? "ready" : "not available", qPrintable(modPrefsStore::DBPrefs));
-    std::printf("The browser windows are not built yet; they arrive with the start-up work of issue 9.\n");
-    return ready ? 0 : 1;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pebblenook"));
+    QApplication::setApplicationVersion(QStringLiteral("%1.%2").arg(PEBBLENOOK_VERSION_MAJOR).arg(PEBBLENOOK_VERSION_MINOR));
+    // The program ends where it says so (the main window's close, or a first-run
+    // window closed with nothing else on screen), never because the splash hid.
+    QApplication::setQuitOnLastWindowClosed(false);
+    seams::installWidgetSeams();
+    browserWindows::install();
+    // Kid mode's presentation mode locks the desktop to the kid-mode window.
+    installX11KioskBackend([] { return static_cast<QWidget *>(frmBrowser::existing()); });
+    if (!App::Event_Open())
+        return 1;
+    return app.exec();
 }

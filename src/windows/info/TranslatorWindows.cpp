@@ -1,14 +1,32 @@
 #include "windows/info/TranslatorWindows.h"
 
+#include "windows/browser/frmBrowser.h"
+#include "windows/browser/frmMain.h"
 #include "windows/settings/frmPass.h"
 #include "windows/settings/frmSettings.h"
+#include "windows/sites/frmAdd.h"
+#include "windows/sites/frmSites.h"
+
+namespace {
+
+template <class W>
+modProgramSpecific::TranslatorWindow window(const char *prefix)
+{
+    return {QString::fromLatin1(prefix), [] { return static_cast<QWidget *>(W::instance()); }};
+}
+
+} // namespace
 
 QList<modProgramSpecific::TranslatorWindow> translatorWindows()
 {
-    // In the order of translatorWindowPrefixes(); the browser and website
-    // windows join as they are built.
+    // In the order of translatorWindowPrefixes(); the pop-up window and the
+    // thumbnail grabber join when they have accessors of their own.
     return {
-        {QStringLiteral("FRMPASS"), [] { return static_cast<QWidget *>(frmPass::instance()); }},
-        {QStringLiteral("FRMSETTINGS"), [] { return static_cast<QWidget *>(frmSettings::instance()); }},
+        window<frmMain>("FRMMAIN"),
+        window<frmAdd>("FRMADD"),
+        window<frmBrowser>("FRMBROWSER"),
+        window<frmPass>("FRMPASS"),
+        window<frmSettings>("FRMSETTINGS"),
+        window<frmSites>("FRMSITES"),
     };
 }

@@ -1,0 +1,193 @@
+// Start-up: from the first step of the program's start to its main window's
+// home page loaded (the splash's fixed three seconds left out), and the memory
+// of all the program's processes then, each against a bare web view loading
+// the same generated page. Each run is a fresh process of this executable, so
+// that both sides pay the web engine's start.
+
+#include "bench.h"
+
+#include "core/AppOpen.h"
+#include "core/modPrefsStore.h"
+#include "filter/KidNavigation.h"
+#include "platform/widgetSeams.h"
+#include "windows/browser/BrowserWindowsLink.h"
+#include "windows/browser/HTMLViewer.h"
+#include "windows/browser/frmMain.h"
+#include "windows/info/frmSplash.h"
+#include "windows/startup/App.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEngineView>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const char *const kChildVariable = "PN_STARTUP_BENCH_CHILD";
+const char *const kDataVariable = "PN_STARTUP_BENCH_DATA";
+
+// Proportional set size of a process and all its descendants, in kB.
+qint64 treeMemoryKb(qint64 root)
+{
+    QHash<qint64, QList<qint64>> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            children[fields.at(1).toLongLong()].append(pid);
+    }
+    qint64 total = 0;
+    QList<qint64> pending{root};
+    while (!pending.isEmpty()) {
+        const qint64 pid = pending.takeLast();
+        pending += children.value(pid);
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+        if (!rollup.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : rollup.readAll().split('\n')) {
+            if (line.startsWith("Pss:"))
+                total += line.mid(4).trimmed().split(' ').first().toLongLong();
+        }
+    }
+    return total;
+}
+
+[[noreturn]] void finish(qint64 elapsedMs)
+{
+    // Let the engine's processes settle on the loaded page before measuring.
+    QEventLoop settle;
+    QTimer::singleShot(500, &settle, &QEventLoop::quit);
+    settle.exec();
+    std::printf("STARTUP-RESULT %lld %lld\n", static_cast<long long>(elapsedMs),
+                static_cast<long long>(treeMemoryKb(QCoreApplication::applicationPid())));
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+void runProgram()
+{
+    QElapsedTimer clock;
+    clock.start();
+    seams::installWidgetSeams();
+    browserWindows::install();
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (!App::Event_Open())
+        std::_Exit(2);
+    const qint64 beforeSplash = clock.elapsed();
+    // The splash's wait is left out: hand over at once.
+    clock.restart();
+    frmSplash::existing()->timSplash_Action();
+    HTMLViewer *view = frmMain::existing()->HTMLViewer1();
+    QObject::connect(view, &HTMLViewer::LoadEnded, [&](const QString &url, bool) {
+        if (modPebblenook::isHomePageUrl(url))
+            finish(beforeSplash + clock.elapsed());
+    });
+    QCoreApplication::exec();
+}
+
+void runBare()
+{
+    const QString page = QDir(qEnvironmentVariable(kDataVariable)).filePath(QStringLiteral("Pebblenook/pnhomepage.html"));
+    QElapsedTimer clock;
+    clock.start();
+    auto *view = new QWebEngineView;
+    view->resize(1024, 700);
+    view->show();
+    QObject::connect(view, &QWebEngineView::loadFinished, [&](bool) { finish(clock.elapsed()); });
+    view->load(QUrl::fromLocalFile(page));
+    QCoreApplication::exec();
+}
+
+struct Sample {
+    double ms = 0;
+    double kb = 0;
+};
+
+bool runChild(const QString &kind, const QString &dataHome, Sample &sample)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildVariable), kind);
+    env.insert(QString::fromLatin1(kDataVariable), dataHome);
+    // The program's web profile keeps its cache and settings beside the data, not with the user's.
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), dataHome + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dataHome + QStringLiteral("/config"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("startup")});
+    if (!child.waitForFinished(120000))
+        return false;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("STARTUP-RESULT ")) {
+            const QList<QByteArray> parts = line.split(' ');
+            sample.ms = parts.value(1).toDouble();
+            sample.kb = parts.value(2).toDouble();
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+PN_BENCH("startup")
+{
+    const QString childKind = qEnvironmentVariable(kChildVariable);
+    if (!childKind.isEmpty()) {
+        qputenv("XDG_DATA_HOME", qgetenv(kDataVariable));
+        if (childKind == QLatin1String("program"))
+            runProgram();
+        else
+            runBare();
+        std::_Exit(3);
+    }
+
+    // One data folder for every run: the first launch is past, a language chosen.
+    QTemporaryDir dataHome;
+    const QByteArray previous = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+    modLivery::eventAppOpen();
+    modPrefsStore::savePrefsData(QStringLiteral("UserAgreement2"), QStringLiteral("True"));
+    modPrefsStore::savePrefsData(QStringLiteral("ChoseLang"), QStringLiteral("True"));
+    qputenv("XDG_DATA_HOME", previous);
+
+    Sample warm;
+    if (!runChild(QStringLiteral("program"), dataHome.path(), warm)) { // writes the home page
+        std::printf("startup: the program did not reach its home page\n");
+        return;
+    }
+    std::vector<double> programMs, programKb, bareMs, bareKb;
+    for (int round = 0; round < 5; ++round) {
+        Sample program, bare;
+        if (!runChild(QStringLiteral("bare"), dataHome.path(), bare)
+            || !runChild(QStringLiteral("program"), dataHome.path(), program)) {
+            std::printf("startup: a run did not finish\n");
+            return;
+        }
+        programMs.push_back(program.ms);
+        programKb.push_back(program.kb);
+        bareMs.push_back(bare.ms);
+        bareKb.push_back(bare.kb);
+    }
+    const double pMs = bench::median(programMs), bMs = bench::median(bareMs);
+    const double pKb = bench::median(programKb), bKb = bench::median(bareKb);
+    bench::report(QStringLiteral("startup to home page, program"), pMs, QStringLiteral("ms"));
+    bench::report(QStringLiteral("startup to home page, bare view"), bMs, QStringLiteral("ms"));
+    bench::report(QStringLiteral("startup time ratio (limit 1.3)"), pMs / bMs, QString());
+    bench::report(QStringLiteral("startup memory, program"), pKb / 1024.0, QStringLiteral("MB"));
+    bench::report(QStringLiteral("startup memory, bare view"), bKb / 1024.0, QStringLiteral("MB"));
+    bench::report(QStringLiteral("startup memory ratio (limit 1.2)"), pKb / bKb, QString());
+}

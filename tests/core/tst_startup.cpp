@@ -1,0 +1,201 @@
+// The start-up road offscreen: first launch through the agreement, the chooser
+// and the splash to the main window; later launches; quitting from the first
+// windows; a store that cannot be made.
+
+#include "StartupRoad.h"
+#include "support/WebEngineTestMain.h"
+#include "windows/browser/EventLoopWait.h"
+
+#include "core/AppOpen.h"
+#include "core/modLivery.h"
+#include "localization/modLanguages.h"
+#include "windows/browser/modMainForm.h"
+#include "windows/startup/App.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSqlDatabase>
+#include <QTimer>
+
+using namespace pntest;
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        resetStartupRoad();
+        seams.emplace();
+    }
+    void cleanup()
+    {
+        resetStartupRoad();
+        seams.reset();
+    }
+
+    void firstLaunchWalksAgreementChooserSplashMain()
+    {
+        TempDataHome home;
+        QVERIFY(App::Event_Open());
+        frmAgreement *agreement = frmAgreement::existing();
+        QVERIFY(agreement && agreement->isVisible());
+        QCOMPARE(visibleWindows(), QWidgetList{agreement});
+        QCOMPARE(agreement->windowTitle(), modLivery::lvProgName);
+        QVERIFY(agreement->txtEULA()->toPlainText().contains(QStringLiteral("Pebblenook")));
+        QVERIFY(!frmStartup::existing()->isVisible());
+
+        // The decision again on unchanged settings: the same window, nothing new.
+        frmStartup::existing()->doOpen();
+        QCOMPARE(visibleWindows(), QWidgetList{agreement});
+
+        QVERIFY(!agreement->cmdNext()->isEnabled());
+        for (bool ticked : {true, false, true}) {
+            agreement->chkUser()->click();
+            QCOMPARE(agreement->cmdNext()->isEnabled(), ticked);
+        }
+        agreement->cmdNext()->click();
+        QCOMPARE(setting("UserAgreement2"), QStringLiteral("True"));
+        frmLangs *chooser = frmLangs::existing();
+        QVERIFY(chooser && chooser->isVisible());
+        QCOMPARE(modLanguages::frmCallingName, QStringLiteral("Startup"));
+        QTRY_VERIFY(!frmAgreement::existing());
+
+        QCOMPARE(chooser->cmbLang()->currentText(), QStringLiteral("English - English"));
+        QElapsedTimer clock;
+        chooser->cmdOK()->click();
+        clock.start();
+        QCOMPARE(setting("Language"), QStringLiteral("English - English"));
+        QCOMPARE(setting("ChoseLang"), QStringLiteral("True"));
+        QVERIFY(modLanguages::frmCallingName.isEmpty());
+        frmSplash *splash = frmSplash::existing();
+        QVERIFY(splash && splash->isVisible());
+        QCOMPARE(splash->windowTitle(), modLivery::lvProgName);
+        QCOMPARE(splash->size(), QSize(480, 320));
+        QTRY_VERIFY(!frmLangs::existing());
+        QVERIFY(!frmMain::existing());
+
+        QVERIFY(waitUntil([] { return frmMain::existing() && frmMain::existing()->isVisible(); }, 10000));
+        QVERIFY2(clock.elapsed() >= frmSplash::kSplashMilliseconds - 100, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!splash->isVisible());
+        QCOMPARE(frmSplash::existing(), splash);
+
+        // Once handed over, the decision brings back no splash.
+        frmStartup::existing()->doOpen();
+        QVERIFY(!splash->isVisible());
+        QCOMPARE(visibleWindows(), QWidgetList{frmMain::existing()});
+
+        // A later launch with that folder goes straight to the splash.
+        resetStartupRoad();
+        QVERIFY(App::Event_Open());
+        QVERIFY(!frmAgreement::existing() && !frmLangs::existing());
+        QVERIFY(frmSplash::existing() && frmSplash::existing()->isVisible());
+        QVERIFY(waitUntil([] { return frmMain::existing() && frmMain::existing()->isVisible(); }, 10000));
+        QVERIFY(!frmSplash::existing()->isVisible());
+    }
+
+    void anyStoredTextCountsAsDone()
+    {
+        TempDataHome home;
+        modLivery::eventAppOpen();
+        modPrefsStore::savePrefsData(QStringLiteral("ChoseLang"), QStringLiteral("yes"));
+        // Agreement missing while a language was chosen: Next goes straight on.
+        QVERIFY(App::Event_Open());
+        frmAgreement *agreement = frmAgreement::existing();
+        QVERIFY(agreement);
+        agreement->chkUser()->click();
+        agreement->cmdNext()->click();
+        QVERIFY(!frmLangs::existing());
+        QVERIFY(frmSplash::existing() && frmSplash::existing()->isVisible());
+    }
+
+    // The second bundled language translates the chooser and the main window at
+    // once, and the next start comes up in it.
+    void secondLanguageFromTheMainWindow()
+    {
+        TempDataHome home;
+        modLivery::eventAppOpen();
+        modPrefsStore::savePrefsData(QStringLiteral("UserAgreement2"), QStringLiteral("True"));
+        modPrefsStore::savePrefsData(QStringLiteral("ChoseLang"), QStringLiteral("True"));
+        QVERIFY(App::Event_Open());
+        frmSplash::existing()->timSplash_Action();
+        frmMain *main = frmMain::existing();
+        QVERIFY(main && main->isVisible());
+        QCOMPARE(main->cmdGo()->text(), QStringLiteral("Go"));
+        const QString german = modLanguages::aLangList.value(1);
+        QCOMPARE(german, QStringLiteral("German - Deutsch"));
+
+        modMainForm::handleMenuGlobal(QStringLiteral("mnuChangeLanguages"));
+        frmLangs *chooser = frmLangs::existing();
+        QVERIFY(chooser && chooser->isVisible());
+        pickLanguage(chooser, german);
+        QCOMPARE(chooser->lblLanguage()->text(), QStringLiteral("Sprache:"));
+        QCOMPARE(main->cmdGo()->text(), QStringLiteral("Los"));
+        chooser->cmdOK()->click();
+        QCOMPARE(setting("Language"), german);
+        QVERIFY(!frmSplash::existing()->isVisible());
+
+        resetStartupRoad();
+        QVERIFY(App::Event_Open());
+        QCOMPARE(modLanguages::strLang, german);
+        frmSplash::existing()->timSplash_Action();
+        QCOMPARE(frmMain::existing()->cmdGo()->text(), QStringLiteral("Los"));
+    }
+
+    // Closing a first-run window with nothing else on screen ends the program;
+    // Cancel ends it even with the box ticked; neither stores anything.
+    void firstRunWindowsQuit_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("agreement Cancel, box ticked") << "cancel";
+        QTest::newRow("agreement close box") << "closeAgreement";
+        QTest::newRow("chooser close box") << "closeChooser";
+    }
+    void firstRunWindowsQuit()
+    {
+        QFETCH(QString, how);
+        TempDataHome home;
+        if (how == QLatin1String("closeChooser")) {
+            modLivery::eventAppOpen();
+            modPrefsStore::savePrefsData(QStringLiteral("UserAgreement2"), QStringLiteral("True"));
+        }
+        QVERIFY(App::Event_Open());
+        QTimer::singleShot(0, [how] {
+            if (how == QLatin1String("cancel")) {
+                frmAgreement::existing()->chkUser()->click();
+                frmAgreement::existing()->cmdCancel()->click();
+            } else if (how == QLatin1String("closeAgreement")) {
+                frmAgreement::existing()->close();
+            } else {
+                frmLangs::existing()->close();
+            }
+        });
+        QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(setting("ChoseLang"), QString());
+        QCOMPARE(setting("Language"), QString());
+        if (how != QLatin1String("closeChooser"))
+            QCOMPARE(setting("UserAgreement2"), QString());
+    }
+
+    void storeThatCannotBeMadeQuitsAfterItsMessage()
+    {
+        TempDataHome home;
+        QFile blocker(home.programFolder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QVERIFY(!App::Event_Open());
+        QVERIFY(visibleWindows().isEmpty());
+        QVERIFY(!seams->messages.isEmpty());
+        for (const QString &message : seams->messages)
+            QCOMPARE(message, modLanguages::getMessage(QStringLiteral("MSG_TOLLGATE04")));
+    }
+
+private:
+    std::optional<SeamRecorder> seams;
+};
+
+PN_WEBENGINE_TEST_MAIN(TestStartup)
+#include "tst_startup.moc"
