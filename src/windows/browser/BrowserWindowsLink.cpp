@@ -41,7 +41,8 @@ public:
     }
     void showPasswordPanel() override
     {
-        // The kid-mode window's password panel comes with that window's issue.
+        if (frmBrowser *window = frmBrowser::existing())
+            window->ShowPass();
     }
     void closeKidWindow() override
     {

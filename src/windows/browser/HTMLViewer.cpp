@@ -52,6 +52,14 @@ QWebEnginePage *HTMLViewerPage::createWindow(WebWindowType)
     return m_view->raiseNewWindow();
 }
 
+QStringList HTMLViewerPage::chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
+                                        const QStringList &acceptedMimeTypes)
+{
+    if (m_view->isLockedDown())
+        return {};
+    return QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes);
+}
+
 // ---- HTMLViewer --------------------------------------------------------------
 
 HTMLViewer::HTMLViewer(QWidget *parent) : QWebEngineView(parent)

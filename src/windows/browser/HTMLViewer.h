@@ -34,6 +34,8 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage *createWindow(WebWindowType type) override;
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
+                            const QStringList &acceptedMimeTypes) override;
 
 private:
     HTMLViewer *m_view;
@@ -66,7 +68,8 @@ public:
     QString pageTitle() const override { return m_title; }
 
     // For the child's windows: no context menu (so no developer tools or page
-    // source), no handing of unknown schemes to other programs.
+    // source), no handing of unknown schemes to other programs, no file dialog
+    // for a page's file field (it could browse, rename and delete files).
     void lockDown();
     bool isLockedDown() const { return m_lockedDown; }
 

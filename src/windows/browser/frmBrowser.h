@@ -1,25 +1,121 @@
 #pragma once
-// The kid-mode window: the full-screen window in which a child browses.
+// The kid-mode window: the full-screen window in which a child browses. Every
+// navigation passes the kid-mode rule (filter/KidNavigation.h); refusals are
+// logged and beep; new-window requests become filtered pop-up windows or are
+// refused; the time limit replaces the page by the time-out page; leaving asks
+// for the parent's password in the window's own panel.
 //
-// AWAITING ITS ISSUE: only the window class with its accessor, designed
-// title and web view exists yet, so that entering kid mode and the main
-// window's commands reach it; its filtering, toolbar, picture buttons, time
-// limit and password panel come with the issue that builds the kid-mode window.
+// The window cannot be closed while kid mode is on (only leaving kid mode
+// closes it), and while it exists the keys that would open, close or leave a
+// window do nothing (KidModeKeys).
 
 #include "localization/FormControls.h"
 #include "windows/ImplicitWindow.h"
 
-#include <QWidget>
+#include <QMainWindow>
 
 class HTMLViewer;
+class KidModeKeys;
+class LockedEdges;
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class QToolButton;
+class Toolbar2;
 
-class frmBrowser : public QWidget, public ImplicitWindow<frmBrowser>, public TranslatableForm {
+class frmBrowser : public QMainWindow, public ImplicitWindow<frmBrowser>, public TranslatableForm {
     Q_OBJECT
 public:
     frmBrowser();
+    ~frmBrowser() override;
+
+    // Design size of the content area below the toolbar.
+    static constexpr QSize kDesignSize{600, 128};
+
+    // ---- Properties ----
+    QString currDomain;
+    QString currURL;       // last page to judge that began here; the opener of pop-ups
+    QString lastStatusURL; // last status text of the home-page sound check
+    bool bOnHomepage = false;
+
+    // ---- Controls ----
     HTMLViewer *HTMLViewer1() const { return m_htmlViewer1; }
-    void Event_Open() {}
+    QTimer *timTimeout() const { return m_timTimeout; }
+    QTimer *Timer1() const { return m_timer1; }
+    Toolbar2 *Toolbar21() const { return m_toolbar21; }
+    QToolButton *cmdBack() const { return m_cmdBack; }
+    QToolButton *cmdForward() const { return m_cmdForward; }
+    QToolButton *cmdHome() const { return m_cmdHome; }
+    QToolButton *cmdExit() const { return m_cmdExit; }
+    QLabel *txtStatus() const { return m_txtStatus; }
+    QFrame *rPass() const { return m_rPass; }
+    QPushButton *cmdCancel() const { return m_cmdCancel; }
+    QPushButton *cmdOK() const { return m_cmdOK; }
+    QLineEdit *txtPass() const { return m_txtPass; }
+    QLabel *StaticText1() const { return m_staticText1; }
+    QWidget *contentArea() const { return m_content; }
+
+    // ---- Control events ----
+    void HTMLViewer1_TitleChanged(const QString &title);
+    bool HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame);
+    HTMLViewer *HTMLViewer1_NewWindow();
+    void HTMLViewer1_DocumentBegin(const QString &url);
+    void HTMLViewer1_StatusChanged(const QString &text);
+    void HTMLViewer1_DocumentComplete(const QString &url);
+    void timTimeout_Action();
+    void Timer1_Action();
+    void Toolbar21_Action(QAction *item);
+    void cmdBack_Action();
+    void cmdForward_Action();
+    void cmdHome_Action();
+    void cmdExit_Action();
+    void cmdCancel_Action();
+    void cmdOK_Action();
+    bool txtPass_KeyDown(const QString &key);
+
+    // ---- Window events ----
+    void Event_Open();
+    void Event_Close();
+
+    // ---- Methods ----
+    void handleClick(const QString &name);
+    bool isOnDomain(const QString &url, const QString &domain) const;
+    void PlayRandomNote();
+    void TimeoutNow();
+    void MakeTopmost();
+    void ShowPass();
+    void HidePass();
+
+protected:
+    void CheckPass();
+    void closeEvent(QCloseEvent *event) override;
 
 private:
-    HTMLViewer *m_htmlViewer1;
+    void Layout();
+    void CreateControls();
+    QToolButton *pictureButton(const QString &name, const QImage &icon, int left);
+    void HTMLViewer1_LoadEnded(const QString &url);
+
+    KidModeKeys *m_keys = nullptr;
+    QWidget *m_content = nullptr;
+    LockedEdges *m_locks = nullptr;
+    LockedEdges *m_passLocks = nullptr;
+    HTMLViewer *m_htmlViewer1 = nullptr;
+    QTimer *m_timTimeout = nullptr;
+    QTimer *m_timer1 = nullptr;
+    Toolbar2 *m_toolbar21 = nullptr;
+    QToolButton *m_cmdBack = nullptr;
+    QToolButton *m_cmdForward = nullptr;
+    QToolButton *m_cmdHome = nullptr;
+    QToolButton *m_cmdExit = nullptr;
+    QLabel *m_txtStatus = nullptr;
+    QFrame *m_rPass = nullptr;
+    QPushButton *m_cmdCancel = nullptr;
+    QPushButton *m_cmdOK = nullptr;
+    QLineEdit *m_txtPass = nullptr;
+    QLabel *m_staticText1 = nullptr;
+    bool m_closed = false;
 };

@@ -1,0 +1,129 @@
+#pragma once
+// Kid mode as a parent starts it, for tests of the kid-mode and pop-up windows:
+// branding, default messages, a fresh settings store with a small allowed list,
+// the real browser windows linked to the page engine, the main window open,
+// recording doubles of the desktop services and of the kiosk.
+
+#include "EventLoopWait.h"
+#include "support/KioskRecorder.h"
+#include "support/SeamRecorder.h"
+
+#include "core/modDoLivery.h"
+#include "core/modGlobals.h"
+#include "core/modPrefsStore.h"
+#include "core/modUsefulFunctions.h"
+#include "filter/KidMode.h"
+#include "filter/modPebblenook.h"
+#include "localization/modLanguages.h"
+#include "windows/browser/BrowserWindowsLink.h"
+#include "windows/browser/HTMLViewer.h"
+#include "windows/browser/frmBrowser.h"
+#include "windows/browser/frmMain.h"
+#include "windows/browser/frmNewBrowser.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <memory>
+
+namespace pntest {
+
+// Waits until a closed window is deleted (a close asked for outside any
+// event loop is carried out by the next one).
+template <class W>
+bool waitGone(const QPointer<W> &window, int timeoutMs = 5000)
+{
+    return waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !window;
+    }, timeoutMs);
+}
+
+// Sites: kids.example/games/ (its own folder only, pop-ups allowed) and
+// nopop.example (pop-ups not allowed).
+inline const QString kKidsSiteList = QStringLiteral(
+    "Kids|http://kids.example/games/|True|False|False|False|False|Local,none|True*^*"
+    "No Popups|http://nopop.example/|True|False|False|False|False|Local,none|False*^*");
+
+class KidWindowFixture {
+public:
+    KidWindowFixture()
+    {
+        modDoLivery::doLivery();
+        modLanguages::setMessages();
+        modPrefsStore::setDBPaths();
+        QFile::remove(modPrefsStore::DBPrefs);
+        QFile::remove(logPath());
+        modPrefsStore::createDatabase();
+        for (const char *name : {"chkLogGood", "chkLogBad", "chkSound"})
+            modPrefsStore::savePrefsData(QLatin1String(name), QStringLiteral("True"));
+        setUserSetting(QStringLiteral("SiteList"), kKidsSiteList);
+        modPebblenook::aAdServers = {QStringLiteral("adnet.example")};
+        browserWindows::install();
+        modPebblenook::bKidsMode = false;
+        modPebblenook::bTimeout = false;
+        modGlobals::bLoadingHomePage = false;
+        seams = std::make_unique<SeamRecorder>();
+        kiosk = std::make_unique<KioskRecorder>();
+    }
+    ~KidWindowFixture() { closeWindows(); }
+
+    static QString logPath() { return modUsefulFunctions::getProgramFolder() + QStringLiteral("/log.txt"); }
+    static void setUserSetting(const QString &name, const QString &value)
+    {
+        modPrefsStore::savePrefsData(QStringLiteral("Default") + name, value);
+    }
+
+    // The browsing log as "status\ttext" lines (the time taken off).
+    static QStringList logLines()
+    {
+        QFile log(logPath());
+        QStringList lines;
+        if (!log.open(QIODevice::ReadOnly))
+            return lines;
+        const QStringList raw = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        for (const QString &line : raw)
+            lines << line.section(u'\t', 1).trimmed();
+        return lines;
+    }
+    static void clearLog() { QFile::remove(logPath()); }
+
+    // Starts kid mode as the main window does and waits for the home page.
+    frmBrowser *startKidMode()
+    {
+        if (!frmMain::existing()) {
+            frmMain *main = frmMain::instance();
+            waitUntil([&] { return !main->HTMLViewer1()->page()->isLoading(); });
+        }
+        modPebblenook::FullscreenStart();
+        frmBrowser *window = frmBrowser::existing();
+        if (!window)
+            return nullptr;
+        waitUntil([&] {
+            return !window->Timer1()->isActive() && window->bOnHomepage && !modGlobals::bLoadingHomePage
+                && !window->HTMLViewer1()->page()->isLoading();
+        });
+        clearLog();
+        seams->clearRecords();
+        return window;
+    }
+
+    // Leaves kid mode and waits until the window is gone.
+    static void closeWindows()
+    {
+        if (frmBrowser::existing() && modPebblenook::bKidsMode)
+            modPebblenook::FullscreenEnd();
+        waitGone(QPointer<frmBrowser>(frmBrowser::existing()));
+        delete frmBrowser::existing();
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->inherits("frmNewBrowser"))
+                delete window;
+    }
+
+    std::unique_ptr<SeamRecorder> seams;
+    std::unique_ptr<KioskRecorder> kiosk;
+};
+
+} // namespace pntest

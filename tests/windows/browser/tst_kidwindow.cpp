@@ -1,0 +1,478 @@
+// The kid-mode window and its pop-up windows through the real engine, against
+// pages of realistic host names served by the loopback fixture.
+
+#include "support/WebEngineTestMain.h"
+#include "KidWindowFixture.h"
+
+#include "core/ExitPassword.h"
+#include "filter/KidNavigation.h"
+#include "windows/browser/BrowserProfile.h"
+#include "windows/browser/Toolbar2.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QToolButton>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineHistory>
+#include <QWebEngineProfile>
+#include <optional>
+
+using pntest::HttpReply;
+using pntest::KidWindowFixture;
+using pntest::waitUntil;
+
+namespace {
+
+const QString kGames = QStringLiteral("http://kids.example/games/index.html");
+const QString kAllowedBlocked = QStringLiteral("Blocked - Not in Allowed List");
+
+QList<frmNewBrowser *> openPopups()
+{
+    QList<frmNewBrowser *> found;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *popup = qobject_cast<frmNewBrowser *>(window))
+            found << popup;
+    return found;
+}
+
+} // namespace
+
+class TestKidWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void createdAsDesigned();
+    void pagesAreJudged_data();
+    void pagesAreJudged();
+    void mailLinkOpensNothing();
+    void downloadsRefused();
+    void popups_data();
+    void popups();
+    void popupOpensNoFurtherWindow();
+    void timeLimit();
+    void exitWithPassword();
+    void exitWithoutPassword();
+    void closeRequestDoesNotEndKidMode();
+    void keysDoNotLeave_data();
+    void keysDoNotLeave();
+
+private:
+    pntest::HttpFixture *web() { return pntest::webFixture(); }
+    // Loads url in view and waits until it has loaded, or for a while when it should not.
+    bool loadAndWait(HTMLViewer *view, const QString &url, int timeoutMs = 5000)
+    {
+        bool ended = false;
+        QString endedUrl;
+        auto c = connect(view, &HTMLViewer::LoadEnded, this, [&](const QString &u) { ended = true; endedUrl = u; });
+        view->loadURL(url);
+        const bool ok = waitUntil([&] { return ended; }, timeoutMs);
+        disconnect(c);
+        return ok && endedUrl == url;
+    }
+
+    std::optional<KidWindowFixture> m_kid;
+    frmBrowser *m_window = nullptr;
+};
+
+void TestKidWindow::init()
+{
+    web()->clearRoutes();
+    web()->clearRequests();
+    web()->setRoute("kids.example", "/games/index.html",
+                    HttpReply::page("Games", "<a id=m href='mailto:someone@kids.example'>mail</a>"
+                                             "<button onclick=\"window.open('/games/pop.html')\">pop</button>"));
+    web()->setRoute("kids.example", "/games/pop.html", HttpReply::page("Pop", "<p>pop</p>"));
+    web()->setRoute("kids.example", "/games/go.html", HttpReply::redirect("http://other.example/x.html"));
+    web()->setRoute("nopop.example", "/index.html", HttpReply::page("No pop-ups"));
+    web()->setRoute("*", "*", HttpReply::page("Elsewhere"));
+    m_kid.emplace();
+    m_window = m_kid->startKidMode();
+    QVERIFY(m_window);
+}
+
+void TestKidWindow::cleanup()
+{
+    m_kid.reset();
+    m_window = nullptr;
+}
+
+void TestKidWindow::createdAsDesigned()
+{
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Pebblenook"));
+    QVERIFY(m_window->isFullScreen());
+    QVERIFY(!(m_window->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!frmMain::existing()->isVisible());
+    QVERIFY(!m_window->rPass()->isVisible());
+    QStringList items;
+    for (QAction *item : m_window->Toolbar21()->actions())
+        items << item->objectName();
+    QCOMPARE(items, (QStringList{"tiBack", "tiForward", "tiHome", "ToolItem1", "tiExit"}));
+    for (QToolButton *button : {m_window->cmdBack(), m_window->cmdForward(), m_window->cmdHome(), m_window->cmdExit()})
+        QVERIFY(button->isVisible());
+    // The view lies under the picture buttons and above the status line.
+    const QRect view = m_window->HTMLViewer1()->geometry();
+    QCOMPARE(view.top(), m_window->cmdHome()->geometry().bottom() + 1 + 5);
+    QVERIFY(view.bottom() < m_window->txtStatus()->geometry().top());
+    QVERIFY(m_window->txtPass()->echoMode() == QLineEdit::Password);
+    QVERIFY(m_window->HTMLViewer1()->contextMenuPolicy() == Qt::NoContextMenu);
+}
+
+void TestKidWindow::pagesAreJudged_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QStringList>("lines"); // log lines the load writes
+    QTest::addColumn<int>("beeps");
+    QTest::addColumn<QString>("loads");     // the address that shows, "" when the page stays
+    QTest::addColumn<QString>("neverAsked"); // a host that must get no request
+    QTest::addColumn<QString>("current");    // the current URL after a vetoed load, when it changed
+
+    QTest::newRow("allowed page") << kGames << QStringList{"Allowed\t" + kGames} << 0 << kGames << "" << "";
+    QTest::newRow("folder without slash") << "http://other.example/games"
+                                          << QStringList{kAllowedBlocked + "\thttp://other.example/games"} << 1 << ""
+                                          << "other.example" << "";
+    QTest::newRow("other extension") << "http://other.example/page.aspx"
+                                     << QStringList{kAllowedBlocked + "\thttp://other.example/page.aspx"} << 1 << ""
+                                     << "other.example" << "";
+    QTest::newRow("long host label") << "http://averylonghostname.site.example/x.html"
+                                     << QStringList{kAllowedBlocked + "\thttp://averylonghostname.site.example/x.html"}
+                                     << 1 << "" << "site.example" << "";
+    QTest::newRow("advertising server") << "http://adnet.example/banner.html" << QStringList{} << 0 << ""
+                                        << "adnet.example" << "";
+    QTest::newRow("redirect to another domain")
+        << "http://kids.example/games/go.html"
+        << QStringList{"Allowed\thttp://kids.example/games/go.html", kAllowedBlocked + "\thttp://other.example/x.html"}
+        << 1 << "" << "other.example" << "http://kids.example/games/go.html";
+    QTest::newRow("data page") << "data:text/html,<h1>hello</h1>" << QStringList{kAllowedBlocked + "\tdata:text/html,..."}
+                               << 1 << "" << "" << "";
+    QTest::newRow("local file") << "file:///etc/hostname" << QStringList{kAllowedBlocked + "\tfile:///etc/hostname"} << 1
+                                << "" << "" << "";
+}
+
+void TestKidWindow::pagesAreJudged()
+{
+    QFETCH(QString, url);
+    QFETCH(QStringList, lines);
+    QFETCH(int, beeps);
+    QFETCH(QString, loads);
+    QFETCH(QString, neverAsked);
+    QFETCH(QString, current);
+
+    HTMLViewer *view = m_window->HTMLViewer1();
+    const QUrl before = view->url();
+    const QString currBefore = m_window->currURL;
+    const QStringList historyBefore = modPebblenook::aURLS;
+
+    bool loaded = false;
+    if (loads.isEmpty()) {
+        // A refusal is over once its log lines are written; then the engine
+        // gets a moment in which it could still (wrongly) load the page.
+        auto c = connect(view, &HTMLViewer::LoadEnded, this, [&](const QString &, bool ok) { loaded = loaded || ok; });
+        view->loadURL(url);
+        waitUntil([&] { return KidWindowFixture::logLines() == lines; }, 3000);
+        pntest::settle(300);
+        disconnect(c);
+    } else {
+        loaded = loadAndWait(view, url);
+    }
+    QCOMPARE(KidWindowFixture::logLines(), lines);
+    QCOMPARE(m_kid->seams->beeps, beeps);
+    if (!neverAsked.isEmpty())
+        QVERIFY(web()->requestsTo(neverAsked).isEmpty());
+    if (loads.isEmpty()) {
+        // A vetoed load changes neither the page, nor the current URL, nor the history.
+        QVERIFY(!loaded);
+        QCOMPARE(view->url(), before);
+        if (current.isEmpty()) {
+            QCOMPARE(m_window->currURL, currBefore);
+            QCOMPARE(modPebblenook::aURLS, historyBefore);
+        } else {
+            // The allowed page began before its redirect was refused.
+            QCOMPARE(m_window->currURL, current);
+            QCOMPARE(modPebblenook::aURLS, historyBefore + QStringList{current});
+        }
+    } else {
+        QVERIFY(loaded);
+        QCOMPARE(m_window->currURL, loads);
+        QCOMPARE(modPebblenook::aURLS.last(), loads);
+        QVERIFY(!m_window->bOnHomepage);
+    }
+}
+
+void TestKidWindow::mailLinkOpensNothing()
+{
+    HTMLViewer *view = m_window->HTMLViewer1();
+    QVERIFY(loadAndWait(view, kGames));
+    KidWindowFixture::clearLog();
+    view->page()->runJavaScript(QStringLiteral("document.getElementById('m').click()"));
+    pntest::settle(500);
+    QCOMPARE(m_kid->seams->openedUrls, QList<QUrl>());
+    QCOMPARE(view->url(), QUrl(kGames));
+    QVERIFY(openPopups().isEmpty());
+}
+
+void TestKidWindow::downloadsRefused()
+{
+    web()->setRoute("kids.example", "/games/game.zip",
+                    HttpReply::data(QByteArray(4096, 'z'), "application/zip")
+                        .withHeader("Content-Disposition", "attachment; filename=game.zip"));
+    QList<QWebEngineDownloadRequest::DownloadState> states;
+    // Connected after the window's own handler, so it sees what that one decided.
+    auto c = connect(browserProfile::profile(), &QWebEngineProfile::downloadRequested, this,
+                     [&](QWebEngineDownloadRequest *download) { states << download->state(); });
+    m_window->HTMLViewer1()->loadURL(QStringLiteral("http://kids.example/games/game.zip"));
+    const bool asked = waitUntil([&] { return !states.isEmpty(); }, 5000);
+    disconnect(c);
+    QVERIFY(asked);
+    QCOMPARE(states, QList<QWebEngineDownloadRequest::DownloadState>{QWebEngineDownloadRequest::DownloadCancelled});
+}
+
+void TestKidWindow::popups_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("beeps");
+    QTest::addColumn<bool>("stays");
+
+    QTest::newRow("allowed") << kGames << "http://kids.example/games/pop.html"
+                             << QStringList{"Allowed\thttp://kids.example/games/pop.html"} << 0 << true;
+    QTest::newRow("first page refused")
+        << kGames << "http://other.example/x.html" << QStringList{kAllowedBlocked + "\thttp://other.example/x.html"} << 1
+        << false;
+    QTest::newRow("site allows no pop-ups")
+        << "http://nopop.example/index.html" << "http://nopop.example/index.html"
+        << QStringList{"Blocked - Popup not allowed\thttp://nopop.example/index.html"} << 1 << false;
+}
+
+void TestKidWindow::popups()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, target);
+    QFETCH(QStringList, lines);
+    QFETCH(int, beeps);
+    QFETCH(bool, stays);
+
+    QVERIFY(loadAndWait(m_window->HTMLViewer1(), opener));
+    KidWindowFixture::clearLog();
+    m_window->HTMLViewer1()->page()->runJavaScript(QStringLiteral("window.open('%1')").arg(target));
+    if (stays) {
+        QVERIFY(waitUntil([] { return openPopups().size() == 1 && openPopups().first()->windowTitle() == "Pop"; }));
+    } else {
+        pntest::settle(500);
+        QVERIFY(openPopups().isEmpty());
+    }
+    QCOMPARE(KidWindowFixture::logLines(), lines);
+    QCOMPARE(m_kid->seams->beeps, beeps);
+    if (!stays)
+        return;
+
+    // The pop-up stays above the kid-mode window and filters its own loads; a
+    // refusal after its first page keeps it open.
+    frmNewBrowser *popup = openPopups().first();
+    QCOMPARE(popup->parentWidget(), m_window);
+    QVERIFY(popup->windowFlags() & Qt::WindowStaysOnTopHint);
+    KidWindowFixture::clearLog();
+    popup->HTMLViewer1()->loadURL(QStringLiteral("http://other.example/games"));
+    QVERIFY(waitUntil([this] { return m_kid->seams->beeps == 1; }));
+    pntest::settle(300);
+    QCOMPARE(KidWindowFixture::logLines(), QStringList{kAllowedBlocked + "\thttp://other.example/games"});
+    QCOMPARE(openPopups().size(), 1);
+    QVERIFY(web()->requestsTo("other.example").isEmpty());
+    // Pop-up pages never enter the history nor become the opener page.
+    QCOMPARE(m_window->currURL, opener);
+
+    // The page may close its own pop-up window.
+    popup->HTMLViewer1()->page()->runJavaScript(QStringLiteral("window.close()"));
+    QVERIFY(waitUntil([] { return openPopups().isEmpty(); }, 3000));
+    QVERIFY(m_window->isVisible());
+}
+
+void TestKidWindow::popupOpensNoFurtherWindow()
+{
+    QVERIFY(loadAndWait(m_window->HTMLViewer1(), kGames));
+    m_window->HTMLViewer1()->page()->runJavaScript(QStringLiteral("window.open('/games/index.html')"));
+    QVERIFY(waitUntil([] { return openPopups().size() == 1 && openPopups().first()->windowTitle() == "Games"; }));
+    frmNewBrowser *popup = openPopups().first();
+    KidWindowFixture::clearLog();
+    m_kid->seams->clearRecords();
+    popup->HTMLViewer1()->page()->runJavaScript(QStringLiteral("window.open('/games/pop.html')"));
+    pntest::settle(600);
+    QCOMPARE(openPopups().size(), 1);
+    QCOMPARE(KidWindowFixture::logLines(), QStringList());
+    QCOMPARE(m_kid->seams->beeps, 0);
+    QVERIFY(web()->requestsTo("kids.example", "/games/pop.html").isEmpty());
+}
+
+void TestKidWindow::timeLimit()
+{
+    // A fresh period with a frozen clock and a 30 minute limit.
+    m_kid.reset();
+    m_kid.emplace();
+    KidWindowFixture::setUserSetting(QStringLiteral("chkTimeout"), QStringLiteral("true"));
+    KidWindowFixture::setUserSetting(QStringLiteral("txtTimeout"), QStringLiteral("30"));
+    const QDateTime start(QDate(2026, 6, 1), QTime(10, 0));
+    m_kid->seams->setNow(start);
+    m_window = m_kid->startKidMode();
+    QVERIFY(m_window);
+    QCOMPARE(modPebblenook::dStartedBrowsing, start);
+    QVERIFY(loadAndWait(m_window->HTMLViewer1(), kGames));
+    // An open pop-up closes within a second once time is up.
+    m_window->HTMLViewer1()->page()->runJavaScript(QStringLiteral("window.open('/games/pop.html')"));
+    QVERIFY(waitUntil([] { return openPopups().size() == 1; }));
+    KidWindowFixture::clearLog();
+
+    m_kid->seams->advance(1799);
+    m_window->timTimeout_Action();
+    QVERIFY(!modPebblenook::bTimeout);
+    QVERIFY(m_window->timTimeout()->isActive());
+    QCOMPARE(KidWindowFixture::logLines(), QStringList());
+
+    m_kid->seams->advance(1);
+    m_window->timTimeout_Action();
+    QVERIFY(modPebblenook::bTimeout);
+    QVERIFY(!m_window->timTimeout()->isActive());
+    QCOMPARE(KidWindowFixture::logLines(),
+             (QStringList{"Status\tTime limit reached", "Status\tTotal time browsing: 30 Minutes"}));
+    QVERIFY(waitUntil([this] {
+        return modPebblenook::isTimeoutPageUrl(m_window->HTMLViewer1()->url().toString(QUrl::FullyEncoded))
+            && !m_window->HTMLViewer1()->page()->isLoading();
+    }));
+    QVERIFY(waitUntil([] { return openPopups().isEmpty(); }, 2500));
+
+    // From now on only the time-out page loads, in the kid-mode view and in pop-ups.
+    KidWindowFixture::clearLog();
+    web()->clearRequests();
+    const QUrl timeoutPage = m_window->HTMLViewer1()->url();
+    for (const QString &url : {kGames, QStringLiteral("http://kids.example/pntimeout.html")})
+        QVERIFY(!loadAndWait(m_window->HTMLViewer1(), url, 400));
+    m_window->handleClick(QStringLiteral("tiHome"));
+    // The engine's own history keys lead back to no earlier page either.
+    QWidget *pageWidget = m_window->HTMLViewer1()->focusProxy() ? m_window->HTMLViewer1()->focusProxy()
+                                                                  : m_window->HTMLViewer1();
+    QTest::keyClick(pageWidget, Qt::Key_Left, Qt::AltModifier);
+    QTest::keyClick(pageWidget, Qt::Key_Backspace);
+    QTest::keyClick(pageWidget, Qt::Key_Back);
+    QVERIFY(m_window->HTMLViewer1()->history()->canGoBack());
+    m_window->HTMLViewer1()->page()->triggerAction(QWebEnginePage::Back); // a mouse's back button
+    pntest::settle(500);
+    QCOMPARE(m_window->HTMLViewer1()->url(), timeoutPage);
+    QVERIFY(web()->requests().isEmpty());
+
+    auto *popup = new frmNewBrowser(m_window);
+    popup->show();
+    QPointer<frmNewBrowser> watch(popup);
+    popup->HTMLViewer1()->loadURL(kGames);
+    QVERIFY(waitUntil([&] {
+        return watch && modPebblenook::isTimeoutPageUrl(popup->HTMLViewer1()->url().toString(QUrl::FullyEncoded));
+    }));
+    QVERIFY(waitUntil([&] { return !watch; }, 2500));
+    QVERIFY(web()->requests().isEmpty());
+    QCOMPARE(KidWindowFixture::logLines(), QStringList());
+}
+
+void TestKidWindow::exitWithPassword()
+{
+    modExitPassword::setExitPassword(QStringLiteral("Secret"));
+    KidWindowFixture::setUserSetting(QStringLiteral("chkPassword"), QStringLiteral("True"));
+    m_kid->kiosk->calls.clear();
+
+    m_window->handleClick(QStringLiteral("tiExit"));
+    QVERIFY(m_window->rPass()->isVisible());
+    QVERIFY(!m_window->HTMLViewer1()->isVisible());
+    QVERIFY(m_window->txtPass()->hasFocus() || QApplication::focusWidget() == m_window->txtPass());
+
+    m_window->txtPass()->setText(QStringLiteral("wrong"));
+    m_window->cmdOK()->click();
+    QCOMPARE(m_kid->seams->messages, QStringList{"That password was not correct."});
+    QVERIFY(m_window->rPass()->isVisible());
+    QCOMPARE(m_window->txtPass()->text(), QStringLiteral("wrong"));
+    QVERIFY(modPebblenook::bKidsMode);
+
+    // Cancel hides the panel and kid mode goes on; Exit shows it again, empty.
+    m_window->cmdCancel()->click();
+    QVERIFY(!m_window->rPass()->isVisible());
+    QVERIFY(m_window->HTMLViewer1()->isVisible());
+    m_window->cmdExit()->click();
+    QVERIFY(m_window->rPass()->isVisible());
+    QCOMPARE(m_window->txtPass()->text(), QString());
+
+    QPointer<frmBrowser> window(m_window);
+    QTest::keyClicks(m_window->txtPass(), QStringLiteral("sECRET"));
+    QTest::keyClick(m_window->txtPass(), Qt::Key_Return);
+    QVERIFY(!modPebblenook::bKidsMode);
+    QCOMPARE(m_kid->kiosk->calls, (QList<QPair<int, int>>{{0, 0}}));
+    QVERIFY(pntest::waitGone(window));
+    QVERIFY(frmMain::existing()->isVisible());
+    QCOMPARE(KidWindowFixture::logLines().last(), QStringLiteral("Status\tOpen: 0 Minutes"));
+    QCOMPARE(m_kid->seams->messages.size(), 1);
+}
+
+void TestKidWindow::exitWithoutPassword()
+{
+    // A stored password alone does not ask: the user's setting must ask for it.
+    modExitPassword::setExitPassword(QStringLiteral("Secret"));
+    m_kid->kiosk->calls.clear();
+    QPointer<frmBrowser> window(m_window);
+    m_window->Toolbar21()->tiExit->trigger();
+    QVERIFY(!modPebblenook::bKidsMode);
+    QCOMPARE(m_kid->kiosk->calls, (QList<QPair<int, int>>{{0, 0}}));
+    QVERIFY(pntest::waitGone(window));
+    QVERIFY(frmMain::existing()->isVisible());
+    QVERIFY(m_kid->seams->messages.isEmpty());
+}
+
+void TestKidWindow::closeRequestDoesNotEndKidMode()
+{
+    QVERIFY(!m_window->close());
+    QCoreApplication::processEvents();
+    QVERIFY(frmBrowser::existing() == m_window);
+    QVERIFY(m_window->isVisible());
+    QVERIFY(modPebblenook::bKidsMode);
+    QVERIFY(!frmMain::existing()->isVisible());
+}
+
+void TestKidWindow::keysDoNotLeave_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    for (const char *keys : {"Ctrl+N", "Ctrl+T", "Ctrl+W", "Ctrl+Q", "Ctrl+Shift+N", "Alt+F4", "Ctrl+F4", "F11", "Esc"})
+        QTest::newRow(keys) << QKeySequence(QString::fromLatin1(keys));
+}
+
+void TestKidWindow::keysDoNotLeave()
+{
+    QFETCH(QKeySequence, keys);
+    QVERIFY(loadAndWait(m_window->HTMLViewer1(), kGames));
+    // A command of the program bound to the same keys, as a menu item would be.
+    QAction command;
+    command.setShortcut(keys);
+    command.setShortcutContext(Qt::ApplicationShortcut);
+    m_window->addAction(&command);
+    int fired = 0;
+    connect(&command, &QAction::triggered, this, [&] { ++fired; });
+
+    const QKeyCombination combination = keys[0];
+    for (QWidget *target : {static_cast<QWidget *>(m_window), m_window->HTMLViewer1()->focusProxy()
+                                                                   ? m_window->HTMLViewer1()->focusProxy()
+                                                                   : m_window->HTMLViewer1()}) {
+        QTest::keyClick(target, combination.key(), combination.keyboardModifiers());
+    }
+    pntest::settle(200);
+    m_window->removeAction(&command);
+
+    QCOMPARE(fired, 0);
+    QVERIFY(frmBrowser::existing() == m_window);
+    QVERIFY(m_window->isVisible() && m_window->isFullScreen());
+    QVERIFY(modPebblenook::bKidsMode);
+    QVERIFY(openPopups().isEmpty());
+    QCOMPARE(m_window->HTMLViewer1()->url(), QUrl(kGames));
+}
+
+PN_WEBENGINE_TEST_MAIN(TestKidWindow)
+#include "tst_kidwindow.moc"
