@@ -9,12 +9,10 @@
 #include "core/modUsefulFunctions.h"
 #include "filter/KidMode.h"
 #include "filter/KidNavigation.h"
-#include "filter/MacKioskMode.h"
 #include "filter/PageStyle.h"
 #include "filter/TimeoutPage.h"
 #include "filter/modPebblenook.h"
 #include "localization/modLanguages.h"
-#include "platform/X11KioskBackend.h"
 #include "windows/LockedEdges.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/browser/KidModeKeys.h"
@@ -61,10 +59,6 @@ void statusLine(const QString &text)
 frmBrowser::frmBrowser()
 {
     m_keys = new KidModeKeys(this);
-    // The kiosk mode locks the desktop to this window; the program's start-up
-    // may have installed the service already (tests install their own).
-    if (!MacKioskMode::backend())
-        installX11KioskBackend([] { return static_cast<QWidget *>(frmBrowser::existing()); });
     Layout();
     CreateControls();
 }

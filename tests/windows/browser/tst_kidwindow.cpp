@@ -10,6 +10,7 @@
 #include "windows/browser/Toolbar2.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +54,7 @@ private slots:
     void pagesAreJudged();
     void mailLinkOpensNothing();
     void downloadsRefused();
+    void fileFieldOpensNoDialog();
     void popups_data();
     void popups();
     void popupOpensNoFurtherWindow();
@@ -231,6 +233,36 @@ void TestKidWindow::downloadsRefused()
     disconnect(c);
     QVERIFY(asked);
     QCOMPARE(states, QList<QWebEngineDownloadRequest::DownloadState>{QWebEngineDownloadRequest::DownloadCancelled});
+}
+
+void TestKidWindow::fileFieldOpensNoDialog()
+{
+    web()->setRoute("kids.example", "/games/upload.html",
+                    HttpReply::page("Upload", "<input type=file id=f style='position:fixed;left:0;top:0;"
+                                              "width:400px;height:200px'>"));
+    QVERIFY(loadAndWait(m_window->HTMLViewer1(), QStringLiteral("http://kids.example/games/upload.html")));
+    // Whatever dialog would open is recorded and sent away at once.
+    int dialogs = 0;
+    QTimer sweep;
+    connect(&sweep, &QTimer::timeout, this, [&] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible()) {
+                ++dialogs;
+                dialog->reject();
+            }
+    });
+    sweep.start(20);
+    bool changed = false;
+    QWidget *pageWidget = m_window->HTMLViewer1()->focusProxy();
+    QVERIFY(pageWidget);
+    QTest::mouseClick(pageWidget, Qt::LeftButton, {}, QPoint(100, 100));
+    pntest::settle(800);
+    m_window->HTMLViewer1()->page()->runJavaScript(QStringLiteral("document.getElementById('f').files.length"),
+                                                   [&](const QVariant &count) { changed = count.toInt() != 0; });
+    pntest::settle(200);
+    QCOMPARE(dialogs, 0);
+    QVERIFY(!changed);
+    QVERIFY(m_window->isVisible());
 }
 
 void TestKidWindow::popups_data()
