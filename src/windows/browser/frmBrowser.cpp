@@ -343,8 +343,11 @@ void frmBrowser::Event_Open()
     setWindowTitle(modLivery::lvProgName);
     if (frmMain *main = frmMain::existing())
         main->setVisible(false);
-    for (QToolButton *button : {m_cmdBack, m_cmdForward, m_cmdHome, m_cmdExit})
+    for (QToolButton *button : {m_cmdBack, m_cmdForward, m_cmdHome, m_cmdExit}) {
+        // The picture sits in the middle unless a translation gave a caption.
+        button->setToolButtonStyle(button->text().isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
         button->setVisible(true);
+    }
     // The web view starts 5 pixels under the picture buttons and ends above the
     // status line.
     const QRect home = m_locks->bounds(m_cmdHome);
