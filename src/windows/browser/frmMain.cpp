@@ -66,6 +66,11 @@ frmMain::frmMain()
     Layout();
     CreateControls();
     AddMenuHandlers();
+    // Every translation with the main window's prefix ends with its list-column set-up.
+    modLanguages::mainFormTranslated = [] {
+        if (frmMain *window = frmMain::existing())
+            window->initListColumns();
+    };
 }
 
 frmMain::~frmMain() = default;
