@@ -103,6 +103,12 @@ void HTMLViewer::refresh()
     update();
 }
 
+QString HTMLViewer::pageTitle() const
+{
+    const QString title = m_page->title();
+    return isStandInTitle(title, m_page->url()) ? QString() : title;
+}
+
 int HTMLViewer::viewWidth() const
 {
     return width();
@@ -161,7 +167,6 @@ void HTMLViewer::onLoadingChanged(const QWebEngineLoadingInfo &info)
             m_vetoedUrl.clear();
             return;
         }
-        m_title.clear();
         emit DocumentBegin(urlText(url));
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
@@ -194,6 +199,5 @@ void HTMLViewer::onTitleChanged(const QString &title)
 {
     if (isStandInTitle(title, m_page->url()))
         return;
-    m_title = title;
     emit TitleChanged(title);
 }

@@ -65,7 +65,7 @@ public:
     // laid out for it).
     int widthAtLastLoad() const { return m_widthAtLastLoad; }
     // The title the page gave itself; empty while it has none.
-    QString pageTitle() const override { return m_title; }
+    QString pageTitle() const override;
 
     // For the child's windows: no context menu (so no developer tools or page
     // source), no handing of unknown schemes to other programs, no file dialog
@@ -105,7 +105,6 @@ private:
     QUrl m_vetoedUrl;     // the main-frame navigation last cancelled
     QUrl m_swallowedEnd;  // its stop, still to come
     QString m_hoverText;  // the last status text passed on
-    QString m_title;
     bool m_lockedDown = false;
     int m_widthAtLastLoad = -1;
 };

@@ -30,7 +30,13 @@ void TestMainScreen::opensMaximisedOnTheBuiltInHomePage()
     QVERIFY(QTest::qWaitForWindowExposed(main));
     const QRect screenArea = main->screen()->availableGeometry();
     QVERIFY(pntest::waitUntil([&] { return main->frameGeometry().width() >= screenArea.width(); }, 5000));
-    pntest::settle(1500); // the rebuild for the maximised width, and painting
+    // The page rebuilt for the maximised width has arrived.
+    HTMLViewer *view = main->HTMLViewer1();
+    QVERIFY(pntest::waitUntil([&] {
+        pntest::settle(300);
+        return !view->page()->isLoading() && view->viewWidth() == view->widthAtLastLoad()
+            && view->pageTitle() == "Pebblenook Homepage";
+    }, 15000));
 
     QVariant names;
     bool answered = false;
@@ -42,7 +48,6 @@ void TestMainScreen::opensMaximisedOnTheBuiltInHomePage()
              (QStringList{"Cartoon Network", "Crayola", "Disney", "FunBrain", "KidMango", "Kidz Vidz",
                           "Leading to Reading", "Nickelodeon", "PBSKids", "Poptropica", "SesameStreet", "Starfall",
                           "ZuiTube"}));
-    QCOMPARE(main->HTMLViewer1()->pageTitle(), QString("Pebblenook Homepage"));
     // Laid out for the maximised view: several sites side by side.
     QVariant firstRow;
     answered = false;
