@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineView>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,9 +33,14 @@ namespace {
 
 const char *const kChildVariable = "PN_STARTUP_BENCH_CHILD";
 const char *const kDataVariable = "PN_STARTUP_BENCH_DATA";
+// Rounds of one bare and one program start each; the machine is shared, so
+// the medians and the best rounds are both reported.
+constexpr int kRounds = 7;
 
-// Proportional set size of a process and all its descendants, in kB.
-qint64 treeMemoryKb(qint64 root)
+// Resident memory of a process and all its descendants, in kB; the number of
+// processes in `count`. Resident size, not the proportional one: the latter
+// shrinks whenever other programs on the machine map the same libraries.
+qint64 treeMemoryKb(qint64 root, int *count = nullptr)
 {
     QHash<qint64, QList<qint64>> children;
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
@@ -55,11 +61,13 @@ qint64 treeMemoryKb(qint64 root)
     while (!pending.isEmpty()) {
         const qint64 pid = pending.takeLast();
         pending += children.value(pid);
+        if (count)
+            ++*count;
         QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
         if (!rollup.open(QIODevice::ReadOnly))
             continue;
         for (const QByteArray &line : rollup.readAll().split('\n')) {
-            if (line.startsWith("Pss:"))
+            if (line.startsWith("Rss:"))
                 total += line.mid(4).trimmed().split(' ').first().toLongLong();
         }
     }
@@ -72,8 +80,10 @@ qint64 treeMemoryKb(qint64 root)
     QEventLoop settle;
     QTimer::singleShot(500, &settle, &QEventLoop::quit);
     settle.exec();
-    std::printf("STARTUP-RESULT %lld %lld\n", static_cast<long long>(elapsedMs),
-                static_cast<long long>(treeMemoryKb(QCoreApplication::applicationPid())));
+    int processes = 0;
+    const qint64 kb = treeMemoryKb(QCoreApplication::applicationPid(), &processes);
+    std::printf("STARTUP-RESULT %lld %lld %d\n", static_cast<long long>(elapsedMs), static_cast<long long>(kb),
+                processes);
     std::fflush(stdout);
     std::_Exit(0);
 }
@@ -115,6 +125,7 @@ void runBare()
 struct Sample {
     double ms = 0;
     double kb = 0;
+    int processes = 0;
 };
 
 bool runChild(const QString &kind, const QString &dataHome, Sample &sample)
@@ -135,6 +146,7 @@ bool runChild(const QString &kind, const QString &dataHome, Sample &sample)
             const QList<QByteArray> parts = line.split(' ');
             sample.ms = parts.value(1).toDouble();
             sample.kb = parts.value(2).toDouble();
+            sample.processes = parts.value(3).toInt();
             return true;
         }
     }
@@ -170,7 +182,8 @@ PN_BENCH("startup")
         return;
     }
     std::vector<double> programMs, programKb, bareMs, bareKb;
-    for (int round = 0; round < 5; ++round) {
+    int programProcesses = 0, bareProcesses = 0;
+    for (int round = 0; round < kRounds; ++round) {
         Sample program, bare;
         if (!runChild(QStringLiteral("bare"), dataHome.path(), bare)
             || !runChild(QStringLiteral("program"), dataHome.path(), program)) {
@@ -181,13 +194,20 @@ PN_BENCH("startup")
         programKb.push_back(program.kb);
         bareMs.push_back(bare.ms);
         bareKb.push_back(bare.kb);
+        programProcesses = program.processes;
+        bareProcesses = bare.processes;
     }
+    const double bestProgram = *std::min_element(programMs.begin(), programMs.end());
+    const double bestBare = *std::min_element(bareMs.begin(), bareMs.end());
     const double pMs = bench::median(programMs), bMs = bench::median(bareMs);
     const double pKb = bench::median(programKb), bKb = bench::median(bareKb);
     bench::report(QStringLiteral("startup to home page, program"), pMs, QStringLiteral("ms"));
     bench::report(QStringLiteral("startup to home page, bare view"), bMs, QStringLiteral("ms"));
     bench::report(QStringLiteral("startup time ratio (limit 1.3)"), pMs / bMs, QString());
+    bench::report(QStringLiteral("startup time ratio of the best rounds"), bestProgram / bestBare, QString());
     bench::report(QStringLiteral("startup memory, program"), pKb / 1024.0, QStringLiteral("MB"));
     bench::report(QStringLiteral("startup memory, bare view"), bKb / 1024.0, QStringLiteral("MB"));
     bench::report(QStringLiteral("startup memory ratio (limit 1.2)"), pKb / bKb, QString());
+    bench::report(QStringLiteral("startup processes, program"), programProcesses, QString());
+    bench::report(QStringLiteral("startup processes, bare view"), bareProcesses, QString());
 }
