@@ -1,5 +1,7 @@
 #include "windows/browser/BrowserProfile.h"
 
+#include "core/modUsefulFunctions.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QWebEngineProfile>
@@ -12,6 +14,12 @@ QWebEngineProfile *profile()
     static QPointer<QWebEngineProfile> shared;
     if (!shared) {
         shared = new QWebEngineProfile(QStringLiteral("Pebblenook"), QCoreApplication::instance());
+        // Cookies and cache live with the rest of the program's data.
+        const QString folder = modUsefulFunctions::getProgramFolder();
+        if (!folder.isEmpty()) {
+            shared->setPersistentStoragePath(folder + QStringLiteral("/WebProfile"));
+            shared->setCachePath(folder + QStringLiteral("/WebProfile/Cache"));
+        }
         QWebEngineSettings *settings = shared->settings();
         // Scripts may ask for new windows; the program's pop-up rule decides.
         settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
