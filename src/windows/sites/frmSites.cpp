@@ -1,0 +1,471 @@
+#include "windows/sites/frmSites.h"
+
+#include "core/FileWrite.h"
+#include "core/modDefaults.h"
+#include "core/modPrefsStore.h"
+#include "core/modUsefulFunctions.h"
+#include "core/seams.h"
+#include "filter/modPebblenook.h"
+#include "localization/modLanguages.h"
+#include "windows/LockedEdges.h"
+#include "windows/browser/HTMLViewer.h"
+#include "windows/browser/frmMain.h"
+#include "windows/sites/SiteTextValidator.h"
+#include "windows/sites/frmAdd.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+#include <QUrl>
+#include <functional>
+
+using modLanguages::getCaption;
+using modPebblenook::SiteListRecord;
+
+namespace {
+
+// The in-place editor of the name and address cells: it refuses what the
+// stored list cannot carry, and reports every change of its text at once.
+class SiteCellDelegate : public QStyledItemDelegate {
+public:
+    using TextChanged = std::function<void(int row, int column)>;
+
+    SiteCellDelegate(QObject *parent, TextChanged textChanged)
+        : QStyledItemDelegate(parent), m_textChanged(std::move(textChanged))
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+            line->setValidator(new SiteTextValidator(line));
+            const QPersistentModelIndex cell(index);
+            auto *self = const_cast<SiteCellDelegate *>(this);
+            QObject::connect(line, &QLineEdit::textEdited, line, [self, line, cell] {
+                if (!cell.isValid())
+                    return;
+                emit self->commitData(line);
+                self->m_textChanged(cell.row(), cell.column());
+            });
+        }
+        return editor;
+    }
+
+private:
+    TextChanged m_textChanged;
+};
+
+} // namespace
+
+frmSites::frmSites()
+{
+    Layout();
+    CreateControls();
+}
+
+void frmSites::Layout()
+{
+    setWindowTitle(QStringLiteral("Manage Sites"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    resize(kDesignSize);
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmSites::CreateControls()
+{
+    m_locks = new LockedEdges(this, kDesignSize);
+
+    m_lstWebsites = new QTreeWidget(this);
+    m_lstWebsites->setObjectName(QStringLiteral("lstWebsites"));
+    m_lstWebsites->setColumnCount(ColumnCount);
+    m_lstWebsites->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("URL"), QStringLiteral("Same Dir"),
+                                    QStringLiteral("Parent Dirs"), QStringLiteral("Parallel Dirs"),
+                                    QStringLiteral("Sub Dirs"), QStringLiteral("Sub Domains"),
+                                    QStringLiteral("Image"), QStringLiteral("Popups")});
+    m_lstWebsites->setRootIsDecorated(false);
+    m_lstWebsites->setItemsExpandable(false);
+    m_lstWebsites->setUniformRowHeights(true);
+    m_lstWebsites->setSortingEnabled(false);
+    m_lstWebsites->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_lstWebsites->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_lstWebsites->setEditTriggers(QAbstractItemView::NoEditTriggers); // the window opens the editor
+    m_lstWebsites->setDragEnabled(true);
+    m_lstWebsites->setAcceptDrops(true);
+    m_lstWebsites->setDragDropMode(QAbstractItemView::InternalMove);
+    m_lstWebsites->setDefaultDropAction(Qt::MoveAction);
+    m_lstWebsites->setDropIndicatorShown(true);
+    m_lstWebsites->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_lstWebsites->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_lstWebsites->header()->setStretchLastSection(false);
+    m_lstWebsites->header()->setSectionsMovable(false);
+    m_lstWebsites->header()->setSectionResizeMode(QHeaderView::Interactive);
+    // The picture reference travels with its row but is never shown, so it
+    // cannot be changed here.
+    m_lstWebsites->setColumnHidden(ColPicture, true);
+    m_lstWebsites->setItemDelegate(
+        new SiteCellDelegate(m_lstWebsites, [this](int row, int column) { lstWebsites_CellTextChange(row, column); }));
+    m_locks->add(m_lstWebsites, QRect(20, 48, 720, 390), LockedEdges::All);
+    registerControl(QStringLiteral("lstWebsites"), m_lstWebsites);
+
+    auto button = [this](const QString &name, const QString &text, const QRect &rect, LockedEdges::Edges locks) {
+        auto *control = new QPushButton(text, this);
+        control->setObjectName(name);
+        control->setAutoDefault(false);
+        control->setDefault(false);
+        m_locks->add(control, rect, locks);
+        registerControl(name, control);
+        return control;
+    };
+    m_cmdDefaults = button(QStringLiteral("cmdDefaults"), QStringLiteral("Restore Defaults"),
+                           QRect(572, 14, 168, 22), LockedEdges::Top | LockedEdges::Right);
+    m_cmdRemove = button(QStringLiteral("cmdRemove"), QStringLiteral("Remove"), QRect(132, 14, 100, 22),
+                         LockedEdges::Left | LockedEdges::Top);
+    m_cmdAdd = button(QStringLiteral("cmdAdd"), QStringLiteral("Add"), QRect(20, 14, 100, 22),
+                      LockedEdges::Left | LockedEdges::Top);
+    m_cmdExport = button(QStringLiteral("cmdExport"), QStringLiteral("Export List"), QRect(472, 14, 128, 22),
+                         LockedEdges::Left | LockedEdges::Top);
+    m_cmdExport->setVisible(false);
+    m_cmdCancel = button(QStringLiteral("cmdCancel"), QStringLiteral("Close"), QRect(660, 450, 80, 22),
+                         LockedEdges::Right | LockedEdges::Bottom);
+    m_cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("Apply"), QRect(568, 450, 80, 22),
+                     LockedEdges::Right | LockedEdges::Bottom);
+    m_cmdRemove1 = button(QStringLiteral("cmdRemove1"), QStringLiteral("Remove All"), QRect(244, 14, 100, 22),
+                          LockedEdges::Left | LockedEdges::Top);
+
+    // The True/False chooser: a panel placed over a flag cell, in front of the list.
+    m_canvas1 = new QWidget(this);
+    m_canvas1->setObjectName(QStringLiteral("Canvas1"));
+    m_canvas1->setGeometry(906, 255, 118, 40);
+    m_canvas1->setAutoFillBackground(true);
+    m_canvas1->setFocusPolicy(Qt::NoFocus);
+    m_canvas1->setVisible(false);
+    registerControl(QStringLiteral("Canvas1"), m_canvas1);
+    m_rbTrueGroup = new QButtonGroup(this);
+    m_rbTrueGroup->setExclusive(true);
+    for (const auto &[index, text, top] : {std::tuple{1, QStringLiteral("False"), 20},
+                                          std::tuple{0, QStringLiteral("True"), 0}}) {
+        auto *choice = new QRadioButton(text, m_canvas1);
+        choice->setObjectName(QStringLiteral("rbTrue"));
+        choice->setGeometry(0, top, 118, 20);
+        m_rbTrue.insert(index, choice);
+        m_rbTrueGroup->addButton(choice, index);
+        registerControl(QStringLiteral("rbTrue"), choice, index);
+    }
+
+    m_cmbBool = new QComboBox(this);
+    m_cmbBool->setObjectName(QStringLiteral("cmbBool"));
+    m_cmbBool->setGeometry(244, 459, 80, 20);
+    m_cmbBool->setVisible(false);
+    registerControl(QStringLiteral("cmbBool"), m_cmbBool);
+
+    setTabOrder(m_lstWebsites, m_cmdDefaults);
+    setTabOrder(m_cmdDefaults, m_cmdRemove);
+    setTabOrder(m_cmdRemove, m_cmdAdd);
+    setTabOrder(m_cmdAdd, m_cmdCancel);
+    setTabOrder(m_cmdCancel, m_cmdOK);
+    setTabOrder(m_cmdOK, m_cmdRemove1);
+
+    // Events.
+    connect(m_lstWebsites, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int column) {
+        lstWebsites_CellClick(m_lstWebsites->indexOfTopLevelItem(item), column);
+    });
+    m_lstWebsites->viewport()->installEventFilter(this);
+    m_lstWebsites->header()->viewport()->installEventFilter(this);
+    // The chooser writes into a remembered cell: any change of the rows puts it away.
+    QAbstractItemModel *rows = m_lstWebsites->model();
+    connect(rows, &QAbstractItemModel::rowsInserted, this, &frmSites::hideChooser);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, &frmSites::hideChooser);
+    connect(rows, &QAbstractItemModel::rowsMoved, this, &frmSites::hideChooser);
+    connect(rows, &QAbstractItemModel::modelReset, this, &frmSites::hideChooser);
+    connect(rows, &QAbstractItemModel::layoutChanged, this, &frmSites::hideChooser);
+
+    connect(m_cmdDefaults, &QPushButton::clicked, this, [this] { cmdDefaults_Action(); });
+    connect(m_cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Action(); });
+    connect(m_cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Action(); });
+    connect(m_cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Action(); });
+    connect(m_cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Action(); });
+    connect(m_cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Action(); });
+    connect(m_cmdRemove1, &QPushButton::clicked, this, [this] { cmdRemove1_Action(); });
+    connect(m_rbTrueGroup, &QButtonGroup::idClicked, this, [this](int index) { rbTrue_Action(index); });
+    connect(m_cmbBool, &QComboBox::activated, this, [this] { cmbBool_Change(); });
+
+    fitColumns();
+}
+
+// ---- Control events ----
+
+void frmSites::lstWebsites_CellClick(int row, int column)
+{
+    hideChooser();
+    QTreeWidgetItem *item = m_lstWebsites->topLevelItem(row);
+    if (!item)
+        return;
+    if (column == ColName || column == ColURL) {
+        m_lstWebsites->editItem(item, column);
+        return;
+    }
+    if (column == ColPicture)
+        return;
+    iCol = column;
+    iRow = row;
+    m_chooserCell = m_lstWebsites->model()->index(row, column);
+
+    QHeaderView *header = m_lstWebsites->header();
+    const QRect cell = m_lstWebsites->visualItemRect(item);
+    const QPoint topLeft =
+        m_lstWebsites->viewport()->mapTo(this, QPoint(header->sectionViewportPosition(column), cell.top()));
+    m_canvas1->setGeometry(QRect(topLeft, QSize(header->sectionSize(column), m_canvas1->height())));
+    m_rbTrue.value(isTrueText(item->text(column)) ? 0 : 1)->setChecked(true);
+    m_canvas1->show();
+    m_canvas1->raise();
+}
+
+void frmSites::lstWebsites_CellTextChange(int, int)
+{
+    SaveWebsites();
+}
+
+void frmSites::lstWebsites_MouseDown()
+{
+    hideChooser();
+}
+
+void frmSites::cmdDefaults_Action()
+{
+    for (const SiteListRecord &record : modPebblenook::parseSiteList(modDefaults::strDefaultWebsites)) {
+        if (record.fieldCount >= 8)
+            addRow(record);
+    }
+}
+
+void frmSites::cmdRemove_Action()
+{
+    const QList<QTreeWidgetItem *> selected = m_lstWebsites->selectedItems();
+    for (QTreeWidgetItem *item : selected)
+        delete item;
+}
+
+void frmSites::cmdAdd_Action()
+{
+    frmAdd *dialog = frmAdd::instance();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    close();
+}
+
+void frmSites::cmdExport_Action()
+{
+    QString text;
+    for (int row = 0; row < m_lstWebsites->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem *item = m_lstWebsites->topLevelItem(row);
+        text += item->text(ColName) + u'|';
+        for (int column = ColURL; column <= ColSubDomains; ++column)
+            text += item->text(column) + u'|';
+        text += QStringLiteral("Local,") + QString(item->text(ColName)).remove(u' ') + u'|';
+        text += item->text(ColPopups) + QStringLiteral("*^*");
+    }
+    const QString folder = modUsefulFunctions::getProgramFolder();
+    if (folder.isEmpty())
+        return;
+    const QString path = QDir(folder).absoluteFilePath(QStringLiteral("output.txt"));
+    QFile::remove(path);
+    if (writeFileAtomically(path, text.toUtf8()) && QFile::exists(path))
+        seams::services().openUrl(QUrl::fromLocalFile(path));
+}
+
+void frmSites::cmdCancel_Action()
+{
+    close();
+}
+
+void frmSites::cmdOK_Action()
+{
+    SaveWebsites();
+    modPebblenook::LoadPages();
+    if (frmMain *main = frmMain::existing())
+        modPebblenook::MakeHomePage(*main->HTMLViewer1());
+}
+
+void frmSites::cmdRemove1_Action()
+{
+    if (!seams::services().askOkCancel(getCaption(QStringLiteral("MSG_DELETEALL"))))
+        return;
+    m_lstWebsites->clear();
+}
+
+void frmSites::rbTrue_Action(int index)
+{
+    // A cell whose row has gone since the chooser was shown is left alone.
+    if (m_chooserCell.isValid() && m_chooserCell.row() == iRow && m_chooserCell.column() == iCol) {
+        if (QTreeWidgetItem *item = m_lstWebsites->topLevelItem(iRow))
+            item->setText(iCol, flagText(index == 0));
+    }
+    hideChooser();
+}
+
+void frmSites::cmbBool_Change()
+{
+    // The combo box is never shown, so this never runs.
+    if (QTreeWidgetItem *item = m_lstWebsites->topLevelItem(iRow)) {
+        item->setText(iCol, m_cmbBool->currentText());
+        SaveWebsites();
+    }
+}
+
+// ---- Window events ----
+
+void frmSites::Event_Open()
+{
+    modUsefulFunctions::AdjustButtons(this);
+    modLanguages::translateForm(this, QStringLiteral("FRMSITES"));
+    setWindowTitle(getCaption(QStringLiteral("MSG_SITES")) + QStringLiteral(" | ") + getCaption(QStringLiteral("MSG_USER"))
+                   + QStringLiteral(": ")
+                   + modPrefsStore::getPrefsData(QStringLiteral("currUser"), QStringLiteral("Default")));
+    aScreens.clear();
+    InitColumns();
+    m_cmbBool->addItem(getCaption(QStringLiteral("MSG_TRUE")));
+    m_cmbBool->addItem(getCaption(QStringLiteral("MSG_FALSE")));
+
+    const QList<WebsitePtr> &sites = modPebblenook::aClsWebsites;
+    for (int i = 0; i < sites.size(); ++i) {
+        const WebsitePtr &site = sites.at(i);
+        if (!site)
+            continue;
+        while (aScreens.size() < i + 1)
+            aScreens.append(QString());
+        SiteListRecord record;
+        record.name = site->Name;
+        record.url = site->URL;
+        record.allowPageChange = site->AllowPageChange;
+        record.allowPreDirs = site->AllowPreDirs;
+        record.allowParallel = site->AllowParallel;
+        record.allowSubDirs = site->AllowSubDirs;
+        record.allowSubDomains = site->AllowSubDomains;
+        record.pictureRef = site->ScreenShotName;
+        record.allowPopups = site->AllowPopups;
+        addRow(record);
+    }
+}
+
+void frmSites::Event_MouseDown()
+{
+    hideChooser();
+}
+
+void frmSites::mousePressEvent(QMouseEvent *event)
+{
+    Event_MouseDown();
+    QWidget::mousePressEvent(event);
+}
+
+bool frmSites::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress
+        && (watched == m_lstWebsites->viewport() || watched == m_lstWebsites->header()->viewport()))
+        lstWebsites_MouseDown();
+    else if (event->type() == QEvent::Resize && watched == m_lstWebsites->viewport())
+        fitColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- Methods ----
+
+void frmSites::SaveWebsites()
+{
+    modPebblenook::storeSiteList(modPebblenook::siteListText(rowRecords()));
+}
+
+void frmSites::InitColumns()
+{
+    static const int columns[] = {ColName, ColURL, ColPageChange, ColPreDirs, ColParallel, ColSubDirs, ColSubDomains,
+                                  ColPopups};
+    QTreeWidgetItem *headings = m_lstWebsites->headerItem();
+    for (int i = 0; i < 8; ++i)
+        headings->setText(columns[i], getCaption(QStringLiteral("MSG_SETTINGS0%1").arg(i + 1)));
+}
+
+QList<SiteListRecord> frmSites::rowRecords() const
+{
+    QList<SiteListRecord> records;
+    for (int row = 0; row < m_lstWebsites->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem *item = m_lstWebsites->topLevelItem(row);
+        SiteListRecord record;
+        record.name = item->text(ColName);
+        record.url = item->text(ColURL);
+        record.allowPageChange = isTrueText(item->text(ColPageChange));
+        record.allowPreDirs = isTrueText(item->text(ColPreDirs));
+        record.allowParallel = isTrueText(item->text(ColParallel));
+        record.allowSubDirs = isTrueText(item->text(ColSubDirs));
+        record.allowSubDomains = isTrueText(item->text(ColSubDomains));
+        record.pictureRef = item->text(ColPicture);
+        record.allowPopups = isTrueText(item->text(ColPopups));
+        records.append(record);
+    }
+    return records;
+}
+
+QString frmSites::flagText(bool value)
+{
+    return getCaption(value ? QStringLiteral("MSG_TRUE") : QStringLiteral("MSG_FALSE"));
+}
+
+bool frmSites::isTrueText(const QString &text)
+{
+    return text.compare(getCaption(QStringLiteral("MSG_TRUE")), Qt::CaseInsensitive) == 0;
+}
+
+void frmSites::addRow(const SiteListRecord &record)
+{
+    auto *item = new QTreeWidgetItem;
+    item->setText(ColName, record.name);
+    item->setText(ColURL, record.url);
+    item->setText(ColPageChange, flagText(record.allowPageChange));
+    item->setText(ColPreDirs, flagText(record.allowPreDirs));
+    item->setText(ColParallel, flagText(record.allowParallel));
+    item->setText(ColSubDirs, flagText(record.allowSubDirs));
+    item->setText(ColSubDomains, flagText(record.allowSubDomains));
+    item->setText(ColPicture, record.pictureRef);
+    item->setText(ColPopups, flagText(record.allowPopups));
+    // Rows are dragged between rows, never dropped into one another.
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsDragEnabled
+                   | Qt::ItemNeverHasChildren);
+    m_lstWebsites->addTopLevelItem(item);
+}
+
+void frmSites::hideChooser()
+{
+    m_canvas1->hide();
+    m_cmbBool->hide();
+}
+
+void frmSites::fitColumns()
+{
+    // Name 15 %, address 20 %, the six visible flag columns share the rest.
+    const int width = m_lstWebsites->viewport()->width();
+    const int name = width * 15 / 100;
+    const int address = width * 20 / 100;
+    const int flag = (width - name - address) / 6;
+    QHeaderView *header = m_lstWebsites->header();
+    header->resizeSection(ColName, name);
+    header->resizeSection(ColURL, address);
+    for (int column : {ColPageChange, ColPreDirs, ColParallel, ColSubDirs, ColSubDomains, ColPopups})
+        header->resizeSection(column, flag);
+}

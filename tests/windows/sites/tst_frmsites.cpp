@@ -1,0 +1,394 @@
+// The site list editor: its rows and title, the True/False chooser, in-place
+// edits stored at once, and its commands.
+
+#include "SitesFixture.h"
+#include "support/WebEngineTestMain.h"
+
+#include "core/modDefaults.h"
+#include "core/modPrefsStore.h"
+#include "filter/SiteListText.h"
+#include "filter/modPebblenook.h"
+#include "windows/browser/HTMLViewer.h"
+#include "windows/sites/frmAdd.h"
+#include "windows/sites/frmSites.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+using namespace pntest;
+
+namespace {
+
+// Two sites: one with every rule and no pop-ups, one with pop-ups alone.
+const QString kTwoSites = QStringLiteral(
+    "Zoo|http://zoo.example/|True|True|True|True|True|saved,/pics/zoo.png|False*^*"
+    "Farm|http://farm.example/a/|False|False|False|False|False|Local,Crayola|True*^*");
+
+QString storedList()
+{
+    return modPrefsStore::getPrefsData(QStringLiteral("DefaultSiteList"), QStringLiteral("<absent>"));
+}
+
+QStringList rowTexts(QTreeWidgetItem *item)
+{
+    QStringList cells;
+    for (int column = 0; column < frmSites::ColumnCount; ++column)
+        cells << item->text(column);
+    return cells;
+}
+
+QStringList names(QTreeWidget *list)
+{
+    QStringList all;
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        all << list->topLevelItem(row)->text(0);
+    return all;
+}
+
+QPoint cellCentre(QTreeWidget *list, int row, int column)
+{
+    const QRect rect = list->visualItemRect(list->topLevelItem(row));
+    const int left = list->header()->sectionViewportPosition(column);
+    return QPoint(left + list->header()->sectionSize(column) / 2, rect.center().y());
+}
+
+void clickCell(QTreeWidget *list, int row, int column, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, cellCentre(list, row, column));
+}
+
+QString siteListTextOf(frmSites *editor)
+{
+    return modPebblenook::siteListText(editor->rowRecords());
+}
+
+} // namespace
+
+class TestFrmSites : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { m_program = std::make_unique<SitesFixture>(); }
+    void cleanup() { m_program.reset(); }
+
+    void showsTheLoadedListWithItsFlagCaptions();
+    void chooserPickChangesOnlyItsCell();
+    void chooserReadsTheTrueCaptionInAnyLetterCase();
+    void chooserHidesOnRowChangesAndIgnoresAGoneRow();
+    void inPlaceEditStoresTheWholeListAtOnce();
+    void inPlaceEditRefusesTheListSeparators();
+    void removeTakesEverySelectedRow();
+    void removeAllAsksFirst();
+    void restoreDefaultsAppendsTheBuiltInRecords();
+    void applyStoresReloadsAndRebuildsTheHomePage();
+    void addOpensTheDialogAndClosesTheEditor();
+    void hiddenExportWritesTheRows();
+
+private:
+    frmSites *openEditor(const QString &list = kTwoSites)
+    {
+        m_program->openMain();
+        modPebblenook::storeSiteList(list);
+        modPebblenook::LoadPages();
+        frmSites *editor = frmSites::instance();
+        editor->show();
+        return editor;
+    }
+
+    std::unique_ptr<SitesFixture> m_program;
+};
+
+void TestFrmSites::showsTheLoadedListWithItsFlagCaptions()
+{
+    frmSites *editor = openEditor();
+    QCOMPARE(editor->windowTitle(), QString("Manage Websites | User: Default"));
+    QTreeWidget *list = editor->lstWebsites();
+    QStringList headings;
+    for (int column = 0; column < frmSites::ColumnCount; ++column) {
+        if (!list->isColumnHidden(column))
+            headings << list->headerItem()->text(column);
+    }
+    QCOMPARE(headings, (QStringList{"Name", "URL", "Same Directory", "Parent Directory", "Parallel Directory",
+                                    "Sub Directory", "Sub Domain", "Popups"}));
+    QVERIFY(list->isColumnHidden(frmSites::ColPicture));
+    QCOMPARE(list->topLevelItemCount(), 2);
+    QCOMPARE(rowTexts(list->topLevelItem(0)), (QStringList{"Zoo", "http://zoo.example/", "True", "True", "True", "True",
+                                                           "True", "saved,/pics/zoo.png", "False"}));
+    QCOMPARE(rowTexts(list->topLevelItem(1)), (QStringList{"Farm", "http://farm.example/a/", "False", "False", "False",
+                                                           "False", "False", "Local,Crayola", "True"}));
+    QVERIFY(list->selectedItems().isEmpty());
+    QVERIFY(!editor->Canvas1()->isVisible());
+    QVERIFY(!editor->cmdExport()->isVisible());
+    QVERIFY(!editor->cmbBool()->isVisible());
+    QCOMPARE(editor->cmbBool()->count(), 2);
+    QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(list->dragDropMode(), QAbstractItemView::InternalMove);
+    QVERIFY2(!(list->topLevelItem(0)->flags() & Qt::ItemIsDropEnabled), "rows are never dropped into one another");
+
+    // Widths: name 15 %, address 20 %, the flags share the rest.
+    const int width = list->viewport()->width();
+    QCOMPARE(list->header()->sectionSize(0), width * 15 / 100);
+    QCOMPARE(list->header()->sectionSize(1), width * 20 / 100);
+
+    // Opening it again brings the same window forward, rows as they were.
+    list->topLevelItem(0)->setText(0, "Changed");
+    frmMain::existing()->Sites();
+    QCOMPARE(frmSites::existing(), editor);
+    QCOMPARE(list->topLevelItem(0)->text(0), QString("Changed"));
+}
+
+void TestFrmSites::chooserPickChangesOnlyItsCell()
+{
+    frmSites *editor = openEditor();
+    QTreeWidget *list = editor->lstWebsites();
+    const QStringList zoo = rowTexts(list->topLevelItem(0));
+    clickCell(list, 1, frmSites::ColSubDirs);
+    QVERIFY(editor->Canvas1()->isVisible());
+    QCOMPARE(editor->iRow, 1);
+    QCOMPARE(editor->iCol, int(frmSites::ColSubDirs));
+    QVERIFY(editor->rbTrue(1)->isChecked() && !editor->rbTrue(0)->isChecked());
+    const QRect cell(list->viewport()->mapTo(editor, QPoint(list->header()->sectionViewportPosition(5),
+                                                             list->visualItemRect(list->topLevelItem(1)).top())),
+                     QSize(list->header()->sectionSize(5), 40));
+    QCOMPARE(editor->Canvas1()->geometry(), cell);
+
+    QTest::mouseClick(editor->rbTrue(0), Qt::LeftButton, {}, QPoint(8, 10));
+    QCOMPARE(list->topLevelItem(1)->text(frmSites::ColSubDirs), QString("True"));
+    QCOMPARE(rowTexts(list->topLevelItem(1)).join('|'),
+             QString("Farm|http://farm.example/a/|False|False|False|True|False|Local,Crayola|True"));
+    QCOMPARE(rowTexts(list->topLevelItem(0)), zoo);
+    QVERIFY(!editor->Canvas1()->isVisible());
+    QCOMPARE(storedList(), kTwoSites); // only the rows changed
+
+    // A click on the window's background or on a heading hides a shown chooser.
+    clickCell(list, 0, frmSites::ColPopups);
+    QVERIFY(editor->Canvas1()->isVisible());
+    QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!editor->Canvas1()->isVisible());
+    clickCell(list, 0, frmSites::ColPopups);
+    QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!editor->Canvas1()->isVisible());
+    QCOMPARE(rowTexts(list->topLevelItem(0)), zoo);
+}
+
+void TestFrmSites::chooserReadsTheTrueCaptionInAnyLetterCase()
+{
+    frmSites *editor = openEditor();
+    QTreeWidget *list = editor->lstWebsites();
+    list->topLevelItem(0)->setText(frmSites::ColPageChange, "tRUE");
+    list->topLevelItem(0)->setText(frmSites::ColPreDirs, "");
+    clickCell(list, 0, frmSites::ColPageChange);
+    QVERIFY(editor->rbTrue(0)->isChecked());
+    clickCell(list, 0, frmSites::ColPreDirs);
+    QVERIFY(editor->rbTrue(1)->isChecked());
+    editor->SaveWebsites();
+    QVERIFY(storedList().startsWith("Zoo|http://zoo.example/|True|False|True|True|True|saved,/pics/zoo.png|False|*^*"));
+}
+
+void TestFrmSites::chooserHidesOnRowChangesAndIgnoresAGoneRow()
+{
+    frmSites *editor = openEditor();
+    QTreeWidget *list = editor->lstWebsites();
+    clickCell(list, 1, frmSites::ColPopups);
+    QVERIFY(editor->Canvas1()->isVisible());
+    editor->cmdDefaults()->click(); // buttons leave the chooser alone, but the rows changed
+    QVERIFY(!editor->Canvas1()->isVisible());
+
+    clickCell(list, 1, frmSites::ColPopups);
+    list->clearSelection();
+    list->topLevelItem(1)->setSelected(true);
+    editor->cmdRemove()->click();
+    QVERIFY(!editor->Canvas1()->isVisible());
+    const QString rowsBefore = editor->rowRecords().size() ? siteListTextOf(editor) : QString();
+    editor->rbTrue_Action(0); // a pick for the row that has gone
+    QCOMPARE(siteListTextOf(editor), rowsBefore);
+}
+
+void TestFrmSites::inPlaceEditStoresTheWholeListAtOnce()
+{
+    frmSites *editor = openEditor(kTwoSites + "Barn|http://barn.example/|True|True|True|True|True|Local,Disney|True*^*");
+    QTreeWidget *list = editor->lstWebsites();
+    // Earlier row changes: a removal and a flag pick.
+    list->topLevelItem(0)->setSelected(true);
+    editor->cmdRemove()->click();
+    clickCell(list, 0, frmSites::ColPageChange);
+    QTest::mouseClick(editor->rbTrue(0), Qt::LeftButton, {}, QPoint(8, 10));
+    QCOMPARE(storedList(), kTwoSites + "Barn|http://barn.example/|True|True|True|True|True|Local,Disney|True*^*");
+
+    // A click on an address cell opens the editor there and leaves the chooser's cell alone.
+    const int row = editor->iRow, column = editor->iCol;
+    clickCell(list, 1, frmSites::ColURL);
+    auto *field = list->viewport()->findChild<QLineEdit *>();
+    QVERIFY(field);
+    QCOMPARE(field->text(), QString("http://barn.example/"));
+    QCOMPARE(editor->iRow, row);
+    QCOMPARE(editor->iCol, column);
+    field->end(false);
+    QTest::keyClicks(field, "x");
+    const QString expected = "Farm|http://farm.example/a/|True|False|False|False|False|Local,Crayola|True|*^*"
+                             "Barn|http://barn.example/x|True|True|True|True|True|Local,Disney|True|*^*";
+    QCOMPARE(storedList(), expected);
+    QTest::keyClicks(field, "y");
+    QCOMPARE(storedList(), QString(expected).replace("example/x", "example/xy"));
+
+    // Only Apply reloads: the list in memory is still the one loaded.
+    QCOMPARE(modPebblenook::aClsWebsites.size(), 3);
+    QCOMPARE(modPebblenook::aClsWebsites.first()->Name, QString("Zoo"));
+}
+
+void TestFrmSites::inPlaceEditRefusesTheListSeparators()
+{
+    frmSites *editor = openEditor();
+    QTreeWidget *list = editor->lstWebsites();
+    clickCell(list, 0, frmSites::ColName);
+    auto *field = list->viewport()->findChild<QLineEdit *>();
+    QVERIFY(field);
+    field->end(false);
+    QTest::keyClicks(field, "|*^*!");
+    QCOMPARE(list->topLevelItem(0)->text(0), QString("Zoo*^!"));
+    QCOMPARE(modPebblenook::parseSiteList(storedList()).size(), 2);
+    QCOMPARE(modPebblenook::parseSiteList(storedList()).first().name, QString("Zoo*^!"));
+}
+
+void TestFrmSites::removeTakesEverySelectedRow()
+{
+    frmSites *editor = openEditor(modPebblenook::builtInSiteListText());
+    QTreeWidget *list = editor->lstWebsites();
+    const QStringList all = names(list);
+    editor->cmdRemove()->click(); // nothing selected
+    QCOMPARE(names(list), all);
+
+    clickCell(list, 2, frmSites::ColPopups);
+    clickCell(list, 3, frmSites::ColPopups, Qt::ControlModifier);
+    clickCell(list, 7, frmSites::ColPopups, Qt::ControlModifier);
+    QCOMPARE(list->selectedItems().size(), 3);
+    editor->cmdRemove()->click();
+    QStringList rest = all;
+    rest.removeAt(7);
+    rest.removeAt(3);
+    rest.removeAt(2);
+    QCOMPARE(names(list), rest);
+    QCOMPARE(storedList(), modPebblenook::builtInSiteListText()); // asked nothing, stored nothing
+    QVERIFY(m_program->seams->questions.isEmpty());
+}
+
+void TestFrmSites::removeAllAsksFirst()
+{
+    frmSites *editor = openEditor();
+    QTreeWidget *list = editor->lstWebsites();
+    m_program->seams->answerNext(false);
+    editor->cmdRemove1()->click();
+    QCOMPARE(m_program->seams->questions, QStringList{"Delete all websites?"});
+    QCOMPARE(list->topLevelItemCount(), 2);
+
+    m_program->seams->answerNext(true);
+    editor->cmdRemove1()->click();
+    QCOMPARE(list->topLevelItemCount(), 0);
+    clickCell(list, 0, frmSites::ColPopups); // an empty list shows no chooser
+    QVERIFY(!editor->Canvas1()->isVisible());
+
+    // Close drops the change; Remove All and Apply in a new editor store "None".
+    QPointer<frmSites> closed = editor;
+    editor->cmdCancel()->click();
+    QVERIFY(SitesFixture::waitGone(closed));
+    QCOMPARE(storedList(), kTwoSites);
+    editor = frmSites::instance();
+    QCOMPARE(editor->lstWebsites()->topLevelItemCount(), 2);
+    m_program->seams->answerNext(true);
+    editor->cmdRemove1()->click();
+    editor->cmdOK()->click();
+    QCOMPARE(storedList(), QString("None"));
+    QVERIFY(modPebblenook::aClsWebsites.isEmpty());
+}
+
+void TestFrmSites::restoreDefaultsAppendsTheBuiltInRecords()
+{
+    frmSites *editor = openEditor("None");
+    QTreeWidget *list = editor->lstWebsites();
+    QCOMPARE(list->topLevelItemCount(), 0);
+    editor->cmdDefaults()->click();
+    editor->cmdDefaults()->click();
+    QCOMPARE(list->topLevelItemCount(), 26);
+    const QList<modPebblenook::SiteListRecord> builtIn = modPebblenook::parseSiteList(modDefaults::strDefaultWebsites);
+    QCOMPARE(builtIn.size(), 13);
+    for (int row = 0; row < 26; ++row) {
+        const modPebblenook::SiteListRecord &record = builtIn.at(row % 13);
+        QCOMPARE(rowTexts(list->topLevelItem(row)),
+                 (QStringList{record.name, record.url, "True", "True", "True", "True", "True", record.pictureRef,
+                              "False"}));
+    }
+    QVERIFY(m_program->seams->questions.isEmpty());
+    QCOMPARE(storedList(), QString("None"));
+
+    // Stored as the built-in records in the editor's form, twice.
+    editor->cmdOK()->click();
+    QString twice;
+    for (int round = 0; round < 2; ++round)
+        for (const auto &record : builtIn)
+            twice += modPebblenook::siteListRecordText(record, true);
+    QCOMPARE(storedList(), twice);
+}
+
+void TestFrmSites::applyStoresReloadsAndRebuildsTheHomePage()
+{
+    webFixture()->setRoute("*", "/", HttpReply::page("Elsewhere"));
+    frmSites *editor = openEditor();
+    frmMain *main = frmMain::existing();
+    main->HTMLViewer1()->loadURL("http://elsewhere.example/");
+    QVERIFY(waitUntil([] { return modPebblenook::currURL == "http://elsewhere.example/"; }));
+
+    // Rows in a new order (as a drag leaves them) and a flag picked.
+    QTreeWidget *list = editor->lstWebsites();
+    list->insertTopLevelItem(0, list->takeTopLevelItem(1));
+    clickCell(list, 0, frmSites::ColSubDomains);
+    QTest::mouseClick(editor->rbTrue(0), Qt::LeftButton, {}, QPoint(8, 10));
+
+    bool homeLoaded = false;
+    QObject::connect(main->HTMLViewer1(), &QWebEngineView::loadFinished, editor, [&](bool) {
+        homeLoaded = main->HTMLViewer1()->url() == QUrl::fromLocalFile(modUsefulFunctions::getProgramFolder() + "/pnhomepage.html");
+    });
+    editor->cmdOK()->click();
+    QCOMPARE(storedList(), "Farm|http://farm.example/a/|False|False|False|False|True|Local,Crayola|True|*^*"
+                           "Zoo|http://zoo.example/|True|True|True|True|True|saved,/pics/zoo.png|False|*^*");
+    QCOMPARE(modPebblenook::aClsWebsites.size(), 2);
+    QCOMPARE(modPebblenook::aClsWebsites.first()->Name, QString("Farm"));
+    QVERIFY(modPebblenook::aClsWebsites.first()->AllowSubDomains);
+    QVERIFY(frmSites::existing() && editor->isVisible()); // the editor stays open
+    QVERIFY(waitUntil([&] { return homeLoaded; }));
+    QFile home(modUsefulFunctions::getProgramFolder() + "/pnhomepage.html");
+    QVERIFY(home.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(home.readAll());
+    QVERIFY(html.indexOf("Farm") >= 0 && html.indexOf("Farm") < html.indexOf("Zoo"));
+}
+
+void TestFrmSites::addOpensTheDialogAndClosesTheEditor()
+{
+    frmSites *editor = openEditor();
+    editor->lstWebsites()->topLevelItem(0)->setSelected(true);
+    editor->cmdRemove()->click();
+    QPointer<frmSites> closed = editor;
+    editor->cmdAdd()->click();
+    QVERIFY(frmAdd::existing() && frmAdd::existing()->isVisible());
+    QVERIFY(SitesFixture::waitGone(closed));
+    QCOMPARE(storedList(), kTwoSites); // the removal was dropped
+}
+
+void TestFrmSites::hiddenExportWritesTheRows()
+{
+    frmSites *editor = openEditor();
+    editor->cmdExport_Action();
+    const QString path = modUsefulFunctions::getProgramFolder() + "/output.txt";
+    QFile output(path);
+    QVERIFY(output.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(output.readAll()),
+             QString("Zoo|http://zoo.example/|True|True|True|True|True|Local,Zoo|False*^*"
+                     "Farm|http://farm.example/a/|False|False|False|False|False|Local,Farm|True*^*"));
+    QCOMPARE(m_program->seams->openedUrls, QList<QUrl>{QUrl::fromLocalFile(path)});
+}
+
+PN_WEBENGINE_TEST_MAIN(TestFrmSites)
+#include "tst_frmsites.moc"
