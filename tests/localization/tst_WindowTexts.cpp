@@ -18,6 +18,9 @@
 #include "windows/settings/frmProxy.h"
 #include "windows/startup/frmAgreement.h"
 #include "windows/settings/frmSettings.h"
+#include "windows/sites/frmAdd.h"
+#include "windows/sites/frmScreenshot.h"
+#include "windows/sites/frmSites.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -51,6 +54,10 @@ const QList<WindowCase> &windowCases()
         // The about box fills in the name, version, owner and website itself.
         {"FRMABOUT", [] { return static_cast<QWidget *>(frmAbout::instance()); },
          {"FRMABOUT_TXTPROGRAMNAME", "FRMABOUT_TXTVERSION", "FRMABOUT_TXTOWNER", "FRMABOUT_TXTWEBSITE"}},
+        // The site list editor's title names the current user.
+        {"FRMSITES", [] { return static_cast<QWidget *>(frmSites::instance()); }, {"FRMSITES_CAPTION"}},
+        {"FRMADD", [] { return static_cast<QWidget *>(frmAdd::instance()); }, {}},
+        {"FRMSCREENSHOT", [] { return static_cast<QWidget *>(frmScreenshot::instance()); }, {}},
     };
     return cases;
 }

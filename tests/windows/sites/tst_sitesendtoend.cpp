@@ -1,11 +1,13 @@
 // End to end: a parent adds the page shown in the main window through the
 // add-website dialog; the site then shows on the generated home page, and the
-// pages of the site are judged by the rules the parent ticked.
+// pages of the site are judged by the rules the parent ticked, on the main
+// window's verdict line and by the navigation rule of the child's windows.
 
 #include "SitesFixture.h"
 #include "support/WebEngineTestMain.h"
 
 #include "core/modPrefsStore.h"
+#include "filter/KidNavigation.h"
 #include "filter/modPebblenook.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/sites/frmAdd.h"
@@ -101,6 +103,12 @@ void TestSitesEndToEnd::addedSiteShowsOnTheHomePageAndIsJudgedByItsRules()
     for (const QString &url : refused)
         { const QString v = verdict(url); QVERIFY2(v.startsWith("Would have rejected URL: " + url), qPrintable(v)); }
     QVERIFY(verdict("http://www.other.example/").endsWith("Reason: Not in Allowed List"));
+
+    // The child's windows' own navigation rule gives the same answers.
+    for (const QString &url : accepted)
+        QCOMPARE(modPebblenook::judgeKidNavigation(url, true), modPebblenook::KidVerdict::Accepted);
+    for (const QString &url : refused)
+        QCOMPARE(modPebblenook::judgeKidNavigation(url, true), modPebblenook::KidVerdict::Refused);
 }
 
 PN_WEBENGINE_TEST_MAIN(TestSitesEndToEnd)
