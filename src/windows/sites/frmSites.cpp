@@ -2,7 +2,7 @@
 
 #include "core/FileWrite.h"
 #include "core/modDefaults.h"
-#include "core/modPrefsStore.h"
+#include "core/UserNames.h"
 #include "core/modUsefulFunctions.h"
 #include "core/seams.h"
 #include "filter/modPebblenook.h"
@@ -338,7 +338,7 @@ void frmSites::Event_Open()
     modLanguages::translateForm(this, QStringLiteral("FRMSITES"));
     setWindowTitle(getCaption(QStringLiteral("MSG_SITES")) + QStringLiteral(" | ") + getCaption(QStringLiteral("MSG_USER"))
                    + QStringLiteral(": ")
-                   + modPrefsStore::getPrefsData(QStringLiteral("currUser"), QStringLiteral("Default")));
+                   + modUserNames::currentUser());
     aScreens.clear();
     InitColumns();
     m_cmbBool->addItem(getCaption(QStringLiteral("MSG_TRUE")));
