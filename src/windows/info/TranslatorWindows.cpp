@@ -5,6 +5,7 @@
 #include "windows/settings/frmPass.h"
 #include "windows/settings/frmSettings.h"
 #include "windows/sites/frmAdd.h"
+#include "windows/sites/frmScreenshot.h"
 #include "windows/sites/frmSites.h"
 
 namespace {
@@ -19,13 +20,14 @@ modProgramSpecific::TranslatorWindow window(const char *prefix)
 
 QList<modProgramSpecific::TranslatorWindow> translatorWindows()
 {
-    // In the order of translatorWindowPrefixes(); the pop-up window and the
-    // thumbnail grabber join when they have accessors of their own.
+    // In the order of translatorWindowPrefixes(); the pop-up window joins
+    // when it has an accessor of its own.
     return {
         window<frmMain>("FRMMAIN"),
         window<frmAdd>("FRMADD"),
         window<frmBrowser>("FRMBROWSER"),
         window<frmPass>("FRMPASS"),
+        window<frmScreenshot>("FRMSCREENSHOT"),
         window<frmSettings>("FRMSETTINGS"),
         window<frmSites>("FRMSITES"),
     };
