@@ -120,6 +120,12 @@ QString getProgramFolder()
     return folder;
 }
 
+QString programFile(const QString &name)
+{
+    const QString folder = getProgramFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(name);
+}
+
 bool isConnected()
 {
     return seams::services().isConnected();

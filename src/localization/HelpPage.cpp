@@ -137,11 +137,7 @@ QString build(const QString &sourceText, const QString &language, Source source,
 namespace {
 
 // A file in the program data folder (created when missing), or "" when there is none.
-QString programFile(const QString &name)
-{
-    const QString folder = modUsefulFunctions::getProgramFolder();
-    return folder.isEmpty() ? QString() : QDir(folder).filePath(name);
-}
+using modUsefulFunctions::programFile;
 
 } // namespace
 

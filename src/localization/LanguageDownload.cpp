@@ -40,8 +40,7 @@ QString &hostOverride()
 // empty when there is no folder.
 QString languageFile(const QString &name)
 {
-    const QString folder = modUsefulFunctions::getProgramFolder();
-    return folder.isEmpty() ? QString() : QDir(folder).filePath(name);
+    return modUsefulFunctions::programFile(name);
 }
 
 bool exists(const QString &name)

@@ -19,11 +19,7 @@ constexpr qsizetype kLangCodeCut = 99;
 
 // The file in the program data folder; "" when there is no such folder, which
 // the readers treat like a missing file.
-QString programFile(const QString &fileName)
-{
-    const QString folder = modUsefulFunctions::getProgramFolder();
-    return folder.isEmpty() ? QString() : QDir(folder).filePath(fileName);
-}
+using modUsefulFunctions::programFile;
 
 bool exists(const QString &path)
 {

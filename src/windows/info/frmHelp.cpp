@@ -39,8 +39,7 @@ frmHelp::frmHelp()
 
 QString frmHelp::helpPagePath()
 {
-    const QString folder = modUsefulFunctions::getProgramFolder();
-    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("temphelp.html"));
+    return modUsefulFunctions::programFile(QStringLiteral("temphelp.html"));
 }
 
 void frmHelp::translateAndShow()

@@ -281,8 +281,7 @@ void frmProxy::saveProxy()
 
 QString frmProxy::testPagePath()
 {
-    const QString folder = modUsefulFunctions::getProgramFolder();
-    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("temp.html"));
+    return modUsefulFunctions::programFile(QStringLiteral("temp.html"));
 }
 
 QString frmProxy::testPageText(const QString &result)
