@@ -7,9 +7,12 @@
 #include "support/WebEngineTestMain.h"
 
 #include "core/modPrefsStore.h"
+#include "core/modGlobals.h"
+#include "filter/KidMode.h"
 #include "filter/KidNavigation.h"
 #include "filter/modPebblenook.h"
 #include "windows/browser/HTMLViewer.h"
+#include "windows/browser/frmBrowser.h"
 #include "windows/sites/frmAdd.h"
 
 #include <QCheckBox>
@@ -21,6 +24,37 @@
 
 using namespace pntest;
 
+// Checks inside a helper that hands back a window: a failure returns none.
+#define VERIFY_OR_NULL(statement)                                                                          \
+    do {                                                                                                   \
+        if (!QTest::qVerify(static_cast<bool>(statement), #statement, "", __FILE__, __LINE__))             \
+            return nullptr;                                                                                \
+    } while (false)
+#define COMPARE_OR_NULL(actual, expected)                                                                  \
+    do {                                                                                                   \
+        if (!QTest::qCompare(actual, expected, #actual, #expected, __FILE__, __LINE__))                    \
+            return nullptr;                                                                                \
+    } while (false)
+
+namespace {
+
+const QStringList kAccepted = {"http://zoo.example/animals/lions.html", "http://zoo.example/animals/big/cats.html"};
+const QStringList kRefused = {"http://zoo.example/index.html", "http://shop.zoo.example/animals/index.html",
+                              "http://www.other.example/"};
+
+// True when the browsing log holds a refusal of the address.
+bool isBlockedInLog(const QString &url)
+{
+    for (const QString &line : SitesFixture::logText().split(u'\n')) {
+        const QStringList parts = line.trimmed().split(u'\t');
+        if (parts.size() == 3 && parts[1].startsWith("Blocked - ") && parts[2] == url)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 class TestSitesEndToEnd : public QObject {
     Q_OBJECT
 
@@ -28,27 +62,19 @@ private slots:
     void init() { m_program = std::make_unique<SitesFixture>(); }
     void cleanup() { m_program.reset(); }
 
-    void addedSiteShowsOnTheHomePageAndIsJudgedByItsRules_data();
     void addedSiteShowsOnTheHomePageAndIsJudgedByItsRules();
+    void kidModeShowsTheAddedSiteAndFollowsItsRules();
 
 private:
+    // The parent browses to the zoo's page in the main window and adds it
+    // through the dialog with "same directory" and "sub directories" only.
+    frmMain *addZooThroughTheDialog();
+
     std::unique_ptr<SitesFixture> m_program;
 };
 
-void TestSitesEndToEnd::addedSiteShowsOnTheHomePageAndIsJudgedByItsRules_data()
+frmMain *TestSitesEndToEnd::addZooThroughTheDialog()
 {
-    QTest::addColumn<QStringList>("accepted");
-    QTest::addColumn<QStringList>("refused");
-    QTest::newRow("same directory and sub directories")
-        << QStringList{"http://zoo.example/animals/lions.html", "http://zoo.example/animals/big/cats.html"}
-        << QStringList{"http://zoo.example/index.html", "http://shop.zoo.example/animals/index.html",
-                       "http://www.other.example/"};
-}
-
-void TestSitesEndToEnd::addedSiteShowsOnTheHomePageAndIsJudgedByItsRules()
-{
-    QFETCH(QStringList, accepted);
-    QFETCH(QStringList, refused);
     webFixture()->setFallback(HttpReply::page("Some page"));
     webFixture()->setRoute("zoo.example", "/animals/index.html", HttpReply::page("Zoo Animals - Home"));
     frmMain *main = m_program->openMain();
@@ -56,19 +82,19 @@ void TestSitesEndToEnd::addedSiteShowsOnTheHomePageAndIsJudgedByItsRules()
     // The parent browses to the site and adds it.
     main->txtURL()->setText("http://zoo.example/animals/index.html");
     main->cmdGo()->click();
-    QVERIFY(waitUntil([] { return modPebblenook::currPage == "Zoo Animals - Home"; }));
+    VERIFY_OR_NULL(waitUntil([] { return modPebblenook::currPage == "Zoo Animals - Home"; }));
     main->AddWebsiteClick();
     frmAdd *dialog = frmAdd::existing();
-    QVERIFY(dialog);
-    QCOMPARE(dialog->txtURL()->text(), QString("http://zoo.example/animals/index.html"));
-    QCOMPARE(dialog->txtName()->text(), QString("Zoo Animals Home"));
+    VERIFY_OR_NULL(dialog);
+    COMPARE_OR_NULL(dialog->txtURL()->text(), QString("http://zoo.example/animals/index.html"));
+    COMPARE_OR_NULL(dialog->txtName()->text(), QString("Zoo Animals Home"));
     dialog->chkAllow()->setChecked(false);
     for (QCheckBox *box : {dialog->chkParallel(), dialog->chkParentDir(), dialog->chkSubDomain()})
         box->setChecked(false);
     QTemporaryDir folder;
     const QString picture = folder.path() + "/zoo.png";
     QFile file(picture);
-    QVERIFY(file.open(QIODevice::WriteOnly));
+    VERIFY_OR_NULL(file.open(QIODevice::WriteOnly));
     file.write(pngBytes({300, 200}, Qt::darkYellow));
     file.close();
     dialog->rbIcon(1)->setChecked(true);
@@ -76,8 +102,15 @@ void TestSitesEndToEnd::addedSiteShowsOnTheHomePageAndIsJudgedByItsRules()
     dialog->cmdBrowse()->click();
     QPointer<frmAdd> open = dialog;
     dialog->cmdOK()->click();
-    QVERIFY(SitesFixture::waitGone(open));
-    QCOMPARE(m_program->seams->messages, QStringList());
+    VERIFY_OR_NULL(SitesFixture::waitGone(open));
+    COMPARE_OR_NULL(m_program->seams->messages, QStringList());
+    return main;
+}
+
+void TestSitesEndToEnd::addedSiteShowsOnTheHomePageAndIsJudgedByItsRules()
+{
+    frmMain *main = addZooThroughTheDialog();
+    QVERIFY(main);
 
     // On the home page, with its picture.
     QCOMPARE(modPebblenook::aClsWebsites.size(), 14);
@@ -98,17 +131,67 @@ void TestSitesEndToEnd::addedSiteShowsOnTheHomePageAndIsJudgedByItsRules()
         waitUntil([&] { return main->txtStatus()->text().contains("URL: " + url); });
         return main->txtStatus()->text();
     };
-    for (const QString &url : accepted)
+    for (const QString &url : kAccepted)
         QVERIFY2(verdict(url).startsWith("Would have accepted URL: " + url), qPrintable(url));
-    for (const QString &url : refused)
+    for (const QString &url : kRefused)
         { const QString v = verdict(url); QVERIFY2(v.startsWith("Would have rejected URL: " + url), qPrintable(v)); }
     QVERIFY(verdict("http://www.other.example/").endsWith("Reason: Not in Allowed List"));
 
     // The child's windows' own navigation rule gives the same answers.
-    for (const QString &url : accepted)
+    for (const QString &url : kAccepted)
         QCOMPARE(modPebblenook::judgeKidNavigation(url, true), modPebblenook::KidVerdict::Accepted);
-    for (const QString &url : refused)
+    for (const QString &url : kRefused)
         QCOMPARE(modPebblenook::judgeKidNavigation(url, true), modPebblenook::KidVerdict::Refused);
+}
+
+void TestSitesEndToEnd::kidModeShowsTheAddedSiteAndFollowsItsRules()
+{
+    addZooThroughTheDialog();
+    QVERIFY(!QTest::currentTestFailed());
+    for (const char *name : {"chkLogGood", "chkLogBad"})
+        modPrefsStore::savePrefsData(QLatin1String(name), QStringLiteral("True"));
+
+    // The child's home page lists the new site.
+    modPebblenook::FullscreenStart();
+    QPointer<frmBrowser> kid = frmBrowser::existing();
+    QVERIFY(kid);
+    HTMLViewer *view = kid->HTMLViewer1();
+    QVERIFY(waitUntil([&] {
+        return kid->bOnHomepage && !kid->Timer1()->isActive() && !modGlobals::bLoadingHomePage
+            && !view->page()->isLoading();
+    }));
+    QCOMPARE(view->url(), QUrl::fromLocalFile(modUsefulFunctions::getProgramFolder() + "/pnhomepage.html"));
+    QString html;
+    view->page()->toHtml([&](const QString &text) { html = text; });
+    QVERIFY(waitUntil([&] { return !html.isEmpty(); }));
+    QVERIFY(html.contains("Zoo Animals Home"));
+    QVERIFY(html.contains("http://zoo.example/animals/index.html"));
+
+    // The child follows the site's rules.
+    for (const QString &url : kAccepted) {
+        bool ended = false;
+        bool ok = false;
+        auto c = connect(view, &HTMLViewer::LoadEnded, this, [&](const QString &, bool succeeded) {
+            ended = true;
+            ok = succeeded;
+        });
+        view->loadURL(url);
+        QVERIFY2(waitUntil([&] { return ended; }), qPrintable(url));
+        disconnect(c);
+        QVERIFY2(ok, qPrintable(url));
+        QCOMPARE(kid->currURL, url);
+    }
+    const QUrl shown = view->url();
+    for (const QString &url : kRefused) {
+        view->loadURL(url);
+        QVERIFY2(waitUntil([&] { return isBlockedInLog(url); }, 5000), qPrintable(url));
+        settle(200);
+        QCOMPARE(view->url(), shown);
+    }
+    QVERIFY(SitesFixture::logText().contains("Blocked - Not in Allowed List\thttp://www.other.example/"));
+
+    modPebblenook::FullscreenEnd();
+    QVERIFY(SitesFixture::waitGone(kid));
 }
 
 PN_WEBENGINE_TEST_MAIN(TestSitesEndToEnd)
