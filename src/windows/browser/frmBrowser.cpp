@@ -203,6 +203,23 @@ void frmBrowser::CreateControls()
     m_staticText1->setGeometry(14, 15, 289, 20);
     registerControl(QStringLiteral("StaticText1"), m_staticText1);
 
+    // While kid mode is on the window stays full screen: a desktop that took
+    // it out (or never applied it, when the window was locked to the screen
+    // while it was still being mapped) is asked again, a limited number of
+    // times in a row, so that a desktop refusing it for good is not pestered.
+    m_fullScreenAgain = new QTimer(this);
+    m_fullScreenAgain->setSingleShot(true);
+    m_fullScreenAgain->setInterval(100);
+    connect(m_fullScreenAgain, &QTimer::timeout, this, [this] {
+        if (!bKidsMode || m_closed || !isVisible() || isFullScreen())
+            return;
+        if (++m_fullScreenTries > 20)
+            return;
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        showFullScreen();
+        m_fullScreenAgain->start();
+    });
+
     setTabOrder(m_txtPass, m_cmdOK);
     setTabOrder(m_cmdOK, m_cmdCancel);
 
@@ -370,6 +387,17 @@ void frmBrowser::Event_Close()
     modGlobals::bLoadingHomePage = false;
     if (frmMain *main = frmMain::existing())
         main->setVisible(true);
+}
+
+void frmBrowser::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (isFullScreen())
+        m_fullScreenTries = 0;
+    else if (bKidsMode && !m_closed && !m_fullScreenAgain->isActive())
+        m_fullScreenAgain->start();
 }
 
 void frmBrowser::closeEvent(QCloseEvent *event)

@@ -92,6 +92,7 @@ public:
 protected:
     void CheckPass();
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void Layout();
@@ -118,4 +119,6 @@ private:
     QLineEdit *m_txtPass = nullptr;
     QLabel *m_staticText1 = nullptr;
     bool m_closed = false;
+    QTimer *m_fullScreenAgain = nullptr; // puts the window back to full screen
+    int m_fullScreenTries = 0;
 };

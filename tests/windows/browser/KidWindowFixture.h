@@ -101,10 +101,17 @@ public:
         frmBrowser *window = frmBrowser::existing();
         if (!window)
             return nullptr;
+        // The home page loads twice: at the opening and once more 250 ms later.
+        bool rebuilt = false;
+        const auto watch = QObject::connect(window->HTMLViewer1(), &HTMLViewer::LoadEnded, window,
+                                            [&rebuilt, window](const QString &, bool ok) {
+            rebuilt = rebuilt || (ok && !window->Timer1()->isActive());
+        });
         waitUntil([&] {
-            return !window->Timer1()->isActive() && window->bOnHomepage && !modGlobals::bLoadingHomePage
+            return rebuilt && window->bOnHomepage && !modGlobals::bLoadingHomePage
                 && !window->HTMLViewer1()->page()->isLoading();
         });
+        QObject::disconnect(watch);
         clearLog();
         seams->clearRecords();
         return window;

@@ -468,6 +468,10 @@ void TestKidWindow::closeRequestDoesNotEndKidMode()
     QVERIFY(m_window->isVisible());
     QVERIFY(modPebblenook::bKidsMode);
     QVERIFY(!frmMain::existing()->isVisible());
+
+    // Taken out of full screen by the desktop, the window goes back to it.
+    m_window->showNormal();
+    QVERIFY(waitUntil([this] { return m_window->isFullScreen(); }, 3000));
 }
 
 void TestKidWindow::keysDoNotLeave_data()
