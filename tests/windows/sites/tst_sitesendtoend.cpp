@@ -156,10 +156,16 @@ void TestSitesEndToEnd::kidModeShowsTheAddedSiteAndFollowsItsRules()
     QPointer<frmBrowser> kid = frmBrowser::existing();
     QVERIFY(kid);
     HTMLViewer *view = kid->HTMLViewer1();
+    // The home page loads twice: at the opening and once more 250 ms later. Wait for the
+    // second load to end, or the page may be replaced while it is being read.
+    bool rebuilt = false;
+    const auto watch = connect(view, &HTMLViewer::LoadEnded, this, [&](const QString &, bool ok) {
+        rebuilt = rebuilt || (ok && !kid->Timer1()->isActive());
+    });
     QVERIFY(waitUntil([&] {
-        return kid->bOnHomepage && !kid->Timer1()->isActive() && !modGlobals::bLoadingHomePage
-            && !view->page()->isLoading();
+        return rebuilt && kid->bOnHomepage && !modGlobals::bLoadingHomePage && !view->page()->isLoading();
     }));
+    disconnect(watch);
     QCOMPARE(view->url(), QUrl::fromLocalFile(modUsefulFunctions::getProgramFolder() + "/pnhomepage.html"));
     QString html;
     view->page()->toHtml([&](const QString &text) { html = text; });
