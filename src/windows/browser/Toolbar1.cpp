@@ -1,41 +1,17 @@
 #include "windows/browser/Toolbar1.h"
 
 #include "core/BundlePictures.h"
+#include "windows/browser/ToolbarItems.h"
 
 #include <QAction>
-#include <QIcon>
-#include <QPixmap>
 
-namespace {
-
-QAction *button(QToolBar *bar, const QString &name, const QString &caption, const QImage &icon)
-{
-    auto *item = new QAction(icon.isNull() ? QIcon() : QIcon(QPixmap::fromImage(icon)), caption, bar);
-    item->setObjectName(name);
-    item->setEnabled(true);
-    item->setToolTip(QString());
-    bar->addAction(item);
-    return item;
-}
-
-QAction *separator(QToolBar *bar, const QString &name)
-{
-    QAction *item = bar->addSeparator();
-    item->setObjectName(name);
-    item->setText(QStringLiteral("Untitled"));
-    return item;
-}
-
-} // namespace
+using toolbarItems::button;
+using toolbarItems::separator;
 
 Toolbar1::Toolbar1(QWidget *parent) : QToolBar(parent)
 {
     setObjectName(QStringLiteral("tbMain"));
-    setMovable(false);
-    setFloatable(false);
-    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    setIconSize(QSize(32, 32));
-    setContextMenuPolicy(Qt::PreventContextMenu);
+    toolbarItems::setUpIconToolbar(this);
 
     tiBack = button(this, QStringLiteral("tiBack"), QStringLiteral("Back"), v_1_07092());
     tiForward = button(this, QStringLiteral("tiForward"), QStringLiteral("Forward"), v_1_08011());
