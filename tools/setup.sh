@@ -4,7 +4,7 @@
 PEBBLENOOK_PACKAGES=(
   qt6-base-dev qt6-webengine-dev libqt6sql6-sqlite qt6-image-formats-plugins
   qtkeychain-qt6-dev tango-icon-theme cmake ninja-build g++ xvfb xauth
-  sqlite3 openbox x11-utils fonts-dejavu-core
+  sqlite3 openbox x11-utils fonts-dejavu-core libpsl-dev publicsuffix
 )
 
 pn_install_missing() {

@@ -1,15 +1,27 @@
 // The URL helpers of modUsefulFunctions. They are plain text scans, not a URL parser:
 // the web filter compares exactly what they return, odd inputs included, so every step
-// here is deliberate (a port, user information or a query right after the host all stay
-// in the host; the extension is taken from the whole text).
+// here is deliberate (a port and user information stay in the host, a host ends at the
+// first "/", "?" or "#"; the extension is taken from the whole text).
 
 #include "core/modUsefulFunctions.h"
+#include "core/SiteDomain.h"
 
 namespace modUsefulFunctions {
 
 namespace {
 
 const QString kSchemeMark = QStringLiteral("://");
+
+// Where the host at the start of a text ends: its first "/", "?" or "#".
+qsizetype hostEnd(const QString &rest)
+{
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const char16_t c = rest.at(i).unicode();
+        if (c == u'/' || c == u'?' || c == u'#')
+            return i;
+    }
+    return -1;
+}
 
 // The host as getURLBase finds it: after the first "://" up to the next "://" or "/".
 QString hostOfBase(const QString &base)
@@ -22,6 +34,11 @@ QString hostOfBase(const QString &base)
 QString pathOf(const QString &url)
 {
     return url.right(url.size() - getURLBase(url).size());
+}
+
+bool startsQueryOrFragment(const QString &path)
+{
+    return path.startsWith(QLatin1Char('?')) || path.startsWith(QLatin1Char('#'));
 }
 
 } // namespace
@@ -38,17 +55,22 @@ QString getURLBase(const QString &url)
         if (next >= 0)
             rest.truncate(next);
     }
-    const int slash = rest.indexOf(QLatin1Char('/'));
-    const QString host = slash < 0 ? rest : rest.left(slash);
+    const qsizetype end = hostEnd(rest);
+    const QString host = end < 0 ? rest : rest.left(end);
     return scheme.isEmpty() ? host : scheme + kSchemeMark + host;
 }
 
 QString getURLDomain(const QString &url)
 {
     const QString host = hostOfBase(getURLBase(url));
-    if (host.count(QLatin1Char('.')) >= 2)
-        return host.mid(host.indexOf(QLatin1Char('.')) + 1);
-    return host;
+    const qsizetype firstDot = host.indexOf(QLatin1Char('.'));
+    if (firstDot < 0 || host.indexOf(QLatin1Char('.'), firstDot + 1) < 0)
+        return host; // fewer than three labels
+    // The host less its first label, unless that would put strangers together.
+    const QStringView rest = QStringView(host).mid(firstDot + 1);
+    if (siteDomain::isAddress(host) || siteDomain::isPublicSuffix(rest))
+        return host;
+    return rest.toString();
 }
 
 QString getURLSubDomain(const QString &url)
@@ -69,6 +91,9 @@ QString getURLDirectory(const QString &url)
         return QStringLiteral("/");
     if (path.contains(QLatin1Char('/')))
         return path;
+    // A query or fragment right after the host belongs to the top folder's page.
+    if (startsQueryOrFragment(path))
+        return QStringLiteral("/");
     // Only a URL that starts with "://" gets here: a piece with a dot reads as a file name.
     return path.contains(QLatin1Char('.')) ? QString() : path;
 }
@@ -80,6 +105,8 @@ QString getURLFile(const QString &url)
         return QString();
     if (path.contains(QLatin1Char('/')))
         return path;
+    if (startsQueryOrFragment(path))
+        return QString(); // see getURLDirectory
     // Only a URL that starts with "://" gets here: see getURLDirectory.
     return path.contains(QLatin1Char('.')) ? path : QString();
 }

@@ -14,6 +14,8 @@ class TestUrlHelpers : public QObject
 private slots:
     void pieces_data();
     void pieces();
+    void domain_data();
+    void domain();
 };
 
 void TestUrlHelpers::pieces_data()
@@ -67,17 +69,18 @@ void TestUrlHelpers::pieces_data()
     row("user info, two labels", "http://user@site.example/x.htm", "http://user@site.example",
         "user@site.example", "www", "/x.htm", "/x.htm", "htm");
 
-    row("query without path", "http://site.example?q=1", "http://site.example?q=1", "site.example?q=1", "www",
+    // A host ends at the first "/", "?" or "#".
+    row("query without path", "http://site.example?q=1", "http://site.example", "site.example", "www", "/", "",
+        "example");
+    row("query with a dot, no path", "http://www.site.example?q=a.b", "http://www.site.example", "site.example",
+        "www", "/", "", "b");
+    row("fragment without path", "http://www.site.example#top", "http://www.site.example", "site.example", "www",
         "/", "", "example");
-    row("query with a dot, no path", "http://www.site.example?q=a.b", "http://www.site.example?q=a.b",
-        "site.example?q=a.b", "www", "/", "", "b");
-    row("fragment without path", "http://www.site.example#top", "http://www.site.example#top",
-        "site.example#top", "www", "/", "", "example");
-    row("second scheme before a slash", "http://www.site.example?u=http://other.example/x",
-        "http://www.site.example?u=http", "site.example?u=http", "www", "://other.example/x",
-        "://other.example/x", "example/x");
+    row("second scheme in a query after the host", "http://www.site.example?u=http://other.example/x",
+        "http://www.site.example", "site.example", "www", "?u=http://other.example/x",
+        "?u=http://other.example/x", "example/x");
 
-    row("ip address", "http://192.168.1.10/index.htm", "http://192.168.1.10", "168.1.10", "192", "/index.htm",
+    row("ip address", "http://192.168.1.10/index.htm", "http://192.168.1.10", "192.168.1.10", "192", "/index.htm",
         "/index.htm", "htm");
 
     row("upper case", "HTTP://WWW.Site.EXAMPLE/Games/Index.HTML", "HTTP://WWW.Site.EXAMPLE", "Site.EXAMPLE",
@@ -112,6 +115,59 @@ void TestUrlHelpers::pieces()
     QCOMPARE(getURLDirectory(url), directory);
     QCOMPARE(getURLFile(url), file);
     QCOMPARE(getURLExtension(url), extension);
+}
+
+// The domain groups the hosts of one owner: the host less its first label, unless
+// that would lump strangers together (a public suffix, an address).
+void TestUrlHelpers::domain_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("domain");
+    auto row = [](const char *url, const char *domain) {
+        QTest::newRow(url) << QString::fromUtf8(url) << QString::fromUtf8(domain);
+    };
+
+    // Plain hosts keep the usual rule.
+    row("http://localhost/", "localhost");
+    row("http://site.example/", "site.example");
+    row("http://www.site.example/games/", "site.example");
+    row("http://a.b.site.example/", "b.site.example");
+    row("HTTP://WWW.Site.EXAMPLE/", "Site.EXAMPLE");
+    row("http://www.site.example:8080/", "site.example:8080");
+    row("http://www.bbc.co.uk/", "bbc.co.uk");
+    row("http://news.abc.com.au/", "abc.com.au");
+    row("https://docs.kids.github.io/", "kids.github.io");
+
+    // The rest is a public suffix: the whole host.
+    row("http://bbc.co.uk/", "bbc.co.uk");
+    row("http://anything.co.uk/x.html", "anything.co.uk");
+    row("http://bbc.co.uk:8080/", "bbc.co.uk:8080");
+    row("HTTP://BBC.CO.UK/", "BBC.CO.UK");
+    row("https://abc.com.au/", "abc.com.au");
+    row("https://kids.github.io/", "kids.github.io");
+    row("https://stranger.github.io/page.html", "stranger.github.io");
+    row("https://kids.github.io./", "kids.github.io.");
+    row("http://user@kids.github.io/", "user@kids.github.io");
+
+    // An address: the whole host.
+    row("http://192.168.1.10/", "192.168.1.10");
+    row("http://10.168.1.10/index.htm", "10.168.1.10");
+    row("http://192.168.1.10:8080/", "192.168.1.10:8080");
+    row("http://[2001:db8::1]/", "[2001:db8::1]");
+    row("http://[::ffff:192.168.1.10]/", "[::ffff:192.168.1.10]");
+    row("http://[::ffff:192.168.1.10]:81/", "[::ffff:192.168.1.10]:81");
+
+    // A host ends at the first "/", "?" or "#".
+    row("http://a0?www.allowed.com", "a0");
+    row("http://a0#www.allowed.com", "a0");
+    row("http://a0?x/www.allowed.com/", "a0");
+}
+
+void TestUrlHelpers::domain()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, domain);
+    QCOMPARE(getURLDomain(url), domain);
 }
 
 QTEST_GUILESS_MAIN(TestUrlHelpers)
