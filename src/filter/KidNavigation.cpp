@@ -48,13 +48,27 @@ bool isRecordedKidPage(const QString &url)
     return isWebUrl(QUrl(url)) && !isURLAdServer(url);
 }
 
-KidVerdict judgeKidNavigation(const QString &url, bool isMainFrame)
+bool isFrameToJudge(const QString &url, bool byChild)
+{
+    return byChild || isURLHistoryWorthy(url, QString());
+}
+
+bool isAcceptedWithoutPass(const QString &url)
+{
+    const bool pass = modGlobals::bLoadingHomePage;
+    modGlobals::bLoadingHomePage = false;
+    const bool accepted = isWebsiteAccepted(url);
+    modGlobals::bLoadingHomePage = pass;
+    return accepted;
+}
+
+KidVerdict judgeKidNavigation(const QString &url, bool isMainFrame, bool byChild)
 {
     if (bTimeout)
         return isTimeoutPageUrl(url) ? KidVerdict::TimeoutPage : KidVerdict::TimedOut;
 
     bool toJudge = false;
-    if (isMainFrame) {
+    if (isMainFrame || byChild) {
         const QUrl address(url);
         if (!isWebUrl(address)) {
             if (url.compare(u"about:blank", Qt::CaseInsensitive) == 0 || isHomePageUrl(url) || isTimeoutPageUrl(url))
@@ -66,20 +80,13 @@ KidVerdict judgeKidNavigation(const QString &url, bool isMainFrame)
         }
         toJudge = true;
     } else {
-        toJudge = isURLHistoryWorthy(url, QString());
+        toJudge = isFrameToJudge(url, false);
     }
     if (!toJudge)
         return KidVerdict::Unjudged;
     if (isURLAdServer(url))
         return KidVerdict::AdServer;
-    // The generated pages load by their own file above; their pass must not let
-    // a web page through unjudged while one of them is still loading (a page
-    // of a pop-up window, or a frame, could be judged in that time).
-    const bool pass = modGlobals::bLoadingHomePage;
-    modGlobals::bLoadingHomePage = false;
-    const bool accepted = isWebsiteAccepted(url);
-    modGlobals::bLoadingHomePage = pass;
-    return accepted ? KidVerdict::Accepted : KidVerdict::Refused;
+    return isAcceptedWithoutPass(url) ? KidVerdict::Accepted : KidVerdict::Refused;
 }
 
 QString kidLogText(const QString &url)

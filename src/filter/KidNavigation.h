@@ -1,11 +1,13 @@
 #pragma once
 // The navigation rule of the child's windows (the kid-mode window and its
 // pop-up windows). Every main-frame navigation to http or https is judged by
-// the site rules, redirects included, whatever its address looks like; a
-// sub-frame is judged when it is a page to judge (isURLHistoryWorthy); a
-// main-frame navigation to any other scheme is refused, except the two
-// generated pages, which are recognised by their file URL in the program data
-// folder. Once time is up only the time-out page loads.
+// the site rules, redirects included, whatever its address looks like, and so
+// is every sub-frame navigation the child starts (a link clicked or a form
+// sent inside a frame); any other sub-frame navigation (a frame the page loads
+// itself) is judged when it is a page to judge (isURLHistoryWorthy). Such a
+// navigation to any other scheme is refused, except the two generated pages,
+// which are recognised by their file URL in the program data folder. Once time
+// is up only the time-out page loads.
 
 #include <QString>
 
@@ -20,12 +22,21 @@ enum class KidVerdict {
     TimedOut,    // time is up: cancelled silently
 };
 
-// The verdict on one navigation of a child's window. Judging an http or https
-// page goes through isWebsiteAccepted, which leaves the reason of a refusal in
-// sCancelReason; the home-page pass plays no part and stays as it is (the
-// generated pages are let through by their file). A refused scheme leaves the
-// reason "Not in Allowed List".
-KidVerdict judgeKidNavigation(const QString &url, bool isMainFrame);
+// The verdict on one navigation of a child's window; byChild tells a sub-frame
+// navigation the child started. Judging an http or https page goes through
+// isAcceptedWithoutPass. A refused scheme leaves the reason "Not in Allowed
+// List".
+KidVerdict judgeKidNavigation(const QString &url, bool isMainFrame, bool byChild = false);
+
+// True when a sub-frame navigation is a page to judge: the child started it,
+// or the page test takes it for a page.
+bool isFrameToJudge(const QString &url, bool byChild);
+
+// isWebsiteAccepted with the home-page pass kept out: the pass plays no part
+// and stays as it is (the generated pages are let through by their file, and
+// a web page judged while one of them loads, in any window, must not use it
+// up). The reason of a refusal is left in sCancelReason.
+bool isAcceptedWithoutPass(const QString &url);
 
 // True when the verdict lets the load go on.
 bool kidVerdictLoads(KidVerdict verdict);

@@ -123,6 +123,27 @@ private slots:
         QCOMPARE(modGlobals::bLoadingHomePage, pass);
     }
 
+    // A sub-frame navigation the child starts is judged like one of the window.
+    void childsFrameNavigations_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<KidVerdict>("verdict");
+        using V = KidVerdict;
+        QTest::newRow("other site") << "http://other.example/browse/anything" << V::Refused;
+        QTest::newRow("other site, no page extension") << "https://other.example/embed/next" << V::Refused;
+        QTest::newRow("allowed page") << "http://kids.example/games/index.html" << V::Accepted;
+        QTest::newRow("advertising server") << "http://adnet.example/browse" << V::AdServer;
+        QTest::newRow("data") << "data:text/html,x" << V::Refused;
+        QTest::newRow("blank") << "about:blank" << V::Unjudged;
+    }
+
+    void childsFrameNavigations()
+    {
+        QFETCH(QString, url);
+        QFETCH(KidVerdict, verdict);
+        QCOMPARE(int(judgeKidNavigation(url, false, true)), int(verdict));
+    }
+
     void recordedPages_data()
     {
         QTest::addColumn<QString>("url");

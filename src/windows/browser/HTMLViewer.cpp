@@ -44,7 +44,7 @@ HTMLViewerPage::HTMLViewerPage(HTMLViewer *view)
 
 bool HTMLViewerPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    return !m_view->raiseCancelLoad(url, isMainFrame, type == NavigationTypeRedirect);
+    return !m_view->raiseCancelLoad(url, isMainFrame, type);
 }
 
 QWebEnginePage *HTMLViewerPage::createWindow(WebWindowType)
@@ -131,9 +131,22 @@ void HTMLViewer::editClear()
     m_page->runJavaScript(QStringLiteral("document.execCommand('delete')"));
 }
 
-bool HTMLViewer::raiseCancelLoad(const QUrl &url, bool isMainFrame, bool isRedirect)
+bool HTMLViewer::raiseCancelLoad(const QUrl &url, bool isMainFrame, QWebEnginePage::NavigationType type)
 {
-    const bool cancel = m_cancelLoad ? m_cancelLoad(urlText(url), isMainFrame) : false;
+    const bool isRedirect = type == QWebEnginePage::NavigationTypeRedirect;
+    bool byChild = type == QWebEnginePage::NavigationTypeLinkClicked
+        || type == QWebEnginePage::NavigationTypeFormSubmitted;
+    if (!isMainFrame) {
+        // A sub-frame's redirect follows the navigation asked about just before
+        // it; one that follows the child's navigation is the child's too.
+        if (isRedirect)
+            byChild = m_childFrameNavigation;
+        else
+            m_childFrameNavigation = byChild;
+    }
+    const bool cancel = m_cancelLoad ? m_cancelLoad(urlText(url), isMainFrame, byChild) : false;
+    if (!isMainFrame && cancel)
+        m_childFrameNavigation = false;
     // A redirect belongs to a load whose start was already reported; its end is
     // reported too, cancelled or not.
     if (isMainFrame && !isRedirect) {

@@ -1,8 +1,12 @@
 #pragma once
 // The program's web view. It turns the engine's events into the program's own:
 //
-//   CancelLoad(url, mainFrame)  asked before every main-frame and sub-frame
-//                               navigation, redirects included; true cancels it
+//   CancelLoad(url, mainFrame, byChild)
+//                               asked before every main-frame and sub-frame
+//                               navigation, redirects included; true cancels it.
+//                               byChild: the child started it inside the page
+//                               (a link clicked, a form sent), or it is a
+//                               redirect of a sub-frame navigation so started
 //   NewWindow()                 a page asks for a new window; the handler answers
 //                               the view that shows it, or nullptr to refuse
 //   DocumentBegin(url)          a main-frame load started (never for a cancelled one)
@@ -44,7 +48,7 @@ private:
 class HTMLViewer : public QWebEngineView, public BrowserView {
     Q_OBJECT
 public:
-    using CancelLoadHandler = std::function<bool(const QString &url, bool isMainFrame)>;
+    using CancelLoadHandler = std::function<bool(const QString &url, bool isMainFrame, bool byChild)>;
     using NewWindowHandler = std::function<HTMLViewer *()>;
 
     explicit HTMLViewer(QWidget *parent = nullptr);
@@ -93,7 +97,7 @@ signals:
 
 private:
     friend class HTMLViewerPage;
-    bool raiseCancelLoad(const QUrl &url, bool isMainFrame, bool isRedirect);
+    bool raiseCancelLoad(const QUrl &url, bool isMainFrame, QWebEnginePage::NavigationType type);
     QWebEnginePage *raiseNewWindow();
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onLinkHovered(const QString &url);
@@ -105,6 +109,7 @@ private:
     QUrl m_vetoedUrl;     // the main-frame navigation last cancelled
     QUrl m_swallowedEnd;  // its stop, still to come
     QString m_hoverText;  // the last status text passed on
+    bool m_childFrameNavigation = false; // the last sub-frame navigation was the child's
     bool m_lockedDown = false;
     int m_widthAtLastLoad = -1;
 };

@@ -109,7 +109,9 @@ void frmBrowser::CreateControls()
     registerControl(QStringLiteral("HTMLViewer1"), m_htmlViewer1);
     connect(m_htmlViewer1, &HTMLViewer::TitleChanged, this, &frmBrowser::HTMLViewer1_TitleChanged);
     m_htmlViewer1->setCancelLoadHandler(
-        [this](const QString &url, bool isMainFrame) { return HTMLViewer1_CancelLoad(url, isMainFrame); });
+        [this](const QString &url, bool isMainFrame, bool byChild) {
+            return HTMLViewer1_CancelLoad(url, isMainFrame, byChild);
+        });
     m_htmlViewer1->setNewWindowHandler([this] { return HTMLViewer1_NewWindow(); });
     connect(m_htmlViewer1, &HTMLViewer::DocumentBegin, this, &frmBrowser::HTMLViewer1_DocumentBegin);
     connect(m_htmlViewer1, &HTMLViewer::StatusChanged, this, &frmBrowser::HTMLViewer1_StatusChanged);
@@ -236,9 +238,9 @@ void frmBrowser::HTMLViewer1_TitleChanged(const QString &title)
     currPage = title;
 }
 
-bool frmBrowser::HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame)
+bool frmBrowser::HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame, bool byChild)
 {
-    switch (judgeKidNavigation(url, isMainFrame)) {
+    switch (judgeKidNavigation(url, isMainFrame, byChild)) {
     case KidVerdict::TimeoutPage:
     case KidVerdict::Unjudged:
         return false;

@@ -60,7 +60,7 @@ public:
 
     // ---- Control events ----
     void HTMLViewer1_TitleChanged(const QString &title);
-    bool HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame);
+    bool HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame, bool byChild);
     HTMLViewer *HTMLViewer1_NewWindow();
     void HTMLViewer1_DocumentBegin(const QString &url);
     void HTMLViewer1_StatusChanged(const QString &text);

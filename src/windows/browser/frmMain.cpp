@@ -148,7 +148,9 @@ void frmMain::CreateControls()
     m_htmlViewer1->setObjectName(QStringLiteral("HTMLViewer1"));
     m_frameLocks->add(m_htmlViewer1, QRect(0, 43, 544, 168), E::All);
     m_htmlViewer1->setCancelLoadHandler(
-        [this](const QString &url, bool isMainFrame) { return HTMLViewer1_CancelLoad(url, isMainFrame); });
+        [this](const QString &url, bool isMainFrame, bool byChild) {
+            return HTMLViewer1_CancelLoad(url, isMainFrame, byChild);
+        });
     m_htmlViewer1->setNewWindowHandler([this] { return HTMLViewer1_NewWindow(); });
     connect(m_htmlViewer1, &HTMLViewer::DocumentBegin, this, &frmMain::HTMLViewer1_DocumentBegin);
     connect(m_htmlViewer1, &HTMLViewer::TitleChanged, this, &frmMain::HTMLViewer1_TitleChanged);
@@ -301,22 +303,25 @@ void frmMain::cmdGo_Action()
     modPebblenook::LoadPage(m_txtURL->text(), *m_htmlViewer1);
 }
 
-bool frmMain::HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame)
+bool frmMain::HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame, bool byChild)
 {
-    // A page to judge: an http or https page in the window, or a frame that
-    // the page test takes for a page.
-    const bool judged = isMainFrame ? isWebScheme(url) : modPebblenook::isURLHistoryWorthy(url, QString());
+    // A page to judge: an http or https page in the window or one that the
+    // user opens inside a frame, or a frame that the page test takes for a page.
+    const bool judged = isMainFrame || byChild ? isWebScheme(url) : modPebblenook::isFrameToJudge(url, false);
     if (!judged)
         return false;
     if (modPebblenook::isURLAdServer(url))
         return true;
-    if (!isMainFrame)
-        return false; // the verdict line speaks of the page, not of its frames
-    if (modPebblenook::isWebsiteAccepted(url)) {
-        m_txtStatus->setText(modLanguages::getCaption(QStringLiteral("MSG_ACCEPTED")) + QStringLiteral(" URL: ") + url);
-    } else {
-        m_txtStatus->setText(modLanguages::getCaption(QStringLiteral("MSG_REJECTED")) + QStringLiteral(" URL: ") + url
+    // Judged as the child's windows judge it: a generated page still loading
+    // (here or in a child's window) lends its pass to no verdict.
+    const bool accepted = modPebblenook::isAcceptedWithoutPass(url);
+    const QString what = isMainFrame ? QStringLiteral(" URL: ") : QStringLiteral(" frame: ");
+    if (!accepted) {
+        m_txtStatus->setText(modLanguages::getCaption(QStringLiteral("MSG_REJECTED")) + what + url
                              + QStringLiteral(" - Reason: ") + modPebblenook::sCancelReason);
+    } else if (isMainFrame) {
+        // An accepted frame leaves the verdict on its page (or on a refused frame) as it is.
+        m_txtStatus->setText(modLanguages::getCaption(QStringLiteral("MSG_ACCEPTED")) + what + url);
     }
     return false;
 }

@@ -59,7 +59,7 @@ public:
     void timBanner_Action();
     bool imgBanner_MouseDown(int x, int y);
     void cmdGo_Action();
-    bool HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame);
+    bool HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame, bool byChild);
     void HTMLViewer1_DocumentBegin(const QString &url);
     void HTMLViewer1_TitleChanged(const QString &title);
     void HTMLViewer1_StatusChanged(const QString &text);

@@ -49,7 +49,9 @@ void frmNewBrowser::CreateControls()
     m_htmlViewer1->lockDown();
     m_locks->add(m_htmlViewer1, QRect(0, 0, 600, 380), LockedEdges::All);
     m_htmlViewer1->setCancelLoadHandler(
-        [this](const QString &url, bool isMainFrame) { return HTMLViewer1_CancelLoad(url, isMainFrame); });
+        [this](const QString &url, bool isMainFrame, bool byChild) {
+            return HTMLViewer1_CancelLoad(url, isMainFrame, byChild);
+        });
     m_htmlViewer1->setNewWindowHandler([this] { return HTMLViewer1_NewWindow(); });
     connect(m_htmlViewer1, &HTMLViewer::StatusChanged, this, &frmNewBrowser::HTMLViewer1_StatusChanged);
     connect(m_htmlViewer1, &HTMLViewer::TitleChanged, this, &frmNewBrowser::HTMLViewer1_TitleChanged);
@@ -85,9 +87,9 @@ void frmNewBrowser::HTMLViewer1_TitleChanged(const QString &title)
     setWindowTitle(title);
 }
 
-bool frmNewBrowser::HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame)
+bool frmNewBrowser::HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame, bool byChild)
 {
-    switch (judgeKidNavigation(url, isMainFrame)) {
+    switch (judgeKidNavigation(url, isMainFrame, byChild)) {
     case KidVerdict::TimeoutPage:
     case KidVerdict::Unjudged:
         return false;

@@ -30,7 +30,7 @@ public:
     HTMLViewer *HTMLViewer1_NewWindow();
     void HTMLViewer1_StatusChanged(const QString &text);
     void HTMLViewer1_TitleChanged(const QString &title);
-    bool HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame);
+    bool HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame, bool byChild);
     void Timer1_Action();
 
     // ---- Window events ----

@@ -23,7 +23,7 @@ struct EventLog {
 
     void attach(HTMLViewer &view, const QString &tag = QString())
     {
-        view.setCancelLoadHandler([this, tag](const QString &url, bool mainFrame) {
+        view.setCancelLoadHandler([this, tag](const QString &url, bool mainFrame, bool) {
             events << tag + (mainFrame ? "CancelLoad " : "CancelLoad(frame) ") + url;
             return vetoed.contains(url);
         });

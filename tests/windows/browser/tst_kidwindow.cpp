@@ -52,6 +52,8 @@ private slots:
     void createdAsDesigned();
     void pagesAreJudged_data();
     void pagesAreJudged();
+    void childsNavigationInsideAForeignFrameIsJudged_data();
+    void childsNavigationInsideAForeignFrameIsJudged();
     void mailLinkOpensNothing();
     void downloadsRefused();
     void fileFieldOpensNoDialog();
@@ -205,6 +207,48 @@ void TestKidWindow::pagesAreJudged()
         QCOMPARE(modPebblenook::aURLS.last(), loads);
         QVERIFY(!m_window->bOnHomepage);
     }
+}
+
+void TestKidWindow::childsNavigationInsideAForeignFrameIsJudged_data()
+{
+    QTest::addColumn<QString>("inside");  // what the frame shows over its whole area
+    QTest::addColumn<QString>("refused"); // the address the child's click asks for
+
+    const QString cover = QStringLiteral("position:fixed;left:0;top:0;width:100%;height:100%;display:block");
+    QTest::newRow("link clicked") << "<a href='http://other.example/browse/anything' style='" + cover + "'>more</a>"
+                                  << "http://other.example/browse/anything";
+    QTest::newRow("form sent") << "<form action='http://other.example/search'><input type=hidden name=q value=x>"
+                                  "<input type=submit value=go style='" + cover + "'></form>"
+                               << "http://other.example/search?q=x";
+}
+
+void TestKidWindow::childsNavigationInsideAForeignFrameIsJudged()
+{
+    QFETCH(QString, inside);
+    QFETCH(QString, refused);
+    // An allowed page embeds a widget of another site: the frame itself loads
+    // (the allowed site chose it), but nothing the child starts inside it
+    // leaves the allowed sites.
+    const QString framed = QStringLiteral("http://kids.example/games/framed.html");
+    web()->setRoute("kids.example", "/games/framed.html",
+                    HttpReply::page("Framed", "<iframe src='http://video.example/embed/widget' style='position:fixed;"
+                                              "left:0;top:0;width:100%;height:100%;border:0'></iframe>"));
+    web()->setRoute("video.example", "/embed/widget", HttpReply::page("Widget", inside));
+    HTMLViewer *view = m_window->HTMLViewer1();
+    QVERIFY(loadAndWait(view, framed));
+    QVERIFY(web()->waitForRequest("video.example", "/embed/widget"));
+    pntest::settle(500); // the frame's document is laid out
+    KidWindowFixture::clearLog();
+
+    QWidget *pageWidget = view->focusProxy();
+    QVERIFY(pageWidget);
+    QTest::mouseClick(pageWidget, Qt::LeftButton, {}, QPoint(100, 100));
+    waitUntil([&] { return !KidWindowFixture::logLines().isEmpty(); }, 3000);
+    pntest::settle(300);
+    QCOMPARE(KidWindowFixture::logLines(), QStringList{kAllowedBlocked + "\t" + refused});
+    QCOMPARE(m_kid->seams->beeps, 1);
+    QVERIFY(web()->requestsTo("other.example").isEmpty());
+    QCOMPARE(view->url(), QUrl(framed));
 }
 
 void TestKidWindow::mailLinkOpensNothing()

@@ -35,6 +35,8 @@ private slots:
     void everyPageGetsItsVerdictAndLoads_data();
     void everyPageGetsItsVerdictAndLoads();
     void advertisingPagesAreCancelledAndLeaveNoTrace();
+    void refusedFramesShowInTheVerdict();
+    void verdictLeavesTheHomePagePassAlone();
     void homePageAndUnjudgedLoadsLeaveThePageRecordAlone();
     void popUpsFollowTheOpenersSite_data();
     void popUpsFollowTheOpenersSite();
@@ -148,6 +150,46 @@ void TestMainBrowsing::advertisingPagesAreCancelledAndLeaveNoTrace()
     QVERIFY(fixture()->requestsTo("www.adnet.example", "/frame.html").isEmpty());
     QVERIFY(main->txtStatus()->text().startsWith("Would have accepted URL: http://www.storytime.example/tales/framed.html"));
     modPebblenook::aAdServers.removeAll("adnet.example");
+}
+
+void TestMainBrowsing::refusedFramesShowInTheVerdict()
+{
+    // A frame the page test takes for a page, and one the user opens by a link
+    // inside a frame of another site: both would have been refused, both load.
+    const QString framed = "http://www.storytime.example/tales/framed.html";
+    fixture()->setRoute("www.storytime.example", "/tales/framed.html",
+                        HttpReply::page("Framed", "<iframe src='http://www.grownups.example/news.html'></iframe>"
+                                                  "<iframe src='http://video.example/embed/widget' style='position:"
+                                                  "fixed;left:0;top:0;width:100%;height:100%;border:0'></iframe>"));
+    fixture()->setRoute("video.example", "/embed/widget",
+                        HttpReply::page("Widget", "<a href='http://other.example/browse/anything' style='position:fixed;"
+                                                  "left:0;top:0;width:100%;height:100%;display:block'>more</a>"));
+    fixture()->setRoute("other.example", "/browse/anything", HttpReply::page("Anything"));
+    frmMain *main = openAt(framed);
+    QVERIFY(main);
+    QVERIFY(fixture()->waitForRequest("video.example", "/embed/widget"));
+    pntest::settle(500);
+    QCOMPARE(main->txtStatus()->text(), QString("Would have rejected frame: http://www.grownups.example/news.html"
+                                                " - Reason: Not in Allowed List"));
+
+    QTest::mouseClick(main->HTMLViewer1()->focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
+    QVERIFY(fixture()->waitForRequest("other.example", "/browse/anything"));
+    QCOMPARE(main->txtStatus()->text(), QString("Would have rejected frame: http://other.example/browse/anything"
+                                                " - Reason: Not in Allowed List"));
+    QCOMPARE(main->HTMLViewer1()->url(), QUrl(framed));
+}
+
+void TestMainBrowsing::verdictLeavesTheHomePagePassAlone()
+{
+    frmMain *main = m_program->openMain();
+    // A child's window has just begun to load its generated page.
+    modGlobals::bLoadingHomePage = true;
+    main->txtURL()->setText("http://www.grownups.example/news.html");
+    main->cmdGo()->click();
+    QVERIFY(loaded(main, "http://www.grownups.example/news.html"));
+    QVERIFY(main->txtStatus()->text().startsWith("Would have rejected URL: http://www.grownups.example/news.html"));
+    QVERIFY(modGlobals::bLoadingHomePage);
+    modGlobals::bLoadingHomePage = false;
 }
 
 void TestMainBrowsing::homePageAndUnjudgedLoadsLeaveThePageRecordAlone()
