@@ -6,6 +6,7 @@
 #include "core/modUsefulFunctions.h"
 #include "filter/BrowserWindows.h"
 #include "filter/PageStyle.h"
+#include "filter/SiteUrlParts.h"
 #include "filter/modPebblenook.h"
 #include "localization/modLanguages.h"
 
@@ -74,8 +75,6 @@ QString siteTable(int columns, int thumbSize, const QColor &textColour)
 {
     if (aClsWebsites.isEmpty())
         return QString();
-    const QString border = QStringLiteral("' style=\"border-color: rgb(") + rgbText(textColour)
-                           + QStringLiteral(");\"></a></td></tr>");
     QString table = QStringLiteral("<table>") + EndOfLine;
     int p = 1;
     for (const WebsitePtr &site : std::as_const(aClsWebsites)) {
@@ -84,12 +83,17 @@ QString siteTable(int columns, int thumbSize, const QColor &textColour)
         preparePicture(*site, thumbSize);
         if (p == 1)
             table += QStringLiteral("<tr>") + EndOfLine;
-        const QString url = htmlText(site->URL);
+        // Only a web address is linked: any other (a script, a local file)
+        // shows as picture and name alone.
+        const bool linked = detail::isWebScheme(site->URL);
+        const QString open = linked ? QStringLiteral("<a href='") + htmlText(site->URL) + QStringLiteral("'>") : QString();
+        const QString close = linked ? QStringLiteral("</a>") : QString();
         table += QStringLiteral("<td><table cellspacing='15'>") + EndOfLine;
-        table += QStringLiteral("<tr><td valign=top><a href='") + url + QStringLiteral("'><h1>") + htmlText(site->Name)
-                 + QStringLiteral("</h1></a></td></tr>") + EndOfLine;
-        table += QStringLiteral("<tr><td valign=top><a href='") + url + QStringLiteral("'><img border='5' src='")
-                 + srcName(site->ScreenshotToUse) + border + EndOfLine;
+        table += QStringLiteral("<tr><td valign=top>") + open + QStringLiteral("<h1>") + htmlText(site->Name)
+                 + QStringLiteral("</h1>") + close + QStringLiteral("</td></tr>") + EndOfLine;
+        table += QStringLiteral("<tr><td valign=top>") + open + QStringLiteral("<img border='5' src='")
+                 + srcName(site->ScreenshotToUse) + QStringLiteral("' style=\"border-color: rgb(")
+                 + rgbText(textColour) + QStringLiteral(");\">") + close + QStringLiteral("</td></tr>") + EndOfLine;
         table += QStringLiteral("</table></td>") + EndOfLine;
         if (p == columns) {
             table += QStringLiteral("</tr>") + EndOfLine;

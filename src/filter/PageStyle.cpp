@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QUrl>
 
 using modPrefsStore::getPrefsData;
@@ -39,6 +40,14 @@ bool saveJpeg(const QImage &image, const QString &path)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     return image.save(&buffer, "JPG") && writeFileAtomically(path, bytes);
+}
+
+// A stored text size as CSS takes it: a plain number, else the default.
+QString cssSize(const QString &stored, QLatin1StringView fallback)
+{
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,4}(\\.[0-9]{1,3})?$"));
+    const QString text = stored.trimmed();
+    return text.size() <= 8 && number.match(text).hasMatch() ? text : QString(fallback);
 }
 
 int component(const QString &text)
@@ -182,7 +191,7 @@ void appendStyle(QString &page, const PageLook &look, const QString &fontSize)
     line(styleOpen);
     line(QStringLiteral("h1 {"));
     line(QStringLiteral("font-family:'Lucida Casual', 'Comic Sans MS';"));
-    line(QStringLiteral("font-size: ") + htmlText(fontSize) + QStringLiteral("px;"));
+    line(QStringLiteral("font-size: ") + cssSize(fontSize, QLatin1StringView("14")) + QStringLiteral("px;"));
     line(textColour);
     line(QStringLiteral("}"));
     line(QStringLiteral("a {"));

@@ -54,7 +54,8 @@ void prepareBackground(const QString &user);
 // 1, the held colour otherwise.
 QColor pageColour(const PageLook &look, const QColor &held);
 
-// The style element with the given font-size value ("14", "72") and "</head>".
+// The style element with the given font-size value ("14", "72") and "</head>";
+// a value that is not a plain number (digits, maybe a fraction) gives "14".
 void appendStyle(QString &page, const PageLook &look, const QString &fontSize);
 // The body tag, the background picture for types 2 and 3, and the opening of
 // the content division.

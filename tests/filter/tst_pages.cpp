@@ -89,6 +89,7 @@ private slots:
     void styleLines_data();
     void styleLines();
     void textsAreEscaped();
+    void onlyWebAddressesAreLinked();
     void namesNeverLeaveTheDataFolder();
     void makeDefaultPictureWrites();
     void pageThatCannotBeWritten();
@@ -389,6 +390,11 @@ void TestPages::styleLines_data()
     QTest::newRow("stretch: -1 is true") << "chkStretch=-1" << "position:fixed;\ntop:0;\nleft:0;\nwidth:100%;\nheight:100%;\n}"
                                          << "";
     QTest::newRow("text size as stored") << "txtTextSize=18" << "font-size: 18px;\n" << "font-size: 14px;";
+    QTest::newRow("text size with a fraction") << "txtTextSize=12.5" << "font-size: 12.5px;\n" << "font-size: 14px;";
+    QTest::newRow("text size that is more than a number")
+        << "txtTextSize=14px } a { display:none" << "font-size: 14px;\n" << "display:none";
+    QTest::newRow("text size with a web address") << "txtTextSize=1em}body{background:url(http://x.example/)}"
+                                                  << "font-size: 14px;\n" << "x.example";
     QTest::newRow("text colour") << "r2=10;g2=20;b2=30"
                                  << "a {\ntext-decoration:none;\ncolor: rgb(10, 20, 30);\n}" << "color: rgb(0, 0, 0);";
 }
@@ -420,7 +426,32 @@ void TestPages::textsAreEscaped()
     QVERIFY(page.contains(QStringLiteral("<h1>&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;</h1>")));
     QCOMPARE(page.count(QStringLiteral("<a href='http://a.example/?q=&#39;x&#39;&amp;y=&lt;b&gt;'>")), 2);
     QVERIFY(page.contains(QStringLiteral("src='my%20pic%27s.jpg'")));
-    QVERIFY(page.contains(QStringLiteral("font-size: 14px;}&lt;/style&gt;&lt;script&gt;x()&lt;/script&gt;px;")));
+    // A stored size that is not a number leaves the default in its place.
+    QVERIFY(page.contains(QStringLiteral("font-size: 14px;\n")));
+}
+
+void TestPages::onlyWebAddressesAreLinked()
+{
+    const QStringList addresses{QStringLiteral("javascript:alert(1)"), QStringLiteral("file:///etc/passwd"),
+                                QStringLiteral("data:text/html,<p>x</p>"), QStringLiteral("pnhomepage.html"),
+                                QStringLiteral("HTTPS://Web.example/"), QStringLiteral("http://kids.example/")};
+    for (const QString &address : addresses) {
+        auto record = std::make_shared<clsWebsite>();
+        record->Name = QStringLiteral("Site ") + QString::number(aClsWebsites.size());
+        record->URL = address;
+        record->ScreenshotLocalFileName = QStringLiteral("pic.jpg");
+        aClsWebsites.append(record);
+    }
+    const QString page = buildHome();
+    QCOMPARE(page.count(QStringLiteral("<a href=")), 4);
+    QCOMPARE(page.count(QStringLiteral("<a href='HTTPS://Web.example/'>")), 2);
+    QCOMPARE(page.count(QStringLiteral("<a href='http://kids.example/'>")), 2);
+    for (const char *gone : {"javascript:", "file:", "data:", "href='pnhomepage"})
+        QVERIFY2(!page.contains(QLatin1String(gone)), gone);
+    // The other sites still show their picture and name.
+    for (int i = 0; i < addresses.size(); ++i)
+        QVERIFY(page.contains(QStringLiteral("<h1>Site %1</h1>").arg(i)));
+    QCOMPARE(page.count(QStringLiteral("src='pic.jpg'")), addresses.size());
 }
 
 void TestPages::namesNeverLeaveTheDataFolder()
