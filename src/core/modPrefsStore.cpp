@@ -237,7 +237,12 @@ bool savePrefsData(const QString &name, const QString &value)
 {
     if (DBPrefs.isEmpty())
         return false;
-    return storeValue(name, value);
+    if (!storeValue(name, value)) {
+        reportFailedSave();
+        return false;
+    }
+    saveFailureShown = false;
+    return true;
 }
 
 std::optional<QString> readPrefsData(const QString &name, const QString &defaultValue)
