@@ -6,9 +6,43 @@
 #include "localization/HelpPage.h"
 #include "localization/modLanguages.h"
 
-#include <QFileInfo>
+#include "core/seams.h"
+
+#include <QDir>
 
 namespace modLivery {
+
+namespace {
+
+void tell(const QString &key, const QString &path)
+{
+    seams::services().messageBox(modLanguages::getCaption(key) + QLatin1Char('\n') + QDir::toNativeSeparators(path));
+}
+
+// Opens the settings store and checks that its table can be read. A damaged file
+// is moved aside (kept, never deleted) and a fresh store takes its place, so the
+// first-run windows can run again; the parent is told once where the old file is.
+void prepareStore()
+{
+    using modPrefsStore::StoreState;
+    const StoreState state = modPrefsStore::checkStore();
+    if (state == StoreState::Damaged) {
+        const QString keptAs = modPrefsStore::moveDamagedStoreAside();
+        if (keptAs.isEmpty()) {
+            tell(QStringLiteral("MSG_PREFSUNREADABLE"), modPrefsStore::DBPrefs);
+            return;
+        }
+        modPrefsStore::createDatabase();
+        tell(QStringLiteral("MSG_PREFSDAMAGED"), keptAs);
+        return;
+    }
+    if (state == StoreState::Missing)
+        modPrefsStore::createDatabase(); // tells the user itself when it cannot
+    else if (state == StoreState::Unreadable)
+        tell(QStringLiteral("MSG_PREFSUNREADABLE"), modPrefsStore::DBPrefs);
+}
+
+} // namespace
 
 void eventAppOpen()
 {
@@ -17,8 +51,7 @@ void eventAppOpen()
     // Loaded before the store, so that the store's own failure message has its text.
     modLanguages::setMessages();
     modPrefsStore::setDBPaths();
-    if (!QFileInfo::exists(modPrefsStore::DBPrefs))
-        modPrefsStore::createDatabase();
+    prepareStore();
 
     modLanguages::aLangList = modLanguages::ListLangs();
     const QString english = QStringLiteral("English - English");
@@ -31,7 +64,7 @@ void eventAppOpen()
 
 bool settingsStoreReady()
 {
-    return !modPrefsStore::DBPrefs.isEmpty() && QFileInfo::exists(modPrefsStore::DBPrefs);
+    return modPrefsStore::checkStore() == modPrefsStore::StoreState::Healthy;
 }
 
 } // namespace modLivery

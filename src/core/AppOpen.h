@@ -4,12 +4,13 @@
 namespace modLivery {
 
 // Fills the branding values, runs the program's own set-up, loads the built-in
-// messages, prepares the settings store (creating it when its file is missing),
+// messages, prepares the settings store (creating it when its file is missing,
+// setting a damaged one aside for a fresh one, telling the parent either way),
 // lists the languages and loads the chosen one ("Language", English by
 // default) with its help page.
 void eventAppOpen();
 
-// True when the settings store's file exists, so that settings can be kept.
+// True when the settings store opens and its table can be read, so that settings can be kept.
 bool settingsStoreReady();
 
 } // namespace modLivery

@@ -1,6 +1,7 @@
 #include "core/ExitPassword.h"
 
 #include "core/modPrefsStore.h"
+#include "localization/modLanguages.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -80,23 +81,47 @@ void setExitPassword(const QString &password)
     modPrefsStore::savePrefsData(kSetting, password.isEmpty() ? QString() : makeVerifier(password));
 }
 
+ExitTry tryExitPassword(const QString &entry)
+{
+    const std::optional<QString> read = modPrefsStore::readPrefsData(kSetting, QString());
+    if (!read)
+        return ExitTry::Unreadable;
+    const QString &stored = *read;
+    bool matches = false;
+    if (stored.isEmpty()) {
+        matches = entry.isEmpty();
+    } else if (isVerifier(stored)) {
+        matches = matchesVerifier(stored, entry);
+    } else {
+        // A plain value from an older version: compared as before, then replaced.
+        matches = sameBytes(stored.toCaseFolded().toUtf8(), entry.toCaseFolded().toUtf8());
+        if (matches)
+            setExitPassword(stored);
+    }
+    return matches ? ExitTry::Accepted : ExitTry::Refused;
+}
+
+QString exitTryMessage(ExitTry result)
+{
+    switch (result) {
+    case ExitTry::Accepted:
+        return QString();
+    case ExitTry::Refused:
+        return modLanguages::getCaption(QStringLiteral("MSG_PASSERROR"));
+    case ExitTry::Unreadable:
+        return modLanguages::getCaption(QStringLiteral("MSG_PREFSEXIT"));
+    }
+    return QString();
+}
+
 bool checkExitPassword(const QString &entry)
 {
-    const QString stored = modPrefsStore::getPrefsData(kSetting, QString());
-    if (stored.isEmpty())
-        return entry.isEmpty();
-    if (isVerifier(stored))
-        return matchesVerifier(stored, entry);
-    // A plain value from an older version: compared as before, then replaced.
-    const bool matches = sameBytes(stored.toCaseFolded().toUtf8(), entry.toCaseFolded().toUtf8());
-    if (matches)
-        setExitPassword(stored);
-    return matches;
+    return tryExitPassword(entry) == ExitTry::Accepted;
 }
 
 bool isExitPasswordSet()
 {
-    return !modPrefsStore::getPrefsData(kSetting, QString()).isEmpty();
+    return !modPrefsStore::readPrefsData(kSetting, QString()).value_or(QStringLiteral("?")).isEmpty();
 }
 
 } // namespace modExitPassword

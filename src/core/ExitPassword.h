@@ -8,6 +8,10 @@
 // password is set. A value written by an older version in plain text is still
 // accepted, once, and then replaced by its verifier.
 
+//
+// Everything here fails closed: a settings store that cannot be read matches no
+// entry and counts as a password being set.
+
 #include <QString>
 
 namespace modExitPassword {
@@ -15,12 +19,25 @@ namespace modExitPassword {
 // Sets the exit password; the empty text removes it.
 void setExitPassword(const QString &password);
 
-// True when the entry is the exit password, letter case ignored. With no
+// The outcome of one try at the exit password.
+enum class ExitTry {
+    Accepted,   // the entry is the exit password
+    Refused,    // it is not
+    Unreadable, // the settings store cannot be read: nothing can be checked
+};
+
+// Tries the entry against the exit password, letter case ignored. With no
 // password set only the empty entry matches. A stored value that is neither a
 // verifier nor an older plain text (a damaged verifier) matches nothing.
+ExitTry tryExitPassword(const QString &entry);
+
+// The message that tells the parent why a try did not pass; empty for Accepted.
+QString exitTryMessage(ExitTry result);
+
+// True when tryExitPassword accepts the entry.
 bool checkExitPassword(const QString &entry);
 
-// True when an exit password is set.
+// True when an exit password is set, or when the store cannot be read.
 bool isExitPasswordSet();
 
 } // namespace modExitPassword

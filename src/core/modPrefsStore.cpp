@@ -3,15 +3,19 @@
 #include "core/modUsefulFunctions.h"
 #include "localization/modLanguages.h"
 
+#include "core/seams.h"
+
 #include <QAtomicInteger>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <QVariant>
 
-#include <optional>
 
 namespace modPrefsStore {
 
@@ -92,64 +96,70 @@ Lookup lookUp(const QSqlDatabase &db, const QString &name)
     return result;
 }
 
+// Builds the store under a temporary name next to it and gives it its name only
+// once its table is in place, so that an interrupted creation never leaves a
+// half-made "prefs.rsd" behind. The file is owner-only from its first byte: the
+// settings may hold a proxy password.
 bool createOnce()
 {
     const QString path = DBPrefs;
     if (path.isEmpty())
         return false;
-    // The file is made by us, owner-only, before SQLite writes into it: the settings may
-    // hold a proxy password. NewOnly: never truncate a file that appeared meanwhile.
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                       QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            return false;
-    }
+    QTemporaryFile building(path + QStringLiteral(".new-XXXXXX"));
+    if (!building.open())
+        return false;
+    building.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    building.close();
     bool created = false;
     {
         Connection connection;
-        if (connection.open(path)) {
+        if (connection.open(building.fileName())) {
             QSqlQuery query(connection.db());
             created = query.exec(kCreateTable);
         }
     }
-    if (!created) {
-        // A file without its table would fail every later read and write: take it away
-        // so the next attempt (or the next launch) starts clean.
-        QFile::remove(path);
-    }
-    return created;
+    // The rename never replaces a file that appeared meanwhile.
+    if (!created || !QFile::rename(building.fileName(), path))
+        return false;
+    building.setAutoRemove(false);
+    return true;
 }
 
-} // namespace
-
-void setDBPaths()
+// SQLite's answers that mean the file is there but is no readable settings store.
+bool isDamageCode(const QSqlError &error)
 {
-    const QString folder = modUsefulFunctions::getProgramFolder();
-    DBPrefs = folder.isEmpty() ? QString() : folder + QLatin1Char('/') + kFileName;
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric) & 0xff; // primary result code
+    if (!numeric)
+        return false;
+    constexpr int kError = 1;    // SQLITE_ERROR: here, no table "prefs" (an empty file)
+    constexpr int kCorrupt = 11; // SQLITE_CORRUPT
+    constexpr int kNotADb = 26;  // SQLITE_NOTADB
+    return code == kError || code == kCorrupt || code == kNotADb;
 }
 
-void createDatabase()
-{
-    // Two attempts; each one that ends without a file tells the user.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (DBPrefs.isEmpty() || QFileInfo::exists(DBPrefs))
-            return;
-        if (!createOnce())
-            modLanguages::myMsgBox(QStringLiteral("TOLLGATE04"));
-    }
-}
+// Whether the failed save has been reported since the last one that landed.
+bool saveFailureShown = false;
 
-void savePrefsData(const QString &name, const QString &value)
+void reportFailedSave()
 {
-    if (DBPrefs.isEmpty() || !QFileInfo::exists(DBPrefs))
+    if (saveFailureShown)
         return;
+    saveFailureShown = true;
+    seams::services().messageBox(modLanguages::getCaption(QStringLiteral("MSG_PREFSNOTSAVED")) + QLatin1Char('\n')
+                                 + QDir::toNativeSeparators(DBPrefs));
+}
+
+bool storeValue(const QString &name, const QString &value)
+{
+    if (!QFileInfo(DBPrefs).isFile())
+        return false;
     Connection connection;
     if (!connection.open(DBPrefs))
-        return;
+        return false;
     QSqlDatabase db = connection.db();
     if (!db.transaction())
-        return;
+        return false;
     const Lookup found = lookUp(db, name);
     bool done = false;
     if (found.ok) {
@@ -166,24 +176,93 @@ void savePrefsData(const QString &name, const QString &value)
         done = done && query.exec();
     }
     if (done)
-        db.commit();
-    else
-        db.rollback();
+        return db.commit();
+    db.rollback();
+    return false;
+}
+
+} // namespace
+
+void setDBPaths()
+{
+    const QString folder = modUsefulFunctions::getProgramFolder();
+    DBPrefs = folder.isEmpty() ? QString() : folder + QLatin1Char('/') + kFileName;
+    saveFailureShown = false;
+}
+
+void createDatabase()
+{
+    // Two attempts; each one that ends without a file tells the user.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (DBPrefs.isEmpty() || QFileInfo::exists(DBPrefs))
+            return;
+        if (!createOnce())
+            modLanguages::myMsgBox(QStringLiteral("TOLLGATE04"));
+    }
+}
+
+StoreState checkStore()
+{
+    if (DBPrefs.isEmpty())
+        return StoreState::Unreadable;
+    const QFileInfo info(DBPrefs);
+    if (!info.exists() && !info.isSymLink())
+        return StoreState::Missing;
+    if (!info.isFile())
+        return StoreState::Unreadable;
+    Connection connection;
+    if (!connection.open(DBPrefs))
+        return isDamageCode(connection.db().lastError()) ? StoreState::Damaged : StoreState::Unreadable;
+    QSqlQuery query(connection.db());
+    query.setForwardOnly(true);
+    if (query.exec(QStringLiteral("select Name, Value from prefs limit 1")))
+        return StoreState::Healthy;
+    return isDamageCode(query.lastError()) ? StoreState::Damaged : StoreState::Unreadable;
+}
+
+QString moveDamagedStoreAside()
+{
+    if (DBPrefs.isEmpty())
+        return QString();
+    const QString stamp = seams::services().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = DBPrefs + QStringLiteral(".damaged-") + stamp;
+    QString target = base;
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+        target = base + QLatin1Char('-') + QString::number(n);
+    // A rename keeps every byte of the old file; it is never deleted.
+    return QFile::rename(DBPrefs, target) ? target : QString();
+}
+
+bool savePrefsData(const QString &name, const QString &value)
+{
+    if (DBPrefs.isEmpty())
+        return false;
+    if (!storeValue(name, value)) {
+        reportFailedSave();
+        return false;
+    }
+    saveFailureShown = false;
+    return true;
+}
+
+std::optional<QString> readPrefsData(const QString &name, const QString &defaultValue)
+{
+    if (DBPrefs.isEmpty())
+        return defaultValue;
+    if (!QFileInfo(DBPrefs).isFile())
+        return std::nullopt;
+    Connection connection;
+    if (!connection.open(DBPrefs))
+        return std::nullopt;
+    const Lookup found = lookUp(connection.db(), name);
+    if (!found.ok)
+        return std::nullopt;
+    return found.rowId ? found.value : defaultValue;
 }
 
 QString getPrefsData(const QString &name, const QString &defaultValue)
 {
-    if (DBPrefs.isEmpty())
-        return defaultValue;
-    if (!QFileInfo::exists(DBPrefs))
-        return QString();
-    Connection connection;
-    if (!connection.open(DBPrefs))
-        return QString();
-    const Lookup found = lookUp(connection.db(), name);
-    if (!found.ok)
-        return QString();
-    return found.rowId ? found.value : defaultValue;
+    return readPrefsData(name, defaultValue).value_or(QString());
 }
 
 } // namespace modPrefsStore

@@ -2,9 +2,12 @@
 // The settings store: text name/value pairs in "prefs.rsd" in the program data folder.
 // Every call opens the file, does its work and closes it again, so a value written by one
 // window is seen by the next read anywhere. A store that is missing or will not open reads
-// as empty and forgets what is written; it is never created behind the caller's back.
+// as empty through getPrefsData (readPrefsData tells it apart from a missing setting), and a
+// write that does not land is reported to the user; the store is never created behind the
+// caller's back.
 
 #include <QString>
+#include <optional>
 
 namespace modPrefsStore {
 
@@ -15,10 +18,28 @@ extern QString DBPrefs;
 void setDBPaths();
 // Creates the database file with its table when it does not exist; tells the user when it cannot.
 void createDatabase();
-// Stores the value under the name (insert or replace); does nothing when the store is missing.
-void savePrefsData(const QString &name, const QString &value);
+// Stores the value under the name (insert or replace) and tells whether it landed. A save
+// that does not land (store missing, locked, read-only or damaged) changes nothing and is
+// reported to the user once, until a later save lands again.
+bool savePrefsData(const QString &name, const QString &value);
 // The stored value of the name; defaultValue when no row has the name (or before setDBPaths);
 // the empty text when the file is missing or will not open.
 QString getPrefsData(const QString &name, const QString &defaultValue = QString());
+// As getPrefsData, but nothing (instead of the empty text) when the store cannot be read:
+// for the settings that must fail closed.
+std::optional<QString> readPrefsData(const QString &name, const QString &defaultValue = QString());
+
+// What the start-up finds at DBPrefs.
+enum class StoreState {
+    Healthy,    // a database with its table
+    Missing,    // no file yet
+    Damaged,    // a file that is no database, or a database without a readable table
+    Unreadable, // something that cannot be opened now (a folder, no access, locked)
+};
+// Opens the store and reads its table.
+StoreState checkStore();
+// Renames a damaged store to "prefs.rsd.damaged-<yyyyMMdd-HHmmss>" beside it (never deleting
+// it) and returns the new path; empty when it could not be moved.
+QString moveDamagedStoreAside();
 
 } // namespace modPrefsStore

@@ -1,6 +1,8 @@
 #include "filter/KidMode.h"
 
 #include "core/ExitPassword.h"
+#include "core/modPrefsStore.h"
+#include "core/seams.h"
 #include "core/UserNames.h"
 #include "core/modUsefulFunctions.h"
 #include "filter/BrowserWindows.h"
@@ -8,6 +10,9 @@
 #include "filter/PageStyle.h"
 #include "filter/modPebblenook.h"
 #include "localization/modLanguages.h"
+
+#include <QHash>
+#include <utility>
 
 using modLanguages::getCaption;
 
@@ -20,7 +25,31 @@ void statusLine(const QString &text)
     writeLog(text, true, QString(), false, true);
 }
 
+// The settings of the period under way as read when it started.
+QHash<QString, QString> periodSettings;
+
+void rememberPeriodSettings()
+{
+    periodSettings.clear();
+    const QString user = modUserNames::currentUser();
+    // Each with the default its readers use.
+    const std::pair<const char *, const char *> settings[] = {
+        {"chkKiosk", "True"}, {"chkTimeout", "False"}, {"txtTimeout", "30"}, {"chkPassword", "False"}};
+    for (const auto &[name, defaultValue] : settings) {
+        const QString key = QString::fromLatin1(name);
+        if (const auto value = modPrefsStore::readPrefsData(user + key, QString::fromLatin1(defaultValue)))
+            periodSettings.insert(key, *value);
+    }
+}
+
 } // namespace
+
+QString kidModeSetting(const QString &name, const QString &defaultValue)
+{
+    if (const auto value = modPrefsStore::readPrefsData(modUserNames::currentUser() + name, defaultValue))
+        return *value;
+    return periodSettings.value(name, defaultValue);
+}
 
 qint64 kidModeMinutes(const QDateTime &start, const QDateTime &stop)
 {
@@ -32,6 +61,7 @@ qint64 kidModeMinutes(const QDateTime &start, const QDateTime &stop)
 
 void FullscreenStart()
 {
+    rememberPeriodSettings();
     bKidsMode = true;
     bTimeout = false;
     statusLine(getCaption(QStringLiteral("MSG_STARTED")));
@@ -48,7 +78,7 @@ void FullscreenStart()
         windows->showKidWindow();
         windows->hideMainWindow();
     }
-    if (modUsefulFunctions::cBool(pages::userSetting(user, QStringLiteral("chkKiosk"), QStringLiteral("True"))))
+    if (modUsefulFunctions::cBool(kidModeSetting(QStringLiteral("chkKiosk"), QStringLiteral("True"))))
         KioskModeMac(true);
     webClearHistory();
 }
@@ -56,8 +86,14 @@ void FullscreenStart()
 void QueryFullscreenEnd()
 {
     const QString user = modUserNames::currentUser();
-    const QString passwordWanted = pages::userSetting(user, QStringLiteral("chkPassword"), QStringLiteral("False"));
-    if (passwordWanted.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 && modExitPassword::isExitPasswordSet()) {
+    const std::optional<QString> passwordWanted =
+        modPrefsStore::readPrefsData(user + QStringLiteral("chkPassword"), QStringLiteral("False"));
+    if (!passwordWanted) {
+        // Nothing can be checked: kid mode goes on, kiosk and time limit with it.
+        seams::services().messageBox(modExitPassword::exitTryMessage(modExitPassword::ExitTry::Unreadable));
+        return;
+    }
+    if (passwordWanted->compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 && modExitPassword::isExitPasswordSet()) {
         if (BrowserWindows *windows = browserWindows()) {
             if (BrowserView *view = windows->kidView())
                 webHome(*view);

@@ -31,6 +31,11 @@ const char *const kGeneralMessages[] = {
     "<MSG_PROXY02>Proxy Disabled</MSG_PROXY02>",
     "<MSG_PROXY03>Auto Detect</MSG_PROXY03>",
     "<MSG_PROXY04>Manual</MSG_PROXY04>",
+    "<MSG_PREFSDAMAGED>The preferences database could not be read.  It has been set aside and a new one made, so the first steps start again.  The old file is kept here:</MSG_PREFSDAMAGED>",
+    "<MSG_PREFSUNREADABLE>The preferences database cannot be opened.  Please make sure that no other program is using it and that it can be read and written, then start [ProgramName] again:</MSG_PREFSUNREADABLE>",
+    "<MSG_PREFSNOTSAVED>A setting could not be saved.  The preferences database may be in use or read-only:</MSG_PREFSNOTSAVED>",
+    "<MSG_PREFSEXIT>Kid Mode cannot be ended now: the preferences database cannot be read, so the exit password cannot be checked.  Please try again.</MSG_PREFSEXIT>",
+    "<MSG_PASSWAIT>Please wait a moment before trying the password again.</MSG_PASSWAIT>",
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -35,6 +36,12 @@ private slots:
     void damagedFileIsLeftAlone();
     void beforeSetDBPathsReadsDefault();
     void failedCreationTellsTheUser();
+    void saveThatDoesNotLandIsReported_data();
+    void saveThatDoesNotLandIsReported();
+    void storeStateAtStart_data();
+    void storeStateAtStart();
+    void damagedStoreMovedAsideAndKept();
+    void creationLeavesNoHalfMadeFile();
 
 private:
     int rowCount(const QString &name);
@@ -157,18 +164,21 @@ void TestPrefsStore::missingFileReadsEmptyAndStaysMissing()
     QVERIFY(!QFileInfo::exists(DBPrefs));
     QCOMPARE(getPrefsData(QStringLiteral("Language"), QStringLiteral("English - English")), QString());
     QVERIFY(!QFileInfo::exists(DBPrefs));
-    QVERIFY(m_seams.messages.isEmpty());
+    // The lost write is reported, once.
+    QCOMPARE(m_seams.messages.size(), 1);
 }
 
 void TestPrefsStore::folderInPlaceOfFile()
 {
     QVERIFY(QFile::remove(DBPrefs));
     QVERIFY(QDir().mkdir(DBPrefs));
-    savePrefsData(QStringLiteral("chkSound"), QStringLiteral("True"));
+    QVERIFY(!savePrefsData(QStringLiteral("chkSound"), QStringLiteral("True")));
     QCOMPARE(getPrefsData(QStringLiteral("chkSound"), QStringLiteral("False")), QString());
-    createDatabase(); // something is there already: nothing to create, nothing to report
+    QCOMPARE(readPrefsData(QStringLiteral("chkSound"), QStringLiteral("False")), std::nullopt);
+    QCOMPARE(m_seams.messages.size(), 1); // the lost write
+    createDatabase(); // something is there already: nothing to create
     QVERIFY(QFileInfo(DBPrefs).isDir());
-    QVERIFY(m_seams.messages.isEmpty());
+    QCOMPARE(m_seams.messages.size(), 1);
 }
 
 void TestPrefsStore::damagedFileIsLeftAlone()
@@ -217,6 +227,138 @@ void TestPrefsStore::failedCreationTellsTheUser()
     QCOMPARE(getPrefsData(QStringLiteral("x"), QStringLiteral("d")), QString());
     DBPrefs = path;
     QVERIFY(QFileInfo(blocker).isFile());
+}
+
+void TestPrefsStore::saveThatDoesNotLandIsReported_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("locked by another program") << "locked";
+    QTest::newRow("folder in its place") << "folder";
+    QTest::newRow("not a database") << "junk";
+}
+
+void TestPrefsStore::saveThatDoesNotLandIsReported()
+{
+    QFETCH(QString, how);
+    QVERIFY(savePrefsData(QStringLiteral("Users"), QStringLiteral("Ann")));
+    const QString other = QStringLiteral("other program");
+    {
+        if (how == QLatin1String("locked")) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+            db.setDatabaseName(DBPrefs);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("begin exclusive")));
+        } else {
+            QVERIFY(QFile::remove(DBPrefs));
+            if (how == QLatin1String("folder")) {
+                QVERIFY(QDir().mkdir(DBPrefs));
+            } else {
+                QFile file(DBPrefs);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(QByteArray(2048, '\x5a'));
+            }
+        }
+        // Reported once, however many saves are lost in a row.
+        QVERIFY(!savePrefsData(QStringLiteral("Users"), QStringLiteral("Ann|Bob")));
+        QVERIFY(!savePrefsData(QStringLiteral("Users"), QStringLiteral("Ann|Bob|Cy")));
+        QCOMPARE(m_seams.messages.size(), 1);
+        QVERIFY2(m_seams.messages.first().contains(QStringLiteral("could not be saved")), qPrintable(m_seams.messages.first()));
+        QVERIFY(m_seams.messages.first().contains(QDir::toNativeSeparators(DBPrefs)));
+        if (how == QLatin1String("locked"))
+            QSqlDatabase::database(other).close();
+    }
+    QSqlDatabase::removeDatabase(other);
+    if (how != QLatin1String("locked")) {
+        QDir(DBPrefs).removeRecursively();
+        QFile::remove(DBPrefs);
+        createDatabase();
+    }
+    // Once a save lands again, the next lost one is reported again.
+    QVERIFY(savePrefsData(QStringLiteral("Users"), QStringLiteral("Ann|Dee")));
+    if (how == QLatin1String("locked"))
+        QCOMPARE(getPrefsData(QStringLiteral("Users")), QStringLiteral("Ann|Dee"));
+    QVERIFY(QFile::remove(DBPrefs));
+    QVERIFY(!savePrefsData(QStringLiteral("Users"), QStringLiteral("Eve")));
+    QCOMPARE(m_seams.messages.size(), 2);
+}
+
+void TestPrefsStore::storeStateAtStart_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("state");
+    QTest::newRow("healthy") << "healthy" << int(StoreState::Healthy);
+    QTest::newRow("missing") << "missing" << int(StoreState::Missing);
+    QTest::newRow("empty file") << "empty" << int(StoreState::Damaged);
+    QTest::newRow("random bytes") << "random" << int(StoreState::Damaged);
+    QTest::newRow("database without the table") << "notable" << int(StoreState::Damaged);
+    QTest::newRow("folder in its place") << "folder" << int(StoreState::Unreadable);
+}
+
+void TestPrefsStore::storeStateAtStart()
+{
+    QFETCH(QString, what);
+    QFETCH(int, state);
+    if (what != QLatin1String("healthy"))
+        QVERIFY(QFile::remove(DBPrefs));
+    if (what == QLatin1String("empty") || what == QLatin1String("random")) {
+        QFile file(DBPrefs);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (what == QLatin1String("random")) {
+            QByteArray bytes(4096, Qt::Uninitialized);
+            for (char &c : bytes)
+                c = char(QRandomGenerator::global()->bounded(256));
+            file.write(bytes);
+        }
+    } else if (what == QLatin1String("notable")) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
+            db.setDatabaseName(DBPrefs);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("create table other (x)")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("make"));
+    } else if (what == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(DBPrefs));
+    }
+    QCOMPARE(int(checkStore()), state);
+}
+
+void TestPrefsStore::damagedStoreMovedAsideAndKept()
+{
+    const QByteArray junk("not a database at all");
+    QVERIFY(QFile::remove(DBPrefs));
+    const auto writeJunk = [&] {
+        QFile file(DBPrefs);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(junk);
+    };
+    writeJunk();
+    m_seams.setNow(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+    const QString first = moveDamagedStoreAside();
+    QCOMPARE(first, DBPrefs + QStringLiteral(".damaged-20260304-050607"));
+    QVERIFY(!QFileInfo::exists(DBPrefs));
+    // A second damaged file in the same second keeps the first one too.
+    writeJunk();
+    const QString second = moveDamagedStoreAside();
+    QVERIFY(!second.isEmpty() && second != first);
+    for (const QString &kept : {first, second}) {
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), junk);
+    }
+}
+
+void TestPrefsStore::creationLeavesNoHalfMadeFile()
+{
+    // Only the finished store carries the name; nothing else is left beside it.
+    QVERIFY(QFile::remove(DBPrefs));
+    const QDir folder(QFileInfo(DBPrefs).path());
+    const QStringList before = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    createDatabase();
+    QCOMPARE(checkStore(), StoreState::Healthy);
+    QStringList after = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QVERIFY(after.removeOne(QStringLiteral("prefs.rsd")));
+    QCOMPARE(after, before);
 }
 
 QTEST_GUILESS_MAIN(TestPrefsStore)

@@ -13,7 +13,10 @@
 #include "windows/startup/App.h"
 
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSqlDatabase>
@@ -191,6 +194,78 @@ private slots:
         QVERIFY(!seams->messages.isEmpty());
         for (const QString &message : seams->messages)
             QCOMPARE(message, modLanguages::getMessage(QStringLiteral("MSG_TOLLGATE04")));
+    }
+
+    // A store that is no database is set aside, kept, and a fresh one made: the
+    // parent is told once where the old file is, and the first run goes on in
+    // a program that keeps running.
+    void damagedStoreSetAsideFirstRunGoesOn_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray random(8192, Qt::Uninitialized);
+        for (char &c : random)
+            c = char(QRandomGenerator::global()->bounded(256));
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("random bytes") << random;
+        QTest::newRow("database header, then junk") << QByteArray("SQLite format 3\0", 16) + random;
+    }
+    void damagedStoreSetAsideFirstRunGoesOn()
+    {
+        QFETCH(QByteArray, bytes);
+        TempDataHome home;
+        QVERIFY(QDir().mkpath(home.programFolder()));
+        {
+            QFile store(home.programFile(QStringLiteral("prefs.rsd")));
+            QVERIFY(store.open(QIODevice::WriteOnly));
+            store.write(bytes);
+        }
+        seams->setNow(QDateTime(QDate(2026, 5, 17), QTime(8, 9, 10)));
+        QVERIFY(App::Event_Open());
+
+        const QString keptAs = home.programFile(QStringLiteral("prefs.rsd.damaged-20260517-080910"));
+        QCOMPARE(seams->messages.size(), 1);
+        QVERIFY2(seams->messages.first().contains(QDir::toNativeSeparators(keptAs)), qPrintable(seams->messages.first()));
+        QVERIFY(seams->messages.first().contains(QStringLiteral("could not be read")));
+        QFile kept(keptAs);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), bytes);
+
+        QVERIFY(frmAgreement::existing() && frmAgreement::existing()->isVisible());
+        QTimer::singleShot(0, [] {
+            frmAgreement::existing()->chkUser()->click();
+            frmAgreement::existing()->cmdNext()->click();
+            if (frmLangs *chooser = frmLangs::existing())
+                chooser->cmdOK()->click();
+        });
+        QTimer::singleShot(1500, [] { QCoreApplication::exit(99); });
+        QCOMPARE(QCoreApplication::exec(), 99); // still running
+        QCOMPARE(setting("UserAgreement2"), QStringLiteral("True"));
+        QCOMPARE(setting("ChoseLang"), QStringLiteral("True"));
+        QVERIFY(frmSplash::existing() && frmSplash::existing()->isVisible());
+        QCOMPARE(seams->messages.size(), 1);
+
+        // The next launch finds the fresh store sound, and the old file still kept.
+        resetStartupRoad();
+        QVERIFY(App::Event_Open());
+        QVERIFY(frmSplash::existing() && frmSplash::existing()->isVisible());
+        QCOMPARE(seams->messages.size(), 1);
+        QVERIFY(QFileInfo::exists(keptAs));
+    }
+
+    // A store that exists but cannot be opened (here a folder in its place) is
+    // neither taken for an empty one nor moved: the parent is told, and the
+    // program stops.
+    void unopenableStoreStopsWithItsMessage()
+    {
+        TempDataHome home;
+        const QString store = home.programFile(QStringLiteral("prefs.rsd"));
+        QVERIFY(QDir().mkpath(store + QStringLiteral("/inside")));
+        QVERIFY(!App::Event_Open());
+        QVERIFY(visibleWindows().isEmpty());
+        QCOMPARE(seams->messages.size(), 1);
+        QVERIFY2(seams->messages.first().contains(QStringLiteral("cannot be opened")), qPrintable(seams->messages.first()));
+        QVERIFY(seams->messages.first().contains(QDir::toNativeSeparators(store)));
+        QVERIFY(QFileInfo(store + QStringLiteral("/inside")).isDir());
     }
 
 private:

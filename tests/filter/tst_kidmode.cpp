@@ -1,6 +1,7 @@
 // Entering and leaving kid mode, and the kiosk mode it switches, against
 // recording windows, a recording kiosk service and the real browsing log.
 
+#include "core/ExitPassword.h"
 #include "core/modDoLivery.h"
 #include "core/modPrefsStore.h"
 #include "filter/KidMode.h"
@@ -13,6 +14,8 @@
 #include "support/TempDataHome.h"
 #include "WindowDoubles.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QTimeZone>
 #include <optional>
@@ -55,6 +58,8 @@ private slots:
     void kioskFollowsTheSetting();
     void exitRequest_data();
     void exitRequest();
+    void unreadableStoreKeepsKidMode_data();
+    void unreadableStoreKeepsKidMode();
     void failingKioskShowsEachFailure();
     void noKioskService();
 
@@ -233,6 +238,57 @@ void TestKidMode::exitRequest()
         QVERIFY(!bKidsMode);
         QCOMPARE(m_kiosk->calls, (Calls{{0, 0}}));
     }
+}
+
+void TestKidMode::unreadableStoreKeepsKidMode_data()
+{
+    QTest::addColumn<QByteArray>("damage"); // empty: a folder where the file should be
+    QTest::newRow("folder in its place") << QByteArray();
+    QTest::newRow("not a database") << QByteArray("SQLite? no: random bytes \x01\x02\x03\n");
+}
+
+void TestKidMode::unreadableStoreKeepsKidMode()
+{
+    QFETCH(QByteArray, damage);
+    savePrefsData(QStringLiteral("DefaultchkPassword"), QStringLiteral("True"));
+    savePrefsData(QStringLiteral("DefaultchkTimeout"), QStringLiteral("True"));
+    savePrefsData(QStringLiteral("DefaulttxtTimeout"), QStringLiteral("20"));
+    modExitPassword::setExitPassword(QStringLiteral("pw"));
+    FullscreenStart();
+    m_events.clear();
+    m_kiosk->calls.clear();
+
+    const QString store = modPrefsStore::DBPrefs;
+    QVERIFY(QFile::remove(store));
+    if (damage.isEmpty()) {
+        QVERIFY(QDir().mkdir(store));
+    } else {
+        QFile file(store);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(damage);
+    }
+
+    // The exit is refused, with a reason the parent can act on; kid mode and its kiosk go on.
+    QueryFullscreenEnd();
+    QVERIFY(bKidsMode);
+    QVERIFY(m_kiosk->calls.isEmpty());
+    QVERIFY(!m_events.contains(QStringLiteral("close kid")));
+    QVERIFY(!m_events.contains(QStringLiteral("password panel")));
+    QCOMPARE(m_seams->messages.size(), 1);
+    QVERIFY2(m_seams->messages.first().contains(QStringLiteral("cannot be read")), qPrintable(m_seams->messages.first()));
+
+    // No entry passes, the empty one included, and a password counts as set.
+    QVERIFY(!modExitPassword::checkExitPassword(QString()));
+    QVERIFY(!modExitPassword::checkExitPassword(QStringLiteral("pw")));
+    QVERIFY(modExitPassword::isExitPasswordSet());
+    QCOMPARE(modExitPassword::tryExitPassword(QStringLiteral("pw")), modExitPassword::ExitTry::Unreadable);
+
+    // The time limit and the kiosk read at the start hold.
+    QCOMPARE(kidModeSetting(QStringLiteral("chkTimeout"), QStringLiteral("False")), QStringLiteral("True"));
+    QCOMPARE(kidModeSetting(QStringLiteral("txtTimeout"), QStringLiteral("30")), QStringLiteral("20"));
+    QCOMPARE(kidModeSetting(QStringLiteral("chkKiosk"), QStringLiteral("True")), QStringLiteral("True"));
+    QCOMPARE(kidModeSetting(QStringLiteral("chkPassword"), QStringLiteral("False")), QStringLiteral("True"));
+    QDir(store).removeRecursively();
 }
 
 void TestKidMode::failingKioskShowsEachFailure()

@@ -5,6 +5,7 @@
 #include "core/modGlobals.h"
 #include "core/modLivery.h"
 #include "core/modPrefsStore.h"
+#include "core/seams.h"
 #include "core/UserNames.h"
 #include "core/modUsefulFunctions.h"
 #include "filter/KidMode.h"
@@ -44,9 +45,11 @@ constexpr QSize kPassSize{319, 123};
 constexpr int kButtonTop = 10;
 constexpr QSize kButtonSize{91, 41};
 
+// The time limit holds while the store cannot be read: kidModeSetting keeps the
+// values read when kid mode started.
 QString userSetting(const QString &name, const QString &defaultValue)
 {
-    return pages::userSetting(modUserNames::currentUser(), name, defaultValue);
+    return kidModeSetting(name, defaultValue);
 }
 
 void statusLine(const QString &text)
@@ -469,11 +472,12 @@ void frmBrowser::ShowPass()
 
 void frmBrowser::CheckPass()
 {
-    if (modExitPassword::checkExitPassword(m_txtPass->text())) {
+    const modExitPassword::ExitTry result = modExitPassword::tryExitPassword(m_txtPass->text());
+    if (result == modExitPassword::ExitTry::Accepted) {
         FullscreenEnd();
         return;
     }
-    modLanguages::myMsgBox(QStringLiteral("PASSERROR"));
+    seams::services().messageBox(modExitPassword::exitTryMessage(result));
 }
 
 void frmBrowser::HidePass()

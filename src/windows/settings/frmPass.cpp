@@ -67,8 +67,9 @@ void frmPass::cmdCancel_Action()
 
 void frmPass::checkPass()
 {
-    if (!modExitPassword::checkExitPassword(m_txtPass->text())) {
-        seams::services().messageBox(modLanguages::getCaption(QStringLiteral("MSG_PASSERROR")));
+    const modExitPassword::ExitTry result = modExitPassword::tryExitPassword(m_txtPass->text());
+    if (result != modExitPassword::ExitTry::Accepted) {
+        seams::services().messageBox(modExitPassword::exitTryMessage(result));
         return;
     }
     // Leaving kid mode needs kid mode to have begun in this run.
