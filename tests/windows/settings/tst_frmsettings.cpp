@@ -89,6 +89,7 @@ private slots:
     void chosenPictureKeepsNameAndHoldsJpeg();
     void chosenPictureNeverReplacesProgramFiles_data();
     void chosenPictureNeverReplacesProgramFiles();
+    void chosenPictureThatCannotBeCopiedKeepsTheBackground();
     void cancelledChooserChangesNothing();
     void colourPickers();
     void stretchStoresAndRebuilds();
@@ -821,6 +822,31 @@ void TestFrmSettings::chosenPictureNeverReplacesProgramFiles()
     if (name != QStringLiteral("taken.png"))
         QVERIFY(QImage(m_home.programFile(name)).size() != QSize(64, 48));
     QCOMPARE(rebuilds(), 1);
+}
+
+void TestFrmSettings::chosenPictureThatCannotBeCopiedKeepsTheBackground()
+{
+    store(QStringLiteral("Defaultbgtype"), QStringLiteral("2"));
+    store(QStringLiteral("DefaultbkgImageName"), QStringLiteral("holiday.png"));
+    const QString background = m_home.programFile(QStringLiteral("holiday.png"));
+    QVERIFY(QFile::copy(makePicture(QStringLiteral("first.png"), Qt::green), background));
+    frmSettings *w = open();
+
+    // A picture of the same name whose reading fails half-way (a file as far
+    // as its folder says, whose bytes cannot be read).
+    const QString chosen = m_pictures.filePath(QStringLiteral("holiday.png"));
+    QFile::remove(chosen);
+    QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), chosen));
+    QVERIFY(QFileInfo(chosen).isFile());
+    m_seams->chooseFileNext(chosen);
+    w->cmdBrowse()->click();
+
+    QCOMPARE(QImage(background).size(), QSize(64, 48));
+    QCOMPARE(QImage(background).pixelColor(5, 5).green(), 255);
+    QCOMPARE(stored("DefaultbkgImageName"), QStringLiteral("holiday.png"));
+    QVERIFY(homePage().contains(QStringLiteral("<img src=\"holiday.png\" id=\"bg\"")));
+    QCOMPARE(QDir(m_home.programFolder()).entryList({QStringLiteral("*holiday*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("holiday.png")}); // no half-made copy left behind
 }
 
 void TestFrmSettings::cancelledChooserChangesNothing()
