@@ -81,10 +81,9 @@ void makeDefaultPicture(const QString &file, int index, const QString &picture)
         const QFileInfo copy(target);
         const bool same = copy.exists() && source.exists()
                           && source.canonicalFilePath() == copy.canonicalFilePath();
-        if (!same) {
-            QFile::remove(target);
-            QFile::copy(picture, target);
-        }
+        // The picture in place is replaced only once its copy is complete.
+        if (!same && !copyFileAtomically(picture, target))
+            return;
         image.load(target);
     } else {
         if (index < 1 || index > 12 || !inProgramFolder(file))

@@ -50,7 +50,12 @@ QList<SiteListRecord> parseSiteList(const QString &text)
 
 QString siteListKey()
 {
-    return modUserNames::currentUser() + QStringLiteral("SiteList");
+    return siteListKey(modUserNames::currentUser());
+}
+
+QString siteListKey(const QString &user)
+{
+    return user + QStringLiteral("SiteList");
 }
 
 QString readStoredSiteList()
@@ -86,7 +91,12 @@ QString siteListText(const QList<SiteListRecord> &records)
 
 void storeSiteList(const QString &text)
 {
-    modPrefsStore::savePrefsData(siteListKey(), text);
+    storeSiteList(modUserNames::currentUser(), text);
+}
+
+void storeSiteList(const QString &user, const QString &text)
+{
+    modPrefsStore::savePrefsData(siteListKey(user), text);
 }
 
 void appendToStoredSiteList(const SiteListRecord &record)

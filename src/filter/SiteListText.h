@@ -36,6 +36,8 @@ QList<SiteListRecord> parseSiteList(const QString &text);
 
 // The settings key of the current user's list: "currUser" (default "Default") + "SiteList".
 QString siteListKey();
+// The settings key of a named user's list: the name + "SiteList".
+QString siteListKey(const QString &user);
 
 // The current user's stored list text, or the built-in list when none is stored.
 QString readStoredSiteList();
@@ -51,6 +53,8 @@ QString siteListText(const QList<SiteListRecord> &records);
 
 // Replaces the current user's stored list.
 void storeSiteList(const QString &text);
+// Replaces a named user's stored list.
+void storeSiteList(const QString &user, const QString &text);
 
 // Appends one record (nine fields) to the current user's stored list: the
 // built-in list when none is stored, nothing when "None" is stored.

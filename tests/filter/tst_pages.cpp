@@ -510,6 +510,14 @@ void TestPages::makeDefaultPictureWrites()
     junk.close();
     makeDefaultPicture(file(QStringLiteral("notes.jpg")), 0, junk.fileName());
     QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("DefaultbkgImageName")), QStringLiteral("beach.png"));
+
+    // A picture of the same name that cannot be copied (a folder stands there):
+    // the background in place stays whole.
+    QTemporaryDir other;
+    QVERIFY(QDir().mkpath(other.filePath(QStringLiteral("beach.png"))));
+    makeDefaultPicture(file(QStringLiteral("beach.png")), 0, other.filePath(QStringLiteral("beach.png")));
+    QCOMPARE(QImage(file(QStringLiteral("beach.png"))).size(), QSize(40, 30));
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("DefaultbkgImageName")), QStringLiteral("beach.png"));
 }
 
 void TestPages::pageThatCannotBeWritten()

@@ -1,5 +1,6 @@
 #include "windows/browser/frmMain.h"
 
+#include "core/UserNames.h"
 #include "core/modDefaults.h"
 #include "core/modGlobals.h"
 #include "core/modLivery.h"
@@ -534,9 +535,13 @@ bool frmMain::AddWebsite(const QString &name, const QString &url, const QString 
     if (!modPebblenook::isStorableSiteText(name) || !modPebblenook::isStorableSiteText(url)
         || !modPebblenook::isStorableSiteText(picturePath))
         return false;
-    modPebblenook::appendToStoredSiteList(modPebblenook::siteFromAddWebsiteArguments(
+    const modPebblenook::SiteListRecord record = modPebblenook::siteFromAddWebsiteArguments(
         name, url, picturePath, allowPageChange, allowPreDirs, allowSubDirs, allowSubDomains, allowParallel,
-        allowPopups));
+        allowPopups);
+    modPebblenook::appendToStoredSiteList(record);
+    // An open site list editor would otherwise write its older rows back over it.
+    if (frmSites *editor = frmSites::existing())
+        editor->siteAdded(modUserNames::currentUser(), record);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "windows/settings/BackgroundFile.h"
 
+#include "core/FileWrite.h"
 #include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
 #include "core/UserNames.h"
@@ -64,9 +65,9 @@ QString copyChosenPicture(const QString &chosen)
             return QString();
         target = QStringLiteral("chosen%1.").arg(n) + source.suffix();
     }
+    // The user's background of that name is replaced only once its copy is complete.
     const QString path = dir.filePath(target);
-    QFile::remove(path);
-    return QFile::copy(source.absoluteFilePath(), path) ? path : QString();
+    return copyFileAtomically(source.absoluteFilePath(), path) ? path : QString();
 }
 
 } // namespace settingsBackground

@@ -470,22 +470,27 @@ void frmSettings::refreshUsers()
 {
     bLoadingSettings = true;
     const QString stored = getPrefsData(QStringLiteral("Users"), QString());
-    QStringList rows{caption("MSG_DEFAULTUSER")};
-    if (stored.contains(QLatin1Char('|')))
-        rows += stored.split(QLatin1Char('|'));
+    // The first row is the default user under its caption; a child may carry
+    // the same name, so the default user is known by its place, never by its text.
+    QString defaultCaption = caption("MSG_DEFAULTUSER");
+    if (defaultCaption.trimmed().isEmpty())
+        defaultCaption = modUserNames::DefaultUser;
     {
         const QSignalBlocker blocker(m_cmbUser);
         m_cmbUser->clear();
-        for (const QString &row : std::as_const(rows)) {
-            if (!row.trimmed().isEmpty())
-                m_cmbUser->addItem(row);
+        m_cmbUser->addItem(defaultCaption);
+        if (stored.contains(QLatin1Char('|'))) {
+            for (const QString &row : stored.split(QLatin1Char('|'))) {
+                if (!row.trimmed().isEmpty())
+                    m_cmbUser->addItem(row);
+            }
         }
         const QString user = currentUser();
         if (user.compare(modUserNames::DefaultUser, Qt::CaseInsensitive) == 0) {
             m_cmbUser->setCurrentIndex(0);
         } else {
-            const int row = m_cmbUser->findText(user, Qt::MatchFixedString);
-            if (row >= 0)
+            const int row = childRow(user);
+            if (row > 0)
                 m_cmbUser->setCurrentIndex(row);
             m_cmbUser->setEditText(user);
         }
@@ -493,15 +498,33 @@ void frmSettings::refreshUsers()
     bLoadingSettings = false;
 }
 
+int frmSettings::childRow(const QString &name) const
+{
+    for (int row = 1; row < m_cmbUser->count(); ++row) {
+        if (m_cmbUser->itemText(row).compare(name, Qt::CaseInsensitive) == 0)
+            return row;
+    }
+    return -1;
+}
+
+int frmSettings::shownUserRow() const
+{
+    const QString shown = m_cmbUser->currentText();
+    const int selected = m_cmbUser->currentIndex();
+    if (selected >= 0 && m_cmbUser->itemText(selected).compare(shown, Qt::CaseInsensitive) == 0)
+        return selected;
+    const int row = childRow(shown);
+    if (row > 0)
+        return row;
+    // A typed text that no child holds names the default user only by its caption.
+    return shown.compare(m_cmbUser->itemText(0), Qt::CaseInsensitive) == 0 ? 0 : -1;
+}
+
 void frmSettings::saveUsers()
 {
-    const QString defaultCaption = caption("MSG_DEFAULTUSER");
     QString text;
-    for (int row = 0; row < m_cmbUser->count(); ++row) {
-        const QString name = m_cmbUser->itemText(row);
-        if (name.compare(defaultCaption, Qt::CaseInsensitive) != 0)
-            text += name + QLatin1Char('|');
-    }
+    for (int row = 1; row < m_cmbUser->count(); ++row)
+        text += m_cmbUser->itemText(row) + QLatin1Char('|');
     savePrefsData(QStringLiteral("Users"), text);
 }
 
@@ -538,14 +561,14 @@ void frmSettings::txtAddUser_KeyDown()
 void frmSettings::cmdOK1_Action()
 {
     const QString shown = m_cmbUser->currentText();
-    if (shown.compare(caption("MSG_DEFAULTUSER"), Qt::CaseInsensitive) == 0) {
+    const int row = shownUserRow();
+    if (row == 0) {
         seams::services().messageBox(caption("MSG_DEFAULTUSER2"));
         return;
     }
     if (!seams::services().askOkCancel(caption("MSG_DEFAULTUSER3") + QLatin1Char(' ') + shown + QLatin1Char('?')))
         return;
-    // The row that holds the shown name; a name no row holds removes nothing.
-    const int row = m_cmbUser->findText(shown, Qt::MatchFixedString);
+    // A name no row holds removes nothing.
     if (row > 0) {
         const QSignalBlocker blocker(m_cmbUser);
         m_cmbUser->removeItem(row);
@@ -561,9 +584,9 @@ void frmSettings::cmdOK1_Action()
 
 void frmSettings::cmbUser_Change(int row)
 {
-    QString name = m_cmbUser->itemText(row);
-    if (name.compare(caption("MSG_DEFAULTUSER"), Qt::CaseInsensitive) == 0)
-        name = modUserNames::DefaultUser;
+    if (row < 0 || row >= m_cmbUser->count())
+        return;
+    const QString name = row == 0 ? modUserNames::DefaultUser : m_cmbUser->itemText(row);
     savePrefsData(QStringLiteral("currUser"), name);
     modPebblenook::LoadPages();
     refreshSettings();

@@ -153,6 +153,10 @@ private:
     void stepField(QLineEdit *field, bool trim, int delta);
     void storeUserFlag(const QString &name, bool value);
     void rebuildHomePage();
+    // The users list's row of a child user's name (from row 1 on), or -1.
+    int childRow(const QString &name) const;
+    // The row of the user the list shows: 0 for the default user, -1 when no row holds the shown text.
+    int shownUserRow() const;
 
     QTabWidget *m_tabPanel1;
     QCheckBox *m_chkSound2;

@@ -336,9 +336,9 @@ void frmSites::Event_Open()
 {
     modUsefulFunctions::AdjustButtons(this);
     modLanguages::translateForm(this, QStringLiteral("FRMSITES"));
+    m_user = modUserNames::currentUser();
     setWindowTitle(getCaption(QStringLiteral("MSG_SITES")) + QStringLiteral(" | ") + getCaption(QStringLiteral("MSG_USER"))
-                   + QStringLiteral(": ")
-                   + modUserNames::currentUser());
+                   + QStringLiteral(": ") + m_user);
     aScreens.clear();
     InitColumns();
     m_cmbBool->addItem(getCaption(QStringLiteral("MSG_TRUE")));
@@ -390,7 +390,13 @@ bool frmSites::eventFilter(QObject *watched, QEvent *event)
 
 void frmSites::SaveWebsites()
 {
-    modPebblenook::storeSiteList(modPebblenook::siteListText(rowRecords()));
+    modPebblenook::storeSiteList(m_user, modPebblenook::siteListText(rowRecords()));
+}
+
+void frmSites::siteAdded(const QString &user, const SiteListRecord &record)
+{
+    if (user.compare(m_user, Qt::CaseInsensitive) == 0)
+        addRow(record);
 }
 
 void frmSites::InitColumns()

@@ -7,6 +7,9 @@
 // a True/False chooser placed over the cell, rows are reordered by dragging.
 // Remove, Remove All, Restore Defaults and the chooser change only the rows;
 // Apply stores them, reloads the list and rebuilds the main window's home page.
+// The rows belong to the user the editor opened for: they are stored under
+// that user whoever is current later, and a site added to that user's list
+// while the editor is open joins them at once.
 // Not modal; one at a time.
 
 #include "filter/SiteListText.h"
@@ -83,8 +86,13 @@ public:
     void Event_MouseDown();
 
     // ---- Methods ----
-    // Stores every row, in the order shown, as the current user's site list.
+    // Stores every row, in the order shown, as the site list of the user shown.
     void SaveWebsites();
+    // A site just appended to a user's stored list: it becomes the last row
+    // when the editor shows that user's list.
+    void siteAdded(const QString &user, const modPebblenook::SiteListRecord &record);
+    // The user whose list the rows are.
+    QString user() const { return m_user; }
     void InitColumns();
 
     // Rows as the stored list's records (flags read from the cell captions).
@@ -119,4 +127,5 @@ private:
     QButtonGroup *m_rbTrueGroup = nullptr;
     QComboBox *m_cmbBool = nullptr;
     QPersistentModelIndex m_chooserCell; // the cell the shown chooser writes into
+    QString m_user;                      // the user whose list is shown, fixed at opening
 };

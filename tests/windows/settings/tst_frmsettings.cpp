@@ -12,6 +12,7 @@
 #include "core/modUsefulFunctions.h"
 #include "filter/WindowDoubles.h"
 #include "filter/modPebblenook.h"
+#include "localization/LanguageFileText.h"
 #include "localization/modLanguages.h"
 #include "support/SeamRecorder.h"
 #include "support/TempDataHome.h"
@@ -67,6 +68,8 @@ private slots:
     void choosingUserStoresAndRebuildsOnce();
     void deletingAsksAndLeavesCurrentUser();
     void defaultUserCannotBeDeleted();
+    void defaultUserIsTheFirstRowInEveryLanguage_data();
+    void defaultUserIsTheFirstRowInEveryLanguage();
     void passwordPairStoresVerifierOnly();
     void passwordMismatchAndEmptyConfirmation();
     void passwordPromptEndsKidModeOnlyWhileOn();
@@ -86,6 +89,7 @@ private slots:
     void chosenPictureKeepsNameAndHoldsJpeg();
     void chosenPictureNeverReplacesProgramFiles_data();
     void chosenPictureNeverReplacesProgramFiles();
+    void chosenPictureThatCannotBeCopiedKeepsTheBackground();
     void cancelledChooserChangesNothing();
     void colourPickers();
     void stretchStoresAndRebuilds();
@@ -132,6 +136,7 @@ void TestFrmSettings::cleanup()
         delete w;
     m_windows.reset();
     m_seams.reset();
+    modLanguages::aLangData.clear(); // back to the built-in English texts
 }
 
 frmSettings *TestFrmSettings::open()
@@ -380,6 +385,62 @@ void TestFrmSettings::defaultUserCannotBeDeleted()
 }
 
 // ---- Exit password and kid-mode options --------------------------------------------
+
+void TestFrmSettings::defaultUserIsTheFirstRowInEveryLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("caption"); // the default user's name in that language
+    QTest::newRow("German") << QStringLiteral("German - Deutsch") << QStringLiteral("Standard");
+    QTest::newRow("Spanish") << QStringLiteral("Spanish - Espa\u00f1ol") << QStringLiteral("Predeterminado");
+}
+
+void TestFrmSettings::defaultUserIsTheFirstRowInEveryLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, caption);
+    QVERIFY(modLanguages::langfile::writeFile(m_home.programFile(QStringLiteral("Localization.xml")), Localization()));
+    QVERIFY(modLanguages::langfile::writeFile(m_home.programFile(QStringLiteral("LocalizationGlobal.xml")), LocalizationGlobal()));
+    modLanguages::LoadLang(language);
+    QCOMPARE(modLanguages::getCaption(QStringLiteral("MSG_DEFAULTUSER")), caption);
+
+    // A child named like the default user's caption (added while the program spoke English).
+    store(QStringLiteral("Users"), caption + QStringLiteral("|Zoe|"));
+    frmSettings *w = open();
+    QComboBox *users = w->cmbUser();
+    QCOMPARE(users->count(), 3);
+    QCOMPARE(users->currentIndex(), 0);
+
+    // The next Add keeps the child.
+    w->txtAddUser()->setText(QStringLiteral("Mia"));
+    w->cmdOK()->click();
+    QCOMPARE(stored("Users"), caption + QStringLiteral("|Zoe|Mia|"));
+
+    // The child's row makes the child current; the first row the default user.
+    users->setCurrentIndex(1);
+    emit users->activated(1);
+    QCOMPARE(stored("currUser"), caption);
+    QCOMPARE(w->windowTitle().section(QStringLiteral(": "), -1), caption);
+    users->setCurrentIndex(0);
+    emit users->activated(0);
+    QCOMPARE(stored("currUser"), QStringLiteral("Default"));
+
+    // Delete refuses the first row only.
+    w->cmdOK1()->click();
+    QCOMPARE(m_seams->messages, QStringList{modLanguages::getCaption(QStringLiteral("MSG_DEFAULTUSER2"))});
+    QVERIFY(m_seams->questions.isEmpty());
+
+    // A window opened for the child shows the child's row, and Delete removes it.
+    store(QStringLiteral("currUser"), caption);
+    w = reopen(w);
+    QCOMPARE(w->cmbUser()->currentIndex(), 1);
+    m_seams->answerNext(true);
+    w->cmdOK1()->click();
+    QCOMPARE(m_seams->questions.size(), 1);
+    QVERIFY(m_seams->questions.first().contains(caption));
+    QCOMPARE(m_seams->messages.size(), 1);
+    QCOMPARE(stored("Users"), QStringLiteral("Zoe|Mia|"));
+    QCOMPARE(w->cmbUser()->itemText(0), caption);
+}
 
 void TestFrmSettings::passwordPairStoresVerifierOnly()
 {
@@ -761,6 +822,31 @@ void TestFrmSettings::chosenPictureNeverReplacesProgramFiles()
     if (name != QStringLiteral("taken.png"))
         QVERIFY(QImage(m_home.programFile(name)).size() != QSize(64, 48));
     QCOMPARE(rebuilds(), 1);
+}
+
+void TestFrmSettings::chosenPictureThatCannotBeCopiedKeepsTheBackground()
+{
+    store(QStringLiteral("Defaultbgtype"), QStringLiteral("2"));
+    store(QStringLiteral("DefaultbkgImageName"), QStringLiteral("holiday.png"));
+    const QString background = m_home.programFile(QStringLiteral("holiday.png"));
+    QVERIFY(QFile::copy(makePicture(QStringLiteral("first.png"), Qt::green), background));
+    frmSettings *w = open();
+
+    // A picture of the same name whose reading fails half-way (a file as far
+    // as its folder says, whose bytes cannot be read).
+    const QString chosen = m_pictures.filePath(QStringLiteral("holiday.png"));
+    QFile::remove(chosen);
+    QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), chosen));
+    QVERIFY(QFileInfo(chosen).isFile());
+    m_seams->chooseFileNext(chosen);
+    w->cmdBrowse()->click();
+
+    QCOMPARE(QImage(background).size(), QSize(64, 48));
+    QCOMPARE(QImage(background).pixelColor(5, 5).green(), 255);
+    QCOMPARE(stored("DefaultbkgImageName"), QStringLiteral("holiday.png"));
+    QVERIFY(homePage().contains(QStringLiteral("<img src=\"holiday.png\" id=\"bg\"")));
+    QCOMPARE(QDir(m_home.programFolder()).entryList({QStringLiteral("*holiday*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("holiday.png")}); // no half-made copy left behind
 }
 
 void TestFrmSettings::cancelledChooserChangesNothing()

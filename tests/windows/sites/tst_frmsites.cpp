@@ -11,6 +11,7 @@
 #include "windows/browser/HTMLViewer.h"
 #include "windows/sites/frmAdd.h"
 #include "windows/sites/frmSites.h"
+#include "windows/settings/frmSettings.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -85,6 +86,8 @@ private slots:
     void removeAllAsksFirst();
     void restoreDefaultsAppendsTheBuiltInRecords();
     void applyStoresReloadsAndRebuildsTheHomePage();
+    void storesUnderTheUserItShowsAfterAUserSwitch();
+    void siteAddedWhileOpenJoinsTheRows();
     void addOpensTheDialogAndClosesTheEditor();
     void hiddenExportWritesTheRows();
 
@@ -363,6 +366,79 @@ void TestFrmSites::applyStoresReloadsAndRebuildsTheHomePage()
     QVERIFY(home.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(home.readAll());
     QVERIFY(html.indexOf("Farm") >= 0 && html.indexOf("Farm") < html.indexOf("Zoo"));
+}
+
+void TestFrmSites::storesUnderTheUserItShowsAfterAUserSwitch()
+{
+    const QString annasList = QStringLiteral("Moon|http://moon.example/|True|True|True|True|True|Local,Crayola|True*^*");
+    modPrefsStore::savePrefsData(QStringLiteral("Users"), QStringLiteral("Anna|"));
+    modPrefsStore::savePrefsData(QStringLiteral("AnnaSiteList"), annasList);
+    frmSites *editor = openEditor(); // for Default
+    QTreeWidget *list = editor->lstWebsites();
+    delete list->topLevelItem(1);
+
+    // Anna is chosen in Preferences while the editor still shows Default's list.
+    frmSettings *settings = frmSettings::instance();
+    settings->show();
+    emit settings->cmbUser()->activated(1);
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("currUser"), QString()), QStringLiteral("Anna"));
+    QCOMPARE(editor->windowTitle(), QString("Manage Websites | User: Default"));
+
+    editor->cmdOK()->click();
+    QCOMPARE(storedList(), "Zoo|http://zoo.example/|True|True|True|True|True|saved,/pics/zoo.png|False|*^*");
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("AnnaSiteList"), QString()), annasList);
+    QCOMPARE(modPebblenook::aClsWebsites.size(), 1); // Anna's own list stays loaded
+    QCOMPARE(modPebblenook::aClsWebsites.first()->Name, QString("Moon"));
+
+    // An edit in place lands in Default's list too.
+    list->topLevelItem(0)->setText(frmSites::ColName, QStringLiteral("Zoo2"));
+    editor->lstWebsites_CellTextChange(0, frmSites::ColName);
+    QVERIFY(storedList().startsWith("Zoo2|"));
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("AnnaSiteList"), QString()), annasList);
+}
+
+void TestFrmSites::siteAddedWhileOpenJoinsTheRows()
+{
+    frmSites *editor = openEditor();
+    frmMain *main = frmMain::existing();
+    const auto addZoo = [&](const QString &name) {
+        main->AddWebsiteClick();
+        frmAdd *dialog = frmAdd::existing();
+        QVERIFY(dialog);
+        dialog->txtName()->setText(name);
+        dialog->txtURL()->setText(QStringLiteral("http://%1.example/").arg(name.toLower()));
+        dialog->pThumb = QImage(40, 40, QImage::Format_ARGB32);
+        dialog->pThumb.fill(Qt::red);
+        QPointer<frmAdd> open = dialog;
+        dialog->cmdOK()->click();
+        QCOMPARE(m_program->seams->messages, QStringList());
+        QVERIFY(SitesFixture::waitGone(open));
+    };
+    addZoo(QStringLiteral("Lake"));
+    QVERIFY(frmSites::existing() && editor->isVisible());
+    QCOMPARE(names(editor->lstWebsites()), (QStringList{"Zoo", "Farm", "Lake"}));
+    QVERIFY(editor->lstWebsites()->topLevelItem(2)->text(frmSites::ColPicture).startsWith("saved,"));
+
+    // Apply, and an edit in place, keep the added site.
+    editor->cmdOK()->click();
+    QCOMPARE(modPebblenook::parseSiteList(storedList()).size(), 3);
+    QCOMPARE(modPebblenook::parseSiteList(storedList()).last().name, QString("Lake"));
+    QCOMPARE(modPebblenook::aClsWebsites.size(), 3);
+    addZoo(QStringLiteral("Pond"));
+    editor->lstWebsites()->topLevelItem(0)->setText(frmSites::ColName, QStringLiteral("Zoo2"));
+    editor->lstWebsites_CellTextChange(0, frmSites::ColName);
+    QStringList storedNames;
+    for (const auto &record : modPebblenook::parseSiteList(storedList()))
+        storedNames << record.name;
+    QCOMPARE(storedNames, (QStringList{"Zoo2", "Farm", "Lake", "Pond"}));
+
+    // A site added for another user does not join the rows of Default's list.
+    modPrefsStore::savePrefsData(QStringLiteral("currUser"), QStringLiteral("Anna"));
+    addZoo(QStringLiteral("Moon"));
+    QCOMPARE(editor->lstWebsites()->topLevelItemCount(), 4);
+    QCOMPARE(modPebblenook::parseSiteList(modPrefsStore::getPrefsData(QStringLiteral("AnnaSiteList"), QString()))
+                 .last().name,
+             QString("Moon"));
 }
 
 void TestFrmSites::addOpensTheDialogAndClosesTheEditor()
