@@ -32,7 +32,9 @@ struct Group {
     std::optional<QString> source() const; // "<TRANSLATION_SOURCE>" value, if any
 };
 
-// Visits the groups of a language file from the first to the last.
+// Visits the groups of a language file from the first to the last, in one
+// pass over the text: every character is searched at most once for each tag,
+// whatever order the tags come in.
 class GroupScan {
 public:
     explicit GroupScan(const QString &text) : m_text(text) {}
@@ -42,6 +44,7 @@ public:
 private:
     const QString &m_text;
     qsizetype m_pos = 0;
+    qsizetype m_open = -1; // the next opening tag found so far, when at or after m_pos
     bool m_done = false;
 };
 
