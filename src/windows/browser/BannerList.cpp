@@ -120,7 +120,8 @@ bool getBannerData()
 {
     if (modLivery::lvBannerURL.isEmpty())
         return false;
-    return parseBannerList(modUsefulFunctions::getURLSource(modLivery::lvBannerURL, {}, 0, 30));
+    return parseBannerList(modUsefulFunctions::getURLSource(modLivery::lvBannerURL, {}, 0, 30,
+                                                            modUsefulFunctions::kListFetchLimit));
 }
 
 } // namespace modBanner

@@ -53,7 +53,8 @@ bool newLangVersion()
         QStringLiteral("checkvers.asp"),
         {{QStringLiteral("doc_id"), QString::number(modProgramSpecific::lvLanguageID)},
          {QStringLiteral("vers"), modLanguages::langVersion}});
-    const QString reply = modUsefulFunctions::getURLSource(url, {}, 0, kCheckTimeout);
+    const QString reply = modUsefulFunctions::getURLSource(url, {}, 0, kCheckTimeout,
+                                                           modUsefulFunctions::kListFetchLimit);
     const int bar = reply.indexOf(QLatin1Char('|'));
     if (bar < 0)
         return false;
