@@ -176,6 +176,28 @@ std::optional<Group> findGroup(const QString &text, const QString &name)
     return std::nullopt;
 }
 
+bool isLanguageFile(const QString &text)
+{
+    if (!fileVersion(text))
+        return false;
+    GroupScan scan(text);
+    while (const auto group = scan.next()) {
+        if (!group->name().trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+bool isHelpFile(const QString &text)
+{
+    GroupScan scan(text);
+    while (const auto group = scan.next()) {
+        if (!group->name().trimmed().isEmpty() && group->items().contains(QLatin1String("<h1>"), CI))
+            return true;
+    }
+    return false;
+}
+
 QStringList splitLines(const QString &text)
 {
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));

@@ -51,6 +51,14 @@ private:
 // The first group whose name equals `name` (letter case ignored), if any.
 std::optional<Group> findGroup(const QString &text, const QString &name);
 
+// Whether a text (a downloaded reply) reads as a language file: it states its
+// version and holds at least one group with a name.
+bool isLanguageFile(const QString &text);
+
+// Whether a text reads as a help file: at least one group with a name whose
+// items hold a section ("<h1>").
+bool isHelpFile(const QString &text);
+
 // Splits at any line ending (CR LF, LF or CR), keeping empty lines.
 QStringList splitLines(const QString &text);
 

@@ -67,8 +67,10 @@ void cmdUpdates_Action(const std::function<void(const QString &language)> &loadH
         seams::services().messageBox(modLanguages::getCaption(QStringLiteral("MSG_NOUPDATES")));
         return;
     }
-    if (!modLanguages::downloadLanguageFiles())
+    if (!modLanguages::downloadLanguageFiles()) {
+        seams::services().messageBox(modLanguages::takeDownloadFailures());
         return;
+    }
     modLanguages::LoadLang(modLanguages::strLang);
     if (loadHelp)
         loadHelp(modLanguages::strLang);
