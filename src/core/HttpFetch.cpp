@@ -52,6 +52,7 @@ void removeTempFile(const QString &path)
 // What one GET brought back.
 struct Answer {
     bool received = false;     // a response arrived (any status)
+    bool tooLarge = false;     // it was dropped for passing the limit
     int status = 0;
     QByteArray location;       // the raw "Location" header
     QByteArray contentType;
@@ -92,8 +93,10 @@ bool isWebAddress(const QUrl &url)
         && !url.host().isEmpty();
 }
 
-// One GET of url into the file at filePath, through the connection c.
-Answer get(const QString &url, const Connection &c, const QString &filePath, int timeoutSeconds)
+// One GET of url into the file at filePath, through the connection c. At
+// most maxBytes of the body are taken in: a longer one is dropped.
+Answer get(const QString &url, const Connection &c, const QString &filePath, int timeoutSeconds,
+           qint64 maxBytes)
 {
     Answer answer;
     answer.requested = QUrl(url, QUrl::TolerantMode);
@@ -130,8 +133,27 @@ Answer get(const QString &url, const Connection &c, const QString &filePath, int
 
     QNetworkReply *reply = manager.get(request);
     QByteArray received;
+    const qint64 limit = qMax<qint64>(0, maxBytes);
+    // Takes in what arrived, one byte past the limit at most; an answer past
+    // the limit (or announcing a longer body) is aborted at once.
+    const auto take = [&] {
+        if (answer.tooLarge || !reply->isOpen())
+            return;
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > limit)
+            answer.tooLarge = true;
+        else
+            received += reply->read(limit + 1 - received.size());
+        if (received.size() > limit)
+            answer.tooLarge = true;
+        if (answer.tooLarge) {
+            received.clear();
+            reply->abort();
+        }
+    };
     QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] { received += reply->readAll(); });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, take);
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, take);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer timer;
     timer.setSingleShot(true);
@@ -142,11 +164,12 @@ Answer get(const QString &url, const Connection &c, const QString &filePath, int
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     timer.stop();
-    if (reply->isOpen())
-        received += reply->readAll();
+    take();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (reply->error() == QNetworkReply::ProxyAuthenticationRequiredError) {
+    if (answer.tooLarge) {
+        // Neither a body nor a status of an answer that was cut off.
+    } else if (reply->error() == QNetworkReply::ProxyAuthenticationRequiredError) {
         answer.received = true;
         answer.status = 407;
     } else if (status.isValid() && reply->error() != QNetworkReply::OperationCanceledError) {
@@ -200,11 +223,15 @@ struct Outcome {
 };
 
 Outcome fetchOnce(const QString &url, const LogArea &logArea, int redirects, int timeout,
-                  const QString &filePath)
+                  const QString &filePath, qint64 maxBytes)
 {
     Outcome outcome;
     const Connection c = readConnection(logArea);
-    const Answer answer = get(url, c, filePath, timeout);
+    const Answer answer = get(url, c, filePath, timeout, maxBytes);
+    if (answer.tooLarge) {
+        outcome.text = kReplyTooLarge;
+        return outcome;
+    }
     if (!answer.received) {
         outcome.text = kConnectionError;
         return outcome;
@@ -256,27 +283,29 @@ void writeClosingLines(const QString &result, const LogArea &logArea)
 
 } // namespace
 
-QString getURLSource(const QString &url, const LogArea &logArea, int redirects, int timeout)
+QString getURLSource(const QString &url, const LogArea &logArea, int redirects, int timeout,
+                     qint64 maxBytes)
 {
     const QString address = withEncodedSpaces(url);
     const QString filePath = tempFilePath();
-    const Outcome outcome = fetchOnce(address, logArea, redirects, timeout, filePath);
+    const Outcome outcome = fetchOnce(address, logArea, redirects, timeout, filePath, maxBytes);
     const QString result = outcome.follow
-        ? getURLSource(outcome.nextUrl, logArea, redirects + 1, timeout)
+        ? getURLSource(outcome.nextUrl, logArea, redirects + 1, timeout, maxBytes)
         : outcome.text;
     removeTempFile(filePath);
     writeClosingLines(result, logArea);
     return result;
 }
 
-QImage getPictureSource(const QString &url, const LogArea &logArea, int redirects, int timeout)
+QImage getPictureSource(const QString &url, const LogArea &logArea, int redirects, int timeout,
+                        qint64 maxBytes)
 {
     const QString address = withEncodedSpaces(url);
     const QString filePath = tempFilePath();
-    const Outcome outcome = fetchOnce(address, logArea, redirects, timeout, filePath);
+    const Outcome outcome = fetchOnce(address, logArea, redirects, timeout, filePath, maxBytes);
     QImage picture;
     if (outcome.follow)
-        picture = getPictureSource(outcome.nextUrl, logArea, redirects + 1, timeout);
+        picture = getPictureSource(outcome.nextUrl, logArea, redirects + 1, timeout, maxBytes);
     else if (outcome.received) // whatever the status: an error page is normally no picture
         picture.loadFromData(outcome.body);
     removeTempFile(filePath);

@@ -7,7 +7,8 @@
 // (301, 302) are followed here, at most 10 of them; only http and https are
 // ever fetched. The body passes through "temp.txt" in the program data
 // folder, which the fetch removes again. Failures come back as texts in place
-// of the result: "Connection Error" (no answer), the captions of
+// of the result: "Connection Error" (no answer), kReplyTooLarge (an answer
+// larger than the fetch's limit), the captions of
 // "MSG_CONNECTION01" (too many redirects), "MSG_CONNECTION02" (a redirect to
 // the address just requested) and "MSG_CONNECTION04" (the proxy demands
 // credentials; the user is told with "MSG_CONNECTION03" and the connection
@@ -25,11 +26,20 @@ namespace modUsefulFunctions {
 // An empty function means "no log area".
 using LogArea = std::function<void(const QString &text)>;
 
+// The most a fetch takes in, in bytes, by what it fetches. Nothing the program
+// fetches comes near these; a larger answer is dropped as soon as it passes the
+// limit (or announces a larger length) and the fetch fails with kReplyTooLarge.
+inline constexpr qint64 kTextFetchLimit = 4 * 1024 * 1024;    // language and help files, the test page
+inline constexpr qint64 kPictureFetchLimit = 8 * 1024 * 1024; // banner pictures, site thumbnails
+inline constexpr qint64 kListFetchLimit = 1024 * 1024;        // the banner list, the version check
+
 // Returns the body of the answer as text, or one of the error texts.
-QString getURLSource(const QString &url, const LogArea &logArea, int redirects, int timeout);
+QString getURLSource(const QString &url, const LogArea &logArea, int redirects, int timeout,
+                     qint64 maxBytes = kTextFetchLimit);
 
 // Returns the body of the answer as a picture; a null QImage when there is none.
-QImage getPictureSource(const QString &url, const LogArea &logArea, int redirects, int timeout);
+QImage getPictureSource(const QString &url, const LogArea &logArea, int redirects, int timeout,
+                        qint64 maxBytes = kPictureFetchLimit);
 
 // Reads the connection settings. auth, user and password are always written;
 // useProxy, server and port only for the modes "0", "1" (no proxy) and
@@ -44,6 +54,8 @@ void outputToTextarea(const QString &line, const LogArea &logArea);
 
 // The text every fetch returns when no answer arrives.
 inline const QString kConnectionError = QStringLiteral("Connection Error");
+// The text a fetch returns when the answer is larger than its limit.
+inline const QString kReplyTooLarge = QStringLiteral("Connection Error - Reply too large");
 
 // Installed by the window library: shows the connection settings window after
 // a proxy answered 407. Without one, nothing opens.

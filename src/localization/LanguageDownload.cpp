@@ -5,6 +5,7 @@
 #include "core/modUsefulFunctions.h"
 #include "core/modPrefsStore.h"
 #include "core/seams.h"
+#include "localization/LanguageFileText.h"
 #include "localization/modLanguages.h"
 #include "core/BundleTexts.h"
 #include "core/FileWrite.h"
@@ -66,22 +67,60 @@ BundleTranslations &bundleTranslations()
     return texts;
 }
 
+QStringList &failures()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void fail(const QString &name, const QString &why)
+{
+    failures().append(QStringLiteral("\"%1\" was not updated (%2); the previous file was kept.").arg(name, why));
+}
+
+// The error texts a fetch returns in place of a body.
+bool isFetchError(const QString &reply)
+{
+    if (reply.startsWith(modUsefulFunctions::kConnectionError))
+        return true;
+    for (const char *key : {"MSG_CONNECTION01", "MSG_CONNECTION02", "MSG_CONNECTION04"}) {
+        if (reply == getCaption(QString::fromLatin1(key)))
+            return true;
+    }
+    return false;
+}
+
 // One member of the download family: the file named name, document docId,
-// sent with version.
+// sent with version. The reply must read as a help file for "Help.xml", as a
+// language file for the others.
 bool download(const QString &name, int docId, const QString &version)
 {
     const QString path = languageFile(name);
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        fail(name, QStringLiteral("there is no program data folder"));
         return false;
+    }
     if (docId == 0)
         return writeWhole(path, QStringLiteral(" "));
     const QString url = translationPageURL(
         QStringLiteral("view.asp"),
         {{QStringLiteral("doc_id"), QString::number(docId)}, {QStringLiteral("version"), version}});
-    const QString reply = modUsefulFunctions::getURLSource(url, {}, 0, kDownloadTimeout);
-    if (!reply.contains(QLatin1String("<?xml"), Qt::CaseInsensitive))
+    const QString reply = modUsefulFunctions::getURLSource(url, {}, 0, kDownloadTimeout,
+                                                           modUsefulFunctions::kTextFetchLimit);
+    const bool help = name == kHelp;
+    if (!(help ? langfile::isHelpFile(reply) : langfile::isLanguageFile(reply))) {
+        if (isFetchError(reply))
+            fail(name, reply);
+        else
+            fail(name, help ? QStringLiteral("the reply is not a help file")
+                            : QStringLiteral("the reply is not a language file"));
         return false;
-    return writeWhole(path, reply.trimmed());
+    }
+    if (!writeWhole(path, reply.trimmed())) {
+        fail(name, QStringLiteral("the file could not be written"));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -154,10 +193,21 @@ void createLanguageFiles()
         {kLocal, &DownloadLanguageLocal},
         {kHelp, &DownloadLanguageHelp},
     };
+    takeDownloadFailures();
     for (const auto &[name, run] : steps) {
         if (!exists(name) && modUsefulFunctions::isConnected() && !run())
             strLang = QStringLiteral("English - English");
     }
+    const QString failed = takeDownloadFailures();
+    if (!failed.isEmpty())
+        services.messageBox(failed);
+}
+
+QString takeDownloadFailures()
+{
+    const QString text = failures().join(QLatin1Char('\n'));
+    failures().clear();
+    return text;
 }
 
 bool downloadLanguageShared()

@@ -22,13 +22,22 @@ namespace modLanguages {
 
 // Keeps the three language files in step with the program's version: removes
 // them when the version changed since the last copy, then copies the bundle
-// translations, or (in a build without them) asks and downloads what is missing.
+// translations, or (in a build without them) asks and downloads what is missing
+// (and tells the user of the downloads that failed).
 void createLanguageFiles();
 
-// Each fetches one file from the service; true when the file was written.
+// Each fetches one file from the service; true when the file was written. A
+// reply replaces the stored file only when it reads as a file of its kind (a
+// language file, or a help file); otherwise the old file stays and the
+// failure is kept for takeDownloadFailures.
 bool downloadLanguageShared();  // "LocalizationGlobal.xml"
 bool DownloadLanguageLocal();   // "Localization.xml"
 bool DownloadLanguageHelp();    // "Help.xml"
+
+// The failures of the downloads since the last call, one line per failed file
+// (which file, why, and that the previous file was kept), for the user; ""
+// when none failed. The lines are forgotten once taken.
+QString takeDownloadFailures();
 
 // Fetches "Help.xml" when missing, then the program and the shared file; true
 // only when every download that ran succeeded.

@@ -13,6 +13,41 @@ constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
 const QString kGroupOpen = QStringLiteral("<LANGUAGE_GROUP");
 const QString kGroupClose = QStringLiteral("</LANGUAGE_GROUP>");
 
+// Whether `tag` (ASCII, lower case) stands at `at` in `text`, letter case
+// ignored as QString's own searches ignore it (a character outside ASCII
+// counts by its case folding).
+bool tagAt(QStringView text, qsizetype at, QLatin1StringView tag)
+{
+    if (text.size() - at < tag.size())
+        return false;
+    for (qsizetype i = 0; i < tag.size(); ++i) {
+        const char16_t c = text[at + i].unicode();
+        const char16_t folded = c < 0x80 ? char16_t(c >= u'A' && c <= u'Z' ? c + 0x20 : c)
+                                         : QChar::toCaseFolded(c);
+        if (folded != char16_t(tag[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+// The first group tag (which begins with "<") at or after `from`; -1 when none.
+// The group tags are searched for once per group, and a file of many small or
+// empty groups would pay a general search's set-up for each of them.
+qsizetype findTag(QStringView text, qsizetype from, QLatin1StringView tag)
+{
+    for (;;) {
+        const qsizetype at = from < text.size() && text[from] == u'<' ? from : text.indexOf(u'<', from);
+        if (at < 0)
+            return -1;
+        if (tagAt(text, at, tag))
+            return at;
+        from = at + 1;
+    }
+}
+
+constexpr QLatin1StringView kGroupOpenTag("<language_group");
+constexpr QLatin1StringView kGroupCloseTag("</language_group>");
+
 // Index of the first of "<", ">", CR or LF at or after `from`; the text's length when none.
 qsizetype valueEnd(const QString &text, qsizetype from)
 {
@@ -107,14 +142,19 @@ std::optional<Group> GroupScan::next()
 {
     if (m_done)
         return std::nullopt;
-    const qsizetype open = m_text.indexOf(kGroupOpen, m_pos, CI);
+    // Closing tags in front of the next opening tag each close an empty group:
+    // the opening tag found for the first of them is kept for the next ones,
+    // never searched for again.
+    if (m_open < m_pos)
+        m_open = findTag(m_text, m_pos, kGroupOpenTag);
+    const qsizetype open = m_open;
     if (open < 0) {
         m_done = true;
         return std::nullopt;
     }
     // The group ends at the first closing tag at or after the scan position. A
     // group without one runs to the end of the text, and the scan ends with it.
-    const qsizetype close = m_text.indexOf(kGroupClose, m_pos, CI);
+    const qsizetype close = findTag(m_text, m_pos, kGroupCloseTag);
     Group group;
     if (close < 0) {
         group.text = m_text.mid(open);
@@ -134,6 +174,28 @@ std::optional<Group> findGroup(const QString &text, const QString &name)
             return group;
     }
     return std::nullopt;
+}
+
+bool isLanguageFile(const QString &text)
+{
+    if (!fileVersion(text))
+        return false;
+    GroupScan scan(text);
+    while (const auto group = scan.next()) {
+        if (!group->name().trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+bool isHelpFile(const QString &text)
+{
+    GroupScan scan(text);
+    while (const auto group = scan.next()) {
+        if (!group->name().trimmed().isEmpty() && group->items().contains(QLatin1String("<h1>"), CI))
+            return true;
+    }
+    return false;
 }
 
 QStringList splitLines(const QString &text)

@@ -32,7 +32,9 @@ struct Group {
     std::optional<QString> source() const; // "<TRANSLATION_SOURCE>" value, if any
 };
 
-// Visits the groups of a language file from the first to the last.
+// Visits the groups of a language file from the first to the last, in one
+// pass over the text: every character is searched at most once for each tag,
+// whatever order the tags come in.
 class GroupScan {
 public:
     explicit GroupScan(const QString &text) : m_text(text) {}
@@ -42,11 +44,20 @@ public:
 private:
     const QString &m_text;
     qsizetype m_pos = 0;
+    qsizetype m_open = -1; // the next opening tag found so far, when at or after m_pos
     bool m_done = false;
 };
 
 // The first group whose name equals `name` (letter case ignored), if any.
 std::optional<Group> findGroup(const QString &text, const QString &name);
+
+// Whether a text (a downloaded reply) reads as a language file: it states its
+// version and holds at least one group with a name.
+bool isLanguageFile(const QString &text);
+
+// Whether a text reads as a help file: at least one group with a name whose
+// items hold a section ("<h1>").
+bool isHelpFile(const QString &text);
 
 // Splits at any line ending (CR LF, LF or CR), keeping empty lines.
 QStringList splitLines(const QString &text);

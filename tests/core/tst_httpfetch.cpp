@@ -49,6 +49,8 @@ private slots:
     void badProxyPort();
     void pictures_data();
     void pictures();
+    void answersPastTheLimit_data();
+    void answersPastTheLimit();
     void proxySettings_data();
     void proxySettings();
     void passwordInKeyringOrFallback();
@@ -367,6 +369,66 @@ void TestHttpFetch::pictures()
     if (isPicture) {
         QCOMPARE(picture.size(), QSize(12, 7));
         QCOMPARE(QColor(picture.pixel(3, 3)), QColor(Qt::red));
+    }
+    // A picture one byte longer than its fetch's limit is dropped.
+    if (isPicture) {
+        QVERIFY(!getPictureSource(url(path), {}, 0, 5, png.size()).isNull());
+        QVERIFY(getPictureSource(url(path), {}, 0, 5, png.size() - 1).isNull());
+    }
+}
+
+void TestHttpFetch::answersPastTheLimit_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<qint64>("limit"); // 0: the fetch's own
+    QTest::addColumn<bool>("chunked"); // no length announced
+    QTest::addColumn<bool>("proxy");
+    QTest::addColumn<bool>("taken");
+    const QByteArray big(kTextFetchLimit + 1, 'x');
+    QTest::newRow("one byte past the text limit") << big << qint64(0) << false << false << false;
+    QTest::newRow("past the limit, through the proxy") << big << qint64(0) << false << true << false;
+    QTest::newRow("past the limit, length not announced") << big << qint64(0) << true << false << false;
+    QTest::newRow("at the text limit") << big.left(kTextFetchLimit) << qint64(0) << false << false << true;
+    QTest::newRow("past a list's limit") << QByteArray(kListFetchLimit + 1, 'x') << kListFetchLimit << false
+                                         << false << false;
+    QTest::newRow("past a given limit, not announced") << QByteArray(1001, 'x') << qint64(1000) << true
+                                                        << false << false;
+    QTest::newRow("at a given limit, not announced") << QByteArray(1000, 'x') << qint64(1000) << true << false
+                                                      << true;
+}
+
+void TestHttpFetch::answersPastTheLimit()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(qint64, limit);
+    QFETCH(bool, chunked);
+    QFETCH(bool, proxy);
+    QFETCH(bool, taken);
+    if (proxy)
+        useProxy(QStringLiteral("False"), QString(), QString());
+    HttpReply reply = HttpReply::data(body, "text/plain");
+    if (chunked) {
+        // The body in pieces of 64 kB, its length told by nothing but its end.
+        QByteArray encoded;
+        for (qsizetype at = 0; at < body.size(); at += 65536) {
+            const QByteArray piece = body.mid(at, 65536);
+            encoded += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+        }
+        encoded += "0\r\n\r\n";
+        reply = HttpReply::data(encoded, "text/plain").withHeader("Transfer-Encoding", "chunked")
+                    .withHeader("Connection", "close");
+    }
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/big"), reply);
+    const QString address = proxy ? QStringLiteral("http://kids.example/big") : url(QStringLiteral("/big"));
+
+    QString log;
+    const LogArea area = [&log](const QString &text) { log += text; };
+    const QString result = limit ? getURLSource(address, area, 0, 10, limit) : getURLSource(address, area, 0, 10);
+    if (taken) {
+        QCOMPARE(result.size(), body.size());
+    } else {
+        QCOMPARE(result, QStringLiteral("Connection Error - Reply too large"));
+        QVERIFY2(log.endsWith(QStringLiteral("\n\nConnection Error - Reply too large\n")), qPrintable(log.right(200)));
     }
 }
 

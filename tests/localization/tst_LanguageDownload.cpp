@@ -12,6 +12,7 @@
 #include "support/TempDataHome.h"
 
 #include <QFile>
+#include <QMap>
 #include <QTest>
 
 using pntest::HttpReply;
@@ -21,6 +22,22 @@ namespace {
 const QString kShared = QStringLiteral("LocalizationGlobal.xml");
 const QString kLocal = QStringLiteral("Localization.xml");
 const QString kHelp = QStringLiteral("Help.xml");
+
+// Replies of the service in the layout of the language files.
+const QByteArray kLanguageReply = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                  "<LOCALIZATION_FILE_VERSION>1.1</LOCALIZATION_FILE_VERSION>\n"
+                                  "<LANGUAGE_GROUP xml:lang=\"de\">\n<LANGUAGE_NAME>German - Deutsch</LANGUAGE_NAME>\n"
+                                  "<TRANSLATION_ITEMS>\n<MSG_USER>Benutzer</MSG_USER>\n</TRANSLATION_ITEMS>\n"
+                                  "</LANGUAGE_GROUP>";
+const QByteArray kHelpReply = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<LANGUAGE_GROUP xml:lang=\"de\">\n<LANGUAGE_NAME>German - Deutsch</LANGUAGE_NAME>\n"
+                              "<TRANSLATION_ITEMS>\nWillkommen<h1>Erste Schritte</h1>Text\n</TRANSLATION_ITEMS>\n"
+                              "</LANGUAGE_GROUP>";
+
+QString notUpdated(const QString &name, const QString &why)
+{
+    return QStringLiteral("\"%1\" was not updated (%2); the previous file was kept.").arg(name, why);
+}
 
 } // namespace
 
@@ -38,8 +55,8 @@ private slots:
     void missingHelpRewritesFromBundleEveryTime();
     void downloadRoute_data();
     void downloadRoute();
-    void downloadAcceptsOnlyLanguageFiles_data();
-    void downloadAcceptsOnlyLanguageFiles();
+    void downloadAcceptsOnlyFilesOfItsKind_data();
+    void downloadAcceptsOnlyFilesOfItsKind();
     void documentNumberZeroWritesPlaceholder();
     void downloadLanguageFilesSkipsPresentHelp();
     void queryValuesAreEncoded();
@@ -169,7 +186,10 @@ void TestLanguageDownload::downloadRoute_data()
     QTest::newRow("offline") << false << true << true << QStringList{please} << 0 << "German - Deutsch";
     QTest::newRow("cancelled") << true << false << true << QStringList() << 0 << "German - Deutsch";
     QTest::newRow("downloaded") << true << true << true << QStringList() << 3 << "German - Deutsch";
-    QTest::newRow("one download fails") << true << true << false << QStringList() << 3 << "English - English";
+    QTest::newRow("one download fails")
+        << true << true << false
+        << QStringList{notUpdated(kLocal, QStringLiteral("the reply is not a language file"))} << 3
+        << "English - English";
 }
 
 void TestLanguageDownload::downloadRoute()
@@ -183,10 +203,10 @@ void TestLanguageDownload::downloadRoute()
     m_bundleShared.clear();
     m_seams->setConnected(connected);
     m_seams->answerNext(answer);
-    serve(100, QStringLiteral("0"), HttpReply::html("<?xml version=\"1.0\"?><shared/>"));
+    serve(100, QStringLiteral("0"), HttpReply::html(kLanguageReply));
     if (programFileServed)
-        serve(108, QStringLiteral("0"), HttpReply::html("\r\n  <?xml version=\"1.0\"?><program/>\n"));
-    serve(109, QStringLiteral("1"), HttpReply::html("<?xml version=\"1.0\"?><help/>"));
+        serve(108, QStringLiteral("0"), HttpReply::html("\r\n  " + kLanguageReply + "\n"));
+    serve(109, QStringLiteral("1"), HttpReply::html(kHelpReply));
 
     modLanguages::createLanguageFiles();
     QTEST(m_seams->messages, "messages");
@@ -199,45 +219,81 @@ void TestLanguageDownload::downloadRoute()
     QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("LangVersion"), QStringLiteral("absent")),
              QStringLiteral("absent"));
     if (connected && answer) {
-        QCOMPARE(read(kShared), QStringLiteral("<?xml version=\"1.0\"?><shared/>"));
-        QCOMPARE(read(kLocal), programFileServed ? QStringLiteral("<?xml version=\"1.0\"?><program/>")
-                                                 : QStringLiteral("<missing>"));
-        QCOMPARE(read(kHelp), QStringLiteral("<?xml version=\"1.0\"?><help/>"));
+        QCOMPARE(read(kShared), QString::fromUtf8(kLanguageReply));
+        QCOMPARE(read(kLocal), programFileServed ? QString::fromUtf8(kLanguageReply) : QStringLiteral("<missing>"));
+        QCOMPARE(read(kHelp), QString::fromUtf8(kHelpReply));
     } else {
         for (const QString &name : {kShared, kLocal, kHelp})
             QCOMPARE(read(name), QStringLiteral("<missing>"));
     }
 }
 
-void TestLanguageDownload::downloadAcceptsOnlyLanguageFiles_data()
+void TestLanguageDownload::downloadAcceptsOnlyFilesOfItsKind_data()
 {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("accepted");
-    QTest::addColumn<QString>("stored");
-    QTest::newRow("marker in capitals after white space")
-        << "xml" << true << "text before <?XML version=\"1.0\"?><help/>";
-    QTest::newRow("an error page") << "404" << false << "previous";
-    QTest::newRow("no answer") << "silent" << false << "previous";
-    QTest::newRow("service unreachable") << "closed" << false << "previous";
+    QTest::addColumn<QString>("failure"); // "" when the reply is taken
+    const QString notHelp = QStringLiteral("the reply is not a help file");
+    const QString notLanguage = QStringLiteral("the reply is not a language file");
+    QTest::newRow("help, after white space and text") << kHelp << "help" << "";
+    QTest::newRow("help, an XML error document") << kHelp << "xml error" << notHelp;
+    QTest::newRow("help, a language file without sections") << kHelp << "language" << notHelp;
+    QTest::newRow("help, an error page") << kHelp << "404" << notHelp;
+    QTest::newRow("help, no answer") << kHelp << "silent" << "Connection Error";
+    QTest::newRow("help, service unreachable") << kHelp << "closed" << "Connection Error";
+    QTest::newRow("program file") << kLocal << "language" << "";
+    QTest::newRow("program file, a page naming <?xml") << kLocal << "page" << notLanguage;
+    QTest::newRow("program file, groups without a version") << kLocal << "no version" << notLanguage;
+    QTest::newRow("program file, a version without a group") << kLocal << "no group" << notLanguage;
+    QTest::newRow("program file, only stray closing tags") << kLocal << "stray" << notLanguage;
+    QTest::newRow("shared file") << kShared << "language" << "";
+    QTest::newRow("shared file, past the size limit") << kShared << "huge" << "Connection Error - Reply too large";
 }
 
-void TestLanguageDownload::downloadAcceptsOnlyLanguageFiles()
+void TestLanguageDownload::downloadAcceptsOnlyFilesOfItsKind()
 {
+    QFETCH(QString, file);
     QFETCH(QString, kind);
-    QFETCH(bool, accepted);
-    write(kHelp, QStringLiteral("previous"));
-    if (kind == QLatin1String("xml"))
-        serve(109, QStringLiteral("1"), HttpReply::html(" \n\ttext before <?XML version=\"1.0\"?><help/>\r\n"));
-    else if (kind == QLatin1String("404"))
-        serve(109, QStringLiteral("1"), HttpReply::error(404));
+    QFETCH(QString, failure);
+    const QByteArray version = "<?xml version=\"1.0\"?><LOCALIZATION_FILE_VERSION>1.1</LOCALIZATION_FILE_VERSION>";
+    const QByteArray group = "<LANGUAGE_GROUP xml:lang=\"de\"><LANGUAGE_NAME>German - Deutsch</LANGUAGE_NAME>"
+                             "<TRANSLATION_ITEMS>\n<MSG_USER>Benutzer</MSG_USER>\n</TRANSLATION_ITEMS></LANGUAGE_GROUP>";
+    const QMap<QString, QByteArray> bodies = {
+        {"help", " \n\ttext before " + QByteArray(kHelpReply).replace("<?xml", "<?XML") + "\r\n"},
+        {"xml error", "<?xml version=\"1.0\"?><error>Service unavailable</error>"},
+        {"language", kLanguageReply},
+        {"page", "<html><body>Expected a document beginning with &lt;?xml, found <?xml nothing</body></html>"},
+        {"no version", "<?xml version=\"1.0\"?>" + group},
+        {"no group", version},
+        {"stray", version + "</LANGUAGE_GROUP></LANGUAGE_GROUP>"},
+        {"huge", kLanguageReply + QByteArray(modUsefulFunctions::kTextFetchLimit, ' ')},
+    };
+    const int docId = file == kHelp ? 109 : file == kLocal ? 108 : 100;
+    const QString sentVersion = file == kHelp ? QStringLiteral("1") : QStringLiteral("0");
+    if (kind == QLatin1String("404"))
+        serve(docId, sentVersion, HttpReply::error(404));
     else if (kind == QLatin1String("silent"))
-        serve(109, QStringLiteral("1"), HttpReply::silence());
-    else
+        serve(docId, sentVersion, HttpReply::silence());
+    else if (kind == QLatin1String("closed"))
         modLanguages::setTranslationHost(QStringLiteral("127.0.0.1:1"));
+    else
+        serve(docId, sentVersion, HttpReply::html(bodies.value(kind)));
+    write(file, QStringLiteral("previous"));
+    modLanguages::takeDownloadFailures();
 
-    QCOMPARE(modLanguages::DownloadLanguageHelp(), accepted);
+    const bool written = file == kHelp    ? modLanguages::DownloadLanguageHelp()
+                         : file == kLocal ? modLanguages::DownloadLanguageLocal()
+                                          : modLanguages::downloadLanguageShared();
     modLanguages::setTranslationHost(QStringLiteral("127.0.0.1:%1").arg(m_service.port()));
-    QTEST(read(kHelp), "stored");
+    QCOMPARE(written, failure.isEmpty());
+    if (failure.isEmpty()) {
+        QCOMPARE(read(file), QString::fromUtf8(bodies.value(kind)).trimmed());
+        QCOMPARE(modLanguages::takeDownloadFailures(), QString());
+    } else {
+        QCOMPARE(read(file), QStringLiteral("previous"));
+        QCOMPARE(modLanguages::takeDownloadFailures(), notUpdated(file, failure));
+        QCOMPARE(modLanguages::takeDownloadFailures(), QString()); // taken once
+    }
 }
 
 void TestLanguageDownload::documentNumberZeroWritesPlaceholder()
@@ -255,8 +311,8 @@ void TestLanguageDownload::documentNumberZeroWritesPlaceholder()
 void TestLanguageDownload::downloadLanguageFilesSkipsPresentHelp()
 {
     write(kHelp, QStringLiteral("present"));
-    serve(100, QStringLiteral("0"), HttpReply::html("<?xml?><shared/>"));
-    serve(108, QStringLiteral("0"), HttpReply::html("<?xml?><program/>"));
+    serve(100, QStringLiteral("0"), HttpReply::html(kLanguageReply));
+    serve(108, QStringLiteral("0"), HttpReply::html(kLanguageReply));
     QVERIFY(modLanguages::downloadLanguageFiles());
     QCOMPARE(m_service.requestCount(), 2);
     QCOMPARE(read(kHelp), QStringLiteral("present"));

@@ -282,6 +282,11 @@ private slots:
         QTest::newRow("entry without closing tag")
             << group("b", "B", "<MSG_USER>Gebruiker") << QStringList{"B"} << "User";
         QTest::newRow("only an opening tag") << "<LANGUAGE_GROUP" << QStringList{} << "User";
+        // About 1 MB of closing tags in front of the only group: each one closes
+        // an empty group, and the file still reads in one pass.
+        QTest::newRow("a megabyte of stray closing tags")
+            << QString("</LANGUAGE_GROUP>\n").repeated(60000) + group("b", "B", items) << QStringList{"B"}
+            << "Gebruiker";
     }
 
     void brokenFilesEnd()

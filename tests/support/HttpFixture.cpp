@@ -322,7 +322,9 @@ private:
         bool hasLength = false, hasType = false;
         for (const auto &h : reply.headers) {
             out += h.first + ": " + h.second + "\r\n";
-            hasLength |= h.first.compare("Content-Length", Qt::CaseInsensitive) == 0;
+            // A body sent in chunks (encoded by the route) announces no length.
+            hasLength |= h.first.compare("Content-Length", Qt::CaseInsensitive) == 0
+                || h.first.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0;
             hasType |= h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
             if (h.first.compare("Connection", Qt::CaseInsensitive) == 0 && h.second.toLower().contains("close"))
                 closeAfter = true;

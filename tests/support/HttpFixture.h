@@ -47,7 +47,7 @@ struct HttpReply {
     Action action = Action::Answer;
     int status = 200;
     QByteArray reason;      // "" for the usual phrase of the status
-    HttpHeaders headers;    // Content-Length is added unless given; Content-Type
+    HttpHeaders headers;    // Content-Length is added unless given (or Transfer-Encoding is); Content-Type
                             // defaults to text/html when there is a body
     QByteArray body;
     int delayMs = 0;        // wait this long before answering or closing

@@ -46,11 +46,13 @@ void sizeBanner()
         return;
     LockedEdges *locks = window->windowLocks();
     QWidget *content = window->contentArea();
-    const int w = banner->Width;
-    const int h = banner->Height;
 
     QRect frame(iOrigLeft, iOrigTop, content->width() - 40,
                 content->height() - iOrigTop - window->txtStatus()->height());
+    // The list's sizes are held to the room there is: the box with its border
+    // fits the frame on whichever side it goes, and no sum below can overflow.
+    const int w = qBound(0, banner->Width, qMax(0, frame.width() - 10));
+    const int h = qBound(0, banner->Height, qMax(0, frame.height() - 10));
 
     QRect box = locks->bounds(window->imgBanner());
     box.setSize(QSize(w + 10, h + 10));
@@ -85,6 +87,9 @@ void sizeBanner()
         else
             frame.setHeight(frame.height() - (h + 20));
     }
+    // A box as large as the room leaves the content frame empty, never turned inside out.
+    frame.setWidth(qMax(0, frame.width()));
+    frame.setHeight(qMax(0, frame.height()));
 
     locks->setLocks(window->imgBanner(), boxLocks);
     locks->place(window->imgBanner(), box);

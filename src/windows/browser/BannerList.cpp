@@ -21,6 +21,9 @@ qint32 iOrigLeft = 0;
 
 namespace {
 
+// The most banners a list keeps; later ones are passed over.
+constexpr int kMaxBanners = 1000;
+
 struct Pair {
     QString key;
     std::optional<QString> value; // none when the pair holds no "="
@@ -39,7 +42,9 @@ bool isTrue(const QString &value)
     return value.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
 }
 
-void readSetting(const Pair &pair)
+// `banners`: how many banners the list holds (at most kMaxBanners); a count
+// never makes the list longer than that.
+void readSetting(const Pair &pair, qsizetype banners)
 {
     if (!pair.value)
         return; // a key without a value changes nothing
@@ -52,7 +57,7 @@ void readSetting(const Pair &pair)
     } else if (key == QLatin1String("rotateseconds")) {
         bannerRotateSeconds = modUsefulFunctions::cInt(value);
     } else if (key == QLatin1String("count")) {
-        bannerArray.resize(qMax(0, modUsefulFunctions::cInt(value)));
+        bannerArray.resize(qBound(0, modUsefulFunctions::cInt(value), int(banners)));
     }
 }
 
@@ -76,6 +81,28 @@ void readBannerField(clsBanner &banner, const Pair &pair)
         banner.hAlign = value;
 }
 
+// A record that makes a banner: one after the settings, with pairs.
+bool isBannerRecord(const QStringList &records, qsizetype position)
+{
+    return position > 0 && records.at(position).contains(QLatin1Char(','));
+}
+
+// Whether the records read as a banner list: a banner among them names its
+// picture. An error page that happens to hold "|" and "," names none.
+bool namesAPicture(const QStringList &records)
+{
+    for (qsizetype position = 1; position < records.size(); ++position) {
+        if (!isBannerRecord(records, position))
+            continue;
+        for (const QString &pair : records.at(position).split(QLatin1Char(','))) {
+            const Pair read = splitPair(pair);
+            if (read.value && !read.value->isEmpty() && read.key.compare(QLatin1String("imageurl"), Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool parseBannerList(QString text)
@@ -88,18 +115,23 @@ bool parseBannerList(QString text)
 
     text.remove(QLatin1Char('\r'));
     text.remove(QLatin1Char('\n'));
-    if (!text.contains(QLatin1Char('|'))) {
+    const QStringList records = text.split(QLatin1Char('|'));
+    if (records.size() < 2 || !namesAPicture(records)) {
+        if (records.size() >= 2)
+            qWarning("The banner list is not in the banner list's format; no banner is shown.");
         modLivery::lvBanner = false;
     } else {
-        const QStringList records = text.split(QLatin1Char('|'));
-        for (int position = 0; position < records.size(); ++position) {
+        qsizetype banners = 0;
+        for (qsizetype position = 1; position < records.size() && banners < kMaxBanners; ++position)
+            banners += isBannerRecord(records, position) ? 1 : 0;
+        for (int position = 0; position < records.size() && bannerIndex < kMaxBanners; ++position) {
             const QString &record = records.at(position);
             if (!record.contains(QLatin1Char(',')))
                 continue;
             const QStringList pairs = record.split(QLatin1Char(','));
             if (position == 0) {
                 for (const QString &pair : pairs)
-                    readSetting(splitPair(pair));
+                    readSetting(splitPair(pair), banners);
                 continue;
             }
             auto banner = std::make_shared<clsBanner>();
@@ -120,7 +152,8 @@ bool getBannerData()
 {
     if (modLivery::lvBannerURL.isEmpty())
         return false;
-    return parseBannerList(modUsefulFunctions::getURLSource(modLivery::lvBannerURL, {}, 0, 30));
+    return parseBannerList(modUsefulFunctions::getURLSource(modLivery::lvBannerURL, {}, 0, 30,
+                                                            modUsefulFunctions::kListFetchLimit));
 }
 
 } // namespace modBanner

@@ -9,6 +9,10 @@
 // "width", "height", "valign", "halign"). A record holds pairs key=value
 // separated by ","; a record without "," is passed over. Keys compare without
 // regard to letter case; settings keys are trimmed, banner keys are not.
+// A text is taken as a banner list only when one of its banners names its
+// picture ("imageurl"); "count" never makes more entries than there are
+// banners, and at most 1000 banners are kept. Sizes are held to the window
+// when the banner is shown.
 
 #include <QList>
 #include <QString>

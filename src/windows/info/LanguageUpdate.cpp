@@ -53,7 +53,8 @@ bool newLangVersion()
         QStringLiteral("checkvers.asp"),
         {{QStringLiteral("doc_id"), QString::number(modProgramSpecific::lvLanguageID)},
          {QStringLiteral("vers"), modLanguages::langVersion}});
-    const QString reply = modUsefulFunctions::getURLSource(url, {}, 0, kCheckTimeout);
+    const QString reply = modUsefulFunctions::getURLSource(url, {}, 0, kCheckTimeout,
+                                                           modUsefulFunctions::kListFetchLimit);
     const int bar = reply.indexOf(QLatin1Char('|'));
     if (bar < 0)
         return false;
@@ -66,8 +67,10 @@ void cmdUpdates_Action(const std::function<void(const QString &language)> &loadH
         seams::services().messageBox(modLanguages::getCaption(QStringLiteral("MSG_NOUPDATES")));
         return;
     }
-    if (!modLanguages::downloadLanguageFiles())
+    if (!modLanguages::downloadLanguageFiles()) {
+        seams::services().messageBox(modLanguages::takeDownloadFailures());
         return;
+    }
     modLanguages::LoadLang(modLanguages::strLang);
     if (loadHelp)
         loadHelp(modLanguages::strLang);

@@ -63,9 +63,13 @@ void frmHelp::Event_Open()
         return;
     }
     if (strLang.compare(QStringLiteral("English - English"), Qt::CaseInsensitive) != 0) {
-        if (seams::services().askOkCancel(getCaption(QStringLiteral("MSG_HELPDL"))) && DownloadLanguageHelp()) {
+        if (!seams::services().askOkCancel(getCaption(QStringLiteral("MSG_HELPDL"))))
+            return;
+        if (DownloadLanguageHelp()) {
             LoadHelp(strLang);
             translateAndShow();
+        } else {
+            seams::services().messageBox(takeDownloadFailures());
         }
         return;
     }

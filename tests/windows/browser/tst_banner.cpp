@@ -72,6 +72,8 @@ private slots:
     void shuffleKeepsEveryEntry();
     void boxAndFrameShareTheWindow_data();
     void boxAndFrameShareTheWindow();
+    void sizesAreHeldToTheWindow_data();
+    void sizesAreHeldToTheWindow();
     void lockedSidesCarryTheBoxThroughResizes();
     void rotationMovesOnEveryFewTicksAndWraps_data();
     void rotationMovesOnEveryFewTicksAndWraps();
@@ -142,8 +144,13 @@ void TestBanner::listIsReadByItsFormat_data()
                                                  << QStringList{"a.png 468x60", "b.png 100x150"};
     QTest::newRow("blank before a banner key") << "x=1,y=2|imageurl=a.png, width=468,height=60" << true << false << 0
                                                << QStringList{"a.png 0x60"};
+    // A count never makes more entries than the list holds banners.
     QTest::newRow("count above the banners") << "count=3,x=y" + two << true << false << 0
-                                             << QStringList{"a.png 468x60", "b.png 100x150", "-"};
+                                             << QStringList{"a.png 468x60", "b.png 100x150"};
+    QTest::newRow("count far above the banners") << "count=2000000000,x=y" + two << true << false << 0
+                                                 << QStringList{"a.png 468x60", "b.png 100x150"};
+    QTest::newRow("count above the banners, shuffled") << "count=99,shuffle=true,x=y|imageurl=a.png,width=1"
+                                                       << true << false << 0 << QStringList{"a.png 1x0"};
     QTest::newRow("count below the banners") << "count=1,x=y" + two + "|imageurl=c.png,width=1,height=2" << true
                                              << false << 0 << QStringList{"a.png 468x60", "b.png 100x150", "c.png 1x2"};
     QTest::newRow("bar at the end, single pair") << "x=1,y=2" + two + "|imageurl=c.png|" << true << false << 0
@@ -154,6 +161,20 @@ void TestBanner::listIsReadByItsFormat_data()
     QTest::newRow("key without a value") << "count,rotate=true" + two << true << true << 0
                                          << QStringList{"a.png 468x60", "b.png 100x150"};
     QTest::newRow("error text of a failed fetch") << "Connection Error" << false << false << 0 << QStringList{};
+    // A reply that holds "|" is no banner list unless a banner in it names its picture.
+    QTest::newRow("an error page with a bar")
+        << "<html><head><title>Not found | Banners</title></head><body>Sorry, no list here, try later</body></html>"
+        << false << false << 0 << QStringList{};
+    QTest::newRow("banners without pictures") << "rotate=true,x=y|width=468,height=60|linkurl=a,valign=top" << false
+                                              << false << 0 << QStringList{};
+    QStringList many;
+    QString manyText = QStringLiteral("x=1,y=2");
+    for (int i = 0; i < 1200; ++i) {
+        manyText += QStringLiteral("|imageurl=%1.png,width=1").arg(i);
+        if (i < 1000)
+            many << QStringLiteral("%1.png 1x0").arg(i);
+    }
+    QTest::newRow("more banners than the most kept") << manyText << true << false << 0 << many;
 }
 
 void TestBanner::listIsReadByItsFormat()
@@ -179,10 +200,9 @@ void TestBanner::shuffleKeepsEveryEntry()
     modLivery::lvBanner = true;
     QVERIFY(modBanner::parseBannerList(text));
     QStringList shuffled = entries();
-    QCOMPARE(shuffled.size(), 12);
-    QCOMPARE(shuffled.count("-"), 2);
+    QCOMPARE(shuffled.size(), 10); // the count of 12 is held to the 10 banners
     shuffled.sort();
-    QStringList expected{"-", "-"};
+    QStringList expected;
     for (int i = 0; i < 10; ++i)
         expected << QStringLiteral("%1.png %1x0").arg(i);
     expected.sort();
@@ -238,6 +258,49 @@ void TestBanner::boxAndFrameShareTheWindow()
     QVERIFY(main->imgBanner()->image().isNull());
     QCOMPARE(geometryIn(main, main->imgBanner()), box);
     QCOMPARE(geometryIn(main, main->Frame1()), frame);
+}
+
+void TestBanner::sizesAreHeldToTheWindow_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("vAlign");
+    QTest::addColumn<QString>("hAlign");
+    QTest::newRow("negative width") << -500 << 60 << "top" << "left";
+    QTest::newRow("negative width, right") << -500 << 60 << "bottom" << "right";
+    QTest::newRow("negative height") << 468 << -1000 << "top" << "left";
+    QTest::newRow("width near the largest number") << 2147483647 << 60 << "top" << "right";
+    QTest::newRow("height near the largest number") << 100 << 2147483640 << "top" << "left";
+    QTest::newRow("both as large as can be") << 2147483647 << 2147483647 << "bottom" << "right";
+    QTest::newRow("both as small as can be") << -2147483647 - 1 << -2147483647 - 1 << "top" << "left";
+}
+
+void TestBanner::sizesAreHeldToTheWindow()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QString, vAlign);
+    QFETCH(QString, hAlign);
+    frmMain *main = openAtDesignSize();
+    QVERIFY(main);
+    modBanner::iOrigTop = 0;
+    modBanner::iOrigLeft = 20;
+    modBanner::bannerArray = {banner(width, height, vAlign, hAlign)};
+    modBanner::loadBanner();
+
+    const QRect window(QPoint(0, 0), main->contentArea()->size());
+    const QRect box = geometryIn(main, main->imgBanner());
+    const QRect frame = geometryIn(main, main->Frame1());
+    QVERIFY2(window.contains(box), qPrintable(QStringLiteral("box %1,%2 %3x%4").arg(box.x()).arg(box.y())
+                                                  .arg(box.width()).arg(box.height())));
+    QVERIFY(frame.width() >= 0 && frame.height() >= 0);
+    QVERIFY(frame.left() >= 0 && frame.top() >= 0);
+    // Go and Search stay on the window whatever the list said.
+    for (QWidget *button : {static_cast<QWidget *>(main->cmdGo()), static_cast<QWidget *>(main->cmdSearch())}) {
+        const QRect at = geometryIn(main, button);
+        QVERIFY2(window.contains(at.topLeft()) && at.right() <= window.right(),
+                 qPrintable(QStringLiteral("%1 at %2,%3").arg(button->objectName()).arg(at.x()).arg(at.y())));
+    }
 }
 
 void TestBanner::lockedSidesCarryTheBoxThroughResizes()

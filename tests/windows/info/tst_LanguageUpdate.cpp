@@ -67,7 +67,7 @@ private slots:
     void versionCheckAsksTheService_data();
     void versionCheckAsksTheService();
     void updateDownloadsAndReloads();
-    void failedDownloadShowsNothing();
+    void failedDownloadIsShown();
     void addTranslationOpensServicePage();
     void listLangsWritesAndOpens_data();
     void listLangsWritesAndOpens();
@@ -183,11 +183,14 @@ void TestLanguageUpdate::updateDownloadsAndReloads()
 {
     serveCheck("2.10|");
     m_service.setRoute(QStringLiteral("*"), QStringLiteral("/view.asp?doc_id=109&version=1"),
-                       HttpReply::data("<?xml version=\"1.0\"?><help/>", "text/xml"));
+                       HttpReply::data("<?xml version=\"1.0\"?><LANGUAGE_GROUP xml:lang=\"de\"><LANGUAGE_NAME>"
+                                       "German - Deutsch</LANGUAGE_NAME><TRANSLATION_ITEMS><h1>Hilfe</h1>"
+                                       "</TRANSLATION_ITEMS></LANGUAGE_GROUP>",
+                                       "text/xml"));
     m_service.setRoute(QStringLiteral("*"), QStringLiteral("/view.asp?doc_id=108&version=2.9"),
                        HttpReply::data(kNewProgramFile, "text/xml"));
     m_service.setRoute(QStringLiteral("*"), QStringLiteral("/view.asp?doc_id=100&version=0"),
-                       HttpReply::data("<?xml version=\"1.0\"?><shared/>", "text/xml"));
+                       HttpReply::data(kNewProgramFile, "text/xml"));
     QStringList helpLoaded;
     LanguageUpdate::cmdUpdates_Action([&helpLoaded](const QString &name) { helpLoaded << name; });
 
@@ -199,13 +202,21 @@ void TestLanguageUpdate::updateDownloadsAndReloads()
              QStringList{QStringLiteral("The language file has been updated with version 2.10.")});
 }
 
-void TestLanguageUpdate::failedDownloadShowsNothing()
+void TestLanguageUpdate::failedDownloadIsShown()
 {
     serveCheck("3.0|");
     m_service.setFallback(HttpReply::error(500));
     bool helpLoaded = false;
     LanguageUpdate::cmdUpdates_Action([&helpLoaded](const QString &) { helpLoaded = true; });
-    QVERIFY(m_seams->messages.isEmpty());
+    // One message naming each file that was not replaced.
+    const QString kept = QStringLiteral("; the previous file was kept.");
+    QCOMPARE(m_seams->messages,
+             QStringList{QStringLiteral("\"Help.xml\" was not updated (the reply is not a help file)") + kept + u'\n'
+                         + QStringLiteral("\"Localization.xml\" was not updated (the reply is not a language file)")
+                         + kept + u'\n'
+                         + QStringLiteral("\"LocalizationGlobal.xml\" was not updated (the reply is not a language "
+                                          "file)")
+                         + kept});
     QVERIFY(!helpLoaded);
     QCOMPARE(modLanguages::langVersion, QStringLiteral("2.9"));
 }
