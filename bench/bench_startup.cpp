@@ -7,6 +7,7 @@
 #include "bench.h"
 
 #include "core/AppOpen.h"
+#include "core/StartupStages.h"
 #include "core/modPrefsStore.h"
 #include "filter/KidNavigation.h"
 #include "platform/widgetSeams.h"
@@ -74,16 +75,25 @@ qint64 treeMemoryKb(qint64 root, int *count = nullptr)
     return total;
 }
 
+// Home pages that the program's main window started loading; more than one
+// means the user saw the page built again while the window settled.
+int homePageLoads = 0;
+
 [[noreturn]] void finish(qint64 elapsedMs)
 {
+    startupStages::mark("first load");
+    // Each stage's milliseconds on its own line, before the result.
+    const QList<startupStages::Stage> stages = startupStages::stages();
     // Let the engine's processes settle on the loaded page before measuring.
     QEventLoop settle;
     QTimer::singleShot(500, &settle, &QEventLoop::quit);
     settle.exec();
     int processes = 0;
     const qint64 kb = treeMemoryKb(QCoreApplication::applicationPid(), &processes);
-    std::printf("STARTUP-RESULT %lld %lld %d\n", static_cast<long long>(elapsedMs), static_cast<long long>(kb),
-                processes);
+    for (const startupStages::Stage &stage : stages)
+        std::printf("STARTUP-STAGE %lld %s\n", static_cast<long long>(stage.ms), qPrintable(stage.name));
+    std::printf("STARTUP-RESULT %lld %lld %d %d\n", static_cast<long long>(elapsedMs), static_cast<long long>(kb),
+                processes, homePageLoads);
     std::fflush(stdout);
     std::_Exit(0);
 }
@@ -92,19 +102,30 @@ void runProgram()
 {
     QElapsedTimer clock;
     clock.start();
+    startupStages::begin();
     seams::installWidgetSeams();
     browserWindows::install();
     QApplication::setQuitOnLastWindowClosed(false);
     if (!App::Event_Open())
         std::_Exit(2);
+    startupStages::mark("splash");
     const qint64 beforeSplash = clock.elapsed();
     // The splash's wait is left out: hand over at once.
     clock.restart();
     frmSplash::existing()->timSplash_Action();
+    startupStages::mark("main window shown");
     HTMLViewer *view = frmMain::existing()->HTMLViewer1();
-    QObject::connect(view, &HTMLViewer::LoadEnded, [&](const QString &url, bool) {
+    // The engine announces the first home page's start after this point.
+    QObject::connect(view, &HTMLViewer::DocumentBegin, [](const QString &url) {
         if (modPebblenook::isHomePageUrl(url))
-            finish(beforeSplash + clock.elapsed());
+            ++homePageLoads;
+    });
+    bool finished = false;
+    QObject::connect(view, &HTMLViewer::LoadEnded, [&](const QString &url, bool) {
+        if (finished || !modPebblenook::isHomePageUrl(url))
+            return;
+        finished = true;
+        finish(beforeSplash + clock.elapsed());
     });
     QCoreApplication::exec();
 }
@@ -126,6 +147,8 @@ struct Sample {
     double ms = 0;
     double kb = 0;
     int processes = 0;
+    int homePageLoads = 0;
+    QList<QPair<QString, double>> stages;
 };
 
 bool runChild(const QString &kind, const QString &dataHome, Sample &sample)
@@ -142,11 +165,16 @@ bool runChild(const QString &kind, const QString &dataHome, Sample &sample)
     if (!child.waitForFinished(120000))
         return false;
     for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("STARTUP-RESULT ")) {
+        if (line.startsWith("STARTUP-STAGE ")) {
+            const QByteArray rest = line.mid(14);
+            const int space = rest.indexOf(' ');
+            sample.stages.append({QString::fromUtf8(rest.mid(space + 1)), rest.left(space).toDouble()});
+        } else if (line.startsWith("STARTUP-RESULT ")) {
             const QList<QByteArray> parts = line.split(' ');
             sample.ms = parts.value(1).toDouble();
             sample.kb = parts.value(2).toDouble();
             sample.processes = parts.value(3).toInt();
+            sample.homePageLoads = parts.value(4).toInt();
             return true;
         }
     }
@@ -182,7 +210,9 @@ PN_BENCH("startup")
         return;
     }
     std::vector<double> programMs, programKb, bareMs, bareKb;
-    int programProcesses = 0, bareProcesses = 0;
+    QList<QString> stageNames;
+    QHash<QString, std::vector<double>> stageMs;
+    int programProcesses = 0, bareProcesses = 0, programHomePageLoads = 0;
     for (int round = 0; round < kRounds; ++round) {
         Sample program, bare;
         if (!runChild(QStringLiteral("bare"), dataHome.path(), bare)
@@ -191,10 +221,16 @@ PN_BENCH("startup")
             return;
         }
         programMs.push_back(program.ms);
+        for (const auto &[name, ms] : program.stages) {
+            if (!stageNames.contains(name))
+                stageNames.append(name);
+            stageMs[name].push_back(ms);
+        }
         programKb.push_back(program.kb);
         bareMs.push_back(bare.ms);
         bareKb.push_back(bare.kb);
         programProcesses = program.processes;
+        programHomePageLoads = std::max(programHomePageLoads, program.homePageLoads);
         bareProcesses = bare.processes;
     }
     const double bestProgram = *std::min_element(programMs.begin(), programMs.end());
@@ -203,11 +239,15 @@ PN_BENCH("startup")
     const double pKb = bench::median(programKb), bKb = bench::median(bareKb);
     bench::report(QStringLiteral("startup to home page, program"), pMs, QStringLiteral("ms"));
     bench::report(QStringLiteral("startup to home page, bare view"), bMs, QStringLiteral("ms"));
+    // Where the program's time goes: each stage's median (the medians need not add up exactly).
+    for (const QString &name : stageNames)
+        bench::report(QStringLiteral("startup stage, ") + name, bench::median(stageMs[name]), QStringLiteral("ms"));
     bench::report(QStringLiteral("startup time ratio (limit 1.3)"), pMs / bMs, QString());
     bench::report(QStringLiteral("startup time ratio of the best rounds"), bestProgram / bestBare, QString());
     bench::report(QStringLiteral("startup memory, program"), pKb / 1024.0, QStringLiteral("MB"));
     bench::report(QStringLiteral("startup memory, bare view"), bKb / 1024.0, QStringLiteral("MB"));
     bench::report(QStringLiteral("startup memory ratio (limit 1.2)"), pKb / bKb, QString());
     bench::report(QStringLiteral("startup processes, program"), programProcesses, QString());
+    bench::report(QStringLiteral("startup home page loads, program (most in a round)"), programHomePageLoads, QString());
     bench::report(QStringLiteral("startup processes, bare view"), bareProcesses, QString());
 }

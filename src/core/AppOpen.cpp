@@ -3,6 +3,7 @@
 #include "core/ProgramInit.h"
 #include "core/modDoLivery.h"
 #include "core/modPrefsStore.h"
+#include "core/StartupStages.h"
 #include "localization/HelpPage.h"
 #include "localization/modLanguages.h"
 
@@ -60,6 +61,7 @@ void eventAppOpen()
         modLanguages::strLang = english;
     modLanguages::LoadLang(modLanguages::strLang);
     modLanguages::LoadHelp(modLanguages::strLang);
+    startupStages::mark("store and language");
 }
 
 bool settingsStoreReady()

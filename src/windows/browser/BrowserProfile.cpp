@@ -1,5 +1,6 @@
 #include "windows/browser/BrowserProfile.h"
 
+#include "core/StartupStages.h"
 #include "core/modUsefulFunctions.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@ QWebEngineProfile *profile()
 {
     static QPointer<QWebEngineProfile> shared;
     if (!shared) {
+        startupStages::mark("main window build");
         shared = new QWebEngineProfile(QStringLiteral("Pebblenook"), QCoreApplication::instance());
         // Cookies and cache live with the rest of the program's data.
         const QString folder = modUsefulFunctions::getProgramFolder();
@@ -23,6 +25,7 @@ QWebEngineProfile *profile()
         QWebEngineSettings *settings = shared->settings();
         // Scripts may ask for new windows; the program's pop-up rule decides.
         settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+        startupStages::mark("web profile");
     }
     return shared;
 }

@@ -5,6 +5,7 @@
 #include "core/modGlobals.h"
 #include "core/modLivery.h"
 #include "core/modPrefsStore.h"
+#include "core/StartupStages.h"
 #include "core/modUsefulFunctions.h"
 #include "filter/HomePage.h"
 #include "filter/KidMode.h"
@@ -391,13 +392,17 @@ void frmMain::Event_Open()
         modDefaults::strDefaultWebsites = withoutThirdRecord(modDefaults::strDefaultWebsites);
     modMainForm::handleFormOpen();
     maximise();
+    startupStages::mark("main window build");
     modPebblenook::LoadPages();
+    startupStages::mark("site list and thumbnails");
     static bool adServersLoaded = false;
     if (!adServersLoaded) {
         adServersLoaded = true;
         modPebblenook::loadAdServers();
     }
+    startupStages::mark("advertising list");
     modPebblenook::MakeHomePage(*m_htmlViewer1);
+    startupStages::mark("home page build");
     if (modUsefulFunctions::cBool(currentUserSetting(QStringLiteral("chkRunStart"), QStringLiteral("False")))) {
         m_timKiosk->setSingleShot(true);
         m_timKiosk->start();
