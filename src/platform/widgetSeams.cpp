@@ -31,7 +31,9 @@ void installWidgetSeams()
     s.chooseFile = [](const FileChoice &choice) {
         QFileDialog dialog(QApplication::activeWindow(), choice.title, choice.initialFolder);
         dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setFilter(QDir::Files | QDir::NoDotAndDotDot); // no hidden files
+        // Folders are listed (whatever the name filters) so they can be entered;
+        // hidden files and folders stay out of sight.
+        dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
         if (!choice.nameFilters.isEmpty())
             dialog.setNameFilters(choice.nameFilters);
         if (!choice.prompt.isEmpty())

@@ -489,9 +489,8 @@ void frmSettings::refreshUsers()
         if (user.compare(modUserNames::DefaultUser, Qt::CaseInsensitive) == 0) {
             m_cmbUser->setCurrentIndex(0);
         } else {
-            const int row = childRow(user);
-            if (row > 0)
-                m_cmbUser->setCurrentIndex(row);
+            // A current user without a row is shown by its name alone.
+            m_cmbUser->setCurrentIndex(childRow(user));
             m_cmbUser->setEditText(user);
         }
     }
@@ -516,7 +515,12 @@ int frmSettings::shownUserRow() const
     const int row = childRow(shown);
     if (row > 0)
         return row;
-    // A typed text that no child holds names the default user only by its caption.
+    // The current child's name, which no row holds once it has been deleted,
+    // is no name of the default user whatever the language calls it.
+    const QString user = currentUser();
+    if (user.compare(modUserNames::DefaultUser, Qt::CaseInsensitive) != 0
+        && shown.compare(user, Qt::CaseInsensitive) == 0)
+        return -1;
     return shown.compare(m_cmbUser->itemText(0), Qt::CaseInsensitive) == 0 ? 0 : -1;
 }
 
@@ -574,10 +578,12 @@ void frmSettings::cmdOK1_Action()
         m_cmbUser->removeItem(row);
         // The current user stays current, so the list keeps showing it.
         const QString user = currentUser();
-        if (user.compare(modUserNames::DefaultUser, Qt::CaseInsensitive) == 0)
+        if (user.compare(modUserNames::DefaultUser, Qt::CaseInsensitive) == 0) {
             m_cmbUser->setCurrentIndex(0);
-        else
+        } else {
+            m_cmbUser->setCurrentIndex(childRow(user));
             m_cmbUser->setEditText(user);
+        }
     }
     saveUsers();
 }

@@ -1,6 +1,5 @@
 #include "windows/sites/frmAdd.h"
 
-#include "core/FileWrite.h"
 #include "core/HttpFetch.h"
 #include "core/modGlobals.h"
 #include "core/modLivery.h"
@@ -26,6 +25,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QScreen>
 
 using modLanguages::getCaption;
@@ -218,15 +218,20 @@ void frmAdd::cmdOK_Action()
 
     // The thumbnail is written only for a site that is going to be added, and
     // the site is added only once its thumbnail is really on disk.
-    const QString picturePath = saveThumbnail();
-    frmMain *main = picturePath.isEmpty() ? nullptr : frmMain::instance();
-    if (!main
-        || !main->AddWebsite(name, url, picturePath, m_chkDir->isChecked(), m_chkParentDir->isChecked(),
-                             m_chkSubDir->isChecked(), m_chkSubDomain->isChecked(), m_chkParallel->isChecked(),
-                             m_chkPopups->isChecked())) {
-        if (!picturePath.isEmpty())
-            QFile::remove(picturePath);
-        seams::services().messageBox(getCaption(QStringLiteral("MSG_PICERROR")));
+    QString error;
+    const QString picturePath = saveThumbnail(error);
+    if (picturePath.isEmpty()) {
+        seams::services().messageBox(error);
+        return;
+    }
+    frmMain *main = frmMain::instance();
+    if (!main->AddWebsite(name, url, picturePath, m_chkDir->isChecked(), m_chkParentDir->isChecked(),
+                          m_chkSubDir->isChecked(), m_chkSubDomain->isChecked(), m_chkParallel->isChecked(),
+                          m_chkPopups->isChecked())) {
+        QFile::remove(picturePath);
+        seams::services().messageBox(
+            QStringLiteral("The website could not be added: the path of its picture (%1) holds \"|\" or \"*^*\".")
+                .arg(picturePath));
         return;
     }
     modPebblenook::LoadPages();
@@ -304,30 +309,38 @@ void frmAdd::updateForm()
 
 QString frmAdd::thumbnailFileName(const QString &url, const QDateTime &moment)
 {
-    const QString source = url + moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    QString name;
-    for (const QChar c : source) {
-        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
-            name += c;
-    }
-    return name + QStringLiteral(".png");
+    const auto lettersAndDigits = [](const QString &text) {
+        QString kept;
+        for (const QChar c : text) {
+            if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
+                kept += c;
+        }
+        return kept;
+    };
+    return lettersAndDigits(url).left(kUrlNameLimit)
+           + lettersAndDigits(moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + QStringLiteral(".png");
 }
 
-QString frmAdd::saveThumbnail() const
+QString frmAdd::saveThumbnail(QString &error) const
 {
     const QString folder = modUsefulFunctions::getProgramFolder();
-    if (folder.isEmpty() || pThumb.isNull())
+    if (folder.isEmpty()) {
+        error = QStringLiteral("The program's data folder could not be found.");
         return {};
+    }
     const QString path =
         QDir(folder).absoluteFilePath(thumbnailFileName(m_txtURL->text(), modUsefulFunctions::Now()));
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !pThumb.save(&buffer, "PNG"))
+    if (!buffer.open(QIODevice::WriteOnly) || !pThumb.save(&buffer, "PNG")) {
+        error = QStringLiteral("The website's picture could not be made into a PNG file.");
         return {};
-    if (!writeFileAtomically(path, bytes))
+    }
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!written) {
+        error = QStringLiteral("The website's picture could not be saved as %1 (%2).").arg(path, file.errorString());
         return {};
-    const QFileInfo written(path);
-    if (!written.isFile() || written.size() != bytes.size())
-        return {};
-    return written.absoluteFilePath();
+    }
+    return QFileInfo(path).absoluteFilePath();
 }

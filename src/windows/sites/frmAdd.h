@@ -87,9 +87,11 @@ public:
     // Resets the dialog and prefills it from the main window's last page.
     void updateForm();
 
-    // The thumbnail file's name for an address at a moment: the address and
-    // the date and time with every character but ASCII letters and digits
-    // left out, then ".png".
+    // The thumbnail file's name for an address at a moment: the address's
+    // ASCII letters and digits (at most kUrlNameLimit of them), the fourteen
+    // digits of the date and time, then ".png". The cap keeps the name within
+    // what a file system takes; the date digits keep it apart from others.
+    static constexpr int kUrlNameLimit = 100;
     static QString thumbnailFileName(const QString &url, const QDateTime &moment);
     // True while a capture in the grabber is awaited.
     bool isWaitingForCapture() const { return !m_grabber.isNull(); }
@@ -99,8 +101,8 @@ private:
     void CreateControls();
     void endCaptureWait();
     // Writes pThumb as a PNG file into the program data folder; its absolute
-    // path, or "" when the file could not be written.
-    QString saveThumbnail() const;
+    // path, or "" when the file could not be written, with what failed in error.
+    QString saveThumbnail(QString &error) const;
 
     QLabel *m_lblName;
     QLineEdit *m_txtName;

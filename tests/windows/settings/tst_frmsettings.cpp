@@ -440,6 +440,15 @@ void TestFrmSettings::defaultUserIsTheFirstRowInEveryLanguage()
     QCOMPARE(m_seams->messages.size(), 1);
     QCOMPARE(stored("Users"), QStringLiteral("Zoe|Mia|"));
     QCOMPARE(w->cmbUser()->itemText(0), caption);
+
+    // The deleted child stays current and shown; Delete again removes no one
+    // and is not taken for the default user.
+    QCOMPARE(w->cmbUser()->currentText(), caption);
+    m_seams->answerNext(true);
+    w->cmdOK1()->click();
+    QCOMPARE(m_seams->messages.size(), 1);
+    QCOMPARE(stored("Users"), QStringLiteral("Zoe|Mia|"));
+    QCOMPARE(w->cmbUser()->count(), 3);
 }
 
 void TestFrmSettings::passwordPairStoresVerifierOnly()

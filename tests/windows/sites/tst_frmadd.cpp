@@ -77,6 +77,7 @@ private slots:
     void okStoresTheRecordInFieldOrder();
     void okRefusesAnEmptyFormWithBothMessagesInOrder();
     void okRefusesWhenTheThumbnailCannotBeWritten();
+    void okAddsASiteWithAVeryLongAddress();
     void pictureFileBecomesThePreview_data();
     void pictureFileBecomesThePreview();
     void pictureChooserStartsInTheLastFolder();
@@ -132,6 +133,8 @@ void TestFrmAdd::thumbnailFileKeepsOnlyLettersAndDigits_data()
         << "http://kids.example/a b?c=1&d=%7C|*^*,..\\e" << "httpkidsexampleabc1d7Ce20260305070809.png";
     QTest::newRow("letters of other alphabets") << "http://zoo.example/\u00e9l\u00e9phant"
                                                 << "httpzooexamplelphant20260305070809.png";
+    QTest::newRow("long address capped, date kept")
+        << "http://zoo.example/" + QString(300, u'a') << "httpzooexample" + QString(86, u'a') + "20260305070809.png";
 }
 
 void TestFrmAdd::thumbnailFileKeepsOnlyLettersAndDigits()
@@ -314,11 +317,36 @@ void TestFrmAdd::okRefusesWhenTheThumbnailCannotBeWritten()
     QVERIFY(QDir().mkpath(blocked + "/inside"));
 
     dialog->cmdOK()->click();
-    QCOMPARE(m_program->seams->messages, QStringList{kPicError});
+    // The message names what failed: the picture file, not the picture.
+    QCOMPARE(m_program->seams->messages.size(), 1);
+    QVERIFY2(m_program->seams->messages[0].contains(blocked), qPrintable(m_program->seams->messages[0]));
+    QVERIFY(m_program->seams->messages[0].contains("could not be saved"));
     QCOMPARE(storedList(), QString("<absent>"));
     QCOMPARE(modPebblenook::aClsWebsites.size(), 13);
     QVERIFY(frmAdd::existing() && dialog->isVisible());
     QVERIFY(QFileInfo(blocked).isDir());
+}
+
+void TestFrmAdd::okAddsASiteWithAVeryLongAddress()
+{
+    frmAdd *dialog = openDialog();
+    const QString url = "http://zoo.example/" + QString(281, u'a');
+    QCOMPARE(url.size(), 300);
+    dialog->txtName()->setText("Long");
+    dialog->txtURL()->setText(url);
+    dialog->pThumb = QImage(20, 20, QImage::Format_ARGB32);
+    dialog->pThumb.fill(Qt::blue);
+    QPointer<frmAdd> open = dialog;
+    dialog->cmdOK()->click();
+    QCOMPARE(m_program->seams->messages, QStringList());
+    QVERIFY(SitesFixture::waitGone(open));
+
+    const QList<modPebblenook::SiteListRecord> records = modPebblenook::parseSiteList(storedList());
+    QCOMPARE(records.last().url, url);
+    const QString picture = records.last().pictureRef.mid(QStringLiteral("saved,").size());
+    QVERIFY(QFileInfo(picture).fileName().size() < 255);
+    QCOMPARE(QImage(picture).size(), QSize(200, 200));
+    QCOMPARE(modPebblenook::aClsWebsites.last()->URL, url);
 }
 
 void TestFrmAdd::pictureFileBecomesThePreview_data()
