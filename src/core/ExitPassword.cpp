@@ -1,13 +1,17 @@
 #include "core/ExitPassword.h"
 
 #include "core/modPrefsStore.h"
+#include "core/seams.h"
 #include "localization/modLanguages.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
+#include <QDateTime>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace modExitPassword {
 
@@ -16,9 +20,9 @@ namespace {
 const QString kSetting = QStringLiteral("txtPassword");
 const QString kTag = QStringLiteral("pbkdf2-sha256");
 constexpr int kIterations = 100000;
-// Limits for a stored verifier: beyond them the value is damaged, and a huge
-// count would freeze the program at every check.
-constexpr int kMaxIterations = 10000000;
+// Limit for a stored verifier's count, near the one we write: beyond it the
+// value is damaged (a huge count would freeze the program at every check).
+constexpr int kMaxIterations = 2 * kIterations;
 constexpr int kSaltBytes = 16;
 constexpr int kKeyBytes = 32;
 
@@ -74,15 +78,48 @@ bool matchesVerifier(const QString &stored, const QString &entry)
     return sameBytes(deriveKey(entry, salt.decoded, iterations), key.decoded);
 }
 
+// Wrong tries in a row, and the moment before which no try is checked.
+int wrongTries = 0;
+QDateTime nextTry;
+constexpr qint64 kLongestWaitSeconds = 30;
+
+// The wait after the given number of wrong tries in a row.
+qint64 waitAfter(int tries)
+{
+    if (tries < 2)
+        return 0;
+    return tries - 2 >= 5 ? kLongestWaitSeconds : std::min<qint64>(qint64(1) << (tries - 2), kLongestWaitSeconds);
+}
+
+bool mustWait(const QDateTime &now)
+{
+    if (!nextTry.isValid())
+        return false;
+    // A clock set back never makes the wait longer than its longest.
+    if (now.secsTo(nextTry) > kLongestWaitSeconds)
+        nextTry = now.addSecs(kLongestWaitSeconds);
+    return now < nextTry;
+}
+
+void forgetWrongTries()
+{
+    wrongTries = 0;
+    nextTry = QDateTime();
+}
+
 } // namespace
 
 void setExitPassword(const QString &password)
 {
+    forgetWrongTries();
     modPrefsStore::savePrefsData(kSetting, password.isEmpty() ? QString() : makeVerifier(password));
 }
 
 ExitTry tryExitPassword(const QString &entry)
 {
+    const QDateTime now = seams::services().now();
+    if (mustWait(now))
+        return ExitTry::Wait;
     const std::optional<QString> read = modPrefsStore::readPrefsData(kSetting, QString());
     if (!read)
         return ExitTry::Unreadable;
@@ -98,7 +135,14 @@ ExitTry tryExitPassword(const QString &entry)
         if (matches)
             setExitPassword(stored);
     }
-    return matches ? ExitTry::Accepted : ExitTry::Refused;
+    if (matches) {
+        forgetWrongTries();
+        return ExitTry::Accepted;
+    }
+    ++wrongTries;
+    const qint64 wait = waitAfter(wrongTries);
+    nextTry = wait > 0 ? now.addSecs(wait) : QDateTime();
+    return ExitTry::Refused;
 }
 
 QString exitTryMessage(ExitTry result)
@@ -108,6 +152,8 @@ QString exitTryMessage(ExitTry result)
         return QString();
     case ExitTry::Refused:
         return modLanguages::getCaption(QStringLiteral("MSG_PASSERROR"));
+    case ExitTry::Wait:
+        return modLanguages::getCaption(QStringLiteral("MSG_PASSWAIT"));
     case ExitTry::Unreadable:
         return modLanguages::getCaption(QStringLiteral("MSG_PREFSEXIT"));
     }

@@ -10,19 +10,24 @@
 
 //
 // Everything here fails closed: a settings store that cannot be read matches no
-// entry and counts as a password being set.
+// entry and counts as a password being set. Wrong entries slow down the next
+// ones: from the second wrong try in a row, the next try is refused unchecked
+// for a short, growing time (1, 2, 4 ... seconds, 30 at most, on the clock of
+// seams::services().now), so that guessing takes long; nothing ever sleeps.
 
 #include <QString>
 
 namespace modExitPassword {
 
-// Sets the exit password; the empty text removes it.
+// Sets the exit password (the empty text removes it), and forgets earlier
+// wrong tries.
 void setExitPassword(const QString &password);
 
 // The outcome of one try at the exit password.
 enum class ExitTry {
     Accepted,   // the entry is the exit password
     Refused,    // it is not
+    Wait,       // too soon after wrong tries: not checked
     Unreadable, // the settings store cannot be read: nothing can be checked
 };
 

@@ -3,10 +3,13 @@
 #include "core/ExitPassword.h"
 #include "core/modDoLivery.h"
 #include "core/modPrefsStore.h"
+#include "localization/modLanguages.h"
 #include "support/SeamRecorder.h"
 #include "support/TempDataHome.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QPasswordDigestor>
 #include <QTest>
 
 using namespace modExitPassword;
@@ -27,6 +30,9 @@ private slots:
     void plainValueRefusesOtherEntries();
     void damagedVerifierMatchesNothing_data();
     void damagedVerifierMatchesNothing();
+    void iterationCountCappedNearDefault_data();
+    void iterationCountCappedNearDefault();
+    void wrongTriesWaitLonger();
 
 private:
     static QString stored() { return modPrefsStore::getPrefsData(QStringLiteral("txtPassword")); }
@@ -39,6 +45,7 @@ void TestExitPassword::initTestCase()
 {
     QVERIFY(m_home.isValid());
     modDoLivery::doLivery();
+    modLanguages::setMessages();
 }
 
 void TestExitPassword::init()
@@ -46,6 +53,7 @@ void TestExitPassword::init()
     modPrefsStore::setDBPaths();
     QFile::remove(modPrefsStore::DBPrefs);
     modPrefsStore::createDatabase();
+    setExitPassword(QString()); // no wait left over from the case before
 }
 
 void TestExitPassword::matchesInAnyLetterCase_data()
@@ -149,6 +157,69 @@ void TestExitPassword::damagedVerifierMatchesNothing()
     QVERIFY(!checkExitPassword(QString()));
     QVERIFY(!checkExitPassword(value));
     QCOMPARE(stored(), value); // left as it was
+}
+
+void TestExitPassword::iterationCountCappedNearDefault_data()
+{
+    QTest::addColumn<int>("iterations");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("the default") << 100000 << true;
+    QTest::newRow("a little more") << 150000 << true;
+    QTest::newRow("ten times the default") << 1000000 << false;
+}
+
+void TestExitPassword::iterationCountCappedNearDefault()
+{
+    // A well-made verifier whose count would make every check slow counts as damaged.
+    QFETCH(int, iterations);
+    QFETCH(bool, matches);
+    const QByteArray salt("0123456789abcdef");
+    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, "pw", salt, iterations, 32);
+    modPrefsStore::savePrefsData(QStringLiteral("txtPassword"),
+                                 QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+                                     .arg(iterations)
+                                     .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64())));
+    QCOMPARE(checkExitPassword(QStringLiteral("PW")), matches);
+}
+
+void TestExitPassword::wrongTriesWaitLonger()
+{
+    // The clock stands still unless the test moves it: nothing here sleeps.
+    m_seams.setNow(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
+    setExitPassword(QStringLiteral("pw"));
+
+    // One slip of the finger costs nothing; a right entry starts the count again.
+    QVERIFY(!checkExitPassword(QStringLiteral("wp")));
+    QVERIFY(checkExitPassword(QStringLiteral("pw")));
+
+    // From the second wrong try in a row, each one waits longer before the
+    // next try is even checked: 1, 2, 4, 8, 16 seconds, then 30 at most.
+    QVERIFY(!checkExitPassword(QStringLiteral("wp")));
+    const int waits[] = {1, 2, 4, 8, 16, 30, 30};
+    for (const int wait : waits) {
+        QVERIFY(!checkExitPassword(QStringLiteral("wrong")));
+        m_seams.advance(wait - 1);
+        QVERIFY2(!checkExitPassword(QStringLiteral("pw")), qPrintable(QString::number(wait)));
+        QCOMPARE(tryExitPassword(QStringLiteral("pw")), ExitTry::Wait);
+        m_seams.advance(1);
+    }
+    QVERIFY(!exitTryMessage(ExitTry::Wait).isEmpty());
+    QVERIFY(exitTryMessage(ExitTry::Wait) != exitTryMessage(ExitTry::Refused));
+    QVERIFY(checkExitPassword(QStringLiteral("pw")));
+
+    // A clock set back does not stretch the wait beyond its longest.
+    QVERIFY(!checkExitPassword(QStringLiteral("a")));
+    QVERIFY(!checkExitPassword(QStringLiteral("b")));
+    m_seams.advance(-3600);
+    QVERIFY(!checkExitPassword(QStringLiteral("pw")));
+    m_seams.advance(30);
+    QVERIFY(checkExitPassword(QStringLiteral("pw")));
+
+    // A new password starts afresh.
+    QVERIFY(!checkExitPassword(QStringLiteral("a")));
+    QVERIFY(!checkExitPassword(QStringLiteral("b")));
+    setExitPassword(QStringLiteral("new"));
+    QVERIFY(checkExitPassword(QStringLiteral("new")));
 }
 
 QTEST_GUILESS_MAIN(TestExitPassword)
