@@ -13,6 +13,9 @@ namespace modUsefulFunctions {
 namespace {
 
 const QString kSetting = QStringLiteral("sProxyPass");
+// "True" while the database copy is newer than the keyring's entry (it was
+// changed while no keyring answered), so that even a password cleared then wins.
+const QString kNewerSetting = QStringLiteral("sProxyPassNewer");
 
 // A keyring that does not answer within this time counts as absent.
 constexpr int kKeyringWaitMs = 5000;
@@ -84,23 +87,46 @@ void resetKeyring()
     keyring() = systemKeyring();
 }
 
+namespace {
+
+// The keyring holds the password now: no copy stays in the database.
+void clearDatabaseCopy()
+{
+    if (!modPrefsStore::getPrefsData(kSetting, QString()).isEmpty())
+        modPrefsStore::savePrefsData(kSetting, QString());
+    if (!modPrefsStore::getPrefsData(kNewerSetting, QString()).isEmpty())
+        modPrefsStore::savePrefsData(kNewerSetting, QString());
+}
+
+} // namespace
+
 QString readProxyPassword()
 {
+    // A copy in the database was stored while the keyring was away (every
+    // keyring write clears it), so it is the newest: it wins, and moves into
+    // the keyring as soon as one answers.
+    const QString stored = modPrefsStore::getPrefsData(kSetting, QString());
+    const bool storedIsNewest = !stored.isEmpty()
+        || modPrefsStore::getPrefsData(kNewerSetting, QString()).compare(u"True", Qt::CaseInsensitive) == 0;
+    if (storedIsNewest) {
+        if (keyring().write(kSetting, stored))
+            clearDatabaseCopy();
+        return stored;
+    }
     if (const std::optional<QString> secret = keyring().read(kSetting))
         return *secret;
-    return modPrefsStore::getPrefsData(kSetting, QString());
+    return stored;
 }
 
 void storeProxyPassword(const QString &password)
 {
     if (keyring().write(kSetting, password)) {
-        // The keyring holds it now: no copy stays in the database.
-        if (!modPrefsStore::getPrefsData(kSetting, QString()).isEmpty())
-            modPrefsStore::savePrefsData(kSetting, QString());
+        clearDatabaseCopy();
         return;
     }
     // The settings store keeps its folder and file readable by their owner only.
     modPrefsStore::savePrefsData(kSetting, password);
+    modPrefsStore::savePrefsData(kNewerSetting, QStringLiteral("True"));
 }
 
 } // namespace modUsefulFunctions

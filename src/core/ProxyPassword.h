@@ -9,11 +9,15 @@
 
 namespace modUsefulFunctions {
 
-// The stored proxy password: the keyring's entry, else the fallback setting.
+// The stored proxy password, the newest one: a value the fallback setting took
+// while no keyring answered wins over the keyring's older entry, and moves into
+// the keyring (clearing the fallback) once one answers; otherwise the keyring's
+// entry, else the fallback setting.
 QString readProxyPassword();
 
 // Stores the proxy password in the keyring and clears the fallback setting;
-// without a keyring, stores it in the fallback setting.
+// without a keyring, stores it in the fallback setting, marked as the newest
+// ("sProxyPassNewer").
 void storeProxyPassword(const QString &password);
 
 // The keyring behind the two calls above; tests install a double.

@@ -34,6 +34,7 @@ const QStringList &globalSettings()
         QStringLiteral("chkSound"),   QStringLiteral("chkSound2"),   QStringLiteral("txtSearch"),
         QStringLiteral("iProxy"),     QStringLiteral("sProxyServer"), QStringLiteral("iProxyPort"),
         QStringLiteral("bProxyAuth"), QStringLiteral("sProxyUser"),  QStringLiteral("sProxyPass"),
+        QStringLiteral("sProxyPassNewer"),
     };
     return names;
 }

@@ -188,6 +188,17 @@ void setDBPaths()
     const QString folder = modUsefulFunctions::getProgramFolder();
     DBPrefs = folder.isEmpty() ? QString() : folder + QLatin1Char('/') + kFileName;
     saveFailureShown = false;
+    // The settings may hold a proxy password: a folder or store found open to
+    // others (made by hand, or by an older version) is made owner-only again.
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileInfo folderInfo(folder);
+    if (folderInfo.isDir() && !folderInfo.isSymLink() && (folderInfo.permissions() & others))
+        QFile::setPermissions(folder, owner | QFileDevice::ExeOwner);
+    const QFileInfo storeInfo(DBPrefs);
+    if (storeInfo.isFile() && !storeInfo.isSymLink() && (storeInfo.permissions() & (others | QFileDevice::ExeOwner)))
+        QFile::setPermissions(DBPrefs, owner);
 }
 
 void createDatabase()

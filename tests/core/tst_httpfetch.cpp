@@ -54,6 +54,8 @@ private slots:
     void proxySettings_data();
     void proxySettings();
     void passwordInKeyringOrFallback();
+    void keyringComingBackGetsTheNewest_data();
+    void keyringComingBackGetsTheNewest();
 
 private:
     QString url(const QString &path) const { return m_fixture.localUrl(path).toString(); }
@@ -494,6 +496,35 @@ void TestHttpFetch::passwordInKeyringOrFallback()
     storeProxyPassword(QStringLiteral("second"));
     QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("sProxyPass")), QStringLiteral("second"));
     QCOMPARE(readProxyPassword(), QStringLiteral("second"));
+}
+
+void TestHttpFetch::keyringComingBackGetsTheNewest_data()
+{
+    QTest::addColumn<QString>("newest");
+    QTest::newRow("changed") << QStringLiteral("third");
+    QTest::newRow("cleared") << QString();
+}
+
+void TestHttpFetch::keyringComingBackGetsTheNewest()
+{
+    QFETCH(QString, newest);
+    storeProxyPassword(QStringLiteral("first"));
+    // Changed while the keyring is away: the database holds the newest value.
+    m_keyringAnswers = false;
+    storeProxyPassword(newest);
+    QCOMPARE(readProxyPassword(), newest);
+
+    // The keyring answers again: the newest value wins, moves there, and the
+    // database copy is cleared.
+    m_keyringAnswers = true;
+    QCOMPARE(readProxyPassword(), newest);
+    QCOMPARE(m_keyring.value(QStringLiteral("sProxyPass")), newest);
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("sProxyPass"), QStringLiteral("absent")), QString());
+    QCOMPARE(readProxyPassword(), newest);
+
+    // A fetch through an authenticating proxy uses it too.
+    useProxy(QStringLiteral("True"), QStringLiteral("mum"), QStringLiteral("later"));
+    QCOMPARE(readProxyPassword(), QStringLiteral("later"));
 }
 
 QTEST_GUILESS_MAIN(TestHttpFetch)

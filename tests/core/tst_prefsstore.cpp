@@ -42,6 +42,7 @@ private slots:
     void storeStateAtStart();
     void damagedStoreMovedAsideAndKept();
     void creationLeavesNoHalfMadeFile();
+    void loosePermissionsTightened();
 
 private:
     int rowCount(const QString &name);
@@ -359,6 +360,21 @@ void TestPrefsStore::creationLeavesNoHalfMadeFile()
     QStringList after = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     QVERIFY(after.removeOne(QStringLiteral("prefs.rsd")));
     QCOMPARE(after, before);
+}
+
+void TestPrefsStore::loosePermissionsTightened()
+{
+    const QString folder = QFileInfo(DBPrefs).path();
+    const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+        | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
+        | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(folder, all));
+    QVERIFY(QFile::setPermissions(DBPrefs, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                               | QFileDevice::ReadOther));
+    setDBPaths();
+    QCOMPARE(QFileInfo(folder).permissions() & all,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(QFileInfo(DBPrefs).permissions() & all, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QTEST_GUILESS_MAIN(TestPrefsStore)
