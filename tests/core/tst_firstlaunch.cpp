@@ -7,9 +7,14 @@
 #include "support/WebEngineTestMain.h"
 
 #include "core/BundlePictures.h"
+#include "platform/widgetSeams.h"
 #include "windows/startup/App.h"
 
 #include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRandomGenerator>
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
@@ -116,6 +121,58 @@ private slots:
                 close += qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 30;
             }
         QVERIFY2(close > 80, qPrintable(QString::number(close)));
+    }
+
+    // A store holding random bytes, as the program meets it on a desktop: a real
+    // message box says where the old file is kept, and once it is closed the
+    // first run goes on in a program that keeps running.
+    void damagedStoreToldInARealBox()
+    {
+        resetStartupRoad();
+        TempDataHome home;
+        QVERIFY(QDir().mkpath(home.programFolder()));
+        QByteArray junk(4096, Qt::Uninitialized);
+        for (char &c : junk)
+            c = char(QRandomGenerator::global()->bounded(256));
+        {
+            QFile store(home.programFile(QStringLiteral("prefs.rsd")));
+            QVERIFY(store.open(QIODevice::WriteOnly));
+            store.write(junk);
+        }
+        seams::installWidgetSeams();
+        QString told;
+        QTimer *answer = new QTimer(qApp);
+        QObject::connect(answer, &QTimer::timeout, [&told, answer] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            told = box->text();
+            shot(box, QStringLiteral("damaged-store"));
+            answer->deleteLater();
+            box->button(QMessageBox::Ok)->click();
+        });
+        answer->start(200);
+        QVERIFY(App::Event_Open());
+        seams::resetToDefaults();
+
+        const QStringList kept = QDir(home.programFolder()).entryList({QStringLiteral("prefs.rsd.damaged-*")});
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(told.contains(QDir::toNativeSeparators(home.programFile(kept.first()))), qPrintable(told));
+        QFile old(home.programFile(kept.first()));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), junk);
+
+        frmAgreement *agreement = frmAgreement::existing();
+        QVERIFY(agreement && agreement->isVisible());
+        QTimer::singleShot(800, [agreement] {
+            QTest::mouseClick(agreement->chkUser(), Qt::LeftButton, {}, QPoint(8, 10));
+            QTest::mouseClick(agreement->cmdNext(), Qt::LeftButton);
+        });
+        QTimer::singleShot(2500, [] { QCoreApplication::exit(99); });
+        QCOMPARE(QCoreApplication::exec(), 99); // still running
+        QCOMPARE(setting("UserAgreement2"), QStringLiteral("True"));
+        QVERIFY(frmLangs::existing() && frmLangs::existing()->isVisible());
+        resetStartupRoad();
     }
 };
 
