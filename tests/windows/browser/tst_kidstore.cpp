@@ -74,6 +74,36 @@ private slots:
         QVERIFY(modPebblenook::bKidsMode);
     }
 
+    // Wrong entries in the panel slow the next tries down on the program's
+    // clock; the window stays responsive all the while.
+    void wrongPasswordsWaitInThePanel()
+    {
+        m_kid.emplace();
+        modExitPassword::setExitPassword(QStringLiteral("Secret"));
+        KidWindowFixture::setUserSetting(QStringLiteral("chkPassword"), QStringLiteral("True"));
+        m_kid->seams->setNow(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
+        frmBrowser *window = m_kid->startKidMode();
+        QVERIFY(window);
+        window->cmdExit()->click();
+        QVERIFY(window->rPass()->isVisible());
+        const auto enter = [window](const QString &text) {
+            window->txtPass()->setText(text);
+            window->cmdOK()->click();
+        };
+        enter(QStringLiteral("guess1"));
+        enter(QStringLiteral("guess2"));
+        enter(QStringLiteral("Secret")); // too soon: not even checked
+        QVERIFY(modPebblenook::bKidsMode);
+        QCOMPARE(m_kid->seams->messages,
+                 (QStringList{"That password was not correct.", "That password was not correct.",
+                              "Please wait a moment before trying the password again."}));
+        m_kid->seams->advance(1);
+        QPointer<frmBrowser> gone(window);
+        enter(QStringLiteral("Secret"));
+        QVERIFY(!modPebblenook::bKidsMode);
+        QVERIFY(pntest::waitGone(gone));
+    }
+
 private:
     std::optional<KidWindowFixture> m_kid;
 };
