@@ -146,10 +146,12 @@ const SiteIndex *settledSiteIndex()
         clsWebsite *record = aClsWebsites.at(i).get();
         if (!record)
             continue;
-        // Already in lower case: sharing the equal text changes nothing.
-        const UrlParts &parts = recordParts(i, *record);
         fresh.records[size_t(i)] = record;
         fresh.urls[size_t(i)] = record->URL.constData();
+        if (record->URL.isEmpty())
+            continue; // a record without an address matches nothing
+        // Already in lower case: sharing the equal text changes nothing.
+        const UrlParts &parts = recordParts(i, *record);
         fresh.index.slotsByDomain[parts.domain].append(i);
         fresh.index.addresses.insert(parts.url);
     }
