@@ -52,7 +52,7 @@ struct Entry {
         if (used && (text.isSharedWith(source) || text.isSharedWith(parts.url)))
             return parts;
         if (!used || text != source) {
-            const QString lower = text.toLower();
+            const QString lower = modUsefulFunctions::lcase(text);
             if (!used || lower != parts.url) {
                 parts = UrlParts();
                 parts.url = lower;
