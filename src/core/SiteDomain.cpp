@@ -74,7 +74,7 @@ bool isPublicSuffix(QStringView name)
         return true;
     const psl_ctx_t *list = suffixList();
     if (!list)
-        return false; // no list at all: the plain rule of the first label
+        return false; // a library built without a list: the first label's rule stands
     return psl_is_public_suffix2(list, text.constData(), PSL_TYPE_ANY) != 0;
 }
 

@@ -12,7 +12,8 @@ namespace siteDomain {
 bool isAddress(QStringView host);
 
 // True when the name (port allowed, letter case ignored) is a public suffix.
-// A name that cannot be checked counts as one, so that it is never shared.
+// A name that has no ASCII form counts as one, so that it is never shared.
+// The list is the system's copy, else the one built into the library.
 bool isPublicSuffix(QStringView name);
 
 } // namespace siteDomain

@@ -121,7 +121,7 @@ QString getURLExtension(const QString &url)
     }
     if (ext.endsWith(QLatin1Char('/')))
         ext = QStringLiteral("directory");
-    return ext.toLower();
+    return lcase(ext);
 }
 
 } // namespace modUsefulFunctions

@@ -87,7 +87,26 @@ bool cBool(const QString &text)
 
 QString lcase(const QString &text)
 {
-    return text.toLower();
+    // One letter grows when lower-cased: capital I with a dot (U+0130) becomes
+    // "i" and a combining dot. QString::toLower makes room for each one by
+    // moving the rest of the text, which takes quadratic time on long runs of
+    // it, so the text is lowered piece by piece around that letter.
+    constexpr QChar dottedCapitalI(0x130);
+    qsizetype at = text.indexOf(dottedCapitalI);
+    if (at < 0)
+        return text.toLower();
+    QString lower;
+    lower.reserve(text.size() + text.count(dottedCapitalI));
+    qsizetype from = 0;
+    for (; at >= 0; at = text.indexOf(dottedCapitalI, from)) {
+        if (at > from)
+            lower += text.mid(from, at - from).toLower();
+        lower += u'i';
+        lower += QChar(0x307);
+        from = at + 1;
+    }
+    lower += text.mid(from).toLower();
+    return lower;
 }
 
 void AdjustButtons(QWidget *)

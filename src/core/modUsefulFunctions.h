@@ -25,6 +25,7 @@ QDateTime Now(); // the clock of the seams (tests can set it)
 int cInt(const QString &text);
 // True for "true" in any letter case, "1" and "-1"; nothing is trimmed.
 bool cBool(const QString &text);
+// The text in lower case, as QString::toLower gives it, in time linear in its length.
 QString lcase(const QString &text);
 void AdjustButtons(QWidget *window); // a hook every window calls as it opens; does nothing
 QString getApplicationData();  // per-user application data folder

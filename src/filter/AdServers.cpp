@@ -5,6 +5,7 @@
 #include "filter/SiteUrlParts.h"
 
 #include "core/BundleTexts.h"
+#include "core/modUsefulFunctions.h"
 
 #include <QHostAddress>
 #include <QSet>
@@ -62,7 +63,7 @@ QString lowerCase(const QString &text)
 {
     for (QChar c : text) {
         if (c.unicode() >= 0x80 || (c.unicode() >= u'A' && c.unicode() <= u'Z'))
-            return text.toLower();
+            return modUsefulFunctions::lcase(text);
     }
     return text;
 }

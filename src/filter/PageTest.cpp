@@ -58,7 +58,7 @@ bool isURLHistoryWorthy(const QString &url, const QString &domain)
     if (!isOneOf(modUsefulFunctions::getURLExtension(rest), pageExtensions))
         return false;
 
-    const QString label = modUsefulFunctions::getURLSubDomain(u).toLower();
+    const QString label = modUsefulFunctions::lcase(modUsefulFunctions::getURLSubDomain(u));
     if (isOneOf(label, advertisingLabels))
         return false;
     return label.size() <= longestPageLabel;

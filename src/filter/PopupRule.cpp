@@ -16,8 +16,8 @@ bool isWebsitePopupAllowed(const QString &url)
     bool found = false;
     for (qsizetype i = 0; i < aClsWebsites.size(); ++i) {
         clsWebsite *site = aClsWebsites.at(i).get();
-        if (!site)
-            continue;
+        if (!site || site->URL.isEmpty())
+            continue; // a record without an address matches nothing
         if (detail::recordParts(i, *site).domain != domain)
             continue;
         found = true;

@@ -52,7 +52,7 @@ struct Entry {
         if (used && (text.isSharedWith(source) || text.isSharedWith(parts.url)))
             return parts;
         if (!used || text != source) {
-            const QString lower = text.toLower();
+            const QString lower = modUsefulFunctions::lcase(text);
             if (!used || lower != parts.url) {
                 parts = UrlParts();
                 parts.url = lower;
@@ -146,10 +146,12 @@ const SiteIndex *settledSiteIndex()
         clsWebsite *record = aClsWebsites.at(i).get();
         if (!record)
             continue;
-        // Already in lower case: sharing the equal text changes nothing.
-        const UrlParts &parts = recordParts(i, *record);
         fresh.records[size_t(i)] = record;
         fresh.urls[size_t(i)] = record->URL.constData();
+        if (record->URL.isEmpty())
+            continue; // a record without an address matches nothing
+        // Already in lower case: sharing the equal text changes nothing.
+        const UrlParts &parts = recordParts(i, *record);
         fresh.index.slotsByDomain[parts.domain].append(i);
         fresh.index.addresses.insert(parts.url);
     }

@@ -73,8 +73,8 @@ bool scanSites(detail::UrlParts &u, bool &found)
     }
     for (qsizetype i = 0; i < aClsWebsites.size(); ++i) {
         clsWebsite *site = aClsWebsites.at(i).get();
-        if (!site)
-            continue;
+        if (!site || site->URL.isEmpty())
+            continue; // a record without an address matches nothing
         const detail::UrlParts &rec = detail::recordParts(i, *site); // lower-cases the record
         if (rec.domain != u.domain)
             continue;
@@ -92,7 +92,7 @@ bool isOwnAddressOfASite(const QString &lowerUrl)
         return index->addresses.contains(lowerUrl);
     for (qsizetype i = 0; i < aClsWebsites.size(); ++i) {
         const clsWebsite *site = aClsWebsites.at(i).get();
-        if (site && detail::recordUrlEquals(i, *site, lowerUrl))
+        if (site && !site->URL.isEmpty() && detail::recordUrlEquals(i, *site, lowerUrl))
             return true;
     }
     return false;

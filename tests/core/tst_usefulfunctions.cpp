@@ -30,6 +30,8 @@ private slots:
     void cIntTable_data();
     void cIntTable();
     void clockAndNetworkComeFromTheSeams();
+    void lowerCase_data();
+    void lowerCase();
 
     void programFolder();
     void programFolderBlockedByAFile();
@@ -128,6 +130,25 @@ void TestUsefulFunctions::cIntTable()
     QFETCH(QString, text);
     QFETCH(int, expected);
     QCOMPARE(cInt(text), expected);
+}
+
+void TestUsefulFunctions::lowerCase_data()
+{
+    QTest::addColumn<QString>("text");
+    const QChar dottedI(0x130);
+    QTest::newRow("empty") << QString();
+    QTest::newRow("ASCII") << QStringLiteral("HTTP://WWW.Site.EXAMPLE/Games/");
+    QTest::newRow("accents") << QStringLiteral("\u00C9COLE \u00DF \u0391\u0392\u0393 \U0001D400");
+    QTest::newRow("dotted I alone") << QString(dottedI);
+    QTest::newRow("dotted I among others") << QStringLiteral("A") + dottedI + QStringLiteral("stanbul") + dottedI + dottedI
+                                                  + QStringLiteral("\u00C9") + dottedI;
+}
+
+// The same text as QString::toLower, dotted capital I included (it grows into two characters).
+void TestUsefulFunctions::lowerCase()
+{
+    QFETCH(QString, text);
+    QCOMPARE(lcase(text), text.toLower());
 }
 
 void TestUsefulFunctions::clockAndNetworkComeFromTheSeams()

@@ -76,6 +76,22 @@ private slots:
         QVERIFY(isURLAdServer(QStringLiteral("http://192.168.7.7/")));
         QVERIFY(!isURLAdServer(QStringLiteral("http://other.co.uk/")));
     }
+
+    // A record without an address matches nothing: not the empty host, not
+    // the empty text, not an opener without an address.
+    void recordWithoutAddressIsSkipped()
+    {
+        // The first judgement scans the list (a record is not yet in lower case), the others use its index.
+        aClsWebsites = {site(QString(), QStringLiteral("CPSDL")), site(QStringLiteral("HTTP://WWW.SITE.EXAMPLE/"))};
+        QVERIFY(!isWebsiteAccepted(QStringLiteral("http:///x.html")));
+        QCOMPARE(sCancelReason, QStringLiteral("Not in Allowed List"));
+        QVERIFY(!isWebsiteAccepted(QString()));
+        QVERIFY(!isWebsitePopupAllowed(QString()));
+        QVERIFY(!isWebsitePopupAllowed(QStringLiteral("http:///")));
+        // The other record still counts.
+        QVERIFY(isWebsiteAccepted(QStringLiteral("http://www.site.example/")));
+        QVERIFY(isWebsitePopupAllowed(QStringLiteral("http://www.site.example/")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSiteDomain)

@@ -48,7 +48,7 @@ void readSetting(const Pair &pair, qsizetype banners)
 {
     if (!pair.value)
         return; // a key without a value changes nothing
-    const QString key = pair.key.trimmed().toLower();
+    const QString key = modUsefulFunctions::lcase(pair.key.trimmed());
     const QString &value = *pair.value;
     if (key == QLatin1String("shuffle")) {
         bannerShuffle = isTrue(value);
@@ -65,7 +65,7 @@ void readBannerField(clsBanner &banner, const Pair &pair)
 {
     if (!pair.value)
         return;
-    const QString key = pair.key.toLower();
+    const QString key = modUsefulFunctions::lcase(pair.key);
     const QString &value = *pair.value;
     if (key == QLatin1String("imageurl"))
         banner.ImageURL = value;

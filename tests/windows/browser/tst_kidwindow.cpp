@@ -211,21 +211,26 @@ void TestKidWindow::pagesAreJudged()
 
 void TestKidWindow::childsNavigationInsideAForeignFrameIsJudged_data()
 {
-    QTest::addColumn<QString>("inside");  // what the frame shows over its whole area
-    QTest::addColumn<QString>("refused"); // the address the child's click asks for
+    QTest::addColumn<QString>("inside");     // what the frame shows over its whole area
+    QTest::addColumn<QStringList>("lines");  // the log lines the child's click writes
 
     const QString cover = QStringLiteral("position:fixed;left:0;top:0;width:100%;height:100%;display:block");
-    QTest::newRow("link clicked") << "<a href='http://other.example/browse/anything' style='" + cover + "'>more</a>"
-                                  << "http://other.example/browse/anything";
+    const QString other = QStringLiteral("http://other.example/browse/anything");
+    QTest::newRow("link clicked") << "<a href='" + other + "' style='" + cover + "'>more</a>"
+                                  << QStringList{kAllowedBlocked + "\t" + other};
     QTest::newRow("form sent") << "<form action='http://other.example/search'><input type=hidden name=q value=x>"
                                   "<input type=submit value=go style='" + cover + "'></form>"
-                               << "http://other.example/search?q=x";
+                               << QStringList{kAllowedBlocked + "\thttp://other.example/search?q=x"};
+    // An allowed page that sends the frame on to another site.
+    QTest::newRow("link through a redirect")
+        << "<a href='http://kids.example/games/out.html?to=x' style='" + cover + "'>out</a>"
+        << QStringList{"Allowed\thttp://kids.example/games/out.html?to=x", kAllowedBlocked + "\t" + other};
 }
 
 void TestKidWindow::childsNavigationInsideAForeignFrameIsJudged()
 {
     QFETCH(QString, inside);
-    QFETCH(QString, refused);
+    QFETCH(QStringList, lines);
     // An allowed page embeds a widget of another site: the frame itself loads
     // (the allowed site chose it), but nothing the child starts inside it
     // leaves the allowed sites.
@@ -234,6 +239,7 @@ void TestKidWindow::childsNavigationInsideAForeignFrameIsJudged()
                     HttpReply::page("Framed", "<iframe src='http://video.example/embed/widget' style='position:fixed;"
                                               "left:0;top:0;width:100%;height:100%;border:0'></iframe>"));
     web()->setRoute("video.example", "/embed/widget", HttpReply::page("Widget", inside));
+    web()->setRoute("kids.example", "/games/out.html", HttpReply::redirect("http://other.example/browse/anything"));
     HTMLViewer *view = m_window->HTMLViewer1();
     QVERIFY(loadAndWait(view, framed));
     QVERIFY(web()->waitForRequest("video.example", "/embed/widget"));
@@ -243,9 +249,9 @@ void TestKidWindow::childsNavigationInsideAForeignFrameIsJudged()
     QWidget *pageWidget = view->focusProxy();
     QVERIFY(pageWidget);
     QTest::mouseClick(pageWidget, Qt::LeftButton, {}, QPoint(100, 100));
-    waitUntil([&] { return !KidWindowFixture::logLines().isEmpty(); }, 3000);
+    waitUntil([&] { return KidWindowFixture::logLines().size() >= lines.size(); }, 3000);
     pntest::settle(300);
-    QCOMPARE(KidWindowFixture::logLines(), QStringList{kAllowedBlocked + "\t" + refused});
+    QCOMPARE(KidWindowFixture::logLines(), lines);
     QCOMPARE(m_kid->seams->beeps, 1);
     QVERIFY(web()->requestsTo("other.example").isEmpty());
     QCOMPARE(view->url(), QUrl(framed));
