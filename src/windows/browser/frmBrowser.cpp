@@ -34,6 +34,7 @@
 #include <QToolButton>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
+#include <QWebEnginePage>
 
 #include "windows/browser/BrowserProfile.h"
 
@@ -325,6 +326,9 @@ void frmBrowser::showTimeoutPage()
     m_timeoutPageShown = false;
     m_timeoutPageWaits = 0;
     m_htmlViewer1->dropPage();
+    // A page whose renderer died shows nothing any more.
+    connect(m_htmlViewer1->page(), &QWebEnginePage::renderProcessTerminated, this,
+            [this] { m_timeoutPageShown = false; });
     m_timeoutPageWritten = MakeTimeoutPage(*m_htmlViewer1);
 }
 

@@ -24,6 +24,8 @@
 #include <QWebEngineProfile>
 #include <optional>
 
+#include <csignal>
+
 using pntest::HttpReply;
 using pntest::KidWindowFixture;
 using pntest::waitUntil;
@@ -564,10 +566,19 @@ void TestKidWindow::timeoutPageIsCheckedUntilItShows()
 
     // Once the page can be written, the window's check shows it.
     QVERIFY(QDir(pageFile).removeRecursively());
-    QVERIFY(waitUntil([view] {
+    const auto shows = [view] {
         return modPebblenook::isTimeoutPageUrl(HTMLViewer::urlText(view->url())) && !view->page()->isLoading()
             && view->pageTitle().endsWith(QLatin1String(" Timeout"));
-    }, 5000));
+    };
+    QVERIFY(waitUntil(shows, 5000));
+
+    // A time-out page whose renderer dies is shown again.
+    const qint64 renderer = view->page()->renderProcessPid();
+    QVERIFY(renderer > 0);
+    QVERIFY(::kill(pid_t(renderer), SIGKILL) == 0);
+    QVERIFY(waitUntil([&] {
+        return view->page()->renderProcessPid() > 0 && view->page()->renderProcessPid() != renderer && shows();
+    }, 8000));
 }
 
 void TestKidWindow::unloadQuestionNeverShown()
