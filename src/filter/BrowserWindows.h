@@ -31,6 +31,12 @@ public:
     virtual void showPasswordPanel() = 0;
     // Closes the kid-mode window when one is open (its close shows the main window).
     virtual void closeKidWindow() = 0;
+
+    // Hides the parent's other windows (settings, site list, about...) with what
+    // they hold, and keeps them from being opened, while kid mode is on.
+    virtual void hideParentWindows() {}
+    // Brings back, unchanged, the windows hideParentWindows() hid.
+    virtual void showParentWindows() {}
 };
 
 // Installs the windows (not owned; nullptr removes them).

@@ -75,6 +75,8 @@ void FullscreenStart()
     }
     webClearHistory();
     if (windows) {
+        // None of the parent's windows stays within the child's reach.
+        windows->hideParentWindows();
         windows->showKidWindow();
         windows->hideMainWindow();
     }
@@ -121,8 +123,10 @@ void FullscreenEnd()
     if (view)
         webHome(*view);
     webClearHistory();
-    if (windows)
+    if (windows) {
         windows->closeKidWindow();
+        windows->showParentWindows();
+    }
 }
 
 } // namespace modPebblenook

@@ -11,17 +11,17 @@
 
 namespace modPebblenook {
 
-void MakeTimeoutPage(BrowserView &viewer)
+bool MakeTimeoutPage(BrowserView &viewer)
 {
     using namespace pages;
     if (modUsefulFunctions::getProgramFolder().isEmpty())
-        return;
+        return false;
     const QString user = modUserNames::currentUser();
     prepareBackground(user);
 
     const QString pageFile = programFile(kTimeoutPageFile);
     if (pageFile.isEmpty())
-        return;
+        return false;
     QFile::remove(pageFile);
 
     // This page holds its own colour, black, for the picture backgrounds.
@@ -45,9 +45,11 @@ void MakeTimeoutPage(BrowserView &viewer)
     // The view is sent to the page file even when it could not be written, so
     // that the page the child was on goes away; the home-page pass is given
     // only to a page that is really there.
-    if (writePage(pageFile, page))
+    const bool written = writePage(pageFile, page);
+    if (written)
         modGlobals::bLoadingHomePage = true;
     viewer.loadFile(pageFile);
+    return written;
 }
 
 } // namespace modPebblenook

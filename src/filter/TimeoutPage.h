@@ -11,7 +11,8 @@ namespace modPebblenook {
 // File name of the generated time-out page in the program data folder.
 inline constexpr QLatin1StringView kTimeoutPageFile{"pntimeout.html"};
 
-// Writes the time-out page and loads it into viewer.
-void MakeTimeoutPage(BrowserView &viewer);
+// Writes the time-out page and loads it into viewer. True when the page was
+// written (the view is sent to the page file either way).
+bool MakeTimeoutPage(BrowserView &viewer);
 
 } // namespace modPebblenook

@@ -2,6 +2,7 @@
 
 #include "filter/BrowserWindows.h"
 #include "windows/browser/HTMLViewer.h"
+#include "windows/browser/ParentWindows.h"
 #include "windows/browser/frmBrowser.h"
 #include "windows/browser/frmMain.h"
 #include "windows/info/frmSplash.h"
@@ -49,6 +50,8 @@ public:
         if (frmBrowser *window = frmBrowser::existing())
             window->close();
     }
+    void hideParentWindows() override { parentWindows::hideAll(); }
+    void showParentWindows() override { parentWindows::bringBack(); }
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "windows/browser/BrowserProfile.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineSettings>
@@ -33,6 +34,14 @@ bool isStandInTitle(const QString &title, const QUrl &url)
     return false;
 }
 
+// The engine asks a page's "leave this page?" (its beforeunload handler) as a
+// confirmation with this text of its own.
+bool isUnloadQuestion(const QString &msg)
+{
+    return msg == QCoreApplication::translate(
+               "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
+}
+
 } // namespace
 
 // ---- HTMLViewerPage --------------------------------------------------------
@@ -42,14 +51,49 @@ HTMLViewerPage::HTMLViewerPage(HTMLViewer *view)
 {
 }
 
+void HTMLViewerPage::detach()
+{
+    m_detached = true;
+    setAudioMuted(true);
+    triggerAction(Stop);
+}
+
 bool HTMLViewerPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
+    if (m_detached)
+        return false;
     return !m_view->raiseCancelLoad(url, isMainFrame, type);
 }
 
 QWebEnginePage *HTMLViewerPage::createWindow(WebWindowType)
 {
+    if (m_detached)
+        return nullptr;
     return m_view->raiseNewWindow();
+}
+
+void HTMLViewerPage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg)
+{
+    if (!m_detached)
+        QWebEnginePage::javaScriptAlert(securityOrigin, msg);
+}
+
+bool HTMLViewerPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
+{
+    if (m_detached)
+        return false;
+    // The child's windows never ask whether to leave a page: the page is left.
+    if (m_view->isLockedDown() && isUnloadQuestion(msg))
+        return true;
+    return QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
+}
+
+bool HTMLViewerPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
+                                      QString *result)
+{
+    if (m_detached)
+        return false;
+    return QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
 }
 
 QStringList HTMLViewerPage::chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
@@ -64,11 +108,33 @@ QStringList HTMLViewerPage::chooseFiles(FileSelectionMode mode, const QStringLis
 
 HTMLViewer::HTMLViewer(QWidget *parent) : QWebEngineView(parent)
 {
+    attachPage();
+}
+
+void HTMLViewer::attachPage()
+{
     m_page = new HTMLViewerPage(this);
     setPage(m_page);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &HTMLViewer::onLoadingChanged);
     connect(m_page, &QWebEnginePage::linkHovered, this, &HTMLViewer::onLinkHovered);
     connect(m_page, &QWebEnginePage::titleChanged, this, &HTMLViewer::onTitleChanged);
+    if (m_lockedDown)
+        m_page->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+}
+
+void HTMLViewer::dropPage()
+{
+    HTMLViewerPage *old = m_page;
+    disconnect(old, nullptr, this, nullptr);
+    old->detach();
+    m_vetoedUrl.clear();
+    m_swallowedEnd.clear();
+    m_childFrameNavigation = false;
+    attachPage();
+    // Destroying the page does not run its beforeunload handlers. It goes once
+    // the engine's event that may be running now has returned; until then it
+    // can do nothing.
+    old->deleteLater();
 }
 
 HTMLViewer::~HTMLViewer()

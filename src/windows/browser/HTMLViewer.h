@@ -35,14 +35,22 @@ class HTMLViewerPage : public QWebEnginePage {
 public:
     explicit HTMLViewerPage(HTMLViewer *view);
 
+    // Cuts the page off from its view for good: it loads, opens and asks nothing more.
+    void detach();
+
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage *createWindow(WebWindowType type) override;
     QStringList chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
                             const QStringList &acceptedMimeTypes) override;
+    void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
+                          QString *result) override;
 
 private:
     HTMLViewer *m_view;
+    bool m_detached = false;
 };
 
 class HTMLViewer : public QWebEngineView, public BrowserView {
@@ -77,6 +85,11 @@ public:
     void lockDown();
     bool isLockedDown() const { return m_lockedDown; }
 
+    // Throws the page away without asking it (no "leave this page?" question,
+    // no unload handler can keep it) and puts an empty page in its place, with
+    // an empty history. The view's settings and handlers stay.
+    void dropPage();
+
     // Edit menu commands acting on the page.
     void editUndo();
     void editCut();
@@ -97,6 +110,7 @@ signals:
 
 private:
     friend class HTMLViewerPage;
+    void attachPage();
     bool raiseCancelLoad(const QUrl &url, bool isMainFrame, QWebEnginePage::NavigationType type);
     QWebEnginePage *raiseNewWindow();
     void onLoadingChanged(const QWebEngineLoadingInfo &info);

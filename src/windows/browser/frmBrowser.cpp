@@ -34,6 +34,7 @@
 #include <QToolButton>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
+#include <QWebEnginePage>
 
 #include "windows/browser/BrowserProfile.h"
 
@@ -140,6 +141,10 @@ void frmBrowser::CreateControls()
     m_timer1->setSingleShot(true);
     connect(m_timer1, &QTimer::timeout, this, &frmBrowser::Timer1_Action);
     m_timer1->start();
+
+    m_timeoutCheck = new QTimer(this);
+    m_timeoutCheck->setInterval(1000);
+    connect(m_timeoutCheck, &QTimer::timeout, this, &frmBrowser::checkTimeoutPage);
 
     // 4. The toolbar, along the window's top.
     m_toolbar21 = new Toolbar2(this);
@@ -304,12 +309,42 @@ void frmBrowser::HTMLViewer1_DocumentComplete(const QString &url)
         modGlobals::bLoadingHomePage = false;
 }
 
-void frmBrowser::HTMLViewer1_LoadEnded(const QString &url)
+void frmBrowser::HTMLViewer1_LoadEnded(const QString &url, bool succeeded)
 {
     // A generated page's pass ends with its load, whatever the result, so it
     // can never let a later page through unjudged.
     if (isHomePageUrl(url) || isTimeoutPageUrl(url))
         modGlobals::bLoadingHomePage = false;
+    if (bTimeout && isTimeoutPageUrl(url))
+        m_timeoutPageShown = succeeded && m_timeoutPageWritten;
+}
+
+void frmBrowser::showTimeoutPage()
+{
+    // The child's page goes at once, without being asked: no "leave this
+    // page?" question and no unload handler can keep it on screen.
+    m_timeoutPageShown = false;
+    m_timeoutPageWaits = 0;
+    m_htmlViewer1->dropPage();
+    // A page whose renderer died shows nothing any more.
+    connect(m_htmlViewer1->page(), &QWebEnginePage::renderProcessTerminated, this,
+            [this] { m_timeoutPageShown = false; });
+    m_timeoutPageWritten = MakeTimeoutPage(*m_htmlViewer1);
+}
+
+void frmBrowser::checkTimeoutPage()
+{
+    if (!bTimeout || m_closed) {
+        m_timeoutCheck->stop();
+        return;
+    }
+    const bool onPage = isTimeoutPageUrl(HTMLViewer::urlText(m_htmlViewer1->url()));
+    if (onPage && m_timeoutPageShown)
+        return;
+    // A page that is still on its way gets a few seconds.
+    if (onPage && m_timeoutPageWritten && m_htmlViewer1->page()->isLoading() && ++m_timeoutPageWaits < 3)
+        return;
+    showTimeoutPage();
 }
 
 void frmBrowser::timTimeout_Action()
@@ -323,8 +358,9 @@ void frmBrowser::timTimeout_Action()
     const int limit = modUsefulFunctions::cInt(userSetting(QStringLiteral("txtTimeout"), QStringLiteral("30")));
     if (limit > minutes)
         return;
-    MakeTimeoutPage(*m_htmlViewer1);
+    showTimeoutPage();
     bTimeout = true;
+    m_timeoutCheck->start();
     statusLine(modLanguages::getCaption(QStringLiteral("MSG_TIMEOUT")));
     statusLine(modLanguages::getCaption(QStringLiteral("MSG_TOTAL")) + QStringLiteral(": ") + QString::number(minutes)
                + QLatin1Char(' ') + modLanguages::getCaption(QStringLiteral("MSG_MINUTES")));
@@ -387,6 +423,7 @@ void frmBrowser::Event_Close()
 {
     m_timTimeout->stop();
     m_timer1->stop();
+    m_timeoutCheck->stop();
     // The home page that leaving kid mode sends this view to never finishes
     // loading here: its pass must not outlive the window.
     modGlobals::bLoadingHomePage = false;

@@ -2,8 +2,9 @@
 // The kid-mode window: the full-screen window in which a child browses. Every
 // navigation passes the kid-mode rule (filter/KidNavigation.h); refusals are
 // logged and beep; new-window requests become filtered pop-up windows or are
-// refused; the time limit replaces the page by the time-out page; leaving asks
-// for the parent's password in the window's own panel.
+// refused; the time limit throws the child's page away (whatever it asks) and
+// shows the time-out page, and checks that it keeps showing; leaving asks for
+// the parent's password in the window's own panel.
 //
 // The window cannot be closed while kid mode is on (only leaving kid mode
 // closes it), and while it exists the keys that would open, close or leave a
@@ -98,7 +99,9 @@ private:
     void Layout();
     void CreateControls();
     QToolButton *pictureButton(const QString &name, const QImage &icon, int left);
-    void HTMLViewer1_LoadEnded(const QString &url);
+    void HTMLViewer1_LoadEnded(const QString &url, bool succeeded);
+    void showTimeoutPage();
+    void checkTimeoutPage();
 
     KidModeKeys *m_keys = nullptr;
     QWidget *m_content = nullptr;
@@ -121,4 +124,9 @@ private:
     bool m_closed = false;
     QTimer *m_fullScreenAgain = nullptr; // puts the window back to full screen
     int m_fullScreenTries = 0;
+    // Once time is up: checks every second that the time-out page really shows.
+    QTimer *m_timeoutCheck = nullptr;
+    bool m_timeoutPageWritten = false;
+    bool m_timeoutPageShown = false;
+    int m_timeoutPageWaits = 0;
 };

@@ -1,3 +1,4 @@
+#include "windows/browser/ParentWindows.h"
 #include "windows/browser/frmMain.h"
 
 #include "core/UserNames.h"
@@ -552,6 +553,8 @@ bool frmMain::AddWebsite(const QString &name, const QString &url, const QString 
 
 void frmMain::AddWebsiteClick()
 {
+    if (!parentWindows::mayOpen())
+        return;
     frmAdd *dialog = frmAdd::instance();
     dialog->show();
     dialog->raise();
@@ -561,6 +564,8 @@ void frmMain::AddWebsiteClick()
 
 void frmMain::AddPage()
 {
+    if (!parentWindows::mayOpen())
+        return;
     frmAdd *dialog = frmAdd::instance();
     dialog->show();
     dialog->raise();
@@ -569,6 +574,8 @@ void frmMain::AddPage()
 
 void frmMain::Settings()
 {
+    if (!parentWindows::mayOpen())
+        return;
     frmSettings *window = frmSettings::instance();
     window->show();
     window->raise();
@@ -583,6 +590,8 @@ void frmMain::KillFrmAdd()
 
 void frmMain::Sites()
 {
+    if (!parentWindows::mayOpen())
+        return;
     frmSites *window = frmSites::instance();
     window->show();
     window->raise();

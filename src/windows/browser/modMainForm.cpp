@@ -10,6 +10,7 @@
 #include "windows/ImageWell.h"
 #include "windows/browser/FormIcons.h"
 #include "windows/browser/MenuBar1.h"
+#include "windows/browser/ParentWindows.h"
 #include "windows/browser/ProgramCommands.h"
 #include "windows/browser/Toolbar1.h"
 #include "windows/browser/frmMain.h"
@@ -175,6 +176,9 @@ void handleTbMainClickGlobal(const QString &name)
 
 void handleMenuGlobal(const QString &name)
 {
+    // Each of these opens a window of the parent's.
+    if (!parentWindows::mayOpen())
+        return;
     if (is(name, QLatin1StringView("mnuAboutThis"))) {
         showWindow(frmAbout::instance());
     } else if (is(name, QLatin1StringView("mnuChangeLanguages"))) {

@@ -1,3 +1,4 @@
+#include "windows/browser/ParentWindows.h"
 #include "windows/info/frmLangs.h"
 
 #include "core/BundlePictures.h"
@@ -177,6 +178,9 @@ void frmLangs::cmdTrans_Action()
 
 void frmLangs::PushButton1_Action()
 {
+    // The translation file is made from every window, opened for it.
+    if (!parentWindows::mayOpen())
+        return;
     LanguageUpdate::PushButton1_Action(translatorWindows());
 }
 

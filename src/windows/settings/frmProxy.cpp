@@ -1,3 +1,4 @@
+#include "windows/browser/ParentWindows.h"
 #include "windows/settings/frmProxy.h"
 
 #include "core/HttpFetch.h"
@@ -331,6 +332,8 @@ void frmProxy::cmdGO_Action()
 void installConnectionSettingsOpener()
 {
     modUsefulFunctions::setConnectionSettingsOpener([] {
+        if (!parentWindows::mayOpen())
+            return;
         frmProxy *window = frmProxy::instance();
         window->show();
         window->raise();

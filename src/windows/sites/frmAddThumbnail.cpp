@@ -1,6 +1,7 @@
 // The add-website dialog's thumbnail sources: a capture of the page in the
 // grabber, a picture file, a download; and the preview.
 
+#include "windows/browser/ParentWindows.h"
 #include "windows/sites/frmAdd.h"
 
 #include "core/HttpFetch.h"
@@ -41,6 +42,8 @@ void frmAdd::rbIcon_Action(int index)
 
 void frmAdd::cmdScreenshot_Action()
 {
+    if (!parentWindows::mayOpen())
+        return;
     // One capture at a time: while the grabber is counting, a second press
     // only brings it to the front.
     if (frmScreenshot *pending = m_grabber.data()) {

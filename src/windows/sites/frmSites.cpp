@@ -1,3 +1,4 @@
+#include "windows/browser/ParentWindows.h"
 #include "windows/sites/frmSites.h"
 
 #include "core/FileWrite.h"
@@ -264,6 +265,8 @@ void frmSites::cmdRemove_Action()
 
 void frmSites::cmdAdd_Action()
 {
+    if (!parentWindows::mayOpen())
+        return;
     frmAdd *dialog = frmAdd::instance();
     dialog->show();
     dialog->raise();

@@ -1,11 +1,19 @@
 // The kid-mode window locked by the X11 kiosk under Xvfb with openbox as the
 // window manager: its pop-up windows show above it, and leaving kid mode
-// unlocks the desktop.
+// unlocks the desktop. Without the kiosk, the parent's windows leave the
+// desktop while kid mode lasts.
 
 #include "KidWindowFixture.h"
 #include "support/WebFixture.h"
 
 #include "platform/X11KioskBackend.h"
+#include "windows/info/frmAbout.h"
+#include "windows/settings/frmSettings.h"
+#include "windows/sites/frmSites.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTreeWidget>
 
 #include <QProcess>
 #include <QTest>
@@ -43,6 +51,19 @@ QString netWmState(QWidget *w)
 QList<WId> stacking()
 {
     const QString text = xprop({QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QList<WId> ids;
+    const qsizetype hash = text.indexOf(u'#');
+    if (hash < 0)
+        return ids;
+    for (const QString &part : text.mid(hash + 1).split(u',', Qt::SkipEmptyParts))
+        ids << part.trimmed().toULongLong(nullptr, 16);
+    return ids;
+}
+
+// The client windows the window manager manages (mapped ones only).
+QList<WId> managedWindows()
+{
+    const QString text = xprop({QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")});
     QList<WId> ids;
     const qsizetype hash = text.indexOf(u'#');
     if (hash < 0)
@@ -93,6 +114,7 @@ class TestKidKiosk : public QObject
 private slots:
     void initTestCase();
     void popupShowsAboveTheLockedWindow();
+    void parentWindowsLeaveTheDesktop();
 };
 
 void TestKidKiosk::initTestCase()
@@ -143,6 +165,62 @@ void TestKidKiosk::popupShowsAboveTheLockedWindow()
         return !frmBrowser::existing();
     }, 5000));
     QVERIFY(frmMain::existing()->isVisible());
+}
+
+void TestKidKiosk::parentWindowsLeaveTheDesktop()
+{
+    KidWindowFixture kid;
+    KidWindowFixture::setUserSetting(QStringLiteral("chkKiosk"), QStringLiteral("False"));
+    frmMain *main = frmMain::instance();
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    main->menuItem(QStringLiteral("mnuSettings"))->trigger();
+    main->menuItem(QStringLiteral("mnuEditSites"))->trigger();
+    frmSettings *settings = frmSettings::existing();
+    frmSites *sites = frmSites::existing();
+    QVERIFY(settings && sites);
+    QVERIFY(QTest::qWaitForWindowExposed(settings));
+    QVERIFY(QTest::qWaitForWindowExposed(sites));
+    settings->txtTimeout()->setText(QStringLiteral("45"));
+    sites->lstWebsites()->topLevelItem(0)->setText(0, QStringLiteral("Renamed, not saved"));
+    const WId settingsId = settings->winId();
+    const WId sitesId = sites->winId();
+    QVERIFY(waitUntil([&] {
+        const QList<WId> managed = managedWindows();
+        return managed.contains(settingsId) && managed.contains(sitesId);
+    }, 5000));
+
+    frmBrowser *window = kid.startKidMode();
+    QVERIFY(window);
+    const WId kidId = window->winId();
+    // Only the kid-mode window is left on the desktop, for the window
+    // manager's switcher too, whatever the parent's commands try.
+    QVERIFY(waitUntil([&] { return managedWindows() == QList<WId>{kidId}; }, 5000));
+    QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier);
+    for (const char *item : {"mnuSettings", "mnuEditSites", "mnuAddWebsite", "mnuAboutThis", "mnuViewHelp"})
+        main->menuItem(QString::fromLatin1(item))->trigger();
+    settings->show();
+    frmAbout::instance()->show();
+    pntest::settle(500);
+    QCOMPARE(managedWindows(), QList<WId>{kidId});
+    QVERIFY(!settings->isVisible() && !sites->isVisible() && !frmAbout::existing()->isVisible());
+
+    modPebblenook::FullscreenEnd();
+    QVERIFY(waitUntil([] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !frmBrowser::existing();
+    }, 5000));
+    QVERIFY(waitUntil([&] {
+        const QList<WId> managed = managedWindows();
+        return managed.contains(settingsId) && managed.contains(sitesId) && managed.contains(main->winId());
+    }, 5000));
+    QVERIFY(settings->isVisible() && sites->isVisible());
+    QVERIFY(!frmAbout::existing()->isVisible());
+    QCOMPARE(settings->txtTimeout()->text(), QStringLiteral("45"));
+    QCOMPARE(sites->lstWebsites()->topLevelItem(0)->text(0), QStringLiteral("Renamed, not saved"));
+    settings->close();
+    sites->close();
+    frmAbout::existing()->close();
 }
 
 int main(int argc, char *argv[])

@@ -11,9 +11,11 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
@@ -21,6 +23,8 @@
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
 #include <optional>
+
+#include <csignal>
 
 using pntest::HttpReply;
 using pntest::KidWindowFixture;
@@ -38,6 +42,56 @@ QList<frmNewBrowser *> openPopups()
         if (auto *popup = qobject_cast<frmNewBrowser *>(window))
             found << popup;
     return found;
+}
+
+// A page that asks "leave this page?" whenever it is left.
+const QString kStay = QStringLiteral("http://kids.example/games/stay.html");
+const QByteArray kStayBody = "<script>window.addEventListener('beforeunload', function (e) {"
+                             " e.preventDefault(); e.returnValue = 'stay'; return 'stay'; });</script>"
+                             "<p style='height:2000px'>stay</p>";
+
+// Answers every question a window puts on screen with Cancel, as a child who
+// wants to stay would, and keeps its text.
+class QuestionAnswerer {
+public:
+    QuestionAnswerer()
+    {
+        m_poll.setInterval(10);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            auto *box = qobject_cast<QMessageBox *>(dialog);
+            asked << (box ? box->text() : dialog->windowTitle());
+            if (box && box->button(QMessageBox::Cancel))
+                box->button(QMessageBox::Cancel)->click();
+            else
+                dialog->reject();
+        });
+        m_poll.start();
+    }
+    QStringList asked;
+
+private:
+    QTimer m_poll;
+};
+
+// Clicks into the page, so that it counts as used by the child (the engine asks
+// an unload question only of a page the user has touched).
+bool touchPage(HTMLViewer *view)
+{
+    // A page that has just loaded may not take input yet: click until it counts.
+    bool active = false;
+    for (int attempt = 0; attempt < 15 && !active; ++attempt) {
+        QWidget *target = view->focusProxy() ? view->focusProxy() : view;
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(20, 20));
+        waitUntil([&] {
+            view->page()->runJavaScript(QStringLiteral("navigator.userActivation.hasBeenActive"),
+                                        [&active](const QVariant &v) { active = v.toBool(); });
+            return active;
+        }, 200);
+    }
+    return active;
 }
 
 } // namespace
@@ -61,6 +115,9 @@ private slots:
     void popups();
     void popupOpensNoFurtherWindow();
     void timeLimit();
+    void timeLimitIsNotKeptByUnloadQuestion();
+    void timeoutPageIsCheckedUntilItShows();
+    void unloadQuestionNeverShown();
     void exitWithPassword();
     void exitWithoutPassword();
     void closeRequestDoesNotEndKidMode();
@@ -95,6 +152,7 @@ void TestKidWindow::init()
     web()->setRoute("kids.example", "/games/pop.html", HttpReply::page("Pop", "<p>pop</p>"));
     web()->setRoute("kids.example", "/games/go.html", HttpReply::redirect("http://other.example/x.html"));
     web()->setRoute("nopop.example", "/index.html", HttpReply::page("No pop-ups"));
+    web()->setRoute("kids.example", "/games/stay.html", HttpReply::page("Stay", kStayBody));
     web()->setRoute("*", "*", HttpReply::page("Elsewhere"));
     m_kid.emplace();
     m_window = m_kid->startKidMode();
@@ -441,7 +499,8 @@ void TestKidWindow::timeLimit()
     QTest::keyClick(pageWidget, Qt::Key_Left, Qt::AltModifier);
     QTest::keyClick(pageWidget, Qt::Key_Backspace);
     QTest::keyClick(pageWidget, Qt::Key_Back);
-    QVERIFY(m_window->HTMLViewer1()->history()->canGoBack());
+    // The child's pages went with the page that time-out threw away.
+    QVERIFY(!m_window->HTMLViewer1()->history()->canGoBack());
     m_window->HTMLViewer1()->page()->triggerAction(QWebEnginePage::Back); // a mouse's back button
     pntest::settle(500);
     QCOMPARE(m_window->HTMLViewer1()->url(), timeoutPage);
@@ -457,6 +516,94 @@ void TestKidWindow::timeLimit()
     QVERIFY(waitUntil([&] { return !watch; }, 2500));
     QVERIFY(web()->requests().isEmpty());
     QCOMPARE(KidWindowFixture::logLines(), QStringList());
+}
+
+void TestKidWindow::timeLimitIsNotKeptByUnloadQuestion()
+{
+    m_kid.reset();
+    m_kid.emplace();
+    KidWindowFixture::setUserSetting(QStringLiteral("chkTimeout"), QStringLiteral("True"));
+    KidWindowFixture::setUserSetting(QStringLiteral("txtTimeout"), QStringLiteral("30"));
+    m_kid->seams->setNow(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
+    m_window = m_kid->startKidMode();
+    QVERIFY(m_window);
+    HTMLViewer *view = m_window->HTMLViewer1();
+    QVERIFY(loadAndWait(view, kStay));
+    QVERIFY(touchPage(view));
+
+    QuestionAnswerer child;
+    m_kid->seams->advance(1800);
+    m_window->timTimeout_Action();
+    QVERIFY(modPebblenook::bTimeout);
+    // The page is gone at once, and the time-out page shows without a question.
+    QVERIFY(view->url() != QUrl(kStay));
+    QVERIFY(waitUntil([view] {
+        return modPebblenook::isTimeoutPageUrl(HTMLViewer::urlText(view->url())) && !view->page()->isLoading()
+            && view->pageTitle().endsWith(QLatin1String(" Timeout"));
+    }, 5000));
+    pntest::settle(300);
+    QCOMPARE(child.asked, QStringList());
+    QVERIFY(modPebblenook::isTimeoutPageUrl(HTMLViewer::urlText(view->url())));
+}
+
+void TestKidWindow::timeoutPageIsCheckedUntilItShows()
+{
+    m_kid.reset();
+    m_kid.emplace();
+    KidWindowFixture::setUserSetting(QStringLiteral("chkTimeout"), QStringLiteral("True"));
+    KidWindowFixture::setUserSetting(QStringLiteral("txtTimeout"), QStringLiteral("30"));
+    m_kid->seams->setNow(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
+    m_window = m_kid->startKidMode();
+    QVERIFY(m_window);
+    HTMLViewer *view = m_window->HTMLViewer1();
+    QVERIFY(loadAndWait(view, kGames));
+
+    // The time-out page cannot be written when time is up: a folder stands where it goes.
+    const QString pageFile = modUsefulFunctions::getProgramFolder() + QStringLiteral("/pntimeout.html");
+    QFile::remove(pageFile);
+    QVERIFY(QDir().mkpath(pageFile + QStringLiteral("/blocker")));
+    m_kid->seams->advance(1800);
+    m_window->timTimeout_Action();
+    QVERIFY(modPebblenook::bTimeout);
+    pntest::settle(1500);
+    // The child's page is gone all the same.
+    QVERIFY(view->url() != QUrl(kGames));
+    QVERIFY(!view->pageTitle().endsWith(QLatin1String(" Timeout")));
+
+    // Once the page can be written, the window's check shows it.
+    QVERIFY(QDir(pageFile).removeRecursively());
+    const auto shows = [view] {
+        return modPebblenook::isTimeoutPageUrl(HTMLViewer::urlText(view->url())) && !view->page()->isLoading()
+            && view->pageTitle().endsWith(QLatin1String(" Timeout"));
+    };
+    QVERIFY(waitUntil(shows, 5000));
+
+    // A time-out page whose renderer dies is shown again.
+    const qint64 renderer = view->page()->renderProcessPid();
+    QVERIFY(renderer > 0);
+    QVERIFY(::kill(pid_t(renderer), SIGKILL) == 0);
+    QVERIFY(waitUntil([&] {
+        return view->page()->renderProcessPid() > 0 && view->page()->renderProcessPid() != renderer && shows();
+    }, 8000));
+}
+
+void TestKidWindow::unloadQuestionNeverShown()
+{
+    HTMLViewer *view = m_window->HTMLViewer1();
+    QuestionAnswerer child;
+
+    // The child leaves a page that asks, in the kid-mode window...
+    QVERIFY(loadAndWait(view, kStay));
+    QVERIFY(touchPage(view));
+    QVERIFY(loadAndWait(view, kGames));
+
+    // ... and in a pop-up window.
+    view->page()->runJavaScript(QStringLiteral("window.open('/games/stay.html')"));
+    QVERIFY(waitUntil([] { return openPopups().size() == 1 && openPopups().first()->windowTitle() == "Stay"; }));
+    frmNewBrowser *popup = openPopups().first();
+    QVERIFY(touchPage(popup->HTMLViewer1()));
+    QVERIFY(loadAndWait(popup->HTMLViewer1(), kGames));
+    QCOMPARE(child.asked, QStringList());
 }
 
 void TestKidWindow::exitWithPassword()
