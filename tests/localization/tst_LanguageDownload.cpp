@@ -1,11 +1,13 @@
 // Installing the language files from the bundle and downloading them from the
 // translation-file service (the loopback fixture).
 
+#include "core/BundleTexts.h"
 #include "core/HttpFetch.h"
 #include "core/modDoLivery.h"
 #include "core/modLivery.h"
 #include "core/modPrefsStore.h"
 #include "localization/LanguageDownload.h"
+#include "localization/LanguageFileText.h"
 #include "localization/modLanguages.h"
 #include "support/HttpFixture.h"
 #include "support/SeamRecorder.h"
@@ -57,6 +59,7 @@ private slots:
     void downloadRoute();
     void downloadAcceptsOnlyFilesOfItsKind_data();
     void downloadAcceptsOnlyFilesOfItsKind();
+    void shippedFilesPassTheChecks();
     void documentNumberZeroWritesPlaceholder();
     void downloadLanguageFilesSkipsPresentHelp();
     void queryValuesAreEncoded();
@@ -294,6 +297,16 @@ void TestLanguageDownload::downloadAcceptsOnlyFilesOfItsKind()
         QCOMPARE(modLanguages::takeDownloadFailures(), notUpdated(file, failure));
         QCOMPARE(modLanguages::takeDownloadFailures(), QString()); // taken once
     }
+}
+
+void TestLanguageDownload::shippedFilesPassTheChecks()
+{
+    // The files the program ships are what the service sends: each must pass its check.
+    using namespace modLanguages::langfile;
+    QVERIFY(isLanguageFile(QString::fromUtf8(Localization())));
+    QVERIFY(isLanguageFile(QString::fromUtf8(LocalizationGlobal())));
+    QVERIFY(isHelpFile(QString::fromUtf8(HelpEN())));
+    QVERIFY(!isHelpFile(QString::fromUtf8(LocalizationGlobal())));
 }
 
 void TestLanguageDownload::documentNumberZeroWritesPlaceholder()
