@@ -249,6 +249,7 @@ void TestLanguageDownload::downloadAcceptsOnlyFilesOfItsKind_data()
     QTest::newRow("program file, groups without a version") << kLocal << "no version" << notLanguage;
     QTest::newRow("program file, a version without a group") << kLocal << "no group" << notLanguage;
     QTest::newRow("program file, only stray closing tags") << kLocal << "stray" << notLanguage;
+    QTest::newRow("program file, a page beginning like an error text") << kLocal << "error-like" << notLanguage;
     QTest::newRow("shared file") << kShared << "language" << "";
     QTest::newRow("shared file, past the size limit") << kShared << "huge" << "Connection Error - Reply too large";
 }
@@ -269,6 +270,7 @@ void TestLanguageDownload::downloadAcceptsOnlyFilesOfItsKind()
         {"no version", "<?xml version=\"1.0\"?>" + group},
         {"no group", version},
         {"stray", version + "</LANGUAGE_GROUP></LANGUAGE_GROUP>"},
+        {"error-like", "Connection Error <b>made up by the page</b>"},
         {"huge", kLanguageReply + QByteArray(modUsefulFunctions::kTextFetchLimit, ' ')},
     };
     const int docId = file == kHelp ? 109 : file == kLocal ? 108 : 100;
