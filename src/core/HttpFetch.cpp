@@ -75,7 +75,11 @@ Connection readConnection(const LogArea &logArea)
 {
     Connection c;
     getProxySettings(c.useProxy, c.server, c.port, c.auth, c.user, c.password);
-    if (c.useProxy) {
+    if (c.useProxy && c.server.trimmed().isEmpty()) {
+        // The fetch fails (get() sends nothing): it never goes out directly
+        // in place of the proxy that was asked for.
+        outputToTextarea(QStringLiteral("No proxy server is set"), logArea);
+    } else if (c.useProxy) {
         outputToTextarea(QStringLiteral("Proxy Server: ") + c.server, logArea);
         outputToTextarea(QStringLiteral("Proxy Port: ") + QString::number(c.port), logArea);
         if (c.auth) // the credentials themselves never reach the log
@@ -109,8 +113,10 @@ Answer get(const QString &url, const Connection &c, const QString &filePath, int
                          QNetworkRequest::ManualRedirectPolicy);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Pebblenook/1.0"));
 
-    if (c.useProxy && !c.server.isEmpty()) {
-        if (c.port < 1 || c.port > 65535) // never let a port wrap around
+    if (c.useProxy) {
+        // A manual proxy without a server, or with a port that would wrap
+        // around, sends nothing.
+        if (c.server.trimmed().isEmpty() || c.port < 1 || c.port > 65535)
             return answer;
         QNetworkProxy proxy(QNetworkProxy::HttpProxy, c.server, quint16(c.port));
         if (c.auth) {

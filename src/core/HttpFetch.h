@@ -5,8 +5,10 @@
 // A fetch blocks its caller (it runs a local event loop that takes no user
 // input) until the answer is complete or the time-out has passed. Redirects
 // (301, 302) are followed here, at most 10 of them; only http and https are
-// ever fetched. The body passes through "temp.txt" in the program data
-// folder, which the fetch removes again. Failures come back as texts in place
+// ever fetched. With a manual proxy, nothing is fetched unless its server and
+// port are usable: a fetch never goes out directly in its place. The body
+// passes through "temp.txt" in the program data folder, which the fetch
+// removes again. Failures come back as texts in place
 // of the result: "Connection Error" (no answer), kReplyTooLarge (an answer
 // larger than the fetch's limit), the captions of
 // "MSG_CONNECTION01" (too many redirects), "MSG_CONNECTION02" (a redirect to

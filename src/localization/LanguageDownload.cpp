@@ -78,10 +78,10 @@ void fail(const QString &name, const QString &why)
     failures().append(QStringLiteral("\"%1\" was not updated (%2); the previous file was kept.").arg(name, why));
 }
 
-// The error texts a fetch returns in place of a body.
+// The error texts a fetch returns in place of a body (a body is never shown).
 bool isFetchError(const QString &reply)
 {
-    if (reply.startsWith(modUsefulFunctions::kConnectionError))
+    if (reply == modUsefulFunctions::kConnectionError || reply == modUsefulFunctions::kReplyTooLarge)
         return true;
     for (const char *key : {"MSG_CONNECTION01", "MSG_CONNECTION02", "MSG_CONNECTION04"}) {
         if (reply == getCaption(QString::fromLatin1(key)))
@@ -100,8 +100,12 @@ bool download(const QString &name, int docId, const QString &version)
         fail(name, QStringLiteral("there is no program data folder"));
         return false;
     }
-    if (docId == 0)
-        return writeWhole(path, QStringLiteral(" "));
+    if (docId == 0) {
+        if (writeWhole(path, QStringLiteral(" ")))
+            return true;
+        fail(name, QStringLiteral("the file could not be written"));
+        return false;
+    }
     const QString url = translationPageURL(
         QStringLiteral("view.asp"),
         {{QStringLiteral("doc_id"), QString::number(docId)}, {QStringLiteral("version"), version}});

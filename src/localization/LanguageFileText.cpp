@@ -10,9 +10,6 @@ namespace {
 
 constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
 
-const QString kGroupOpen = QStringLiteral("<LANGUAGE_GROUP");
-const QString kGroupClose = QStringLiteral("</LANGUAGE_GROUP>");
-
 // Whether `tag` (ASCII, lower case) stands at `at` in `text`, letter case
 // ignored as QString's own searches ignore it (a character outside ASCII
 // counts by its case folding).
@@ -30,23 +27,52 @@ bool tagAt(QStringView text, qsizetype at, QLatin1StringView tag)
     return true;
 }
 
-// The first group tag (which begins with "<") at or after `from`; -1 when none.
-// The group tags are searched for once per group, and a file of many small or
-// empty groups would pay a general search's set-up for each of them.
-qsizetype findTag(QStringView text, qsizetype from, QLatin1StringView tag)
+// The first "<" at or after `from`; -1 when none. Tags mostly follow each
+// other closely: the next few characters are looked at before a search of the
+// rest is set up.
+qsizetype nextAngle(QStringView text, qsizetype from)
 {
-    for (;;) {
-        const qsizetype at = from < text.size() && text[from] == u'<' ? from : text.indexOf(u'<', from);
-        if (at < 0)
-            return -1;
-        if (tagAt(text, at, tag))
-            return at;
-        from = at + 1;
+    const qsizetype near = qMin(text.size(), from + 8);
+    for (qsizetype i = from; i < near; ++i) {
+        if (text[i] == u'<')
+            return i;
     }
+    return near < text.size() ? text.indexOf(u'<', near) : -1;
 }
 
 constexpr QLatin1StringView kGroupOpenTag("<language_group");
 constexpr QLatin1StringView kGroupCloseTag("</language_group>");
+
+// The first `tag` (which begins with "<") at or after `from`; -1 when none.
+qsizetype findTag(QStringView text, qsizetype from, QLatin1StringView tag)
+{
+    for (qsizetype at = nextAngle(text, from); at >= 0; at = nextAngle(text, at + 1)) {
+        if (tagAt(text, at, tag))
+            return at;
+    }
+    return -1;
+}
+
+// The first group tag of either kind at or after `from`; -1 when none.
+qsizetype findGroupTag(QStringView text, qsizetype from, bool &opening)
+{
+    for (qsizetype at = nextAngle(text, from); at >= 0; at = nextAngle(text, at + 1)) {
+        opening = at + 1 < text.size() && text[at + 1] != u'/';
+        if (tagAt(text, at, opening ? kGroupOpenTag : kGroupCloseTag))
+            return at;
+    }
+    return -1;
+}
+
+// The last opening group tag; -1 when none.
+qsizetype lastOpeningTag(QStringView text)
+{
+    for (qsizetype at = text.lastIndexOf(u'<'); at >= 0; at = at > 0 ? text.lastIndexOf(u'<', at - 1) : -1) {
+        if (tagAt(text, at, kGroupOpenTag))
+            return at;
+    }
+    return -1;
+}
 
 // Index of the first of "<", ">", CR or LF at or after `from`; the text's length when none.
 qsizetype valueEnd(const QString &text, qsizetype from)
@@ -113,6 +139,8 @@ QString Group::name() const
 {
     static const QString open = QStringLiteral("<LANGUAGE_NAME>");
     static const QString close = QStringLiteral("</LANGUAGE_NAME>");
+    if (text.isEmpty()) // the group of a stray closing tag
+        return QString();
     const qsizetype at = text.indexOf(open, 0, CI);
     if (at < 0)
         return QString();
@@ -142,26 +170,30 @@ std::optional<Group> GroupScan::next()
 {
     if (m_done)
         return std::nullopt;
-    // Closing tags in front of the next opening tag each close an empty group:
-    // the opening tag found for the first of them is kept for the next ones,
-    // never searched for again.
-    if (m_open < m_pos)
-        m_open = findTag(m_text, m_pos, kGroupOpenTag);
-    const qsizetype open = m_open;
+    // No group opens behind the last opening tag, whatever closing tags follow it.
+    if (m_lastOpen == kUnknown)
+        m_lastOpen = lastOpeningTag(m_text);
+    bool opening = false;
+    const qsizetype open = m_lastOpen >= m_pos ? findGroupTag(m_text, m_pos, opening) : -1;
     if (open < 0) {
         m_done = true;
         return std::nullopt;
     }
-    // The group ends at the first closing tag at or after the scan position. A
-    // group without one runs to the end of the text, and the scan ends with it.
-    const qsizetype close = findTag(m_text, m_pos, kGroupCloseTag);
     Group group;
+    if (!opening) {
+        // A closing tag in front of the next opening tag closes an empty group.
+        m_pos = open + kGroupCloseTag.size();
+        return group;
+    }
+    // The group ends at its first closing tag. A group without one runs to
+    // the end of the text, and the scan ends with it.
+    const qsizetype close = findTag(m_text, open + kGroupOpenTag.size(), kGroupCloseTag);
     if (close < 0) {
         group.text = m_text.mid(open);
         m_done = true;
     } else {
-        group.text = close > open ? m_text.mid(open, close - open) : QString();
-        m_pos = close + kGroupClose.size();
+        group.text = m_text.mid(open, close - open);
+        m_pos = close + kGroupCloseTag.size();
     }
     return group;
 }

@@ -33,7 +33,7 @@ struct Group {
 };
 
 // Visits the groups of a language file from the first to the last, in one
-// pass over the text: every character is searched at most once for each tag,
+// pass over the text (and one from its end back to the last opening tag),
 // whatever order the tags come in.
 class GroupScan {
 public:
@@ -43,8 +43,9 @@ public:
 
 private:
     const QString &m_text;
+    static constexpr qsizetype kUnknown = -2;
     qsizetype m_pos = 0;
-    qsizetype m_open = -1; // the next opening tag found so far, when at or after m_pos
+    qsizetype m_lastOpen = kUnknown; // the last opening tag of the text, once looked for
     bool m_done = false;
 };
 

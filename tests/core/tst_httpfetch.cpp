@@ -47,6 +47,8 @@ private slots:
     void proxyDemandingCredentials();
     void badProxyPort_data();
     void badProxyPort();
+    void manualProxyWithoutServer_data();
+    void manualProxyWithoutServer();
     void pictures_data();
     void pictures();
     void answersPastTheLimit_data();
@@ -339,6 +341,28 @@ void TestHttpFetch::badProxyPort()
     modPrefsStore::savePrefsData(QStringLiteral("iProxyPort"), value);
     m_fixture.setFallback(HttpReply::html("should not be reached"));
     QCOMPARE(getURLSource(QStringLiteral("http://kids.example/page"), {}, 0, 2), QStringLiteral("Connection Error"));
+    QCOMPARE(m_fixture.requestCount(), 0);
+}
+
+void TestHttpFetch::manualProxyWithoutServer_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::newRow("empty") << "";
+    QTest::newRow("blanks") << "   ";
+}
+
+void TestHttpFetch::manualProxyWithoutServer()
+{
+    // A manual proxy without a server never goes out directly in its place.
+    QFETCH(QString, server);
+    useProxy(QStringLiteral("False"), QString(), QString());
+    modPrefsStore::savePrefsData(QStringLiteral("sProxyServer"), server);
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/direct"), HttpReply::html("went direct"));
+    QString log;
+    QCOMPARE(getURLSource(url(QStringLiteral("/direct")), [&log](const QString &text) { log += text; }, 0, 2),
+             QStringLiteral("Connection Error"));
+    QCOMPARE(log, QStringLiteral("No proxy server is set\n\n\nConnection Error\n"));
+    QVERIFY(getPictureSource(url(QStringLiteral("/direct")), {}, 0, 2).isNull());
     QCOMPARE(m_fixture.requestCount(), 0);
 }
 

@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool shown = parseBannerList(fuzzsupport::text(data, size));
     FUZZ_CHECK(shown == modLivery::lvBanner);
     FUZZ_CHECK(bannerIndex >= 0 && bannerIndex <= bannerArray.size());
+    FUZZ_CHECK(bannerArray.size() <= 1000); // whatever its count says
     bannerArray.clear();
     return 0;
 }

@@ -52,6 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QStringList names = listLanguages({});
     langfile::fileVersion(input.at(0));
+    // The download checks: a language file states a version; both need a named group.
+    if (langfile::isLanguageFile(input.at(0)))
+        FUZZ_CHECK(langfile::fileVersion(input.at(0)).has_value());
+    if (langfile::isLanguageFile(input.at(0)) || langfile::isHelpFile(input.at(0)))
+        FUZZ_CHECK(!names.isEmpty());
     // A bounded number of languages per input keeps each run short.
     for (const QString &name : names.mid(0, 4)) {
         LoadLang(name);

@@ -1,11 +1,13 @@
 // Installing the language files from the bundle and downloading them from the
 // translation-file service (the loopback fixture).
 
+#include "core/BundleTexts.h"
 #include "core/HttpFetch.h"
 #include "core/modDoLivery.h"
 #include "core/modLivery.h"
 #include "core/modPrefsStore.h"
 #include "localization/LanguageDownload.h"
+#include "localization/LanguageFileText.h"
 #include "localization/modLanguages.h"
 #include "support/HttpFixture.h"
 #include "support/SeamRecorder.h"
@@ -57,6 +59,7 @@ private slots:
     void downloadRoute();
     void downloadAcceptsOnlyFilesOfItsKind_data();
     void downloadAcceptsOnlyFilesOfItsKind();
+    void shippedFilesPassTheChecks();
     void documentNumberZeroWritesPlaceholder();
     void downloadLanguageFilesSkipsPresentHelp();
     void queryValuesAreEncoded();
@@ -246,6 +249,7 @@ void TestLanguageDownload::downloadAcceptsOnlyFilesOfItsKind_data()
     QTest::newRow("program file, groups without a version") << kLocal << "no version" << notLanguage;
     QTest::newRow("program file, a version without a group") << kLocal << "no group" << notLanguage;
     QTest::newRow("program file, only stray closing tags") << kLocal << "stray" << notLanguage;
+    QTest::newRow("program file, a page beginning like an error text") << kLocal << "error-like" << notLanguage;
     QTest::newRow("shared file") << kShared << "language" << "";
     QTest::newRow("shared file, past the size limit") << kShared << "huge" << "Connection Error - Reply too large";
 }
@@ -266,6 +270,7 @@ void TestLanguageDownload::downloadAcceptsOnlyFilesOfItsKind()
         {"no version", "<?xml version=\"1.0\"?>" + group},
         {"no group", version},
         {"stray", version + "</LANGUAGE_GROUP></LANGUAGE_GROUP>"},
+        {"error-like", "Connection Error <b>made up by the page</b>"},
         {"huge", kLanguageReply + QByteArray(modUsefulFunctions::kTextFetchLimit, ' ')},
     };
     const int docId = file == kHelp ? 109 : file == kLocal ? 108 : 100;
@@ -294,6 +299,16 @@ void TestLanguageDownload::downloadAcceptsOnlyFilesOfItsKind()
         QCOMPARE(modLanguages::takeDownloadFailures(), notUpdated(file, failure));
         QCOMPARE(modLanguages::takeDownloadFailures(), QString()); // taken once
     }
+}
+
+void TestLanguageDownload::shippedFilesPassTheChecks()
+{
+    // The files the program ships are what the service sends: each must pass its check.
+    using namespace modLanguages::langfile;
+    QVERIFY(isLanguageFile(QString::fromUtf8(Localization())));
+    QVERIFY(isLanguageFile(QString::fromUtf8(LocalizationGlobal())));
+    QVERIFY(isHelpFile(QString::fromUtf8(HelpEN())));
+    QVERIFY(!isHelpFile(QString::fromUtf8(LocalizationGlobal())));
 }
 
 void TestLanguageDownload::documentNumberZeroWritesPlaceholder()

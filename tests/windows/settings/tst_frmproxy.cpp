@@ -68,6 +68,7 @@ private slots:
     void testPageText();
     void goStoresFieldsThenShowsPage();
     void goWithoutProxyShowsConnectionError();
+    void goWithManualProxyButNoServerFails();
     void proxyDemandingCredentialsBringsWindowUp();
 
 private:
@@ -407,6 +408,26 @@ void TestFrmProxy::goWithoutProxyShowsConnectionError()
     QTest::mouseClick(w->cmdGO(), Qt::LeftButton);
     QCOMPARE(stored("sProxyServer"), QStringLiteral("<absent>"));
     QCOMPARE(w->ta1()->toPlainText(), QStringLiteral("Proxy: None\n\n\nConnection Error\n"));
+    QFile page(frmProxy::testPagePath());
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(page.readAll()).remove(QChar(0xFEFF)),
+             QStringLiteral("<html><body>Connection Error</body></html>"));
+    QVERIFY(waitForPage(w));
+}
+
+void TestFrmProxy::goWithManualProxyButNoServerFails()
+{
+    pntest::HttpFixture *web = pntest::webFixture();
+    web->setRoute(QStringLiteral("*"), QStringLiteral("/direct"), HttpReply::html("<html>went direct</html>"));
+    store("iProxy", "3");
+    frmProxy *w = open();
+    w->txtServer()->setText(QString());
+    w->txtPort()->setText(QString::number(web->port()));
+    w->txtURL()->setText(web->localUrl(QStringLiteral("/direct")).toString());
+    QTest::mouseClick(w->cmdGO(), Qt::LeftButton);
+
+    QCOMPARE(w->ta1()->toPlainText(), QStringLiteral("No proxy server is set\n\n\nConnection Error\n"));
+    QVERIFY(web->requestsTo(QStringLiteral("127.0.0.1"), QStringLiteral("/direct")).isEmpty());
     QFile page(frmProxy::testPagePath());
     QVERIFY(page.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(page.readAll()).remove(QChar(0xFEFF)),
