@@ -1,5 +1,6 @@
-// The language files' readers and the text lookup. The input holds, cut at NUL bytes,
-// the program's language file, the shared one and a key. Every language the list names
+// The language files' readers (and the check a downloaded one must pass) and the text
+// lookup. The input holds, cut at NUL bytes, the program's language file, the shared one
+// and a key. Every language the list names
 // is loaded, its code read, its help page built, and texts looked up by the key and by
 // the keys of the loaded entry lines.
 
@@ -51,7 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     writeProgramFile(QStringLiteral("LocalizationGlobal.xml"), input.at(1));
 
     const QStringList names = listLanguages({});
-    langfile::fileVersion(input.at(0));
+    // A file the download check would take is one the chooser offers languages from.
+    if (langfile::isLanguageFile(input.at(0)))
+        FUZZ_CHECK(!names.isEmpty() && langfile::fileVersion(input.at(0)));
+    langfile::isHelpFile(input.at(0));
     // A bounded number of languages per input keeps each run short.
     for (const QString &name : names.mid(0, 4)) {
         LoadLang(name);

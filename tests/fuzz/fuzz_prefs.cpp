@@ -44,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(QFile::exists(DBPrefs));
     }
 
-    savePrefsData(name, value);
+    FUZZ_CHECK(savePrefsData(name, value));
     FUZZ_CHECK(getPrefsData(name, QStringLiteral("default")) == readBack(value));
-    savePrefsData(name, second);
-    FUZZ_CHECK(getPrefsData(name) == readBack(second));
+    FUZZ_CHECK(savePrefsData(name, second));
+    FUZZ_CHECK(readPrefsData(name) == readBack(second));
 
     modUsefulFunctions::cInt(value);
     modUsefulFunctions::cInt(second);
