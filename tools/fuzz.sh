@@ -11,6 +11,9 @@
 #   target...    some of: sitelist urlfilter adservers language banner prefs (default all)
 #   FUZZ_FLAGS   further libFuzzer options for every target, e.g. FUZZ_FLAGS="-max_len=65536"
 #
+# Inputs are at most 1024 bytes unless FUZZ_FLAGS says otherwise: the readers' faults show
+# in short texts, and a reader's time on long ones is the benchmark's business.
+#
 # Needs clang and its sanitizer runtimes (Debian: clang-14, libclang-rt-14-dev). The corpus a
 # run grows stays in build-fuzz/corpus/<name>/, its log in build-fuzz/logs/<name>.log, and a
 # failing input in build-fuzz/findings/<name>/: add it to the committed corpus once the
@@ -58,7 +61,7 @@ run_one() {
   local limit=(-runs="$runs")
   [ -n "$seconds" ] && limit=(-max_total_time="$seconds")
   # shellcheck disable=SC2086
-  if "$build/bin/fuzz_$name" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  if "$build/bin/fuzz_$name" "${limit[@]}" -max_len=1024 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$findings" ${FUZZ_FLAGS:-} "$corpus" >"$build/logs/$name.log" 2>&1; then
     echo "$name: $(grep -Eo 'Done [0-9]+ runs in [0-9]+ second' "$build/logs/$name.log" | tail -n 1), no finding"
   else

@@ -11,8 +11,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     using namespace modBanner;
 
     modLivery::lvBanner = true;
-    const bool shown = parseBannerList(fuzzsupport::text(data, size));
+    const QString text = fuzzsupport::text(data, size);
+    const bool shown = parseBannerList(text);
     FUZZ_CHECK(shown == modLivery::lvBanner);
+    FUZZ_CHECK(shown || bannerArray.isEmpty());
+    // Never more entries than the list has banners (each after a "|"), at most a thousand.
+    FUZZ_CHECK(bannerArray.size() <= text.count(u'|'));
+    FUZZ_CHECK(bannerArray.size() <= 1000);
     FUZZ_CHECK(bannerIndex >= 0 && bannerIndex <= bannerArray.size());
     FUZZ_CHECK(bannerArray.size() <= 1000); // whatever its count says
     bannerArray.clear();

@@ -1,5 +1,6 @@
-// The language files' readers and the text lookup. The input holds, cut at NUL bytes,
-// the program's language file, the shared one and a key. Every language the list names
+// The language files' readers (and the check a downloaded one must pass) and the text
+// lookup. The input holds, cut at NUL bytes, the program's language file, the shared one
+// and a key. Every language the list names
 // is loaded, its code read, its help page built, and texts looked up by the key and by
 // the keys of the loaded entry lines.
 
