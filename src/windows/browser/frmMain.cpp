@@ -411,21 +411,22 @@ void frmMain::Event_Open()
 
 void frmMain::maximise()
 {
+    m_openingMaximised = true;
     showMaximized();
+    // A window manager may drop the state the window was mapped with (openbox
+    // does); it is asked once more while the window opens (changeEvent).
+    QTimer::singleShot(2000, this, [this] { m_openingMaximised = false; });
     // Without a window manager nobody carries the request out: the window then
-    // takes the screen's working area itself.
+    // takes the screen's working area itself. A window with a frame has a
+    // window manager, whose work this must not undo.
     QTimer::singleShot(200, this, [this] {
         QScreen *screen = this->screen();
-        if (!screen || !isMaximized())
+        if (!screen || !isMaximized() || frameGeometry() != geometry())
             return;
         const QRect area = screen->availableGeometry();
-        const QRect outer = frameGeometry();
-        if (outer.width() >= area.width() && outer.height() >= area.height())
+        if (geometry().width() >= area.width() && geometry().height() >= area.height())
             return;
-        const QRect inner = geometry();
-        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                             outer.bottom() - inner.bottom());
-        setGeometry(area.marginsRemoved(frame));
+        setGeometry(area);
     });
 }
 
@@ -449,6 +450,20 @@ void frmMain::rebuildHomePageForSize()
     if (m_htmlViewer1->viewWidth() == m_htmlViewer1->widthAtLastLoad())
         return;
     modPebblenook::MakeHomePage(*m_htmlViewer1);
+}
+
+void frmMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // Only the desktop's change counts, not one the program asked for.
+    if (event->type() != QEvent::WindowStateChange || !event->spontaneous() || !m_openingMaximised || !isVisible())
+        return;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    // The window manager dropped the opening's maximise as it mapped the
+    // window: asked again now that the window is on the screen, it holds.
+    m_openingMaximised = false;
+    QTimer::singleShot(0, this, [this] { setWindowState(windowState() | Qt::WindowMaximized); });
 }
 
 void frmMain::closeEvent(QCloseEvent *event)

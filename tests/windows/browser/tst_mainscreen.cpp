@@ -61,6 +61,9 @@ void TestMainScreen::opensMaximisedOnTheBuiltInHomePage()
 
     const QString folder = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../screenshots");
     QDir().mkpath(folder);
+    // The engine paints what it laid out a moment later.
+    pntest::settle(1000);
+    QCOMPARE(view->viewWidth(), view->widthAtLastLoad());
     const QPixmap shot = main->screen()->grabWindow(0);
     QVERIFY(!shot.isNull());
     QVERIFY(shot.save(folder + "/main-window.png"));
