@@ -16,6 +16,7 @@
 #include "windows/ImageWell.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/browser/MenuBar1.h"
+#include "windows/browser/MenuKeys.h"
 #include "windows/browser/ProgramCommands.h"
 #include "windows/browser/Toolbar1.h"
 #include "windows/browser/frmNewBrowser.h"
@@ -233,11 +234,16 @@ void frmMain::AddMenuHandlers()
         connect(quit, &QAction::triggered, this, &QWidget::close);
 
     // The Edit menu acts on the control that has the keyboard focus.
+    QList<QAction *> editItems;
     for (const QString &name : {QStringLiteral("EditUndo"), QStringLiteral("EditCut"), QStringLiteral("EditCopy"),
                                 QStringLiteral("EditPaste"), QStringLiteral("EditClear"), QStringLiteral("EditSelectAll")}) {
-        if (QAction *item = menuItem(name))
+        if (QAction *item = menuItem(name)) {
             connect(item, &QAction::triggered, this, [this, name] { editCommand(name); });
+            editItems << item;
+        }
     }
+    // The other menu keys work wherever the focus is in the window.
+    new MenuKeys(this, m_menuBar, editItems);
 
     // The File menu is hidden on this platform; its commands keep their
     // shortcuts through the window itself.
