@@ -36,8 +36,13 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
+#include <limits>
 
 namespace {
+
+// The address and search fields take text of any length (a field's own limit
+// is 32767 characters).
+constexpr int kAnyLength = std::numeric_limits<int>::max();
 
 bool isWebScheme(const QString &url)
 {
@@ -143,6 +148,7 @@ void frmMain::CreateControls()
 
     m_txtURL = new QLineEdit(m_frame1);
     m_txtURL->setObjectName(QStringLiteral("txtURL"));
+    m_txtURL->setMaxLength(kAnyLength);
     m_frameLocks->add(m_txtURL, QRect(67, 11, 120, 22), E::Left | E::Top | E::Right);
     connect(m_txtURL, &QLineEdit::returnPressed, this, &frmMain::cmdGo_Action);
     registerControl(QStringLiteral("txtURL"), m_txtURL);
@@ -167,6 +173,7 @@ void frmMain::CreateControls()
 
     m_txtSearch = new QLineEdit(m_frame1);
     m_txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    m_txtSearch->setMaxLength(kAnyLength);
     m_frameLocks->add(m_txtSearch, QRect(291, 10, 145, 22), E::Right);
     connect(m_txtSearch, &QLineEdit::returnPressed, this, &frmMain::doSearch);
     registerControl(QStringLiteral("txtSearch"), m_txtSearch);
