@@ -14,6 +14,9 @@
 //   anything else          left alone (text fields, lists, web views ...)
 // Register picture buttons (the kid-mode window's big buttons) with
 // ControlKind::PictureButton: they are translated but not listed by getLangXML.
+// Register picture wells and canvases that are plain labels with
+// ControlKind::Picture: they are neither translated nor listed (the picture
+// classes ImageWell and PictureCanvas are left alone whatever their kind).
 //
 // Menus are found through the window itself: QMainWindow::menuWidget() when it
 // is a QMenuBar, else a QMenuBar that is a direct child of the window. Its menus
@@ -29,6 +32,7 @@
 enum class ControlKind {
     Standard,
     PictureButton, // translated, but not listed among a window's translation lines
+    Picture,       // a picture well or canvas: neither translated nor listed
 };
 
 struct FormControl {

@@ -49,6 +49,8 @@ void appendLine(QString &result, const QString &key, const QString &text)
 std::optional<QString> controlText(const FormControl &control)
 {
     QObject *object = control.control;
+    if (control.kind == ControlKind::Picture)
+        return std::nullopt;
     if (auto *label = qobject_cast<QLabel *>(object))
         return label->text();
     if (auto *button = qobject_cast<QAbstractButton *>(object)) {

@@ -2,6 +2,8 @@
 
 #include "localization/modLanguages.h"
 #include "windows/FormWalk.h"
+#include "windows/ImageWell.h"
+#include "windows/settings/SettingsCanvas.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -41,9 +43,19 @@ void translateToolbar(const QString &prefix, QToolBar *toolbar)
     }
 }
 
+// A picture well or canvas shows a picture, never a text, whatever the
+// language files hold under its name.
+bool isPicture(const FormControl &control)
+{
+    return control.kind == ControlKind::Picture || qobject_cast<ImageWell *>(control.control)
+        || qobject_cast<PictureCanvas *>(control.control);
+}
+
 void translateControl(const QString &prefix, const FormControl &control)
 {
     QObject *object = control.control;
+    if (isPicture(control))
+        return;
     const QString text = getCaption(formwalk::controlKey(prefix, control));
     if (text.isEmpty())
         return;

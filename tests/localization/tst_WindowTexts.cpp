@@ -17,6 +17,9 @@
 #include "windows/info/frmLangs.h"
 #include "windows/settings/frmProxy.h"
 #include "windows/startup/frmAgreement.h"
+#include "windows/browser/frmMain.h"
+#include "windows/info/frmSplash.h"
+#include "localization/FormControls.h"
 #include "windows/settings/frmSettings.h"
 #include "windows/sites/frmAdd.h"
 #include "windows/sites/frmScreenshot.h"
@@ -169,6 +172,54 @@ private slots:
             QCOMPARE(listed.value(it.key()), getCaption(it.key()).remove(u'&'));
         }
         LoadLang("English - English");
+    }
+
+    // A language key under a picture's name leaves the picture as it is: no
+    // text takes its place, in any window that holds picture wells or canvases.
+    void picturesStayPictures_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        for (const char *prefix : {"FRMAGREEMENT", "FRMABOUT", "FRMLANGS", "FRMSETTINGS", "FRMADD", "FRMSPLASH",
+                                   "FRMMAIN"})
+            QTest::newRow(prefix) << QString(prefix);
+    }
+
+    void picturesStayPictures()
+    {
+        QFETCH(QString, prefix);
+        pntest::SeamRecorder seams;
+        QWidget *window = nullptr;
+        for (const WindowCase &c : windowCases())
+            if (c.prefix == prefix)
+                window = c.open();
+        if (prefix == "FRMSPLASH")
+            window = frmSplash::instance();
+        if (prefix == "FRMMAIN")
+            window = frmMain::instance();
+        auto *form = dynamic_cast<TranslatableForm *>(window);
+        QVERIFY(form);
+
+        struct Shown { QLabel *label; QString key; QString text; qint64 picture; };
+        QList<Shown> pictures;
+        aLangData.clear();
+        for (const FormControl &control : form->formControls()) {
+            auto *label = qobject_cast<QLabel *>(control.control.data());
+            if (!label || !(control.name.startsWith("img", Qt::CaseInsensitive)
+                            || control.name.startsWith("Canvas", Qt::CaseInsensitive)))
+                continue;
+            const QString key = prefix + u'_' + control.name + (control.index ? QString::number(control.index) : "");
+            pictures << Shown{label, key, label->text(), label->pixmap().cacheKey()};
+            aLangData << "<" + key + ">words in place of a picture</" + key + ">";
+        }
+        QVERIFY(!pictures.isEmpty());
+        translateForm(window, prefix);
+        for (const Shown &shown : pictures) {
+            QVERIFY2(shown.label->text() == shown.text, qPrintable(shown.key));
+            QCOMPARE(shown.label->pixmap().cacheKey(), shown.picture);
+        }
+        LoadLang("English - English");
+        if (prefix == "FRMMAIN")
+            delete window;
     }
 };
 

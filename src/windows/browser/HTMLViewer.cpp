@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineSettings>
 
@@ -118,6 +119,9 @@ void HTMLViewer::attachPage()
     connect(m_page, &QWebEnginePage::loadingChanged, this, &HTMLViewer::onLoadingChanged);
     connect(m_page, &QWebEnginePage::linkHovered, this, &HTMLViewer::onLinkHovered);
     connect(m_page, &QWebEnginePage::titleChanged, this, &HTMLViewer::onTitleChanged);
+    // A commit shows in the history; these signals follow it closely.
+    connect(m_page, &QWebEnginePage::urlChanged, this, &HTMLViewer::checkCommitted);
+    connect(m_page, &QWebEnginePage::loadProgress, this, &HTMLViewer::checkCommitted);
     if (m_lockedDown)
         m_page->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
 }
@@ -130,6 +134,9 @@ void HTMLViewer::dropPage()
     m_vetoedUrl.clear();
     m_swallowedEnd.clear();
     m_childFrameNavigation = false;
+    // The new page starts with an empty history: nothing waits for a commit.
+    m_pendingUrl.clear();
+    m_markAtRequest = {};
     attachPage();
     // Destroying the page does not run its beforeunload handlers. It goes once
     // the engine's event that may be running now has returned; until then it
@@ -225,7 +232,36 @@ bool HTMLViewer::raiseCancelLoad(const QUrl &url, bool isMainFrame, QWebEnginePa
             m_hoverText.clear();
         }
     }
+    if (isMainFrame) {
+        if (!cancel) {
+            // The page begins when it commits, at the address of its last hop.
+            if (!isRedirect || m_pendingUrl.isEmpty())
+                m_markAtRequest = historyMark();
+            m_pendingUrl = url;
+        } else if (isRedirect) {
+            m_pendingUrl.clear(); // its navigation ends here, unshown
+        }
+    }
     return cancel;
+}
+
+HTMLViewer::HistoryMark HTMLViewer::historyMark() const
+{
+    QWebEngineHistory *history = m_page->history();
+    return {history->currentItemIndex(), history->count(), history->currentItem().lastVisited()};
+}
+
+void HTMLViewer::checkCommitted()
+{
+    if (m_pendingUrl.isEmpty())
+        return;
+    // Only the history tells a commit from the engine merely showing the
+    // address asked for (as it does in a new window).
+    const QWebEngineHistoryItem item = m_page->history()->currentItem();
+    if (!item.isValid() || item.url() != m_pendingUrl || historyMark() == m_markAtRequest)
+        return;
+    m_pendingUrl.clear();
+    emit DocumentBegin(urlText(item.url()));
 }
 
 QWebEnginePage *HTMLViewer::raiseNewWindow()
@@ -237,6 +273,13 @@ QWebEnginePage *HTMLViewer::raiseNewWindow()
 void HTMLViewer::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
     const QUrl url = info.url();
+    checkCommitted();
+    if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus && info.status() != QWebEngineLoadingInfo::LoadStoppedStatus
+        && !m_pendingUrl.isEmpty() && url == m_pendingUrl) {
+        // The same address again, shown without leaving a trace in the history.
+        m_pendingUrl.clear();
+        emit DocumentBegin(urlText(url));
+    }
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         if (!m_vetoedUrl.isEmpty() && url == m_vetoedUrl) {
@@ -244,9 +287,7 @@ void HTMLViewer::onLoadingChanged(const QWebEngineLoadingInfo &info)
             // to cancel; its stop follows and is swallowed too.
             m_swallowedEnd = url;
             m_vetoedUrl.clear();
-            return;
         }
-        emit DocumentBegin(urlText(url));
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
         emit DocumentComplete(urlText(url));
@@ -276,6 +317,7 @@ void HTMLViewer::onLinkHovered(const QString &url)
 
 void HTMLViewer::onTitleChanged(const QString &title)
 {
+    checkCommitted(); // a new page's title comes after its begin
     if (isStandInTitle(title, m_page->url()))
         return;
     emit TitleChanged(title);

@@ -9,19 +9,25 @@
 //                               redirect of a sub-frame navigation so started
 //   NewWindow()                 a page asks for a new window; the handler answers
 //                               the view that shows it, or nullptr to refuse
-//   DocumentBegin(url)          a main-frame load started (never for a cancelled one)
+//   DocumentBegin(url)          an accepted main-frame navigation committed: once
+//                               for each, at the address the page ended at (after
+//                               its redirects), whether the view was idle or busy
 //   DocumentComplete(url)       a main-frame load finished successfully
 //   LoadEnded(url, ok)          a main-frame load ended, whatever its result
 //   StatusChanged(text)         the hovered link changed
 //   TitleChanged(title)         the page's own title arrived
 //
-// The engine's quirks are absorbed here: it reports a start for a navigation
-// it was just told to cancel, it sends an empty hover whenever a page is
-// committed, and it announces a stand-in title (the address without its
-// scheme, or a local file's name) before the page's own.
+// The engine's quirks are absorbed here: it reports a load start only when it
+// goes from idle to loading (and then for the address before any redirect), so
+// a page begins when its navigation commits, as the view's history shows it; it
+// shows a new window's requested address before anything has arrived for it;
+// it reports a start for a navigation it was just told to cancel; it sends an
+// empty hover whenever a page is committed; and it announces a stand-in title
+// (the address without its scheme, or a local file's name) before the page's own.
 
 #include "filter/BrowserView.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -114,12 +120,26 @@ private:
     bool raiseCancelLoad(const QUrl &url, bool isMainFrame, QWebEnginePage::NavigationType type);
     QWebEnginePage *raiseNewWindow();
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    // Raises DocumentBegin when the navigation waiting for it has committed.
+    void checkCommitted();
     void onLinkHovered(const QString &url);
     void onTitleChanged(const QString &title);
 
     HTMLViewerPage *m_page = nullptr;
     CancelLoadHandler m_cancelLoad;
     NewWindowHandler m_newWindow;
+    // Where the view's history stood; a commit moves to a new entry or stamps
+    // the current one anew.
+    struct HistoryMark {
+        int index = -1;
+        int count = 0;
+        QDateTime visited;
+        bool operator==(const HistoryMark &) const = default;
+    };
+    HistoryMark historyMark() const;
+
+    QUrl m_pendingUrl;    // the accepted main-frame navigation not yet committed
+    HistoryMark m_markAtRequest; // the history when it was asked for
     QUrl m_vetoedUrl;     // the main-frame navigation last cancelled
     QUrl m_swallowedEnd;  // its stop, still to come
     QString m_hoverText;  // the last status text passed on

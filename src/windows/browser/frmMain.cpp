@@ -17,6 +17,7 @@
 #include "windows/ImageWell.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/browser/MenuBar1.h"
+#include "windows/browser/MenuKeys.h"
 #include "windows/browser/ProgramCommands.h"
 #include "windows/browser/Toolbar1.h"
 #include "windows/browser/frmNewBrowser.h"
@@ -36,8 +37,13 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
+#include <limits>
 
 namespace {
+
+// The address and search fields take text of any length (a field's own limit
+// is 32767 characters).
+constexpr int kAnyLength = std::numeric_limits<int>::max();
 
 bool isWebScheme(const QString &url)
 {
@@ -143,6 +149,7 @@ void frmMain::CreateControls()
 
     m_txtURL = new QLineEdit(m_frame1);
     m_txtURL->setObjectName(QStringLiteral("txtURL"));
+    m_txtURL->setMaxLength(kAnyLength);
     m_frameLocks->add(m_txtURL, QRect(67, 11, 120, 22), E::Left | E::Top | E::Right);
     connect(m_txtURL, &QLineEdit::returnPressed, this, &frmMain::cmdGo_Action);
     registerControl(QStringLiteral("txtURL"), m_txtURL);
@@ -167,6 +174,7 @@ void frmMain::CreateControls()
 
     m_txtSearch = new QLineEdit(m_frame1);
     m_txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    m_txtSearch->setMaxLength(kAnyLength);
     m_frameLocks->add(m_txtSearch, QRect(291, 10, 145, 22), E::Right);
     connect(m_txtSearch, &QLineEdit::returnPressed, this, &frmMain::doSearch);
     registerControl(QStringLiteral("txtSearch"), m_txtSearch);
@@ -234,11 +242,16 @@ void frmMain::AddMenuHandlers()
         connect(quit, &QAction::triggered, this, &QWidget::close);
 
     // The Edit menu acts on the control that has the keyboard focus.
+    QList<QAction *> editItems;
     for (const QString &name : {QStringLiteral("EditUndo"), QStringLiteral("EditCut"), QStringLiteral("EditCopy"),
                                 QStringLiteral("EditPaste"), QStringLiteral("EditClear"), QStringLiteral("EditSelectAll")}) {
-        if (QAction *item = menuItem(name))
+        if (QAction *item = menuItem(name)) {
             connect(item, &QAction::triggered, this, [this, name] { editCommand(name); });
+            editItems << item;
+        }
     }
+    // The other menu keys work wherever the focus is in the window.
+    new MenuKeys(this, m_menuBar, editItems);
 
     // The File menu is hidden on this platform; its commands keep their
     // shortcuts through the window itself.
@@ -412,21 +425,22 @@ void frmMain::Event_Open()
 
 void frmMain::maximise()
 {
+    m_openingMaximised = true;
     showMaximized();
+    // A window manager may drop the state the window was mapped with (openbox
+    // does); it is asked once more while the window opens (changeEvent).
+    QTimer::singleShot(2000, this, [this] { m_openingMaximised = false; });
     // Without a window manager nobody carries the request out: the window then
-    // takes the screen's working area itself.
+    // takes the screen's working area itself. A window with a frame has a
+    // window manager, whose work this must not undo.
     QTimer::singleShot(200, this, [this] {
         QScreen *screen = this->screen();
-        if (!screen || !isMaximized())
+        if (!screen || !isMaximized() || frameGeometry() != geometry())
             return;
         const QRect area = screen->availableGeometry();
-        const QRect outer = frameGeometry();
-        if (outer.width() >= area.width() && outer.height() >= area.height())
+        if (geometry().width() >= area.width() && geometry().height() >= area.height())
             return;
-        const QRect inner = geometry();
-        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                             outer.bottom() - inner.bottom());
-        setGeometry(area.marginsRemoved(frame));
+        setGeometry(area);
     });
 }
 
@@ -450,6 +464,20 @@ void frmMain::rebuildHomePageForSize()
     if (m_htmlViewer1->viewWidth() == m_htmlViewer1->widthAtLastLoad())
         return;
     modPebblenook::MakeHomePage(*m_htmlViewer1);
+}
+
+void frmMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // Only the desktop's change counts, not one the program asked for.
+    if (event->type() != QEvent::WindowStateChange || !event->spontaneous() || !m_openingMaximised || !isVisible())
+        return;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    // The window manager dropped the opening's maximise as it mapped the
+    // window: asked again now that the window is on the screen, it holds.
+    m_openingMaximised = false;
+    QTimer::singleShot(0, this, [this] { setWindowState(windowState() | Qt::WindowMaximized); });
 }
 
 void frmMain::closeEvent(QCloseEvent *event)

@@ -108,6 +108,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void Layout();
@@ -134,4 +135,5 @@ private:
     Toolbar1 *m_tbMain = nullptr;
     QTimer *m_timKiosk = nullptr;
     QTimer *m_resizeSettle = nullptr; // home page rebuilds wait for the size to settle
+    bool m_openingMaximised = false;  // the opening's maximise may still be dropped
 };

@@ -72,7 +72,7 @@ frmAbout::frmAbout()
                                    : information.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
 
-    registerControl(QStringLiteral("imgBanner"), m_imgBanner);
+    registerControl(QStringLiteral("imgBanner"), m_imgBanner, 0, ControlKind::Picture);
     registerControl(QStringLiteral("txtProgramName"), m_txtProgramName);
     registerControl(QStringLiteral("lblVersion"), m_lblVersion);
     registerControl(QStringLiteral("lblWebsite"), m_lblWebsite);
@@ -80,9 +80,9 @@ frmAbout::frmAbout()
     registerControl(QStringLiteral("txtVersion"), m_txtVersion);
     registerControl(QStringLiteral("txtOwner"), m_txtOwner);
     registerControl(QStringLiteral("txtWebsite"), m_txtWebsite);
-    registerControl(QStringLiteral("Canvas1"), m_canvas[0]);
-    registerControl(QStringLiteral("Canvas2"), m_canvas[1]);
-    registerControl(QStringLiteral("Canvas3"), m_canvas[2]);
+    registerControl(QStringLiteral("Canvas1"), m_canvas[0], 0, ControlKind::Picture);
+    registerControl(QStringLiteral("Canvas2"), m_canvas[1], 0, ControlKind::Picture);
+    registerControl(QStringLiteral("Canvas3"), m_canvas[2], 0, ControlKind::Picture);
 
     windowPlacement::centreOnMainScreen(this);
 }

@@ -104,7 +104,7 @@ frmLangs::frmLangs()
     registerControl(QStringLiteral("cmdOK"), m_cmdOK);
     registerControl(QStringLiteral("cmdUpdates"), m_cmdUpdates);
     registerControl(QStringLiteral("cmdTrans"), m_cmdTrans);
-    registerControl(QStringLiteral("imgBanner"), m_imgBanner);
+    registerControl(QStringLiteral("imgBanner"), m_imgBanner, 0, ControlKind::Picture);
     registerControl(QStringLiteral("txtProgramName"), m_txtProgramName);
     registerControl(QStringLiteral("PushButton1"), m_pushButton1);
     registerControl(QStringLiteral("PushButton2"), m_pushButton2);

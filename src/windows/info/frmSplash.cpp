@@ -20,7 +20,7 @@ frmSplash::frmSplash()
     m_imgSplash->setGeometry(0, 0, 480, 320);
     m_imgSplash->setAlignment(Qt::AlignCenter);
     m_imgSplash->setPixmap(QPixmap::fromImage(programsplash()));
-    registerControl(QStringLiteral("imgSplash"), m_imgSplash);
+    registerControl(QStringLiteral("imgSplash"), m_imgSplash, 0, ControlKind::Picture);
 
     // The three seconds count from the window's creation.
     m_timSplash = new QTimer(this);

@@ -343,6 +343,8 @@ void frmSettings::wireHandlers()
     // text the window sets itself stores nothing.
     connect(m_txtPassword1, &QLineEdit::textEdited, this, &frmSettings::txtPassword1_KeyUp);
     connect(m_txtPassword, &QLineEdit::textEdited, this, &frmSettings::txtPassword_KeyUp);
+    connect(m_txtPassword1, &QLineEdit::editingFinished, this, &frmSettings::commitPassword);
+    connect(m_txtPassword, &QLineEdit::editingFinished, this, &frmSettings::commitPassword);
     connect(m_txtSearch, &QLineEdit::textEdited, this, &frmSettings::txtSearch_KeyUp);
     m_txtAddUser->installEventFilter(this);
 
@@ -375,9 +377,11 @@ bool frmSettings::eventFilter(QObject *watched, QEvent *event)
 }
 
 // A size edited less than 1.5 s before the window closes is stored as it
-// closes, rather than lost with the window's timers.
+// closes, rather than lost with the window's timers; so is a password typed
+// but not yet committed.
 void frmSettings::closeEvent(QCloseEvent *event)
 {
+    commitPassword();
     if (m_timTxtTextSize->isActive()) {
         m_timTxtTextSize->stop();
         iTimTxtTextSize = 0;
@@ -428,6 +432,7 @@ void frmSettings::refreshSettings()
     // whether one is set.
     m_txtPassword->clear();
     m_txtPassword1->clear();
+    m_committedPassword.reset();
     tick(m_chkStretch, userSetting("chkStretch", QStringLiteral("True")));
     tick(m_chkRunStart, userSetting("chkRunStart", QStringLiteral("False")));
     m_rectangle1->setFillColor(storedColour("r", "g", "b", "0", "255", "0"));
@@ -611,7 +616,19 @@ void frmSettings::valPass()
     const QString confirmation = m_txtPassword->text();
     if (confirmation.isEmpty())
         return;
-    const bool match = confirmation.compare(m_txtPassword1->text(), Qt::CaseInsensitive) == 0;
+    showPasswordMark(confirmation.compare(m_txtPassword1->text(), Qt::CaseInsensitive) == 0);
+}
+
+void frmSettings::commitPassword()
+{
+    const QString confirmation = m_txtPassword->text();
+    if (confirmation.isEmpty())
+        return;
+    const std::pair<QString, QString> pair{confirmation, m_txtPassword1->text()};
+    if (m_committedPassword == pair)
+        return;
+    m_committedPassword = pair;
+    const bool match = confirmation.compare(pair.second, Qt::CaseInsensitive) == 0;
     modExitPassword::setExitPassword(match ? confirmation : QString());
     showPasswordMark(match);
 }

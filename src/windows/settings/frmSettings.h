@@ -11,6 +11,8 @@
 
 #include <QMap>
 #include <QWidget>
+#include <optional>
+#include <utility>
 
 class FilledRectangle;
 class PictureCanvas;
@@ -128,7 +130,14 @@ public:
     void Event_Open();
 
     // Methods.
+    // Shows whether the two password fields agree; run at every key, so it
+    // stores nothing (the verifier takes a moment to make).
     void valPass();
+    // Stores the password the two fields agree on, or none when they differ;
+    // nothing when the confirmation field is empty or the pair is the one
+    // stored last. Run when the password is committed: Return or leaving
+    // either field, and when the window closes.
+    void commitPassword();
     void loadBKG(int index);
     void updateTxtFontSize();
     void updateTxtThumbSize();
@@ -149,6 +158,8 @@ private:
     void wireHandlers();
     void fitIntoPreview(const QImage &picture);
     void showPasswordMark(bool confirmed);
+    // The pair last stored by commitPassword (confirmation, first field).
+    std::optional<std::pair<QString, QString>> m_committedPassword;
     void startDelay(QTimer *timer, int &ticks);
     void stepField(QLineEdit *field, bool trim, int delta);
     void storeUserFlag(const QString &name, bool value);

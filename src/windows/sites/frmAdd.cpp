@@ -112,7 +112,7 @@ void frmAdd::CreateControls()
     m_canvas1->setObjectName(QStringLiteral("Canvas1"));
     m_canvas1->setGeometry(430, 105, kPreviewSize, kPreviewSize);
     m_canvas1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    registerControl(QStringLiteral("Canvas1"), m_canvas1);
+    registerControl(QStringLiteral("Canvas1"), m_canvas1, 0, ControlKind::Picture);
 
     radio(1, QStringLiteral("Browse for an image"), QRect(132, 112, 168, 20));
     m_cmdBrowse = button(QStringLiteral("cmdBrowse"), QStringLiteral("Browse"), QRect(312, 110, 106, 22), false);

@@ -75,7 +75,7 @@ frmAgreement::frmAgreement()
     connect(m_cmdNext, &QPushButton::clicked, this, &frmAgreement::cmdNext_Action);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmAgreement::cmdCancel_Action);
 
-    registerControl(QStringLiteral("imgBanner"), m_imgBanner);
+    registerControl(QStringLiteral("imgBanner"), m_imgBanner, 0, ControlKind::Picture);
     registerControl(QStringLiteral("txtAgree"), m_txtAgree);
     registerControl(QStringLiteral("txtEULA"), m_txtEULA);
     registerControl(QStringLiteral("chkUser"), m_chkUser);

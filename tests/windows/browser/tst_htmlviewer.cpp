@@ -65,6 +65,9 @@ private slots:
     void cancelledPageRaisesNoBeginAndNeverLoads_data();
     void cancelledPageRaisesNoBeginAndNeverLoads();
     void redirectsAndFramesAreAskedButPicturesAreNot();
+    void everyCommittedPageBeginsEvenDuringASlowLoad_data();
+    void everyCommittedPageBeginsEvenDuringASlowLoad();
+    void popUpBeginsOnceAtTheAddressItLandsOn();
     void newWindowRefusedOpensNothing();
     void newWindowAcceptedLoadsInTheGivenView();
     void hoversPassOnlyChangesAndCommitsKeepTheStatus();
@@ -172,6 +175,8 @@ void TestHTMLViewer::redirectsAndFramesAreAskedButPicturesAreNot()
     QVERIFY(fixture()->waitForRequest("video.kidstube.example", "/embed/7"));
     QVERIFY(fixture()->waitForRequest("www.kidsgames.example", "/pics/star.png"));
 
+    // The page begins once, at the address it ended at.
+    QCOMPARE(log.matching("DocumentBegin"), QStringList{"DocumentBegin http://www.kidsgames.example/arcade/"});
     QCOMPARE(log.matching("CancelLoad"), (QStringList{
                  "CancelLoad http://www.kidsgames.example/go",
                  "CancelLoad http://www.kidsgames.example/arcade/",
@@ -189,6 +194,96 @@ void TestHTMLViewer::redirectsAndFramesAreAskedButPicturesAreNot()
     QVERIFY(pntest::waitUntil([&] { return !log.matching("LoadEnded").isEmpty(); }, 10000));
     QVERIFY(!log.events.contains("DocumentComplete http://www.kidsgames.example/arcade/"));
     QVERIFY(fixture()->requestsTo("www.kidsgames.example", "/arcade/").isEmpty());
+    // Nothing was shown in its place: no page began.
+    QCOMPARE(log.matching("DocumentBegin"), QStringList{});
+}
+
+void TestHTMLViewer::everyCommittedPageBeginsEvenDuringASlowLoad_data()
+{
+    QTest::addColumn<QString>("how");    // "link", "address" or "file"
+    QTest::addColumn<QString>("target"); // what is followed or loaded
+    QTest::addColumn<QString>("lands");  // the address the page ends at
+
+    const QString site = "http://www.kidsgames.example";
+    QTest::newRow("link followed") << "link" << site + "/two.html" << site + "/two.html";
+    QTest::newRow("link to a redirect") << "link" << site + "/go" << site + "/arcade/";
+    QTest::newRow("address typed") << "address" << site + "/two.html" << site + "/two.html";
+    QTest::newRow("address that redirects") << "address" << site + "/go" << site + "/arcade/";
+    QTest::newRow("the same page again") << "address" << site + "/slow.html" << site + "/slow.html";
+    QTest::newRow("local home page") << "file" << "pnhomepage.html" << "pnhomepage.html";
+}
+
+void TestHTMLViewer::everyCommittedPageBeginsEvenDuringASlowLoad()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, target);
+    QFETCH(QString, lands);
+    // A page whose picture takes seconds: the engine is still busy with it
+    // when the next navigation starts.
+    fixture()->setRoute("www.kidsgames.example", "/slow.html",
+                        HttpReply::page("Slow", "<a id='l' href='" + target + "'>next</a><img src='/pics/slow.png'>"));
+    fixture()->setRoute("www.kidsgames.example", "/pics/slow.png", HttpReply::data("x", "image/png").withDelay(4000));
+    fixture()->setRoute("www.kidsgames.example", "/two.html", HttpReply::page("Two"));
+    fixture()->setRoute("www.kidsgames.example", "/go", HttpReply::redirect("http://www.kidsgames.example/arcade/"));
+    fixture()->setRoute("www.kidsgames.example", "/arcade/", HttpReply::page("Arcade"));
+    QTemporaryDir dir;
+    if (how == "file") {
+        QFile home(dir.filePath(target));
+        QVERIFY(home.open(QIODevice::WriteOnly));
+        home.write("<html><head><title>Home</title></head><body>home</body></html>");
+        target = home.fileName();
+        lands = QUrl::fromLocalFile(target).toString(QUrl::FullyEncoded);
+    }
+    HTMLViewer view;
+    view.resize(640, 480);
+    view.show();
+    EventLog log;
+    log.attach(view);
+
+    const QString slow = "http://www.kidsgames.example/slow.html";
+    view.loadURL(slow);
+    QVERIFY(pntest::waitUntil([&] { return log.events.contains("TitleChanged Slow"); }));
+    QVERIFY(view.page()->isLoading());
+    if (how == "link")
+        view.page()->runJavaScript("document.getElementById('l').click();");
+    else if (how == "file")
+        view.loadFile(target);
+    else
+        view.loadURL(target);
+    QVERIFY(waitFor(log, "DocumentComplete " + lands));
+    QCOMPARE(log.matching("DocumentBegin"), (QStringList{"DocumentBegin " + slow, "DocumentBegin " + lands}));
+    QVERIFY(log.events.indexOf("DocumentBegin " + lands) < log.events.indexOf("DocumentComplete " + lands));
+}
+
+void TestHTMLViewer::popUpBeginsOnceAtTheAddressItLandsOn()
+{
+    // A pop-up's first page: the engine shows the requested address in the new
+    // view before anything has arrived for it.
+    fixture()->setRoute("www.kidsgames.example", "/popper.html",
+                        HttpReply::page("Popper", "<script>window.open('http://www.kidsgames.example/go');</script>"));
+    fixture()->setRoute("www.kidsgames.example", "/go",
+                        HttpReply::redirect("http://www.kidsgames.example/arcade/").withDelay(500));
+    fixture()->setRoute("www.kidsgames.example", "/arcade/",
+                        HttpReply::page("Arcade", "<a id='l' href='/two.html'>next</a><img src='/pics/slow.png'>"));
+    fixture()->setRoute("www.kidsgames.example", "/pics/slow.png", HttpReply::data("x", "image/png").withDelay(4000));
+    fixture()->setRoute("www.kidsgames.example", "/two.html", HttpReply::page("Two"));
+    HTMLViewer view;
+    view.resize(640, 480);
+    view.show();
+    EventLog log;
+    log.newWindowAllowed = true;
+    log.attach(view);
+    view.loadURL("http://www.kidsgames.example/popper.html");
+    QVERIFY(pntest::waitUntil([&] { return log.events.contains("popup:TitleChanged Arcade"); }));
+    QCOMPARE(log.matching("popup:DocumentBegin"), QStringList{"popup:DocumentBegin http://www.kidsgames.example/arcade/"});
+
+    // A link followed in it while its picture is still on its way.
+    log.popups.front()->page()->runJavaScript("document.getElementById('l').click();");
+    QVERIFY(waitFor(log, "popup:DocumentComplete http://www.kidsgames.example/two.html"));
+    QCOMPARE(log.matching("popup:DocumentBegin"), (QStringList{
+                 "popup:DocumentBegin http://www.kidsgames.example/arcade/",
+                 "popup:DocumentBegin http://www.kidsgames.example/two.html",
+             }));
 }
 
 void TestHTMLViewer::newWindowRefusedOpensNothing()

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
@@ -111,6 +112,9 @@ private slots:
     void mailLinkOpensNothing();
     void downloadsRefused();
     void fileFieldOpensNoDialog();
+    void pagesReachedDuringASlowLoadAreRecorded_data();
+    void pagesReachedDuringASlowLoadAreRecorded();
+    void popUpsFollowThePageReachedDuringASlowLoad();
     void popups_data();
     void popups();
     void popupOpensNoFurtherWindow();
@@ -193,28 +197,27 @@ void TestKidWindow::pagesAreJudged_data()
     QTest::addColumn<int>("beeps");
     QTest::addColumn<QString>("loads");     // the address that shows, "" when the page stays
     QTest::addColumn<QString>("neverAsked"); // a host that must get no request
-    QTest::addColumn<QString>("current");    // the current URL after a vetoed load, when it changed
 
-    QTest::newRow("allowed page") << kGames << QStringList{"Allowed\t" + kGames} << 0 << kGames << "" << "";
+    QTest::newRow("allowed page") << kGames << QStringList{"Allowed\t" + kGames} << 0 << kGames << "";
     QTest::newRow("folder without slash") << "http://other.example/games"
                                           << QStringList{kAllowedBlocked + "\thttp://other.example/games"} << 1 << ""
-                                          << "other.example" << "";
+                                          << "other.example";
     QTest::newRow("other extension") << "http://other.example/page.aspx"
                                      << QStringList{kAllowedBlocked + "\thttp://other.example/page.aspx"} << 1 << ""
-                                     << "other.example" << "";
+                                     << "other.example";
     QTest::newRow("long host label") << "http://averylonghostname.site.example/x.html"
                                      << QStringList{kAllowedBlocked + "\thttp://averylonghostname.site.example/x.html"}
-                                     << 1 << "" << "site.example" << "";
+                                     << 1 << "" << "site.example";
     QTest::newRow("advertising server") << "http://adnet.example/banner.html" << QStringList{} << 0 << ""
-                                        << "adnet.example" << "";
+                                        << "adnet.example";
     QTest::newRow("redirect to another domain")
         << "http://kids.example/games/go.html"
         << QStringList{"Allowed\thttp://kids.example/games/go.html", kAllowedBlocked + "\thttp://other.example/x.html"}
-        << 1 << "" << "other.example" << "http://kids.example/games/go.html";
+        << 1 << "" << "other.example";
     QTest::newRow("data page") << "data:text/html,<h1>hello</h1>" << QStringList{kAllowedBlocked + "\tdata:text/html,..."}
-                               << 1 << "" << "" << "";
+                               << 1 << "" << "";
     QTest::newRow("local file") << "file:///etc/hostname" << QStringList{kAllowedBlocked + "\tfile:///etc/hostname"} << 1
-                                << "" << "" << "";
+                                << "" << "";
 }
 
 void TestKidWindow::pagesAreJudged()
@@ -224,7 +227,6 @@ void TestKidWindow::pagesAreJudged()
     QFETCH(int, beeps);
     QFETCH(QString, loads);
     QFETCH(QString, neverAsked);
-    QFETCH(QString, current);
 
     HTMLViewer *view = m_window->HTMLViewer1();
     const QUrl before = view->url();
@@ -248,17 +250,12 @@ void TestKidWindow::pagesAreJudged()
     if (!neverAsked.isEmpty())
         QVERIFY(web()->requestsTo(neverAsked).isEmpty());
     if (loads.isEmpty()) {
-        // A vetoed load changes neither the page, nor the current URL, nor the history.
+        // A vetoed load (or one whose redirect is vetoed) changes neither the
+        // page, nor the current URL, nor the history.
         QVERIFY(!loaded);
         QCOMPARE(view->url(), before);
-        if (current.isEmpty()) {
-            QCOMPARE(m_window->currURL, currBefore);
-            QCOMPARE(modPebblenook::aURLS, historyBefore);
-        } else {
-            // The allowed page began before its redirect was refused.
-            QCOMPARE(m_window->currURL, current);
-            QCOMPARE(modPebblenook::aURLS, historyBefore + QStringList{current});
-        }
+        QCOMPARE(m_window->currURL, currBefore);
+        QCOMPARE(modPebblenook::aURLS, historyBefore);
     } else {
         QVERIFY(loaded);
         QCOMPARE(m_window->currURL, loads);
@@ -371,6 +368,83 @@ void TestKidWindow::fileFieldOpensNoDialog()
     QCOMPARE(dialogs, 0);
     QVERIFY(!changed);
     QVERIFY(m_window->isVisible());
+}
+
+void TestKidWindow::pagesReachedDuringASlowLoadAreRecorded_data()
+{
+    QTest::addColumn<QString>("target"); // a link's address; empty: Home
+    QTest::addColumn<QString>("lands");  // the page recorded; empty: the home page
+    QTest::newRow("link followed") << "http://kids.example/games/pop.html" << "http://kids.example/games/pop.html";
+    QTest::newRow("link that redirects") << "http://kids.example/games/moved.html"
+                                         << "http://kids.example/games/pop.html";
+    QTest::newRow("Home") << "" << "";
+}
+
+void TestKidWindow::pagesReachedDuringASlowLoadAreRecorded()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, lands);
+    const QString slow = "http://kids.example/games/slow.html";
+    web()->setRoute("kids.example", "/games/slow.html",
+                    HttpReply::page("Slow", "<a id='l' href='" + target + "'>next</a><img src='/games/slow.png'>"));
+    web()->setRoute("kids.example", "/games/slow.png", HttpReply::data("x", "image/png").withDelay(4000));
+    web()->setRoute("kids.example", "/games/moved.html", HttpReply::redirect("http://kids.example/games/pop.html"));
+    HTMLViewer *view = m_window->HTMLViewer1();
+    view->loadURL(slow);
+    QVERIFY(waitUntil([&] { return m_window->currURL == slow && view->pageTitle() == "Slow"; }));
+    QVERIFY(view->page()->isLoading());
+    const QStringList history = modPebblenook::aURLS;
+
+    if (target.isEmpty())
+        m_window->cmdHome()->click();
+    else
+        view->page()->runJavaScript("document.getElementById('l').click();");
+    QVERIFY(waitUntil([&] { return view->url() != QUrl(slow) && !view->page()->isLoading(); }));
+    pntest::settle(200);
+    if (target.isEmpty()) {
+        QVERIFY(m_window->bOnHomepage);
+        QCOMPARE(m_window->currURL, slow);
+        QCOMPARE(modPebblenook::aURLS, history);
+    } else {
+        QVERIFY(!m_window->bOnHomepage);
+        QCOMPARE(m_window->currURL, lands);
+        QCOMPARE(modPebblenook::aURLS, history + QStringList{lands});
+    }
+}
+
+void TestKidWindow::popUpsFollowThePageReachedDuringASlowLoad()
+{
+    // From a page of a site without pop-ups, a link to one with them, followed
+    // before the first page has finished.
+    web()->setRoute("nopop.example", "/slow.html",
+                    HttpReply::page("Slow", "<a id='l' href='" + kGames + "'>games</a><img src='/slow.png'>"));
+    web()->setRoute("nopop.example", "/slow.png", HttpReply::data("x", "image/png").withDelay(4000));
+    web()->setRoute("kids.example", "/games/moved.html", HttpReply::redirect("http://kids.example/games/pop.html"));
+    web()->setRoute("kids.example", "/games/slowpop.html",
+                    HttpReply::page("Slow pop", "<a id='l' href='/games/moved.html'>on</a><img src='/games/slow.png'>"));
+    web()->setRoute("kids.example", "/games/slow.png", HttpReply::data("x", "image/png").withDelay(4000));
+    HTMLViewer *view = m_window->HTMLViewer1();
+    view->loadURL("http://nopop.example/slow.html");
+    QVERIFY(waitUntil([&] { return view->pageTitle() == "Slow"; }));
+    view->page()->runJavaScript("document.getElementById('l').click();");
+    QVERIFY(waitUntil([&] { return view->pageTitle() == "Games"; }));
+    QCOMPARE(m_window->currURL, kGames);
+    KidWindowFixture::clearLog();
+    view->page()->runJavaScript("window.open('/games/slowpop.html')");
+    QVERIFY(waitUntil([] { return openPopups().size() == 1 && openPopups().first()->windowTitle() == "Slow pop"; }));
+    QCOMPARE(m_kid->seams->beeps, 0);
+
+    // The pop-up's own view begins each page it reaches, at its last address.
+    HTMLViewer *popupView = openPopups().first()->HTMLViewer1();
+    QVERIFY(popupView->page()->isLoading());
+    QSignalSpy begun(popupView, &HTMLViewer::DocumentBegin);
+    popupView->page()->runJavaScript("document.getElementById('l').click();");
+    QVERIFY(waitUntil([&] { return openPopups().first()->windowTitle() == "Pop"; }));
+    pntest::settle(200);
+    QCOMPARE(begun.size(), 1);
+    QCOMPARE(begun.first().at(0).toString(), QString("http://kids.example/games/pop.html"));
+    // Pages of the pop-up are not the opener's.
+    QCOMPARE(m_window->currURL, kGames);
 }
 
 void TestKidWindow::popups_data()

@@ -38,6 +38,8 @@ private slots:
     void refusedFramesShowInTheVerdict();
     void verdictLeavesTheHomePagePassAlone();
     void homePageAndUnjudgedLoadsLeaveThePageRecordAlone();
+    void pagesReachedDuringASlowLoadAreRecorded_data();
+    void pagesReachedDuringASlowLoadAreRecorded();
     void popUpsFollowTheOpenersSite_data();
     void popUpsFollowTheOpenersSite();
     void searchWordsArePercentEncoded();
@@ -220,6 +222,58 @@ void TestMainBrowsing::homePageAndUnjudgedLoadsLeaveThePageRecordAlone()
         QCOMPARE(main->txtURL()->text(), other);
         QCOMPARE(modPebblenook::currURL, QString("http://www.grownups.example/news.html"));
         QCOMPARE(modPebblenook::aURLS, history);
+    }
+}
+
+void TestMainBrowsing::pagesReachedDuringASlowLoadAreRecorded_data()
+{
+    QTest::addColumn<QString>("target"); // a link's address; empty: Home
+    QTest::addColumn<QString>("lands");  // the address recorded
+    QTest::newRow("link followed") << "http://www.storytime.example/tales/two.html"
+                                   << "http://www.storytime.example/tales/two.html";
+    QTest::newRow("link that redirects") << "http://www.storytime.example/tales/moved.html"
+                                         << "http://www.storytime.example/tales/two.html";
+    QTest::newRow("Home") << "" << "pnhomepage.html";
+}
+
+void TestMainBrowsing::pagesReachedDuringASlowLoadAreRecorded()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, lands);
+    const QString slow = "http://www.storytime.example/tales/slow.html";
+    fixture()->setRoute("www.storytime.example", "/tales/slow.html",
+                        HttpReply::page("Slow", "<a id='l' href='" + target + "'>next</a><img src='/pics/slow.png'>"));
+    fixture()->setRoute("www.storytime.example", "/pics/slow.png", HttpReply::data("x", "image/png").withDelay(4000));
+    fixture()->setRoute("www.storytime.example", "/tales/two.html", HttpReply::page("Two"));
+    fixture()->setRoute("www.storytime.example", "/tales/moved.html",
+                        HttpReply::redirect("http://www.storytime.example/tales/two.html"));
+    frmMain *main = m_program->openMain();
+    HTMLViewer *view = main->HTMLViewer1();
+    main->txtURL()->setText(slow);
+    main->cmdGo()->click();
+    QVERIFY(pntest::waitUntil([&] { return modPebblenook::currURL == slow && view->pageTitle() == "Slow"; }));
+    QVERIFY(view->page()->isLoading());
+    const QStringList history = modPebblenook::aURLS;
+
+    if (target.isEmpty())
+        main->menuItem("mnuHome")->trigger();
+    else
+        view->page()->runJavaScript("document.getElementById('l').click();");
+    QVERIFY(pntest::waitUntil([&] { return view->url() != QUrl(slow) && !view->page()->isLoading(); }));
+    pntest::settle(200);
+    QCOMPARE(modPebblenook::currURL, lands);
+    if (target.isEmpty()) {
+        QCOMPARE(main->txtURL()->text(), QString("http://www."));
+        QCOMPARE(modPebblenook::aURLS, history);
+        // Back on the home page, a new width rebuilds it.
+        main->showNormal();
+        QSignalSpy begun(view, &HTMLViewer::DocumentBegin);
+        main->resize(main->width() + 120, main->height() + 40);
+        QVERIFY(pntest::waitUntil([&] { return !begun.isEmpty(); }, 5000));
+        QVERIFY(modPebblenook::isHomePageUrl(begun.first().at(0).toString()));
+    } else {
+        QCOMPARE(main->txtURL()->text(), lands);
+        QCOMPARE(modPebblenook::aURLS, history + QStringList{lands});
     }
 }
 

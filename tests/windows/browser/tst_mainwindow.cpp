@@ -83,6 +83,7 @@ private slots:
     void toolbarDispatchByName();
     void menuDispatchShowsOneWindowEach();
     void fileCommandsKeepTheirShortcutsWhileTheMenuIsHidden();
+    void addressAndSearchFieldsTakeTextOfAnyLength();
     void addWebsiteAppendsOneRecord_data();
     void addWebsiteAppendsOneRecord();
     void addWebsiteRefusesTextTheListCannotCarry();
@@ -383,6 +384,21 @@ void TestMainWindow::fileCommandsKeepTheirShortcutsWhileTheMenuIsHidden()
 
     QTest::keyClick(main, Qt::Key_E, Qt::ControlModifier);
     QVERIFY(pntest::waitUntil([] { return frmSites::existing() && frmSites::existing()->isVisible(); }, 5000));
+}
+
+void TestMainWindow::addressAndSearchFieldsTakeTextOfAnyLength()
+{
+    frmMain *main = m_program->openMain();
+    const QString address = "http://www.storytime.example/tales/?q=" + QString(40000, u'a');
+    main->txtURL()->setText(address);
+    QCOMPARE(main->txtURL()->text(), address);
+    // Typed on after it, too.
+    main->txtURL()->end(false);
+    QTest::keyClicks(main->txtURL(), "bc");
+    QCOMPARE(main->txtURL()->text(), address + "bc");
+    const QString words(33000, u'w');
+    main->txtSearch()->setText(words);
+    QCOMPARE(main->txtSearch()->text(), words);
 }
 
 void TestMainWindow::addWebsiteAppendsOneRecord_data()

@@ -459,7 +459,15 @@ void TestFrmSettings::passwordPairStoresVerifierOnly()
     QCOMPARE(stored("txtPassword"), kAbsent); // confirmation still empty
     QTest::keyClicks(w->txtPassword(), QStringLiteral("hEDGEHOG"));
     QCOMPARE(w->imgPass()->backdrop(), v_1_0906());
-    QVERIFY(stored("txtPassword").startsWith(QStringLiteral("pbkdf2-sha256$")));
+    // Typing waits on no verifier: it is made once the password is committed.
+    QCOMPARE(stored("txtPassword"), kAbsent);
+    QTest::keyClick(w->txtPassword(), Qt::Key_Return);
+    const QString verifier = stored("txtPassword");
+    QVERIFY(verifier.startsWith(QStringLiteral("pbkdf2-sha256$")));
+    // Leaving the field after Return commits the same text: nothing is made again.
+    w->txtPassword1()->setFocus();
+    emit w->txtPassword()->editingFinished();
+    QCOMPARE(stored("txtPassword"), verifier);
 
     // The kid-mode exit accepts it in other letter case.
     QVERIFY(modExitPassword::checkExitPassword(QStringLiteral("HEDGEhog")));
@@ -486,16 +494,29 @@ void TestFrmSettings::passwordMismatchAndEmptyConfirmation()
 {
     modExitPassword::setExitPassword(QStringLiteral("Otter"));
     frmSettings *w = open();
+    const QString before = stored("txtPassword");
     QTest::keyClicks(w->txtPassword1(), QStringLiteral("Otter"));
     QTest::keyClicks(w->txtPassword(), QStringLiteral("O"));
-    QCOMPARE(stored("txtPassword"), QString()); // the fields differ: no password
     QCOMPARE(w->imgPass()->backdrop(), v_1_0907());
+    QCOMPARE(stored("txtPassword"), before); // nothing is stored while typing
+    emit w->txtPassword()->editingFinished();
+    QCOMPARE(stored("txtPassword"), QString()); // committed while the fields differ: no password
     QTest::keyClicks(w->txtPassword(), QStringLiteral("tter"));
+    QCOMPARE(w->imgPass()->backdrop(), v_1_0906());
+    QVERIFY(!modExitPassword::checkExitPassword(QStringLiteral("otter")));
+    // Closing the window commits what the fields hold.
+    w->close();
     QVERIFY(modExitPassword::checkExitPassword(QStringLiteral("otter")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w = open();
+    QTest::keyClicks(w->txtPassword1(), QStringLiteral("Otter"));
+    QTest::keyClicks(w->txtPassword(), QStringLiteral("Otter"));
+    emit w->txtPassword()->editingFinished();
 
     // Emptying the confirmation at once leaves the password as it is.
     w->txtPassword()->selectAll();
     QTest::keyClick(w->txtPassword(), Qt::Key_Delete);
+    emit w->txtPassword()->editingFinished();
     QVERIFY(modExitPassword::checkExitPassword(QStringLiteral("otter")));
     QCOMPARE(w->imgPass()->backdrop(), v_1_0906());
 }
