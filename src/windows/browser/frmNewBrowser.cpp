@@ -5,6 +5,7 @@
 #include "filter/TimeoutPage.h"
 #include "filter/modPebblenook.h"
 #include "windows/LockedEdges.h"
+#include "windows/WindowPlacement.h"
 #include "windows/browser/HTMLViewer.h"
 
 #include <QLabel>
@@ -38,6 +39,7 @@ void frmNewBrowser::Layout(QWidget *opener)
     if (opener)
         flags |= Qt::WindowStaysOnTopHint;
     setWindowFlags(flags);
+    windowPlacement::centreOnMainScreen(this);
 }
 
 void frmNewBrowser::CreateControls()

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -492,6 +493,9 @@ void TestKidWindow::popups()
     frmNewBrowser *popup = openPopups().first();
     QCOMPARE(popup->parentWidget(), m_window);
     QVERIFY(popup->windowFlags() & Qt::WindowStaysOnTopHint);
+    // In the middle of the main screen, not where the desktop would put it.
+    QVERIFY((popup->frameGeometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center())
+                .manhattanLength() <= 2);
     KidWindowFixture::clearLog();
     popup->HTMLViewer1()->loadURL(QStringLiteral("http://other.example/games"));
     QVERIFY(waitUntil([this] { return m_kid->seams->beeps == 1; }));

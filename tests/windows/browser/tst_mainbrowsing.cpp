@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 
 using pntest::HttpReply;
@@ -310,6 +311,13 @@ void TestMainBrowsing::popUpsFollowTheOpenersSite()
         }));
         QCOMPARE(m_program->seams->beeps, 0);
         QVERIFY(!MainWindowFixture::logText().contains("Blocked"));
+        // It stands in the middle of the main screen.
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *popup = qobject_cast<frmNewBrowser *>(w)) {
+                const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+                QVERIFY2((popup->frameGeometry().center() - centre).manhattanLength() <= 2,
+                         qPrintable(QString("%1,%2").arg(popup->frameGeometry().center().x()).arg(popup->frameGeometry().center().y())));
+            }
     } else {
         QVERIFY(pntest::waitUntil([&] { return m_program->seams->beeps == 1; }));
         pntest::settle(300);
