@@ -2,12 +2,62 @@
 
 #include "core/BundleFile.h"
 
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <atomic>
+
+namespace bundleTexts {
+
+namespace {
+
+struct StandIns {
+    QMutex mutex;
+    QHash<QString, QByteArray> bytes;
+    std::atomic<bool> any{false}; // the run's usual case: no look-up at all
+};
+
+StandIns &standIns()
+{
+    static StandIns all;
+    return all;
+}
+
+} // namespace
+
+void setStandIn(const QString &fileName, std::optional<QByteArray> bytes)
+{
+    StandIns &all = standIns();
+    QMutexLocker lock(&all.mutex);
+    if (bytes)
+        all.bytes.insert(fileName, *bytes);
+    else
+        all.bytes.remove(fileName);
+    all.any = !all.bytes.isEmpty();
+}
+
+std::optional<QByteArray> standIn(const QString &fileName)
+{
+    StandIns &all = standIns();
+    if (!all.any)
+        return std::nullopt;
+    QMutexLocker lock(&all.mutex);
+    const auto found = all.bytes.constFind(fileName);
+    if (found == all.bytes.cend())
+        return std::nullopt;
+    return *found;
+}
+
+} // namespace bundleTexts
+
 // Each accessor owns one BundleFile, created at its first call.
-#define PN_BUNDLE_DATA(accessor, file)                  \
-    QByteArray accessor()                                \
-    {                                                    \
-        static BundleFile entry(QStringLiteral(file));   \
-        return entry.bytes();                            \
+#define PN_BUNDLE_DATA(accessor, file)                                      \
+    QByteArray accessor()                                                    \
+    {                                                                        \
+        if (std::optional<QByteArray> standIn = bundleTexts::standIn(QStringLiteral(file))) \
+            return *standIn;                                                 \
+        static BundleFile entry(QStringLiteral(file));                       \
+        return entry.bytes();                                                \
     }
 
 PN_BUNDLE_DATA(HelpEN, "HelpEN.txt")

@@ -5,9 +5,23 @@
 // result, also at later calls (an empty result means the file was not shipped).
 
 #include <QByteArray>
+#include <QString>
+#include <optional>
 
 // Every accessor returns the file's bytes exactly as they are (a byte-order mark,
 // line endings and all); texts are UTF-8 and are decoded by the code that shows them.
+
+namespace bundleTexts {
+
+// For tests: the accessor of the bundle file fileName ("Localization.txt")
+// returns bytes in place of the file's content (the empty bytes: a file not
+// shipped) until the stand-in is taken away with std::nullopt.
+void setStandIn(const QString &fileName, std::optional<QByteArray> bytes);
+
+// The stand-in set for fileName, if any.
+std::optional<QByteArray> standIn(const QString &fileName);
+
+} // namespace bundleTexts
 
 // Texts.
 QByteArray HelpEN(); // "HelpEN.txt": the English help, in the language-file layout

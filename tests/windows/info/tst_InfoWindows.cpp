@@ -6,6 +6,7 @@
 #include "support/WebEngineTestMain.h"
 #include "windows/browser/EventLoopWait.h"
 
+#include "core/BundleTexts.h"
 #include "core/modDoLivery.h"
 #include "core/modLivery.h"
 #include "core/modPrefsStore.h"
@@ -86,6 +87,8 @@ private slots:
 
     void cleanup()
     {
+        bundleTexts::setStandIn(QStringLiteral("Localization.txt"), std::nullopt);
+        setTranslationHost(QString());
         for (QWidget *w : {static_cast<QWidget *>(frmAbout::existing()), static_cast<QWidget *>(frmLangs::existing()),
                            static_cast<QWidget *>(frmHelp::existing()),
                            static_cast<QWidget *>(frmAgreement::existing())})
@@ -241,6 +244,82 @@ private slots:
         run(QStringLiteral("document.querySelector('a[href]').click()"));
         QVERIFY(pntest::waitUntil([&] { return run(QStringLiteral("window.scrollY")).toInt() > 1000; }, 5000));
         QCOMPARE(help->HTMLViewer1()->url().adjusted(QUrl::RemoveFragment), QUrl::fromLocalFile(help->fTempHelp()));
+    }
+
+    // A build that ships no translations: the help comes from a downloaded
+    // "Help.xml", from a download the parent agrees to, or, in English, from
+    // the built-in English help.
+    void helpFromItsOtherSources_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("helpFile"); // "Help.xml" already in the program folder; "" for none
+        QTest::addColumn<int>("answer");       // to the download question: -1 not asked, 0 Cancel, 1 OK
+        QTest::addColumn<QString>("reply");    // the service's answer to the download
+        QTest::addColumn<QString>("page");     // a text of the page shown; "" for no page
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");  // the message shown, "" for none
+
+        const QString germanHelp = QStringLiteral(
+            "<LANGUAGE_GROUP><LANGUAGE_NAME>German - Deutsch</LANGUAGE_NAME><TRANSLATION_ITEMS>"
+            "<h1>Willkommen</h1>Heruntergeladene Hilfe</TRANSLATION_ITEMS></LANGUAGE_GROUP>");
+        QTest::newRow("downloaded Help.xml") << kGerman << germanHelp << -1 << "" << "Heruntergeladene Hilfe"
+                                             << "Hilfe" << "";
+        QTest::newRow("English, built in") << kEnglish << "" << -1 << "" << "Table of Contents" << "Help" << "";
+        QTest::newRow("download declined") << kGerman << "" << 0 << "" << "" << "Help" << "";
+        QTest::newRow("download accepted") << kGerman << "" << 1 << germanHelp << "Heruntergeladene Hilfe"
+                                           << "Hilfe" << "";
+        QTest::newRow("download is no help file")
+            << kGerman << "" << 1 << "<html><body>Service closed</body></html>" << "" << "Help"
+            << "\"Help.xml\" was not updated (the reply is not a help file); the previous file was kept.";
+    }
+
+    void helpFromItsOtherSources()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, helpFile);
+        QFETCH(int, answer);
+        QFETCH(QString, reply);
+        QFETCH(QString, page);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        strLang = language;
+        createLanguageFiles();
+        LoadLang(strLang);
+        bundleTexts::setStandIn(QStringLiteral("Localization.txt"), QByteArray());
+        const QString helpPath = home->programFile(QStringLiteral("Help.xml"));
+        QFile::remove(helpPath);
+        if (!helpFile.isEmpty()) {
+            QFile file(helpPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(helpFile.toUtf8());
+        }
+        pntest::HttpFixture *service = pntest::webFixture();
+        service->clearRoutes();
+        service->clearRequests();
+        service->setRoute(QStringLiteral("*"), QStringLiteral("/view.asp"), pntest::HttpReply::html(reply.toUtf8()));
+        setTranslationHost(QStringLiteral("127.0.0.1:%1").arg(service->port()));
+        if (answer >= 0)
+            seams->answerNext(answer == 1);
+
+        frmHelp *help = frmHelp::instance();
+        QSignalSpy loaded(help->HTMLViewer1(), &QWebEngineView::loadFinished);
+        help->show();
+        QCOMPARE(seams->questions.size(), answer >= 0 ? 1 : 0);
+        if (answer >= 0)
+            QCOMPARE(seams->questions.first(), getCaption(QStringLiteral("MSG_HELPDL")));
+        QCOMPARE(service->requestsTo(QStringLiteral("127.0.0.1"), QStringLiteral("/view.asp")).size(),
+                 answer == 1 ? 1 : 0);
+        QCOMPARE(help->windowTitle(), title);
+        QCOMPARE(seams->messages, message.isEmpty() ? QStringList() : QStringList{message});
+        if (page.isEmpty()) {
+            QVERIFY(help->fTempHelp().isEmpty());
+            QCOMPARE(QFile::exists(helpPath), !helpFile.isEmpty());
+            return;
+        }
+        QVERIFY(loaded.wait(20000));
+        const QString text = pageText(help->HTMLViewer1());
+        QVERIFY2(text.contains(page), qPrintable(text.left(300)));
+        QVERIFY(QFile::exists(helpPath) || answer < 0);
     }
 
 private:
