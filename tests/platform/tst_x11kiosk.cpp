@@ -4,6 +4,7 @@
 
 #include "filter/MacKioskMode.h"
 #include "platform/X11KioskBackend.h"
+#include "support/WindowManager.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -14,14 +15,6 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
-
-#include <csignal>
-#include <cstdlib>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
@@ -153,47 +146,9 @@ void tst_X11Kiosk::mode3WithoutWindowFails()
     QCOMPARE(MacKioskMode::Error, QStringLiteral("SetSystemUIMode failed. Error code: -50"));
 }
 
-namespace {
-
-// Full screen and "above" are window-manager states, so the test runs one. It
-// starts before the application connects to the display: Qt looks for a window
-// manager once, when it connects.
-class WindowManager {
-public:
-    WindowManager()
-    {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            return;
-        char name[] = "openbox";
-        char option[] = "--sm-disable";
-        char *argv[] = {name, option, nullptr};
-        if (posix_spawnp(&m_pid, name, nullptr, nullptr, argv, environ) != 0) {
-            m_pid = -1;
-            return;
-        }
-        for (int i = 0; i < 100; ++i) {
-            if (std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0)
-                return;
-            usleep(100 * 1000);
-        }
-    }
-    ~WindowManager()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-private:
-    pid_t m_pid = -1;
-};
-
-} // namespace
-
 int main(int argc, char **argv)
 {
-    WindowManager windowManager;
+    pntest::WindowManager windowManager; // before the application connects to the display
     QApplication app(argc, argv);
     tst_X11Kiosk test;
     QTEST_SET_MAIN_SOURCE_PATH

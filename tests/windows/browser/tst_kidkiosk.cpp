@@ -5,6 +5,7 @@
 
 #include "KidWindowFixture.h"
 #include "support/WebFixture.h"
+#include "support/WindowManager.h"
 
 #include "platform/X11KioskBackend.h"
 #include "windows/info/frmAbout.h"
@@ -18,14 +19,6 @@
 #include <QProcess>
 #include <QTest>
 #include <QWindow>
-
-#include <csignal>
-#include <cstdlib>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char **environ;
 
 using pntest::HttpReply;
 using pntest::KidWindowFixture;
@@ -73,37 +66,6 @@ QList<WId> managedWindows()
     return ids;
 }
 
-// openbox for the run of the test, started before the application connects.
-class WindowManager {
-public:
-    WindowManager()
-    {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            return;
-        char name[] = "openbox";
-        char option[] = "--sm-disable";
-        char *argv[] = {name, option, nullptr};
-        if (posix_spawnp(&m_pid, name, nullptr, nullptr, argv, environ) != 0) {
-            m_pid = -1;
-            return;
-        }
-        for (int i = 0; i < 100; ++i) {
-            if (std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0)
-                return;
-            usleep(100 * 1000);
-        }
-    }
-    ~WindowManager()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-private:
-    pid_t m_pid = -1;
-};
 
 } // namespace
 
@@ -225,7 +187,7 @@ void TestKidKiosk::parentWindowsLeaveTheDesktop()
 
 int main(int argc, char *argv[])
 {
-    WindowManager windowManager;
+    pntest::WindowManager windowManager; // before the application connects to the display
     pntest::WebEngineProxySetup proxySetup;
     if (!proxySetup.isValid())
         return 1;
