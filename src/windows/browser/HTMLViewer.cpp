@@ -220,8 +220,8 @@ bool HTMLViewer::raiseCancelLoad(const QUrl &url, bool isMainFrame, QWebEnginePa
     const bool cancel = m_cancelLoad ? m_cancelLoad(urlText(url), isMainFrame, byChild) : false;
     if (!isMainFrame && cancel)
         m_childFrameNavigation = false;
-    // A redirect belongs to a load whose start was already reported; its end is
-    // reported too, cancelled or not.
+    // A redirect continues a navigation already asked about; the end of that
+    // load is reported, cancelled or not.
     if (isMainFrame && !isRedirect) {
         if (cancel) {
             m_vetoedUrl = url;
