@@ -37,6 +37,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <limits>
 
 namespace {
@@ -426,6 +427,14 @@ void frmMain::Event_Open()
 void frmMain::maximise()
 {
     m_openingMaximised = true;
+    // The window opens at the size it is about to take, so that what is laid
+    // out for that size (the home page) is laid out once; a window manager
+    // that maximises it may still take its frame off.
+    if (QScreen *screen = this->screen(); screen && !isVisible()) {
+        create();
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        setGeometry(screen->availableGeometry().marginsRemoved(frame));
+    }
     showMaximized();
     // A window manager may drop the state the window was mapped with (openbox
     // does); it is asked once more while the window opens (changeEvent).
