@@ -3,6 +3,7 @@
 
 #include "support/WebEngineTestMain.h"
 #include "KidWindowFixture.h"
+#include "FrameReady.h"
 
 #include "core/ExitPassword.h"
 #include "filter/KidNavigation.h"
@@ -293,18 +294,17 @@ void TestKidWindow::childsNavigationInsideAForeignFrameIsJudged()
     const QString framed = QStringLiteral("http://kids.example/games/framed.html");
     web()->setRoute("kids.example", "/games/framed.html",
                     HttpReply::page("Framed", "<iframe src='http://video.example/embed/widget' style='position:fixed;"
-                                              "left:0;top:0;width:100%;height:100%;border:0'></iframe>"));
-    web()->setRoute("video.example", "/embed/widget", HttpReply::page("Widget", inside));
+                                              "left:0;top:0;width:100%;height:100%;border:0'></iframe>"
+                                              + pntest::kFrameClickListener));
+    web()->setRoute("video.example", "/embed/widget", HttpReply::page("Widget", inside + pntest::kFrameClickSender));
     web()->setRoute("kids.example", "/games/out.html", HttpReply::redirect("http://other.example/browse/anything"));
     HTMLViewer *view = m_window->HTMLViewer1();
     QVERIFY(loadAndWait(view, framed));
-    QVERIFY(web()->waitForRequest("video.example", "/embed/widget"));
-    pntest::settle(500); // the frame's document is laid out
-    KidWindowFixture::clearLog();
-
     QWidget *pageWidget = view->focusProxy();
     QVERIFY(pageWidget);
-    QTest::mouseClick(pageWidget, Qt::LeftButton, {}, QPoint(100, 100));
+    KidWindowFixture::clearLog();
+
+    QVERIFY(pntest::clickUntilFrameAnswers(pageWidget, view->page(), QPoint(100, 100)));
     waitUntil([&] { return KidWindowFixture::logLines().size() >= lines.size(); }, 3000);
     pntest::settle(300);
     QCOMPARE(KidWindowFixture::logLines(), lines);

@@ -2,6 +2,7 @@
 // line, advertising servers, the current page and history, pop-ups, search and
 // the home page.
 
+#include "FrameReady.h"
 #include "MainWindowFixture.h"
 #include "support/WebEngineTestMain.h"
 
@@ -157,27 +158,31 @@ void TestMainBrowsing::advertisingPagesAreCancelledAndLeaveNoTrace()
 
 void TestMainBrowsing::refusedFramesShowInTheVerdict()
 {
-    // A frame the page test takes for a page, and one the user opens by a link
-    // inside a frame of another site: both would have been refused, both load.
+    // A frame the page test takes for a page, and one the user opens inside a
+    // frame of another site (a form sent): both would have been refused, both load.
     const QString framed = "http://www.storytime.example/tales/framed.html";
     fixture()->setRoute("www.storytime.example", "/tales/framed.html",
                         HttpReply::page("Framed", "<iframe src='http://www.grownups.example/news.html'></iframe>"
                                                   "<iframe src='http://video.example/embed/widget' style='position:"
-                                                  "fixed;left:0;top:0;width:100%;height:100%;border:0'></iframe>"));
+                                                  "fixed;left:0;top:0;width:100%;height:100%;border:0'></iframe>"
+                                                  + pntest::kFrameClickListener));
     fixture()->setRoute("video.example", "/embed/widget",
-                        HttpReply::page("Widget", "<a href='http://other.example/browse/anything' style='position:fixed;"
-                                                  "left:0;top:0;width:100%;height:100%;display:block'>more</a>"));
-    fixture()->setRoute("other.example", "/browse/anything", HttpReply::page("Anything"));
+                        HttpReply::page("Widget", "<form action='http://other.example/search'><input type=hidden "
+                                                  "name=q value=x><input type=submit value=go style='position:fixed;"
+                                                  "left:0;top:0;width:100%;height:100%'></form>"
+                                                  + pntest::kFrameClickSender));
+    fixture()->setRoute("other.example", "/search", HttpReply::page("Found"));
     frmMain *main = openAt(framed);
     QVERIFY(main);
-    QVERIFY(fixture()->waitForRequest("video.example", "/embed/widget"));
-    pntest::settle(500);
-    QCOMPARE(main->txtStatus()->text(), QString("Would have rejected frame: http://www.grownups.example/news.html"
-                                                " - Reason: Not in Allowed List"));
+    QVERIFY(pntest::waitUntil([&] {
+        return main->txtStatus()->text() == "Would have rejected frame: http://www.grownups.example/news.html"
+                                            " - Reason: Not in Allowed List";
+    }, 5000));
 
-    QTest::mouseClick(main->HTMLViewer1()->focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
-    QVERIFY(fixture()->waitForRequest("other.example", "/browse/anything"));
-    QCOMPARE(main->txtStatus()->text(), QString("Would have rejected frame: http://other.example/browse/anything"
+    QWidget *pageWidget = main->HTMLViewer1()->focusProxy();
+    QVERIFY(pntest::clickUntilFrameAnswers(pageWidget, main->HTMLViewer1()->page(), QPoint(100, 100)));
+    QVERIFY(fixture()->waitForRequest("other.example", "/search"));
+    QCOMPARE(main->txtStatus()->text(), QString("Would have rejected frame: http://other.example/search?q=x"
                                                 " - Reason: Not in Allowed List"));
     QCOMPARE(main->HTMLViewer1()->url(), QUrl(framed));
 }
