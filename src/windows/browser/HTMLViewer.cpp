@@ -3,6 +3,7 @@
 #include "windows/browser/BrowserProfile.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QStringList>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -52,11 +53,28 @@ HTMLViewerPage::HTMLViewerPage(HTMLViewer *view)
 {
 }
 
-void HTMLViewerPage::detach()
+void HTMLViewerPage::release()
 {
     m_detached = true;
     setAudioMuted(true);
     triggerAction(Stop);
+    if (m_openDialogs == 0)
+        deleteLater();
+}
+
+template <class F>
+auto HTMLViewerPage::inDialog(F &&dialog)
+{
+    struct Guard {
+        HTMLViewerPage *page;
+        ~Guard()
+        {
+            if (--page->m_openDialogs == 0 && page->m_detached)
+                page->deleteLater();
+        }
+    } guard{this};
+    ++m_openDialogs;
+    return dialog();
 }
 
 bool HTMLViewerPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
@@ -76,7 +94,7 @@ QWebEnginePage *HTMLViewerPage::createWindow(WebWindowType)
 void HTMLViewerPage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg)
 {
     if (!m_detached)
-        QWebEnginePage::javaScriptAlert(securityOrigin, msg);
+        inDialog([&] { QWebEnginePage::javaScriptAlert(securityOrigin, msg); });
 }
 
 bool HTMLViewerPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
@@ -86,7 +104,7 @@ bool HTMLViewerPage::javaScriptConfirm(const QUrl &securityOrigin, const QString
     // The child's windows never ask whether to leave a page: the page is left.
     if (m_view->isLockedDown() && isUnloadQuestion(msg))
         return true;
-    return QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
+    return inDialog([&] { return QWebEnginePage::javaScriptConfirm(securityOrigin, msg); });
 }
 
 bool HTMLViewerPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
@@ -94,15 +112,15 @@ bool HTMLViewerPage::javaScriptPrompt(const QUrl &securityOrigin, const QString 
 {
     if (m_detached)
         return false;
-    return QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
+    return inDialog([&] { return QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result); });
 }
 
 QStringList HTMLViewerPage::chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
                                         const QStringList &acceptedMimeTypes)
 {
-    if (m_view->isLockedDown())
+    if (m_detached || m_view->isLockedDown())
         return {};
-    return QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes);
+    return inDialog([&] { return QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes); });
 }
 
 // ---- HTMLViewer --------------------------------------------------------------
@@ -126,11 +144,26 @@ void HTMLViewer::attachPage()
         m_page->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
 }
 
+void HTMLViewer::releasePage()
+{
+    // The page's own dialogs (its messages and questions, shown over this
+    // view) close with it, and are no longer this view's to delete: each
+    // belongs to the call that shows it.
+    const QList<QDialog *> dialogs = findChildren<QDialog *>(Qt::FindDirectChildrenOnly);
+    for (QDialog *dialog : dialogs) {
+        dialog->reject();
+        dialog->setParent(nullptr, dialog->windowFlags());
+    }
+    disconnect(m_page, nullptr, this, nullptr);
+    // Destroying a page does not run its beforeunload handlers.
+    m_page->setParent(nullptr);
+    m_page->release();
+    m_page = nullptr;
+}
+
 void HTMLViewer::dropPage()
 {
-    HTMLViewerPage *old = m_page;
-    disconnect(old, nullptr, this, nullptr);
-    old->detach();
+    releasePage();
     m_vetoedUrl.clear();
     m_swallowedEnd.clear();
     m_childFrameNavigation = false;
@@ -138,18 +171,16 @@ void HTMLViewer::dropPage()
     m_pendingUrl.clear();
     m_markAtRequest = {};
     attachPage();
-    // Destroying the page does not run its beforeunload handlers. It goes once
-    // the engine's event that may be running now has returned; until then it
-    // can do nothing.
-    old->deleteLater();
 }
 
 HTMLViewer::~HTMLViewer()
 {
     // The page goes before the view's own teardown, while the view still exists.
-    disconnect(m_page, nullptr, this, nullptr);
+    HTMLViewerPage *page = m_page;
     setPage(nullptr);
-    delete m_page;
+    releasePage();
+    // A page with no dialog open goes now, with its view (and before the profile).
+    QCoreApplication::sendPostedEvents(page, QEvent::DeferredDelete);
 }
 
 QString HTMLViewer::urlText(const QUrl &url)

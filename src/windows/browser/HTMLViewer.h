@@ -41,8 +41,10 @@ class HTMLViewerPage : public QWebEnginePage {
 public:
     explicit HTMLViewerPage(HTMLViewer *view);
 
-    // Cuts the page off from its view for good: it loads, opens and asks nothing more.
-    void detach();
+    // Cuts the page off from its view for good (it loads, opens and asks
+    // nothing more) and deletes it once no dialog of its own is open: a page
+    // must not go while the engine is inside one of its calls.
+    void release();
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -55,8 +57,13 @@ protected:
                           QString *result) override;
 
 private:
+    // Runs one of the page's dialogs; a released page goes when the last one returns.
+    template <class F>
+    auto inDialog(F &&dialog);
+
     HTMLViewer *m_view;
     bool m_detached = false;
+    int m_openDialogs = 0;
 };
 
 class HTMLViewer : public QWebEngineView, public BrowserView {
@@ -117,6 +124,7 @@ signals:
 private:
     friend class HTMLViewerPage;
     void attachPage();
+    void releasePage();
     bool raiseCancelLoad(const QUrl &url, bool isMainFrame, QWebEnginePage::NavigationType type);
     QWebEnginePage *raiseNewWindow();
     void onLoadingChanged(const QWebEngineLoadingInfo &info);

@@ -123,6 +123,8 @@ private slots:
     void timeLimit();
     void timeLimitIsNotKeptByUnloadQuestion();
     void timeoutPageIsCheckedUntilItShows();
+    void timeLimitEndsThePagesDialogs();
+    void popupClosesOverItsPagesDialog();
     void unloadQuestionNeverShown();
     void exitWithPassword();
     void exitWithoutPassword();
@@ -159,6 +161,9 @@ void TestKidWindow::init()
     web()->setRoute("kids.example", "/games/go.html", HttpReply::redirect("http://other.example/x.html"));
     web()->setRoute("nopop.example", "/index.html", HttpReply::page("No pop-ups"));
     web()->setRoute("kids.example", "/games/stay.html", HttpReply::page("Stay", kStayBody));
+    web()->setRoute("kids.example", "/games/alert.html",
+                    HttpReply::page("Alert", "<script>setTimeout(function () { for (;;) alert('still here'); }, 300);"
+                                             "</script>"));
     web()->setRoute("*", "*", HttpReply::page("Elsewhere"));
     m_kid.emplace();
     m_window = m_kid->startKidMode();
@@ -663,6 +668,73 @@ void TestKidWindow::timeoutPageIsCheckedUntilItShows()
     QVERIFY(waitUntil([&] {
         return view->page()->renderProcessPid() > 0 && view->page()->renderProcessPid() != renderer && shows();
     }, 8000));
+}
+
+void TestKidWindow::timeLimitEndsThePagesDialogs()
+{
+    m_kid.reset();
+    m_kid.emplace();
+    KidWindowFixture::setUserSetting(QStringLiteral("chkTimeout"), QStringLiteral("True"));
+    KidWindowFixture::setUserSetting(QStringLiteral("txtTimeout"), QStringLiteral("30"));
+    m_kid->seams->setNow(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
+    m_window = m_kid->startKidMode();
+    QVERIFY(m_window);
+    HTMLViewer *view = m_window->HTMLViewer1();
+
+    // Time runs out while the page holds its own message on screen; the page
+    // shows it again and again once it is closed.
+    int dialogs = 0;
+    QTimer watch;
+    watch.setInterval(20);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (++dialogs == 1) {
+            m_kid->seams->advance(1800);
+            m_window->timTimeout_Action();
+        } else {
+            box->reject();
+        }
+    });
+    watch.start();
+    view->loadURL(QStringLiteral("http://kids.example/games/alert.html"));
+    QVERIFY(waitUntil([view] {
+        return modPebblenook::isTimeoutPageUrl(HTMLViewer::urlText(view->url())) && !view->page()->isLoading()
+            && view->pageTitle().endsWith(QLatin1String(" Timeout"));
+    }, 8000));
+    pntest::settle(500);
+    // The message went with the page, and nothing of the page came back.
+    QCOMPARE(dialogs, 1);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestKidWindow::popupClosesOverItsPagesDialog()
+{
+    QVERIFY(loadAndWait(m_window->HTMLViewer1(), kGames));
+    m_window->HTMLViewer1()->page()->runJavaScript(QStringLiteral("window.open('/games/alert.html')"));
+    QVERIFY(waitUntil([] { return openPopups().size() == 1; }));
+    QPointer<frmNewBrowser> popup(openPopups().first());
+
+    // The pop-up closes (as it does when time is up) while its page shows a message.
+    int dialogs = 0;
+    QTimer watch;
+    watch.setInterval(20);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (++dialogs == 1 && popup)
+            popup->close();
+        else
+            box->reject();
+    });
+    watch.start();
+    QVERIFY(waitUntil([&] { return !popup; }, 8000));
+    pntest::settle(500);
+    QCOMPARE(dialogs, 1);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(m_window->isVisible());
 }
 
 void TestKidWindow::unloadQuestionNeverShown()
