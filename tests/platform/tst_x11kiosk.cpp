@@ -16,24 +16,7 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace {
-
-// The value of one property of a window (or of the root window) as xprop prints it.
-QString xprop(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xprop"), args);
-    if (!p.waitForFinished(5000))
-        return QString();
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
-QString netWmState(QWidget *w)
-{
-    return xprop({QStringLiteral("-id"), QString::number(w->winId()), QStringLiteral("_NET_WM_STATE")});
-}
-
-} // namespace
+using pntest::netWmState;
 
 class tst_X11Kiosk : public QObject {
     Q_OBJECT
@@ -49,7 +32,7 @@ void tst_X11Kiosk::initTestCase()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X server (run under xvfb-run)");
-    if (!xprop({QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains(QLatin1String("window id")))
+    if (!pntest::windowManagerRunning())
         QSKIP("no window manager is running");
 }
 

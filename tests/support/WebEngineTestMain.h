@@ -4,6 +4,7 @@
 
 #include "HttpFixture.h"
 #include "WebFixture.h"
+#include "WindowManager.h"
 
 #include <QApplication>
 #include <QTest>
@@ -12,9 +13,10 @@
 // exists, then runs the QTest object. In the tests, pntest::webFixture() is the
 // fixture: every http address (http://kids.example/, http://127.0.0.1/ ...)
 // loaded by a web view arrives there in proxy form.
-#define PN_WEBENGINE_TEST_MAIN(TestObject)                                  \
+#define PN_WEBENGINE_TEST_MAIN_WITH(TestObject, Prelude)                    \
     int main(int argc, char *argv[])                                        \
     {                                                                       \
+        Prelude                                                             \
         pntest::WebEngineProxySetup pnProxySetup;                           \
         if (!pnProxySetup.isValid())                                        \
             return 1;                                                       \
@@ -32,3 +34,10 @@
         pntest::setWebFixture(nullptr);                                     \
         return result;                                                      \
     }
+
+#define PN_WEBENGINE_TEST_MAIN(TestObject) PN_WEBENGINE_TEST_MAIN_WITH(TestObject, )
+
+// The same under a window manager of the test's own (see WindowManager.h),
+// started before the application connects to the display.
+#define PN_WEBENGINE_TEST_MAIN_UNDER_WINDOW_MANAGER(TestObject)                \
+    PN_WEBENGINE_TEST_MAIN_WITH(TestObject, pntest::WindowManager pnWindowManager;)

@@ -3,6 +3,11 @@
 // main() before QApplication: Qt looks for a window manager once, when it
 // connects to the display. Without a display it does nothing.
 
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 #include <QtGlobal>
 
 #include <csignal>
@@ -49,5 +54,41 @@ public:
 private:
     pid_t m_pid = -1;
 };
+
+// What xprop prints for `args` ("" when it does not answer).
+inline QString xprop(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xprop"), args);
+    if (!p.waitForFinished(5000))
+        return QString();
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// The window's _NET_WM_STATE as xprop prints it.
+inline QString netWmState(QWidget *w)
+{
+    return xprop({QStringLiteral("-id"), QString::number(w->winId()), QStringLiteral("_NET_WM_STATE")});
+}
+
+// The windows a list property of the root window names (_NET_CLIENT_LIST,
+// _NET_CLIENT_LIST_STACKING: the latter from the bottom of the stack to its top).
+inline QList<WId> rootWindowList(const char *property)
+{
+    const QString text = xprop({QStringLiteral("-root"), QString::fromLatin1(property)});
+    QList<WId> ids;
+    const qsizetype hash = text.indexOf(u'#');
+    if (hash < 0)
+        return ids;
+    for (const QString &part : text.mid(hash + 1).split(u',', Qt::SkipEmptyParts))
+        ids << part.trimmed().toULongLong(nullptr, 16);
+    return ids;
+}
+
+// Whether a window manager has announced itself on the display.
+inline bool windowManagerRunning()
+{
+    return xprop({QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains(QLatin1String("window id"));
+}
 
 } // namespace pntest

@@ -5,6 +5,7 @@
 
 #include "KidWindowFixture.h"
 #include "support/WebFixture.h"
+#include "support/WebEngineTestMain.h"
 #include "support/WindowManager.h"
 
 #include "platform/X11KioskBackend.h"
@@ -22,50 +23,22 @@
 
 using pntest::HttpReply;
 using pntest::KidWindowFixture;
+using pntest::netWmState;
 using pntest::waitUntil;
 
 namespace {
 
-QString xprop(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xprop"), args);
-    if (!p.waitForFinished(5000))
-        return QString();
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
-QString netWmState(QWidget *w)
-{
-    return xprop({QStringLiteral("-id"), QString::number(w->winId()), QStringLiteral("_NET_WM_STATE")});
-}
-
 // Client windows from the bottom of the stack to its top, as the window manager keeps them.
 QList<WId> stacking()
 {
-    const QString text = xprop({QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
-    QList<WId> ids;
-    const qsizetype hash = text.indexOf(u'#');
-    if (hash < 0)
-        return ids;
-    for (const QString &part : text.mid(hash + 1).split(u',', Qt::SkipEmptyParts))
-        ids << part.trimmed().toULongLong(nullptr, 16);
-    return ids;
+    return pntest::rootWindowList("_NET_CLIENT_LIST_STACKING");
 }
 
 // The client windows the window manager manages (mapped ones only).
 QList<WId> managedWindows()
 {
-    const QString text = xprop({QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")});
-    QList<WId> ids;
-    const qsizetype hash = text.indexOf(u'#');
-    if (hash < 0)
-        return ids;
-    for (const QString &part : text.mid(hash + 1).split(u',', Qt::SkipEmptyParts))
-        ids << part.trimmed().toULongLong(nullptr, 16);
-    return ids;
+    return pntest::rootWindowList("_NET_CLIENT_LIST");
 }
-
 
 } // namespace
 
@@ -83,7 +56,7 @@ void TestKidKiosk::initTestCase()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X server (run under xvfb-run)");
-    if (!xprop({QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains(QLatin1String("window id")))
+    if (!pntest::windowManagerRunning())
         QSKIP("no window manager is running");
     installX11KioskBackend([] { return static_cast<QWidget *>(frmBrowser::existing()); });
 }
@@ -185,23 +158,5 @@ void TestKidKiosk::parentWindowsLeaveTheDesktop()
     frmAbout::existing()->close();
 }
 
-int main(int argc, char *argv[])
-{
-    pntest::WindowManager windowManager; // before the application connects to the display
-    pntest::WebEngineProxySetup proxySetup;
-    if (!proxySetup.isValid())
-        return 1;
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    pntest::HttpFixture fixture(proxySetup.takeListener());
-    pntest::setWebFixture(&fixture);
-    int result = 0;
-    {
-        TestKidKiosk test;
-        QTEST_SET_MAIN_SOURCE_PATH
-        result = QTest::qExec(&test, argc, argv);
-    }
-    pntest::setWebFixture(nullptr);
-    return result;
-}
+PN_WEBENGINE_TEST_MAIN_UNDER_WINDOW_MANAGER(TestKidKiosk)
 #include "tst_kidkiosk.moc"

@@ -4,6 +4,7 @@
 
 #include "MainWindowFixture.h"
 #include "support/WebFixture.h"
+#include "support/WebEngineTestMain.h"
 #include "support/WindowManager.h"
 
 #include "windows/info/frmSplash.h"
@@ -15,19 +16,6 @@
 
 using pntest::MainWindowFixture;
 using pntest::waitUntil;
-
-namespace {
-
-QString xprop(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xprop"), args);
-    if (!p.waitForFinished(5000))
-        return QString();
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
-} // namespace
 
 class TestMainWindowManager : public QObject
 {
@@ -42,7 +30,7 @@ void TestMainWindowManager::initTestCase()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X server (run under xvfb-run)");
-    if (!xprop({QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains(QLatin1String("window id")))
+    if (!pntest::windowManagerRunning())
         QSKIP("no window manager is running");
 }
 
@@ -67,7 +55,7 @@ void TestMainWindowManager::opensMaximisedWhenTheSplashHandsOver()
     // The window manager keeps it maximised: it stays so.
     pntest::settle(1500);
     QVERIFY(fills());
-    const QString state = xprop({"-id", QString::number(main->winId()), "_NET_WM_STATE"});
+    const QString state = pntest::netWmState(main);
     QVERIFY2(state.contains("_NET_WM_STATE_MAXIMIZED_VERT") && state.contains("_NET_WM_STATE_MAXIMIZED_HORZ"),
              qPrintable(state));
 
@@ -78,23 +66,5 @@ void TestMainWindowManager::opensMaximisedWhenTheSplashHandsOver()
     QVERIFY(main->screen()->grabWindow(0).save(folder + "/main-window-desktop.png"));
 }
 
-int main(int argc, char *argv[])
-{
-    pntest::WindowManager windowManager;
-    pntest::WebEngineProxySetup proxySetup;
-    if (!proxySetup.isValid())
-        return 1;
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    pntest::HttpFixture fixture(proxySetup.takeListener());
-    pntest::setWebFixture(&fixture);
-    int result = 0;
-    {
-        TestMainWindowManager test;
-        QTEST_SET_MAIN_SOURCE_PATH
-        result = QTest::qExec(&test, argc, argv);
-    }
-    pntest::setWebFixture(nullptr);
-    return result;
-}
+PN_WEBENGINE_TEST_MAIN_UNDER_WINDOW_MANAGER(TestMainWindowManager)
 #include "tst_mainwindowmanager.moc"
