@@ -29,16 +29,9 @@ bool isOneOf(QStringView text, const std::array<QStringView, N> &list)
     return false;
 }
 
-} // namespace
-
-bool isURLHistoryWorthy(const QString &url, const QString &domain)
+// The page test proper, for an http or https address.
+bool judgesAsPage(const QString &url, const detail::UrlParts &parts)
 {
-    Q_UNUSED(domain) // every caller passes the empty text, which takes no part
-
-    if (!detail::isWebScheme(url))
-        return false;
-
-    const detail::UrlParts &parts = detail::partsOfUrl(url);
     const QString &d = parts.domain;
 
     // The lower-case text answers every question below the same way, as long
@@ -62,6 +55,22 @@ bool isURLHistoryWorthy(const QString &url, const QString &domain)
     if (isOneOf(label, advertisingLabels))
         return false;
     return label.size() <= longestPageLabel;
+}
+
+} // namespace
+
+bool isURLHistoryWorthy(const QString &url, const QString &domain)
+{
+    Q_UNUSED(domain) // every caller passes the empty text, which takes no part
+
+    if (!detail::isWebScheme(url))
+        return false;
+
+    // The answer depends on the text alone: it is kept with the address's parts.
+    const detail::UrlParts &parts = detail::partsOfUrl(url);
+    if (parts.historyWorthy < 0)
+        parts.historyWorthy = judgesAsPage(url, parts) ? 1 : 0;
+    return parts.historyWorthy == 1;
 }
 
 } // namespace modPebblenook

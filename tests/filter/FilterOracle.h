@@ -1,0 +1,151 @@
+#pragma once
+// The URL filter and the pop-up rule exactly as their algorithms are written:
+// every judgement scans every record from the first slot, computes the pieces
+// of each address it reaches, and stores the lower-case address back into the
+// record. Nothing is remembered between judgements. The program's compiled
+// filter must give the same verdicts, reasons and record addresses.
+
+#include "core/modUsefulFunctions.h"
+#include "filter/clsWebsite.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace filtertest {
+
+struct OracleState {
+    QList<std::optional<clsWebsite>> sites; // an empty optional is an empty slot
+    QString reasonKey;                      // the reason key set last; "" when none was set
+    bool loadingHomePage = false;
+};
+
+namespace oracle {
+
+inline bool same(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+inline bool isWebScheme(const QString &url)
+{
+    if (!url.contains(u':'))
+        return false;
+    const QString scheme = url.section(u':', 0, 0);
+    return same(scheme, QStringLiteral("http")) || same(scheme, QStringLiteral("https"));
+}
+
+// getURLDirectory less a last piece that holds a ".".
+inline QString directory(const QString &url)
+{
+    const QString path = modUsefulFunctions::getURLDirectory(url);
+    const QStringList pieces = path.split(u'/');
+    if (!pieces.last().contains(u'.'))
+        return path;
+    QString result;
+    for (qsizetype i = 0; i + 1 < pieces.size(); ++i)
+        result += pieces.at(i) + u'/';
+    return result;
+}
+
+inline int pieces(const QString &text) { return int(text.split(u'/').size()); }
+
+inline bool isAboutBlank(const QString &url) { return same(url, QStringLiteral("about:blank")); }
+
+} // namespace oracle
+
+inline bool literalIsWebsiteAccepted(OracleState &state, const QString &u0)
+{
+    using namespace modUsefulFunctions;
+    if (oracle::isAboutBlank(u0))
+        return true;
+    bool result = true;
+    bool found = false;
+    if (oracle::isWebScheme(u0)) {
+        const QString u = u0.toLower();
+        const QString domain = getURLDomain(u);
+        const QString base = getURLBase(u);
+        const QString dir = oracle::directory(u);
+        const int uPieces = oracle::pieces(u);
+        for (std::optional<clsWebsite> &slot : state.sites) {
+            if (!slot)
+                continue;
+            clsWebsite &site = *slot;
+            site.URL = site.URL.toLower();
+            const QString recDomain = getURLDomain(site.URL);
+            const QString recBase = getURLBase(site.URL);
+            if (!oracle::same(domain, recDomain))
+                continue;
+            found = true;
+            result = true;
+            if (!site.AllowPageChange && !oracle::same(u, site.URL)) {
+                result = false;
+                state.reasonKey = QStringLiteral("MSG_RULE01");
+            }
+            if (!site.AllowSubDirs && oracle::pieces(site.URL) < uPieces) {
+                result = false;
+                state.reasonKey = QStringLiteral("MSG_RULE02");
+            }
+            if (!site.AllowParallel) {
+                const QStringList mine = dir.split(u'/');
+                const QStringList theirs = oracle::directory(site.URL).split(u'/');
+                if (mine.size() == theirs.size() && !oracle::same(mine.last(), theirs.last()))
+                    result = false;
+            }
+            if (!site.AllowPreDirs && uPieces < oracle::pieces(site.URL)) {
+                if (site.AllowSubDomains) {
+                    if (oracle::same(base, recBase)) {
+                        result = false;
+                        state.reasonKey = QStringLiteral("MSG_RULE03");
+                    }
+                } else {
+                    result = false;
+                    state.reasonKey = QStringLiteral("MSG_RULE03");
+                }
+            }
+            if (!site.AllowSubDomains && !oracle::same(base, recBase)) {
+                result = false;
+                state.reasonKey = QStringLiteral("MSG_RULE04");
+            }
+            if (result)
+                break;
+        }
+    }
+    if (!found) {
+        result = false;
+        state.reasonKey = QStringLiteral("MSG_RULE05");
+    }
+    if (state.loadingHomePage) {
+        result = true;
+        state.loadingHomePage = false;
+    }
+    for (const std::optional<clsWebsite> &slot : std::as_const(state.sites)) {
+        if (slot && oracle::same(slot->URL.toLower(), u0.toLower()))
+            result = true;
+    }
+    return result;
+}
+
+inline bool literalIsWebsitePopupAllowed(OracleState &state, const QString &url)
+{
+    if (oracle::isAboutBlank(url))
+        return false;
+    const QString domain = modUsefulFunctions::getURLDomain(url.toLower());
+    bool found = false;
+    for (std::optional<clsWebsite> &slot : state.sites) {
+        if (!slot)
+            continue;
+        slot->URL = slot->URL.toLower();
+        if (!oracle::same(modUsefulFunctions::getURLDomain(slot->URL), domain))
+            continue;
+        found = true;
+        if (!slot->AllowPopups) {
+            state.reasonKey = QStringLiteral("MSG_RULE06");
+            return false;
+        }
+    }
+    if (!found) {
+        state.reasonKey = QStringLiteral("MSG_RULE05");
+        return false;
+    }
+    return true;
+}
+
+} // namespace filtertest
