@@ -156,7 +156,7 @@ bool isURLAdServer(const QString &url)
 {
     if (aAdServers.isEmpty())
         return false;
-    return isAdServerDomain(detail::partsOfUrl(url).domain);
+    return isAdServerDomain(detail::partsOfUrl(url).domain());
 }
 
 } // namespace modPebblenook

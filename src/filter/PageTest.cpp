@@ -32,7 +32,7 @@ bool isOneOf(QStringView text, const std::array<QStringView, N> &list)
 // The page test proper, for an http or https address.
 bool judgesAsPage(const QString &url, const detail::UrlParts &parts)
 {
-    const QString &d = parts.domain;
+    const QString &d = parts.domain();
 
     // The lower-case text answers every question below the same way, as long
     // as lower-casing kept every character in its place.

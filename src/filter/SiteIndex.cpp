@@ -35,17 +35,17 @@ SiteIndex::SiteIndex(const QList<WebsitePtr> &sites)
         Site site;
         site.slot = slot;
         site.url = parts.url;
-        site.base = parts.base;
+        site.base = parts.base();
         site.lastDirPiece = parts.lastDirPiece().toString();
-        site.pieces = parts.pieces;
-        site.dirPieces = parts.dirPieces;
+        site.pieces = parts.pieces();
+        site.dirPieces = parts.dirPieces();
         site.allowPageChange = record->AllowPageChange;
         site.allowPreDirs = record->AllowPreDirs;
         site.allowSubDirs = record->AllowSubDirs;
         site.allowSubDomains = record->AllowSubDomains;
         site.allowParallel = record->AllowParallel;
         site.allowPopups = record->AllowPopups;
-        m_byDomain[parts.domainKey].append(site);
+        m_byDomain[parts.domainKey()].append(site);
         m_addresses.insert(parts.urlKey);
     }
 }
@@ -59,20 +59,20 @@ bool SiteIndex::passes(const Site &site, const detail::UrlParts &u, const char *
         result = false;
         reasonKey = "MSG_RULE01";
     }
-    if (!site.allowSubDirs && site.pieces < u.pieces) {
+    if (!site.allowSubDirs && site.pieces < u.pieces()) {
         result = false;
         reasonKey = "MSG_RULE02";
     }
-    if (!site.allowParallel && u.dirPieces == site.dirPieces && !same(u.lastDirPiece(), site.lastDirPiece))
+    if (!site.allowParallel && u.dirPieces() == site.dirPieces && !same(u.lastDirPiece(), site.lastDirPiece))
         result = false; // this rule names no reason
-    if (!site.allowPreDirs && u.pieces < site.pieces) {
+    if (!site.allowPreDirs && u.pieces() < site.pieces) {
         // With other hosts allowed, only the site's own host is held to it.
-        if (!site.allowSubDomains || same(u.base, site.base)) {
+        if (!site.allowSubDomains || same(u.base(), site.base)) {
             result = false;
             reasonKey = "MSG_RULE03";
         }
     }
-    if (!site.allowSubDomains && !same(u.base, site.base)) {
+    if (!site.allowSubDomains && !same(u.base(), site.base)) {
         result = false;
         reasonKey = "MSG_RULE04";
     }
@@ -91,7 +91,7 @@ FilterVerdict SiteIndex::judge(const QString &url) const
     bool found = false;
     if (u.webScheme) {
         verdict.slotsReached = m_slots;
-        if (const auto sites = m_byDomain.constFind(u.domainKey); sites != m_byDomain.cend()) {
+        if (const auto sites = m_byDomain.constFind(u.domainKey()); sites != m_byDomain.cend()) {
             found = true;
             for (const Site &site : *sites) {
                 result = passes(site, u, verdict.reasonKey);
@@ -117,7 +117,7 @@ PopupVerdict SiteIndex::judgePopup(const QString &url) const
     if (isAboutBlank(url))
         return verdict;
     verdict.slotsReached = m_slots;
-    const auto sites = m_byDomain.constFind(detail::partsOfUrl(url).domainKey);
+    const auto sites = m_byDomain.constFind(detail::partsOfUrl(url).domainKey());
     if (sites == m_byDomain.cend()) {
         verdict.reasonKey = "MSG_RULE05";
         return verdict;

@@ -28,15 +28,29 @@ UrlParts UrlParts::of(const QString &url)
 {
     UrlParts parts;
     parts.url = modUsefulFunctions::lcase(url);
-    parts.domain = modUsefulFunctions::getURLDomain(parts.url);
     parts.urlKey = parts.url.toCaseFolded();
-    parts.domainKey = parts.domain.toCaseFolded();
-    parts.base = modUsefulFunctions::getURLBase(parts.url);
-    parts.directory = filterDirectory(parts.url);
-    parts.pieces = pieceCount(parts.url);
-    parts.dirPieces = pieceCount(parts.directory);
     parts.webScheme = isWebScheme(url);
+    parts.m_pieces = pieceCount(parts.url);
     return parts;
+}
+
+void UrlParts::needDomain() const
+{
+    if (m_hasDomain)
+        return;
+    m_domain = modUsefulFunctions::getURLDomain(url);
+    m_domainKey = m_domain.toCaseFolded();
+    m_hasDomain = true;
+}
+
+void UrlParts::needPath() const
+{
+    if (m_hasPath)
+        return;
+    m_base = modUsefulFunctions::getURLBase(url);
+    m_directory = filterDirectory(url);
+    m_dirPieces = pieceCount(m_directory);
+    m_hasPath = true;
 }
 
 namespace {
@@ -45,22 +59,36 @@ namespace {
 // starts again empty, which costs one recomputation per address.
 constexpr qsizetype kRemembered = 1024;
 
-QHash<QString, UrlParts> &remembered()
+struct Remembered {
+    QHash<QString, UrlParts> parts;
+    // The entry handed out last: the checks of one navigation ask about the
+    // same text one after the other.
+    QString lastText;
+    const UrlParts *last = nullptr;
+};
+
+Remembered &remembered()
 {
-    static QHash<QString, UrlParts> parts;
-    return parts;
+    static Remembered state;
+    return state;
 }
 
 } // namespace
 
 const UrlParts &partsOfUrl(const QString &url)
 {
-    QHash<QString, UrlParts> &seen = remembered();
-    if (const auto hit = seen.constFind(url); hit != seen.cend())
-        return *hit;
-    if (seen.size() >= kRemembered)
-        seen.clear();
-    return *seen.insert(url, UrlParts::of(url));
+    Remembered &seen = remembered();
+    if (seen.last && (url.isSharedWith(seen.lastText) || url == seen.lastText))
+        return *seen.last;
+    auto hit = seen.parts.constFind(url);
+    if (hit == seen.parts.cend()) {
+        if (seen.parts.size() >= kRemembered)
+            seen.parts.clear();
+        hit = seen.parts.insert(url, UrlParts::of(url));
+    }
+    seen.lastText = url;
+    seen.last = &*hit;
+    return *hit;
 }
 
 } // namespace modPebblenook::detail

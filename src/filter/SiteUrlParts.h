@@ -26,24 +26,40 @@ inline int pieceCount(QStringView text) { return int(text.count(u'/')) + 1; }
 // The last piece of a text cut at every "/".
 inline QStringView lastPiece(QStringView text) { return text.mid(text.lastIndexOf(u'/') + 1); }
 
-// Parts of an address, taken from its lower-case form.
-struct UrlParts {
-    QString url;          // the address in lower case
-    QString domain;       // getURLDomain of url
-    // Texts compare without regard to letter case: these keep url and domain
-    // in the form by which such texts are equal (case-folded).
+// Parts of an address, taken from its lower-case form. The pieces each
+// caller needs are worked out when first asked for.
+class UrlParts {
+public:
+    QString url;            // the address in lower case
+    // Texts compare without regard to letter case: the form of url by which
+    // such texts are equal (case-folded).
     QString urlKey;
-    QString domainKey;
-    QString base;         // getURLBase of url
-    QString directory;    // filterDirectory of url
-    int pieces = 0;       // piece count of url
-    int dirPieces = 0;    // piece count of directory
     bool webScheme = false; // isWebScheme of the address
     // The page test's answer for the address as handed in; -1 until asked.
     mutable signed char historyWorthy = -1;
 
     static UrlParts of(const QString &url);
-    QStringView lastDirPiece() const { return lastPiece(directory); }
+
+    const QString &domain() const { needDomain(); return m_domain; }       // getURLDomain of url
+    const QString &domainKey() const { needDomain(); return m_domainKey; } // its case-folded form
+    const QString &base() const { needPath(); return m_base; }             // getURLBase of url
+    const QString &directory() const { needPath(); return m_directory; }   // filterDirectory of url
+    int pieces() const { return m_pieces; }                                // piece count of url
+    int dirPieces() const { needPath(); return m_dirPieces; }              // piece count of directory
+    QStringView lastDirPiece() const { return lastPiece(directory()); }
+
+private:
+    void needDomain() const;
+    void needPath() const;
+
+    int m_pieces = 0;
+    mutable bool m_hasDomain = false;
+    mutable bool m_hasPath = false;
+    mutable int m_dirPieces = 0;
+    mutable QString m_domain;
+    mutable QString m_domainKey;
+    mutable QString m_base;
+    mutable QString m_directory;
 };
 
 // The parts of an address (any letter case). The reference stays valid until

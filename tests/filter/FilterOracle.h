@@ -8,6 +8,7 @@
 #include "core/modUsefulFunctions.h"
 #include "filter/clsWebsite.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -49,28 +50,48 @@ inline int pieces(const QString &text) { return int(text.split(u'/').size()); }
 
 inline bool isAboutBlank(const QString &url) { return same(url, QStringLiteral("about:blank")); }
 
+// The helpers depend on nothing but their text; the oracle asks them about
+// the same few texts again and again, so their answers are kept.
+struct Pieces {
+    QString domain;
+    QString base;
+    QString directory;
+};
+
+inline const Pieces &partsOf(const QString &lowerUrl)
+{
+    static QHash<QString, Pieces> seen;
+    auto it = seen.constFind(lowerUrl);
+    if (it == seen.cend()) {
+        if (seen.size() > 100000)
+            seen.clear();
+        it = seen.insert(lowerUrl, {modUsefulFunctions::getURLDomain(lowerUrl),
+                                    modUsefulFunctions::getURLBase(lowerUrl), directory(lowerUrl)});
+    }
+    return *it;
+}
+
 } // namespace oracle
 
 inline bool literalIsWebsiteAccepted(OracleState &state, const QString &u0)
 {
-    using namespace modUsefulFunctions;
     if (oracle::isAboutBlank(u0))
         return true;
     bool result = true;
     bool found = false;
     if (oracle::isWebScheme(u0)) {
         const QString u = u0.toLower();
-        const QString domain = getURLDomain(u);
-        const QString base = getURLBase(u);
-        const QString dir = oracle::directory(u);
+        const QString domain = oracle::partsOf(u).domain;
+        const QString base = oracle::partsOf(u).base;
+        const QString dir = oracle::partsOf(u).directory;
         const int uPieces = oracle::pieces(u);
         for (std::optional<clsWebsite> &slot : state.sites) {
             if (!slot)
                 continue;
             clsWebsite &site = *slot;
             site.URL = site.URL.toLower();
-            const QString recDomain = getURLDomain(site.URL);
-            const QString recBase = getURLBase(site.URL);
+            const QString recDomain = oracle::partsOf(site.URL).domain;
+            const QString recBase = oracle::partsOf(site.URL).base;
             if (!oracle::same(domain, recDomain))
                 continue;
             found = true;
@@ -85,7 +106,7 @@ inline bool literalIsWebsiteAccepted(OracleState &state, const QString &u0)
             }
             if (!site.AllowParallel) {
                 const QStringList mine = dir.split(u'/');
-                const QStringList theirs = oracle::directory(site.URL).split(u'/');
+                const QStringList theirs = oracle::partsOf(site.URL).directory.split(u'/');
                 if (mine.size() == theirs.size() && !oracle::same(mine.last(), theirs.last()))
                     result = false;
             }
@@ -127,13 +148,13 @@ inline bool literalIsWebsitePopupAllowed(OracleState &state, const QString &url)
 {
     if (oracle::isAboutBlank(url))
         return false;
-    const QString domain = modUsefulFunctions::getURLDomain(url.toLower());
+    const QString domain = oracle::partsOf(url.toLower()).domain;
     bool found = false;
     for (std::optional<clsWebsite> &slot : state.sites) {
         if (!slot)
             continue;
         slot->URL = slot->URL.toLower();
-        if (!oracle::same(modUsefulFunctions::getURLDomain(slot->URL), domain))
+        if (!oracle::same(oracle::partsOf(slot->URL).domain, domain))
             continue;
         found = true;
         if (!slot->AllowPopups) {
