@@ -1,6 +1,7 @@
 // The advertising-server list and its lookup.
 
 #include "filter/AdServerIndex.h"
+#include "filter/NameTable.h"
 #include "filter/modPebblenook.h"
 #include "filter/SiteUrlParts.h"
 
@@ -8,7 +9,8 @@
 #include "core/modUsefulFunctions.h"
 
 #include <QHostAddress>
-#include <QSet>
+
+#include <vector>
 
 namespace modPebblenook {
 
@@ -58,19 +60,77 @@ bool isAddress(QStringView word)
     return !QHostAddress(address.toString()).isNull();
 }
 
-// The lower-case form, sharing the text when it is lower case already.
-QString lowerCase(const QString &text)
+// Whether a text is its own lower-case form for certain (plain ASCII without capitals).
+bool isPlainLowerCase(QStringView text)
 {
     for (QChar c : text) {
         if (c.unicode() >= 0x80 || (c.unicode() >= u'A' && c.unicode() <= u'Z'))
-            return modUsefulFunctions::lcase(text);
+            return false;
     }
-    return text;
+    return true;
 }
 
+// The advertising list by lower-case name. Entry numbers below kLowered are
+// positions in `indexed` (whose entries are lower case already); the others
+// are positions in `lowered`, which holds the lower-case form of the rest.
+constexpr quint32 kLowered = 0x40000000;
+
 struct Index {
-    QSet<QString> domains; // lower case
-    QStringList indexed;   // shares the list the index was built from
+    NameTable names;
+    QStringList indexed; // shares the list the index was built from
+    QStringList lowered;
+    struct Pending {
+        quint32 hash;
+        quint32 entry;
+    };
+    std::vector<Pending> pending;
+
+    QStringView textOf(quint32 entry) const
+    {
+        return entry >= kLowered ? QStringView(lowered.at(entry - kLowered)) : QStringView(indexed.at(entry));
+    }
+
+    // Notes entry `position` of the list that indexed will share. The table
+    // is filled by flush(): hashes are worked out while the names are at hand,
+    // then the slots, which lie all over the table, are fetched a few entries
+    // ahead of their filling.
+    void note(const QString &entry, qsizetype position)
+    {
+        if (isPlainLowerCase(entry)) {
+            pending.push_back({NameTable::hashOf(entry), quint32(position)});
+            return;
+        }
+        const QString lower = modUsefulFunctions::lcase(entry);
+        if (lower == entry) {
+            pending.push_back({NameTable::hashOf(entry), quint32(position)});
+        } else {
+            pending.push_back({NameTable::hashOf(lower), kLowered + quint32(lowered.size())});
+            lowered.append(lower);
+        }
+    }
+
+    void flush()
+    {
+        names.reserve(names.size() + qsizetype(pending.size()));
+        constexpr size_t ahead = 16;
+        for (size_t i = 0; i < pending.size(); ++i) {
+            if (i + ahead < pending.size())
+                names.prefetch(pending[i + ahead].hash);
+            names.insertHashed(pending[i].hash, pending[i].entry);
+        }
+        pending = {};
+    }
+
+    void rebuild()
+    {
+        names.reset(aAdServers.size());
+        lowered.clear();
+        pending.reserve(size_t(aAdServers.size()));
+        for (qsizetype i = 0; i < aAdServers.size(); ++i)
+            note(aAdServers.at(i), i);
+        flush();
+        indexed = aAdServers;
+    }
 };
 
 Index &adIndex()
@@ -81,10 +141,12 @@ Index &adIndex()
 
 } // namespace
 
-QStringList adServerNames(QStringView hostsText)
+namespace {
+
+// Calls each(name) for the host names of a hosts-form text, in text order.
+template <typename Each>
+void forEachName(QStringView hostsText, Each &&each)
 {
-    QStringList names;
-    names.reserve(hostsText.count(u'\n') + 1);
     qsizetype lineStart = 0;
     const qsizetype size = hostsText.size();
     while (lineStart <= size) {
@@ -107,44 +169,54 @@ QStringList adServerNames(QStringView hostsText)
                 break;
             const QStringView word = line.mid(wordStart, pos - wordStart);
             if (!(first && isAddress(word)))
-                names.append(word.toString());
+                each(word);
             first = false;
         }
         lineStart = lineEnd + 1;
     }
+}
+
+
+// A typical hosts line is a little longer than this.
+constexpr qsizetype kCharsPerName = 32;
+
+} // namespace
+
+QStringList adServerNames(QStringView hostsText)
+{
+    QStringList names;
+    names.reserve(hostsText.size() / kCharsPerName + 1);
+    forEachName(hostsText, [&names](QStringView name) { names.append(name.toString()); });
     return names;
 }
 
 void appendAdServers(QStringView hostsText)
 {
-    const QStringList names = adServerNames(hostsText);
     Index &index = adIndex();
     const bool inStep = aAdServers.isSharedWith(index.indexed);
     index.indexed = QStringList(); // let the list grow without a copy
-    if (aAdServers.isEmpty())
-        aAdServers = names;
-    else
-        aAdServers.append(names);
-    if (!inStep)
-        index.domains.clear();
-    index.domains.reserve(aAdServers.size());
-    for (const QString &name : inStep ? names : aAdServers)
-        index.domains.insert(lowerCase(name));
-    index.indexed = aAdServers;
+    aAdServers.reserve(aAdServers.size() + hostsText.size() / kCharsPerName + 1);
+    if (inStep)
+        index.pending.reserve(size_t(hostsText.size() / kCharsPerName + 1));
+    forEachName(hostsText, [&](QStringView name) {
+        aAdServers.append(name.toString());
+        if (inStep)
+            index.note(aAdServers.last(), aAdServers.size() - 1);
+    });
+    if (inStep) {
+        index.flush();
+        index.indexed = aAdServers;
+    } else {
+        index.rebuild();
+    }
 }
 
 bool isAdServerDomain(const QString &domain)
 {
     Index &index = adIndex();
-    if (!aAdServers.isSharedWith(index.indexed) || aAdServers.size() != index.indexed.size()) {
-        // The list was changed elsewhere: index it again.
-        index.domains.clear();
-        index.domains.reserve(aAdServers.size());
-        for (const QString &entry : std::as_const(aAdServers))
-            index.domains.insert(lowerCase(entry));
-        index.indexed = aAdServers;
-    }
-    return index.domains.contains(domain);
+    if (!aAdServers.isSharedWith(index.indexed) || aAdServers.size() != index.indexed.size())
+        index.rebuild(); // the list was changed elsewhere
+    return index.names.contains(domain, [&index](quint32 entry) { return index.textOf(entry); });
 }
 
 void loadAdServers()
