@@ -51,7 +51,7 @@ bool judgesAsPage(const QString &url, const detail::UrlParts &parts)
     if (!isOneOf(modUsefulFunctions::getURLExtension(rest), pageExtensions))
         return false;
 
-    const QString label = modUsefulFunctions::lcase(modUsefulFunctions::getURLSubDomain(u));
+    const QString label = modUsefulFunctions::lcase(lowerKeptPlaces ? parts.subDomain() : modUsefulFunctions::getURLSubDomain(u));
     if (isOneOf(label, advertisingLabels))
         return false;
     return label.size() <= longestPageLabel;

@@ -24,30 +24,71 @@ QString filterDirectory(const QString &url)
     return path;
 }
 
+namespace {
+
+// Plain ASCII: its lower-case and case-folded forms are the same.
+bool isAscii(QStringView text)
+{
+    char16_t any = 0;
+    for (const QChar c : text)
+        any |= c.unicode();
+    return any < 0x80;
+}
+
+// The texts compare ignoring letter case; lower-case text in this form is equal
+// exactly when it is equal so.
+QString caseKey(const QString &lower)
+{
+    return isAscii(lower) ? lower : lower.toCaseFolded();
+}
+
+// getURLDomain and getURLSubDomain of an address are those of its base (the
+// scheme and the host), and a browsing session meets few hosts: their answers
+// are kept by base.
+struct HostParts {
+    QString domain;
+    QString subDomain;
+};
+
+const HostParts &hostParts(const QString &base)
+{
+    constexpr qsizetype kRememberedHosts = 1024;
+    static QHash<QString, HostParts> seen;
+    if (const auto hit = seen.constFind(base); hit != seen.cend())
+        return *hit;
+    if (seen.size() >= kRememberedHosts)
+        seen.clear();
+    return *seen.insert(base, {modUsefulFunctions::getURLDomain(base), modUsefulFunctions::getURLSubDomain(base)});
+}
+
+} // namespace
+
 UrlParts UrlParts::of(const QString &url)
 {
     UrlParts parts;
     parts.url = modUsefulFunctions::lcase(url);
-    parts.urlKey = parts.url.toCaseFolded();
+    parts.urlKey = caseKey(parts.url);
     parts.webScheme = isWebScheme(url);
     parts.m_pieces = pieceCount(parts.url);
     return parts;
 }
 
-void UrlParts::needDomain() const
+void UrlParts::needHost() const
 {
-    if (m_hasDomain)
+    if (m_hasHost)
         return;
-    m_domain = modUsefulFunctions::getURLDomain(url);
-    m_domainKey = m_domain.toCaseFolded();
-    m_hasDomain = true;
+    m_base = modUsefulFunctions::getURLBase(url);
+    const HostParts &host = hostParts(m_base);
+    m_domain = host.domain;
+    m_subDomain = host.subDomain;
+    m_domainKey = caseKey(m_domain);
+    m_hasHost = true;
 }
 
 void UrlParts::needPath() const
 {
     if (m_hasPath)
         return;
-    m_base = modUsefulFunctions::getURLBase(url);
     m_directory = filterDirectory(url);
     m_dirPieces = pieceCount(m_directory);
     m_hasPath = true;

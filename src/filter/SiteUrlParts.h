@@ -40,24 +40,26 @@ public:
 
     static UrlParts of(const QString &url);
 
-    const QString &domain() const { needDomain(); return m_domain; }       // getURLDomain of url
-    const QString &domainKey() const { needDomain(); return m_domainKey; } // its case-folded form
-    const QString &base() const { needPath(); return m_base; }             // getURLBase of url
+    const QString &domain() const { needHost(); return m_domain; }         // getURLDomain of url
+    const QString &domainKey() const { needHost(); return m_domainKey; }   // its case-folded form
+    const QString &subDomain() const { needHost(); return m_subDomain; }   // getURLSubDomain of url
+    const QString &base() const { needHost(); return m_base; }             // getURLBase of url
     const QString &directory() const { needPath(); return m_directory; }   // filterDirectory of url
     int pieces() const { return m_pieces; }                                // piece count of url
     int dirPieces() const { needPath(); return m_dirPieces; }              // piece count of directory
     QStringView lastDirPiece() const { return lastPiece(directory()); }
 
 private:
-    void needDomain() const;
+    void needHost() const;
     void needPath() const;
 
     int m_pieces = 0;
-    mutable bool m_hasDomain = false;
+    mutable bool m_hasHost = false;
     mutable bool m_hasPath = false;
     mutable int m_dirPieces = 0;
     mutable QString m_domain;
     mutable QString m_domainKey;
+    mutable QString m_subDomain;
     mutable QString m_base;
     mutable QString m_directory;
 };

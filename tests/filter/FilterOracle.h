@@ -169,4 +169,30 @@ inline bool literalIsWebsitePopupAllowed(OracleState &state, const QString &url)
     return true;
 }
 
+// The page-worthiness test as written: a page to judge is an http or https
+// address whose last dotted part (once its domain is taken out) names a page
+// or a folder, on a host whose first label is no advertising label and no
+// longer than ten characters.
+inline bool literalIsURLHistoryWorthy(const QString &u)
+{
+    using namespace modUsefulFunctions;
+    if (!oracle::isWebScheme(u))
+        return false;
+    const QString d = getURLDomain(u).toLower();
+    if (u.contains(QStringLiteral("pyv_watch_request_ad"), Qt::CaseInsensitive))
+        return false;
+    QString rest = u;
+    const qsizetype at = rest.indexOf(d, 0, Qt::CaseInsensitive);
+    if (at >= 0)
+        rest.remove(at, d.size());
+    const QStringList pages{"htm", "html", "asp", "php", "/watch", "directory"};
+    if (!pages.contains(getURLExtension(rest), Qt::CaseInsensitive))
+        return false;
+    const QString s = getURLSubDomain(u).toLower();
+    const QStringList adverts{"ads", "analytics", "advert", "adverts", "advertise", "advertisement", "advertisements"};
+    if (adverts.contains(s, Qt::CaseInsensitive))
+        return false;
+    return s.size() <= 10;
+}
+
 } // namespace filtertest

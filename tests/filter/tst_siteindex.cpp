@@ -71,7 +71,8 @@ private:
     static constexpr std::array<const char *, 12> kSchemes{
         "http://", "https://", "http://", "https://", "HTTP://", "Https://",
         "ftp://",  "file:///", "javascript:", "",     "http:",   "://"};
-    static constexpr std::array<const char *, 19> kHosts{
+    static constexpr std::array<const char *, 23> kHosts{
+        "ads.site.example", "Analytics.site.example", "elevenchars.site.example", "tenletters.site.example",
         "www.site.example", "site.example",    "cdn.site.example", "a.b.site.example", "WWW.Site.Example",
         "www.other.example", "other.example",  "localhost",        "192.168.1.10",     "10.168.1.10",
         "bbc.co.uk",        "www.bbc.co.uk",   "kids.github.io",   "stranger.github.io", "www.straße.example",
@@ -80,7 +81,8 @@ private:
         "",        "/",        "/games",          "/games/",            "/Games/",      "/games/puzzles/",
         "/games/puzzles", "/games/index.html", "/music/",   "/x/y.html", "/?p=a/b",     "?q=1",
         "#top",    "/a.b/c",   "/games/?p=a/b#f", "/games/puzzles/index.html"};
-    static constexpr std::array<const char *, 5> kTails{"?id=1&x=2", "#part", "/", "index.php", "/watch"};
+    static constexpr std::array<const char *, 7> kTails{"?id=1&x=2", "#part", "/", "index.php", "/watch",
+                                                        "?pyv_watch_request_ad=1", ".HTM"};
 
     QRandomGenerator m_rng;
 };
@@ -203,6 +205,22 @@ private slots:
         // Both verdicts are common.
         QVERIFY(accepted > cases / 10 && accepted < cases * 9 / 10);
         qInfo("%lld judgements in %lld ms", cases, timer.elapsed());
+    }
+
+    // The page test's answers are kept with each address's parts; they must be
+    // those of the test as written, for any text.
+    void pageTestAgreesWithTheAlgorithmAsWritten()
+    {
+        UrlMaker maker(4242);
+        int pages = 0;
+        for (int i = 0; i < 200000; ++i) {
+            const QString url = maker.url();
+            const bool expected = filtertest::literalIsURLHistoryWorthy(url);
+            if (isURLHistoryWorthy(url, QString()) != expected)
+                QFAIL(qPrintable(QStringLiteral("%1: page test says %2").arg(url).arg(!expected)));
+            pages += expected;
+        }
+        QVERIFY(pages > 20000 && pages < 180000);
     }
 
     // A new list whose records and addresses take the memory the old ones had
