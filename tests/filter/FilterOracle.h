@@ -86,8 +86,8 @@ inline bool literalIsWebsiteAccepted(OracleState &state, const QString &u0)
         const QString dir = oracle::partsOf(u).directory;
         const int uPieces = oracle::pieces(u);
         for (std::optional<clsWebsite> &slot : state.sites) {
-            if (!slot)
-                continue;
+            if (!slot || slot->URL.isEmpty())
+                continue; // a record without an address matches nothing
             clsWebsite &site = *slot;
             site.URL = site.URL.toLower();
             const QString recDomain = oracle::partsOf(site.URL).domain;
@@ -138,7 +138,7 @@ inline bool literalIsWebsiteAccepted(OracleState &state, const QString &u0)
         state.loadingHomePage = false;
     }
     for (const std::optional<clsWebsite> &slot : std::as_const(state.sites)) {
-        if (slot && oracle::same(slot->URL.toLower(), u0.toLower()))
+        if (slot && !slot->URL.isEmpty() && oracle::same(slot->URL.toLower(), u0.toLower()))
             result = true;
     }
     return result;
@@ -151,7 +151,7 @@ inline bool literalIsWebsitePopupAllowed(OracleState &state, const QString &url)
     const QString domain = oracle::partsOf(url.toLower()).domain;
     bool found = false;
     for (std::optional<clsWebsite> &slot : state.sites) {
-        if (!slot)
+        if (!slot || slot->URL.isEmpty())
             continue;
         slot->URL = slot->URL.toLower();
         if (!oracle::same(oracle::partsOf(slot->URL).domain, domain))

@@ -49,7 +49,7 @@ public:
             return nullptr;
         const quint32 flags = m_rng.generate();
         auto record = std::make_shared<clsWebsite>();
-        record->URL = url();
+        record->URL = m_rng.bounded(20) == 0 ? QString() : url();
         record->AllowPageChange = flags & 1;
         record->AllowPreDirs = flags & 2;
         record->AllowSubDirs = flags & 4;
