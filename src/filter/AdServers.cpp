@@ -10,13 +10,13 @@
 
 #include <QHostAddress>
 
+#include <array>
 #include <vector>
 
 namespace modPebblenook {
 
 namespace {
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\f' || c == u'\v'; }
 
 // A dotted IPv4 address such as 127.0.0.1 or 0.0.0.0.
 bool isIPv4(QStringView word)
@@ -144,38 +144,56 @@ Index &adIndex()
 namespace {
 
 // Calls each(name) for the host names of a hosts-form text, in text order.
+// What a character of a hosts text is to the reader.
+enum class CharKind : quint8 { Word, Blank, LineEnd, Comment };
+
+constexpr std::array<CharKind, 128> kCharKinds = [] {
+    std::array<CharKind, 128> kinds{};
+    kinds.fill(CharKind::Word);
+    for (char16_t c : {u' ', u'\t', u'\r', u'\f', u'\v'})
+        kinds[c] = CharKind::Blank;
+    kinds[u'\n'] = CharKind::LineEnd;
+    kinds[u'#'] = CharKind::Comment;
+    return kinds;
+}();
+
+inline CharKind kindOf(char16_t c)
+{
+    return c < 128 ? kCharKinds[c] : CharKind::Word;
+}
+
+// Calls each(name) for the host names of a hosts-form text, in text order:
+// on each line, the words before any "#", less a first word that is an address.
+// One pass over the text.
 template <typename Each>
 void forEachName(QStringView hostsText, Each &&each)
 {
-    qsizetype lineStart = 0;
-    const qsizetype size = hostsText.size();
-    while (lineStart <= size) {
-        qsizetype lineEnd = hostsText.indexOf(u'\n', lineStart);
-        if (lineEnd < 0)
-            lineEnd = size;
-        QStringView line = hostsText.mid(lineStart, lineEnd - lineStart);
-        if (const qsizetype hash = line.indexOf(u'#'); hash >= 0)
-            line = line.left(hash);
-
+    const char16_t *const begin = hostsText.utf16();
+    const char16_t *const end = begin + hostsText.size();
+    const char16_t *p = begin;
+    while (p < end) {
         bool first = true;
-        qsizetype pos = 0;
-        while (pos < line.size()) {
-            while (pos < line.size() && isBlank(line[pos]))
-                ++pos;
-            const qsizetype wordStart = pos;
-            while (pos < line.size() && !isBlank(line[pos]))
-                ++pos;
-            if (pos == wordStart)
+        for (;;) {
+            while (p < end && kindOf(*p) == CharKind::Blank)
+                ++p;
+            if (p == end || kindOf(*p) != CharKind::Word)
                 break;
-            const QStringView word = line.mid(wordStart, pos - wordStart);
+            const char16_t *const wordStart = p;
+            while (p < end && kindOf(*p) == CharKind::Word)
+                ++p;
+            const QStringView word(wordStart, p - wordStart);
             if (!(first && isAddress(word)))
                 each(word);
             first = false;
         }
-        lineStart = lineEnd + 1;
+        if (p < end && *p == u'#') {
+            const qsizetype lineEnd = hostsText.indexOf(u'\n', p - begin);
+            p = lineEnd < 0 ? end : begin + lineEnd;
+        }
+        if (p < end)
+            ++p; // the line end
     }
 }
-
 
 // A typical hosts line is a little longer than this.
 constexpr qsizetype kCharsPerName = 32;

@@ -28,6 +28,36 @@ class TestAdServerIndex : public QObject {
     Q_OBJECT
 
 private slots:
+    // The reader against the plain reading of a hosts file: lines cut at "\n",
+    // a comment from "#", words between blanks, a first word that is an
+    // address left out.
+    void readsAsLinesOfWords()
+    {
+        QRandomGenerator rng(99);
+        const QStringList addresses{"127.0.0.1", "0.0.0.0", "::1", "fe80::1%lo0"};
+        // Addresses end with a blank here, so that they never run into a name.
+        const QStringList pieces{"127.0.0.1 ", "0.0.0.0 ", "::1 ", "fe80::1%lo0 ", "ads.example", "Tracker.Example",
+                                 "x", "a#b", "#", "# note", " ", "  ", "\t", "\r", "\v", "\f", "\n", "\r\n",
+                                 "\n", "é.example"};
+        for (int round = 0; round < 2000; ++round) {
+            QString text;
+            const int count = int(rng.bounded(40));
+            for (int i = 0; i < count; ++i)
+                text += pieces.at(rng.bounded(int(pieces.size())));
+            QStringList expected;
+            for (QString line : text.split(u'\n')) {
+                line = line.section(u'#', 0, 0);
+                line.replace(u'\t', u' ').replace(u'\r', u' ').replace(u'\v', u' ').replace(u'\f', u' ');
+                QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+                if (!words.isEmpty() && addresses.contains(words.first()))
+                    words.removeFirst();
+                expected += words;
+            }
+            if (adServerNames(text) != expected)
+                QFAIL(qPrintable(QString("text [%1]: [%2] instead of [%3]").arg(text.toHtmlEscaped().replace("\n","\\n").replace("\r","\\r"), adServerNames(text).join(','), expected.join(','))));
+        }
+    }
+
     void answersAsASetOfLowerCaseNames()
     {
         QRandomGenerator rng(4711);
