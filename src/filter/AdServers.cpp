@@ -17,7 +17,6 @@ namespace modPebblenook {
 
 namespace {
 
-
 // A dotted IPv4 address such as 127.0.0.1 or 0.0.0.0.
 bool isIPv4(QStringView word)
 {
