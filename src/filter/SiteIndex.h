@@ -2,8 +2,9 @@
 // The allowed sites compiled for judging, in the manner of an ad-block matcher:
 // built once per site list, then each address is judged by looking its domain
 // up and running the rules of that domain's sites only. Judging is a pure
-// function of the address text: it writes nothing, into the records or
-// anywhere else. isWebsiteAccepted and isWebsitePopupAllowed wrap it with the
+// function of the address text: it changes nothing the program can see (no
+// record, no reason text, no home-page pass; it may remember the parts of the
+// address). isWebsiteAccepted and isWebsitePopupAllowed wrap it with the
 // effects they promise (reason text, lower-case record addresses, home-page
 // pass).
 

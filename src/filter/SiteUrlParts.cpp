@@ -35,8 +35,8 @@ bool isAscii(QStringView text)
     return any < 0x80;
 }
 
-// The texts compare ignoring letter case; lower-case text in this form is equal
-// exactly when it is equal so.
+// The form by which texts compare ignoring letter case: two lower-case texts
+// are equal ignoring case exactly when these forms of them are equal.
 QString caseKey(const QString &lower)
 {
     return isAscii(lower) ? lower : lower.toCaseFolded();
@@ -50,15 +50,25 @@ struct HostParts {
     QString subDomain;
 };
 
-const HostParts &hostParts(const QString &base)
+HostParts hostPartsOf(const QString &base)
+{
+    return {modUsefulFunctions::getURLDomain(base), modUsefulFunctions::getURLSubDomain(base)};
+}
+
+// No host name is longer than this; longer bases are worked out each time.
+constexpr qsizetype kLongestRememberedBase = 512;
+
+HostParts hostParts(const QString &base)
 {
     constexpr qsizetype kRememberedHosts = 1024;
     static QHash<QString, HostParts> seen;
+    if (base.size() > kLongestRememberedBase)
+        return hostPartsOf(base);
     if (const auto hit = seen.constFind(base); hit != seen.cend())
         return *hit;
     if (seen.size() >= kRememberedHosts)
         seen.clear();
-    return *seen.insert(base, {modUsefulFunctions::getURLDomain(base), modUsefulFunctions::getURLSubDomain(base)});
+    return *seen.insert(base, hostPartsOf(base));
 }
 
 } // namespace
@@ -78,7 +88,7 @@ void UrlParts::needHost() const
     if (m_hasHost)
         return;
     m_base = modUsefulFunctions::getURLBase(url);
-    const HostParts &host = hostParts(m_base);
+    const HostParts host = hostParts(m_base);
     m_domain = host.domain;
     m_subDomain = host.subDomain;
     m_domainKey = caseKey(m_domain);
@@ -97,11 +107,14 @@ void UrlParts::needPath() const
 namespace {
 
 // The addresses seen lately, by their text as handed in. Bounded: when full it
-// starts again empty, which costs one recomputation per address.
+// starts again empty, which costs one recomputation per address. Very long
+// texts (a data address, a page's whole query) are kept only until the next.
 constexpr qsizetype kRemembered = 1024;
+constexpr qsizetype kLongestRemembered = 4096;
 
 struct Remembered {
     QHash<QString, UrlParts> parts;
+    UrlParts longOne;
     // The entry handed out last: the checks of one navigation ask about the
     // same text one after the other.
     QString lastText;
@@ -121,6 +134,12 @@ const UrlParts &partsOfUrl(const QString &url)
     Remembered &seen = remembered();
     if (seen.last && (url.isSharedWith(seen.lastText) || url == seen.lastText))
         return *seen.last;
+    if (url.size() > kLongestRemembered) {
+        seen.longOne = UrlParts::of(url);
+        seen.lastText = url;
+        seen.last = &seen.longOne;
+        return seen.longOne;
+    }
     auto hit = seen.parts.constFind(url);
     if (hit == seen.parts.cend()) {
         if (seen.parts.size() >= kRemembered)
