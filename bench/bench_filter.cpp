@@ -42,7 +42,7 @@ QString generatedHostsFile(int lines)
 // 100 sites: every fifth one with all rules on, the others with some allowed.
 void hundredSites()
 {
-    aClsWebsites.clear();
+    QList<WebsitePtr> sites;
     for (int i = 0; i < 100; ++i) {
         auto site = std::make_shared<clsWebsite>();
         site->URL = QStringLiteral("https://www.kids%1.example/learn/").arg(i);
@@ -52,8 +52,9 @@ void hundredSites()
         site->AllowSubDomains = i % 3 == 0;
         site->AllowPreDirs = i % 4 == 0;
         site->AllowPopups = true;
-        aClsWebsites.append(site);
+        sites.append(site);
     }
+    setWebsites(sites);
 }
 
 // The navigation a page load goes through in a kid-mode window.
@@ -136,8 +137,21 @@ PN_BENCH("filter")
         }
     }
     bench::report(QStringLiteral("filter_judged_page_median"), bench::median(judged), QStringLiteral("us"));
+
+    // Every address seen for the first time (a query number makes each one
+    // new), so no part of an address is already known.
+    std::vector<double> fresh;
+    for (int r = 0; r < 200; ++r) {
+        for (const QString &url : std::as_const(urls)) {
+            const QString once = url + (url.contains(u'?') ? u'&' : u'?') + QStringLiteral("n=%1").arg(r);
+            const auto start = clock::now();
+            accepted += decide(once);
+            fresh.push_back(std::chrono::duration<double, std::micro>(clock::now() - start).count());
+        }
+    }
+    bench::report(QStringLiteral("filter_decision_fresh_url_median"), bench::median(fresh), QStringLiteral("us"));
     if (accepted < 0)
         std::printf("unreachable\n");
-    aClsWebsites.clear();
+    setWebsites({});
     aAdServers.clear();
 }

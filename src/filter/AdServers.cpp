@@ -1,6 +1,7 @@
 // The advertising-server list and its lookup.
 
 #include "filter/AdServerIndex.h"
+#include "filter/NameTable.h"
 #include "filter/modPebblenook.h"
 #include "filter/SiteUrlParts.h"
 
@@ -8,13 +9,13 @@
 #include "core/modUsefulFunctions.h"
 
 #include <QHostAddress>
-#include <QSet>
+
+#include <array>
+#include <vector>
 
 namespace modPebblenook {
 
 namespace {
-
-bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\f' || c == u'\v'; }
 
 // A dotted IPv4 address such as 127.0.0.1 or 0.0.0.0.
 bool isIPv4(QStringView word)
@@ -58,19 +59,77 @@ bool isAddress(QStringView word)
     return !QHostAddress(address.toString()).isNull();
 }
 
-// The lower-case form, sharing the text when it is lower case already.
-QString lowerCase(const QString &text)
+// Whether a text is its own lower-case form for certain (plain ASCII without capitals).
+bool isPlainLowerCase(QStringView text)
 {
     for (QChar c : text) {
         if (c.unicode() >= 0x80 || (c.unicode() >= u'A' && c.unicode() <= u'Z'))
-            return modUsefulFunctions::lcase(text);
+            return false;
     }
-    return text;
+    return true;
 }
 
+// The advertising list by lower-case name. Entry numbers below kLowered are
+// positions in `indexed` (whose entries are lower case already); the others
+// are positions in `lowered`, which holds the lower-case form of the rest.
+constexpr quint32 kLowered = 0x40000000;
+
 struct Index {
-    QSet<QString> domains; // lower case
-    QStringList indexed;   // shares the list the index was built from
+    NameTable names;
+    QStringList indexed; // shares the list the index was built from
+    QStringList lowered;
+    struct Pending {
+        quint32 hash;
+        quint32 entry;
+    };
+    std::vector<Pending> pending;
+
+    QStringView textOf(quint32 entry) const
+    {
+        return entry >= kLowered ? QStringView(lowered.at(entry - kLowered)) : QStringView(indexed.at(entry));
+    }
+
+    // Notes entry `position` of the list that indexed will share. The table
+    // is filled by flush(): hashes are worked out while the names are at hand,
+    // then the slots, which lie all over the table, are fetched a few entries
+    // ahead of their filling.
+    void note(const QString &entry, qsizetype position)
+    {
+        if (isPlainLowerCase(entry)) {
+            pending.push_back({NameTable::hashOf(entry), quint32(position)});
+            return;
+        }
+        const QString lower = modUsefulFunctions::lcase(entry);
+        if (lower == entry) {
+            pending.push_back({NameTable::hashOf(entry), quint32(position)});
+        } else {
+            pending.push_back({NameTable::hashOf(lower), kLowered + quint32(lowered.size())});
+            lowered.append(lower);
+        }
+    }
+
+    void flush()
+    {
+        names.reserve(names.size() + qsizetype(pending.size()));
+        constexpr size_t ahead = 16;
+        for (size_t i = 0; i < pending.size(); ++i) {
+            if (i + ahead < pending.size())
+                names.prefetch(pending[i + ahead].hash);
+            names.insertHashed(pending[i].hash, pending[i].entry);
+        }
+        pending = {};
+    }
+
+    void rebuild()
+    {
+        names.reset(aAdServers.size());
+        lowered.clear();
+        pending.reserve(size_t(aAdServers.size()));
+        for (qsizetype i = 0; i < aAdServers.size(); ++i)
+            note(aAdServers.at(i), i);
+        flush();
+        indexed = aAdServers;
+    }
 };
 
 Index &adIndex()
@@ -81,70 +140,100 @@ Index &adIndex()
 
 } // namespace
 
+namespace {
+
+// Calls each(name) for the host names of a hosts-form text, in text order.
+// What a character of a hosts text is to the reader.
+enum class CharKind : quint8 { Word, Blank, LineEnd, Comment };
+
+constexpr std::array<CharKind, 128> kCharKinds = [] {
+    std::array<CharKind, 128> kinds{};
+    kinds.fill(CharKind::Word);
+    for (char16_t c : {u' ', u'\t', u'\r', u'\f', u'\v'})
+        kinds[c] = CharKind::Blank;
+    kinds[u'\n'] = CharKind::LineEnd;
+    kinds[u'#'] = CharKind::Comment;
+    return kinds;
+}();
+
+inline CharKind kindOf(char16_t c)
+{
+    return c < 128 ? kCharKinds[c] : CharKind::Word;
+}
+
+// Calls each(name) for the host names of a hosts-form text, in text order:
+// on each line, the words before any "#", less a first word that is an address.
+// One pass over the text.
+template <typename Each>
+void forEachName(QStringView hostsText, Each &&each)
+{
+    const char16_t *const begin = hostsText.utf16();
+    const char16_t *const end = begin + hostsText.size();
+    const char16_t *p = begin;
+    while (p < end) {
+        bool first = true;
+        for (;;) {
+            while (p < end && kindOf(*p) == CharKind::Blank)
+                ++p;
+            if (p == end || kindOf(*p) != CharKind::Word)
+                break;
+            const char16_t *const wordStart = p;
+            while (p < end && kindOf(*p) == CharKind::Word)
+                ++p;
+            const QStringView word(wordStart, p - wordStart);
+            if (!(first && isAddress(word)))
+                each(word);
+            first = false;
+        }
+        if (p < end && *p == u'#') {
+            const qsizetype lineEnd = hostsText.indexOf(u'\n', p - begin);
+            p = lineEnd < 0 ? end : begin + lineEnd;
+        }
+        if (p < end)
+            ++p; // the line end
+    }
+}
+
+// A typical hosts line is a little longer than this.
+constexpr qsizetype kCharsPerName = 32;
+
+} // namespace
+
 QStringList adServerNames(QStringView hostsText)
 {
     QStringList names;
-    names.reserve(hostsText.count(u'\n') + 1);
-    qsizetype lineStart = 0;
-    const qsizetype size = hostsText.size();
-    while (lineStart <= size) {
-        qsizetype lineEnd = hostsText.indexOf(u'\n', lineStart);
-        if (lineEnd < 0)
-            lineEnd = size;
-        QStringView line = hostsText.mid(lineStart, lineEnd - lineStart);
-        if (const qsizetype hash = line.indexOf(u'#'); hash >= 0)
-            line = line.left(hash);
-
-        bool first = true;
-        qsizetype pos = 0;
-        while (pos < line.size()) {
-            while (pos < line.size() && isBlank(line[pos]))
-                ++pos;
-            const qsizetype wordStart = pos;
-            while (pos < line.size() && !isBlank(line[pos]))
-                ++pos;
-            if (pos == wordStart)
-                break;
-            const QStringView word = line.mid(wordStart, pos - wordStart);
-            if (!(first && isAddress(word)))
-                names.append(word.toString());
-            first = false;
-        }
-        lineStart = lineEnd + 1;
-    }
+    names.reserve(hostsText.size() / kCharsPerName + 1);
+    forEachName(hostsText, [&names](QStringView name) { names.append(name.toString()); });
     return names;
 }
 
 void appendAdServers(QStringView hostsText)
 {
-    const QStringList names = adServerNames(hostsText);
     Index &index = adIndex();
     const bool inStep = aAdServers.isSharedWith(index.indexed);
     index.indexed = QStringList(); // let the list grow without a copy
-    if (aAdServers.isEmpty())
-        aAdServers = names;
-    else
-        aAdServers.append(names);
-    if (!inStep)
-        index.domains.clear();
-    index.domains.reserve(aAdServers.size());
-    for (const QString &name : inStep ? names : aAdServers)
-        index.domains.insert(lowerCase(name));
-    index.indexed = aAdServers;
+    aAdServers.reserve(aAdServers.size() + hostsText.size() / kCharsPerName + 1);
+    if (inStep)
+        index.pending.reserve(size_t(hostsText.size() / kCharsPerName + 1));
+    forEachName(hostsText, [&](QStringView name) {
+        aAdServers.append(name.toString());
+        if (inStep)
+            index.note(aAdServers.last(), aAdServers.size() - 1);
+    });
+    if (inStep) {
+        index.flush();
+        index.indexed = aAdServers;
+    } else {
+        index.rebuild();
+    }
 }
 
 bool isAdServerDomain(const QString &domain)
 {
     Index &index = adIndex();
-    if (!aAdServers.isSharedWith(index.indexed) || aAdServers.size() != index.indexed.size()) {
-        // The list was changed elsewhere: index it again.
-        index.domains.clear();
-        index.domains.reserve(aAdServers.size());
-        for (const QString &entry : std::as_const(aAdServers))
-            index.domains.insert(lowerCase(entry));
-        index.indexed = aAdServers;
-    }
-    return index.domains.contains(domain);
+    if (!aAdServers.isSharedWith(index.indexed) || aAdServers.size() != index.indexed.size())
+        index.rebuild(); // the list was changed elsewhere
+    return index.names.contains(domain, [&index](quint32 entry) { return index.textOf(entry); });
 }
 
 void loadAdServers()
@@ -156,7 +245,7 @@ bool isURLAdServer(const QString &url)
 {
     if (aAdServers.isEmpty())
         return false;
-    return isAdServerDomain(detail::partsOfUrl(url).domain);
+    return isAdServerDomain(detail::partsOfUrl(url).domain());
 }
 
 } // namespace modPebblenook

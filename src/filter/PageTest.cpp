@@ -29,17 +29,10 @@ bool isOneOf(QStringView text, const std::array<QStringView, N> &list)
     return false;
 }
 
-} // namespace
-
-bool isURLHistoryWorthy(const QString &url, const QString &domain)
+// The page test proper, for an http or https address.
+bool judgesAsPage(const QString &url, const detail::UrlParts &parts)
 {
-    Q_UNUSED(domain) // every caller passes the empty text, which takes no part
-
-    if (!detail::isWebScheme(url))
-        return false;
-
-    const detail::UrlParts &parts = detail::partsOfUrl(url);
-    const QString &d = parts.domain;
+    const QString &d = parts.domain();
 
     // The lower-case text answers every question below the same way, as long
     // as lower-casing kept every character in its place.
@@ -58,10 +51,26 @@ bool isURLHistoryWorthy(const QString &url, const QString &domain)
     if (!isOneOf(modUsefulFunctions::getURLExtension(rest), pageExtensions))
         return false;
 
-    const QString label = modUsefulFunctions::lcase(modUsefulFunctions::getURLSubDomain(u));
+    const QString label = modUsefulFunctions::lcase(lowerKeptPlaces ? parts.subDomain() : modUsefulFunctions::getURLSubDomain(u));
     if (isOneOf(label, advertisingLabels))
         return false;
     return label.size() <= longestPageLabel;
+}
+
+} // namespace
+
+bool isURLHistoryWorthy(const QString &url, const QString &domain)
+{
+    Q_UNUSED(domain) // every caller passes the empty text, which takes no part
+
+    if (!detail::isWebScheme(url))
+        return false;
+
+    // The answer depends on the text alone: it is kept with the address's parts.
+    const detail::UrlParts &parts = detail::partsOfUrl(url);
+    if (parts.historyWorthy < 0)
+        parts.historyWorthy = judgesAsPage(url, parts) ? 1 : 0;
+    return parts.historyWorthy == 1;
 }
 
 } // namespace modPebblenook

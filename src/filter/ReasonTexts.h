@@ -1,12 +1,11 @@
 #pragma once
-// The translated reason texts of refusals, looked up once per language.
+// The translated reason texts of refusals.
 
 #include <QString>
 
 namespace modPebblenook::detail {
 
-// modLanguages::getCaption(key), remembered for as long as the language
-// tables and the branding values it reads stay the same.
-const QString &reasonText(const char *key);
+// modLanguages::getCaption(key) for a reason key such as "MSG_RULE05".
+QString reasonText(const char *key);
 
 } // namespace modPebblenook::detail

@@ -157,7 +157,7 @@ void LoadPages()
     sites.reserve(records.size());
     for (const SiteListRecord &record : records)
         sites.append(makeWebsite(record, sites.size(), thumbSize));
-    aClsWebsites = sites;
+    setWebsites(sites);
 }
 
 } // namespace modPebblenook

@@ -1,10 +1,8 @@
 #include "filter/SiteUrlParts.h"
 
-#include "filter/modPebblenook.h"
-
 #include "core/modUsefulFunctions.h"
 
-#include <vector>
+#include <QHash>
 
 namespace modPebblenook::detail {
 
@@ -26,143 +24,131 @@ QString filterDirectory(const QString &url)
     return path;
 }
 
-void UrlParts::complete()
-{
-    if (completed)
-        return;
-    base = modUsefulFunctions::getURLBase(url);
-    directory = filterDirectory(url);
-    pieces = pieceCount(url);
-    dirPieces = pieceCount(directory);
-    completed = true;
-}
-
 namespace {
 
-// The parts of one address text. `source` is the text as it was handed in;
-// a later text that shares its data (or that of the lower-case form) is the
-// same text, and one that merely equals it gets the same parts.
-struct Entry {
-    QString source;
-    UrlParts parts;
-    bool used = false;
+// Plain ASCII: its lower-case and case-folded forms are the same.
+bool isAscii(QStringView text)
+{
+    char16_t any = 0;
+    for (const QChar c : text)
+        any |= c.unicode();
+    return any < 0x80;
+}
 
-    UrlParts &lookUp(const QString &text)
-    {
-        if (used && (text.isSharedWith(source) || text.isSharedWith(parts.url)))
-            return parts;
-        if (!used || text != source) {
-            const QString lower = modUsefulFunctions::lcase(text);
-            if (!used || lower != parts.url) {
-                parts = UrlParts();
-                parts.url = lower;
-                parts.domain = modUsefulFunctions::getURLDomain(lower);
-            }
-        }
-        source = text;
-        used = true;
-        return parts;
-    }
+// The form by which texts compare ignoring letter case: two lower-case texts
+// are equal ignoring case exactly when these forms of them are equal.
+QString caseKey(const QString &lower)
+{
+    return isAscii(lower) ? lower : lower.toCaseFolded();
+}
+
+// getURLDomain and getURLSubDomain of an address are those of its base (the
+// scheme and the host), and a browsing session meets few hosts: their answers
+// are kept by base.
+struct HostParts {
+    QString domain;
+    QString subDomain;
 };
 
-Entry lastUrl;
-std::vector<Entry> bySlot;
-
-Entry &slotEntry(qsizetype slot)
+HostParts hostPartsOf(const QString &base)
 {
-    if (qsizetype(bySlot.size()) <= slot)
-        bySlot.resize(size_t(slot) + 1);
-    return bySlot[size_t(slot)];
+    return {modUsefulFunctions::getURLDomain(base), modUsefulFunctions::getURLSubDomain(base)};
+}
+
+// No host name is longer than this; longer bases are worked out each time.
+constexpr qsizetype kLongestRememberedBase = 512;
+
+HostParts hostParts(const QString &base)
+{
+    constexpr qsizetype kRememberedHosts = 1024;
+    static QHash<QString, HostParts> seen;
+    if (base.size() > kLongestRememberedBase)
+        return hostPartsOf(base);
+    if (const auto hit = seen.constFind(base); hit != seen.cend())
+        return *hit;
+    if (seen.size() >= kRememberedHosts)
+        seen.clear();
+    return *seen.insert(base, hostPartsOf(base));
 }
 
 } // namespace
 
-UrlParts &partsOfUrl(const QString &url)
+UrlParts UrlParts::of(const QString &url)
 {
-    return lastUrl.lookUp(url);
-}
-
-const UrlParts &recordParts(qsizetype slot, clsWebsite &record)
-{
-    Entry &entry = slotEntry(slot);
-    UrlParts &parts = entry.lookUp(record.URL);
-    parts.complete();
-    // The record keeps its URL in lower case, sharing the text of its parts.
-    if (!record.URL.isSharedWith(parts.url))
-        record.URL = parts.url;
+    UrlParts parts;
+    parts.url = modUsefulFunctions::lcase(url);
+    parts.urlKey = caseKey(parts.url);
+    parts.webScheme = isWebScheme(url);
+    parts.m_pieces = pieceCount(parts.url);
     return parts;
 }
 
-bool recordUrlEquals(qsizetype slot, const clsWebsite &record, const QString &lowerUrl)
+void UrlParts::needHost() const
 {
-    return slotEntry(slot).lookUp(record.URL).url == lowerUrl;
+    if (m_hasHost)
+        return;
+    m_base = modUsefulFunctions::getURLBase(url);
+    const HostParts host = hostParts(m_base);
+    m_domain = host.domain;
+    m_subDomain = host.subDomain;
+    m_domainKey = caseKey(m_domain);
+    m_hasHost = true;
+}
+
+void UrlParts::needPath() const
+{
+    if (m_hasPath)
+        return;
+    m_directory = filterDirectory(url);
+    m_dirPieces = pieceCount(m_directory);
+    m_hasPath = true;
 }
 
 namespace {
 
-struct SiteIndexState {
-    SiteIndex index;
-    bool valid = false;
-    std::vector<const clsWebsite *> records; // per slot, nullptr for an empty one
-    std::vector<const QChar *> urls;         // each record's URL data when indexed
+// The addresses seen lately, by their text as handed in. Bounded: when full it
+// starts again empty, which costs one recomputation per address. Very long
+// texts (a data address, a page's whole query) are kept only until the next.
+constexpr qsizetype kRemembered = 1024;
+constexpr qsizetype kLongestRemembered = 4096;
+
+struct Remembered {
+    QHash<QString, UrlParts> parts;
+    UrlParts longOne;
+    // The entry handed out last: the checks of one navigation ask about the
+    // same text one after the other.
+    QString lastText;
+    const UrlParts *last = nullptr;
 };
 
-SiteIndexState siteIndex;
-
-bool indexStillHolds()
+Remembered &remembered()
 {
-    const qsizetype size = aClsWebsites.size();
-    if (!siteIndex.valid || qsizetype(siteIndex.records.size()) != size)
-        return false;
-    for (qsizetype i = 0; i < size; ++i) {
-        const clsWebsite *record = aClsWebsites.at(i).get();
-        if (record != siteIndex.records[size_t(i)])
-            return false;
-        if (record && record->URL.constData() != siteIndex.urls[size_t(i)])
-            return false;
-    }
-    return true;
+    static Remembered state;
+    return state;
 }
 
 } // namespace
 
-const SiteIndex *settledSiteIndex()
+const UrlParts &partsOfUrl(const QString &url)
 {
-    if (indexStillHolds())
-        return &siteIndex.index;
-    siteIndex.valid = false;
-
-    const qsizetype size = aClsWebsites.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const clsWebsite *record = aClsWebsites.at(i).get();
-        if (record && slotEntry(i).lookUp(record->URL).url != record->URL)
-            return nullptr;
+    Remembered &seen = remembered();
+    if (seen.last && (url.isSharedWith(seen.lastText) || url == seen.lastText))
+        return *seen.last;
+    if (url.size() > kLongestRemembered) {
+        seen.longOne = UrlParts::of(url);
+        seen.lastText = url;
+        seen.last = &seen.longOne;
+        return seen.longOne;
     }
-
-    SiteIndexState fresh;
-    fresh.records.resize(size_t(size), nullptr);
-    fresh.urls.resize(size_t(size), nullptr);
-    for (qsizetype i = 0; i < size; ++i) {
-        clsWebsite *record = aClsWebsites.at(i).get();
-        if (!record)
-            continue;
-        fresh.records[size_t(i)] = record;
-        fresh.urls[size_t(i)] = record->URL.constData();
-        if (record->URL.isEmpty())
-            continue; // a record without an address matches nothing
-        // Already in lower case: sharing the equal text changes nothing.
-        const UrlParts &parts = recordParts(i, *record);
-        fresh.index.slotsByDomain[parts.domain].append(i);
-        fresh.index.addresses.insert(parts.url);
+    auto hit = seen.parts.constFind(url);
+    if (hit == seen.parts.cend()) {
+        if (seen.parts.size() >= kRemembered)
+            seen.parts.clear();
+        hit = seen.parts.insert(url, UrlParts::of(url));
     }
-    fresh.valid = true;
-    siteIndex = std::move(fresh);
-    return &siteIndex.index;
-}
-
-const UrlParts &settledParts(qsizetype slot)
-{
-    return bySlot[size_t(slot)].parts;
+    seen.lastText = url;
+    seen.last = &*hit;
+    return *hit;
 }
 
 } // namespace modPebblenook::detail

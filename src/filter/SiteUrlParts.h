@@ -2,16 +2,11 @@
 // The pieces of an address that the filter, the page test, the advertising
 // check and the pop-up rule compare. Internal to the filter module.
 //
-// The pieces depend on nothing but the address text, so they are kept for the
-// texts last seen: a window asks the page test, the advertising list and the
-// filter about the same address one after the other, and the site list stays
-// the same from one page to the next.
+// The pieces depend on nothing but the address text, so they are remembered
+// for the texts seen lately: a window asks the page test, the advertising list
+// and the filter about the same address one after the other, and a page's
+// addresses come back (redirects, frames, back and forward).
 
-#include "filter/clsWebsite.h"
-
-#include <QHash>
-#include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringView>
 
@@ -31,48 +26,46 @@ inline int pieceCount(QStringView text) { return int(text.count(u'/')) + 1; }
 // The last piece of a text cut at every "/".
 inline QStringView lastPiece(QStringView text) { return text.mid(text.lastIndexOf(u'/') + 1); }
 
-// Parts of an address in lower case.
-struct UrlParts {
-    QString url;       // the address in lower case
-    QString domain;    // getURLDomain of url
-    // Filled by complete():
-    QString base;      // getURLBase of url
-    QString directory; // filterDirectory of url
-    int pieces = 0;    // piece count of url
-    int dirPieces = 0; // piece count of directory
+// Parts of an address, taken from its lower-case form. The pieces each
+// caller needs are worked out when first asked for.
+class UrlParts {
+public:
+    QString url;            // the address in lower case
+    // Texts compare without regard to letter case: the form of url by which
+    // such texts are equal (case-folded).
+    QString urlKey;
+    bool webScheme = false; // isWebScheme of the address
+    // The page test's answer for the address as handed in; -1 until asked.
+    mutable signed char historyWorthy = -1;
 
-    void complete();
-    bool isComplete() const { return completed; }
+    static UrlParts of(const QString &url);
+
+    const QString &domain() const { needHost(); return m_domain; }         // getURLDomain of url
+    const QString &domainKey() const { needHost(); return m_domainKey; }   // its case-folded form
+    const QString &subDomain() const { needHost(); return m_subDomain; }   // getURLSubDomain of url
+    const QString &base() const { needHost(); return m_base; }             // getURLBase of url
+    const QString &directory() const { needPath(); return m_directory; }   // filterDirectory of url
+    int pieces() const { return m_pieces; }                                // piece count of url
+    int dirPieces() const { needPath(); return m_dirPieces; }              // piece count of directory
+    QStringView lastDirPiece() const { return lastPiece(directory()); }
 
 private:
-    bool completed = false;
+    void needHost() const;
+    void needPath() const;
+
+    int m_pieces = 0;
+    mutable bool m_hasHost = false;
+    mutable bool m_hasPath = false;
+    mutable int m_dirPieces = 0;
+    mutable QString m_domain;
+    mutable QString m_domainKey;
+    mutable QString m_subDomain;
+    mutable QString m_base;
+    mutable QString m_directory;
 };
 
 // The parts of an address (any letter case). The reference stays valid until
 // the next call.
-UrlParts &partsOfUrl(const QString &url);
-
-// Stores the lower-case form of record.URL back into the record and returns
-// the complete parts of that address.
-const UrlParts &recordParts(qsizetype slot, clsWebsite &record);
-
-// True when the record's URL in lower case equals lowerUrl (already lower
-// case). The record is left as it is.
-bool recordUrlEquals(qsizetype slot, const clsWebsite &record, const QString &lowerUrl);
-
-// An index of aClsWebsites by domain and by address, for a site list in which
-// every record already holds its URL in lower case, so that a scan of the list
-// would change no record. It is checked against the list at every call (one
-// pointer comparison per slot) and rebuilt when a record or an address changed.
-struct SiteIndex {
-    QHash<QString, QList<qsizetype>> slotsByDomain; // domain -> slots, in list order
-    QSet<QString> addresses;                        // every record's URL
-};
-
-// The index, or nullptr while some record's URL is not in lower case.
-const SiteIndex *settledSiteIndex();
-
-// The complete parts of the record in slot, valid while settledSiteIndex() is.
-const UrlParts &settledParts(qsizetype slot);
+const UrlParts &partsOfUrl(const QString &url);
 
 } // namespace modPebblenook::detail

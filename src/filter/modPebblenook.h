@@ -10,6 +10,7 @@
 
 #include "filter/BrowserView.h"
 #include "filter/clsWebsite.h"
+#include "filter/SiteList.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -21,7 +22,7 @@ namespace modPebblenook {
 
 // ---- Browsing state -------------------------------------------------------
 
-extern QList<WebsitePtr> aClsWebsites; // allowed sites in list order; a slot may be empty
+extern SiteList aClsWebsites;          // allowed sites in list order; a slot may be empty
 extern QString sCancelReason;          // reason text of the last refusal; never cleared
 extern QString currURL;                // last judged page begun in the main window
 extern QString currPage;               // title of the page last shown
@@ -64,6 +65,8 @@ void RejectPage();
 
 // Rebuilds aClsWebsites from the current user's site list and writes the thumbnails.
 void LoadPages();
+// Replaces aClsWebsites by sites and builds the filter's index of them at once.
+void setWebsites(const QList<WebsitePtr> &sites);
 
 // ---- Navigation history ---------------------------------------------------
 

@@ -2,7 +2,7 @@
 
 namespace modPebblenook {
 
-QList<WebsitePtr> aClsWebsites;
+SiteList aClsWebsites;
 QString sCancelReason;
 QString currURL;
 QString currPage;
