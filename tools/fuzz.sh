@@ -9,7 +9,7 @@
 #   -t SECONDS   run each target for this long instead
 #   -p PARALLEL  targets run at the same time (default 1)
 #   -m           afterwards, add to the committed corpus the grown inputs that reach code it
-#                does not reach yet (libFuzzer's merge), keeping it small
+#                does not reach yet (libFuzzer's merge, counting edges only), keeping it small
 #   target...    some of: sitelist urlfilter adservers language banner prefs (default all)
 #   FUZZ_FLAGS   further libFuzzer options for every target, e.g. FUZZ_FLAGS="-max_len=65536"
 #
@@ -69,7 +69,7 @@ run_one() {
        -artifact_prefix="$findings" ${FUZZ_FLAGS:-} "$corpus" >"$build/logs/$name.log" 2>&1; then
     echo "$name: $(grep -Eo 'Done [0-9]+ runs in [0-9]+ second' "$build/logs/$name.log" | tail -n 1), no finding"
     if [ -n "$merge" ]; then
-      "$build/bin/fuzz_$name" -merge=1 -max_len=1024 "$root/tests/fuzz/corpus/$name" "$corpus" \
+      "$build/bin/fuzz_$name" -merge=1 -use_counters=0 -max_len=1024 "$root/tests/fuzz/corpus/$name" "$corpus" \
         >"$build/logs/$name.merge.log" 2>&1
       echo "$name: committed corpus now $(ls "$root/tests/fuzz/corpus/$name" | wc -l) files"
     fi
