@@ -3,11 +3,13 @@
 # UndefinedBehaviorSanitizer) in build-fuzz/ and runs each one, starting from its
 # committed corpus (tests/fuzz/corpus/<name>/).
 #
-#   tools/fuzz.sh [-r RUNS | -t SECONDS] [-p PARALLEL] [target...]
+#   tools/fuzz.sh [-r RUNS | -t SECONDS] [-p PARALLEL] [-m] [target...]
 #
 #   -r RUNS      executions per target (default 1000000)
 #   -t SECONDS   run each target for this long instead
 #   -p PARALLEL  targets run at the same time (default 1)
+#   -m           afterwards, add to the committed corpus the grown inputs that reach code it
+#                does not reach yet (libFuzzer's merge, counting edges only), keeping it small
 #   target...    some of: sitelist urlfilter adservers language banner prefs (default all)
 #   FUZZ_FLAGS   further libFuzzer options for every target, e.g. FUZZ_FLAGS="-max_len=65536"
 #
@@ -26,13 +28,15 @@ all=(sitelist urlfilter adservers language banner prefs)
 runs=1000000
 seconds=""
 parallel=1
+merge=""
 
-while getopts "r:t:p:h" opt; do
+while getopts "r:t:p:mh" opt; do
   case "$opt" in
     r) runs="$OPTARG" ;;
     t) seconds="$OPTARG" ;;
     p) parallel="$OPTARG" ;;
-    *) sed -n '2,20p' "$0"; exit 2 ;;
+    m) merge=1 ;;
+    *) sed -n '2,25p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -64,6 +68,11 @@ run_one() {
   if "$build/bin/fuzz_$name" "${limit[@]}" -max_len=1024 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$findings" ${FUZZ_FLAGS:-} "$corpus" >"$build/logs/$name.log" 2>&1; then
     echo "$name: $(grep -Eo 'Done [0-9]+ runs in [0-9]+ second' "$build/logs/$name.log" | tail -n 1), no finding"
+    if [ -n "$merge" ]; then
+      "$build/bin/fuzz_$name" -merge=1 -use_counters=0 -max_len=1024 "$root/tests/fuzz/corpus/$name" "$corpus" \
+        >"$build/logs/$name.merge.log" 2>&1
+      echo "$name: committed corpus now $(ls "$root/tests/fuzz/corpus/$name" | wc -l) files"
+    fi
   else
     echo "$name: FAILED, see $build/logs/$name.log and $findings"
     return 1

@@ -19,7 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(bannerArray.size() <= text.count(u'|'));
     FUZZ_CHECK(bannerArray.size() <= 1000);
     FUZZ_CHECK(bannerIndex >= 0 && bannerIndex <= bannerArray.size());
-    FUZZ_CHECK(bannerArray.size() <= 1000); // whatever its count says
     bannerArray.clear();
     return 0;
 }

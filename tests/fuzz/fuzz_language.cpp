@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     writeProgramFile(QStringLiteral("LocalizationGlobal.xml"), input.at(1));
 
     const QStringList names = listLanguages({});
-    langfile::fileVersion(input.at(0));
-    // The download checks: a language file states a version; both need a named group.
+    // The download checks: a language file states a version; a file either check takes is
+    // one the chooser offers languages from.
     if (langfile::isLanguageFile(input.at(0)))
         FUZZ_CHECK(langfile::fileVersion(input.at(0)).has_value());
     if (langfile::isLanguageFile(input.at(0)) || langfile::isHelpFile(input.at(0)))

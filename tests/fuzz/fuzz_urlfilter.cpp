@@ -2,7 +2,7 @@
 // address to judge, a site list text (the current user's allowed sites) and a hosts text
 // (the advertising list). The filter must answer the same whichever of its two roads it
 // takes (scanning the list, which lower-cases the records, or the index it keeps once
-// they are), and a site's own address is always allowed.
+// they are), and a site's own address (when it has one) is always allowed.
 
 #include "FuzzSupport.h"
 
@@ -85,9 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     isURLHistoryWorthy(url, QString());
     isWebsitePopupAllowed(url);
     isURLAdServer(url);
-    // Every site's own address, which lower-cases the records on the way.
+    // Every site's own address, which lower-cases the records on the way (a record without
+    // an address matches nothing, not even the empty text).
     for (const WebsitePtr &site : std::as_const(aClsWebsites)) {
-        if (site)
+        if (site && !site->URL.isEmpty())
             FUZZ_CHECK(judge(site->URL).accepted);
     }
     const Answer second = judge(url);
