@@ -5,6 +5,7 @@
 #include "bench.h"
 
 #include "core/modDoLivery.h"
+#include "core/modGlobals.h"
 #include "core/modUsefulFunctions.h"
 #include "filter/modPebblenook.h"
 #include "localization/modLanguages.h"
@@ -20,7 +21,9 @@ PN_BENCH("filter_long_text")
     modLanguages::setMessages();
     auto site = std::make_shared<clsWebsite>();
     site->URL = QStringLiteral("http://www.site.example/games/");
-    aClsWebsites = {site};
+    setWebsites({site});
+    // A home page built by an earlier measurement leaves its one-time pass behind.
+    modGlobals::bLoadingHomePage = false;
 
     for (const qsizetype length : {qsizetype(1'000'000), qsizetype(4'000'000)}) {
         const QString url = QStringLiteral("http://www.site.example/games/") + QString(length, QChar(0x130))
