@@ -78,7 +78,7 @@ Connection readConnection(const LogArea &logArea)
     if (c.useProxy && c.server.trimmed().isEmpty()) {
         // The fetch fails (get() sends nothing): it never goes out directly
         // in place of the proxy that was asked for.
-        outputToTextarea(QStringLiteral("No proxy server is set"), logArea);
+        outputToTextarea(modLanguages::getCaption(QStringLiteral("MSG_PROXY05")), logArea);
     } else if (c.useProxy) {
         outputToTextarea(QStringLiteral("Proxy Server: ") + c.server, logArea);
         outputToTextarea(QStringLiteral("Proxy Port: ") + QString::number(c.port), logArea);
@@ -235,7 +235,7 @@ Outcome fetchOnce(const QString &url, const LogArea &logArea, int redirects, int
     const Connection c = readConnection(logArea);
     const Answer answer = get(url, c, filePath, timeout, maxBytes);
     if (answer.tooLarge) {
-        outcome.text = kReplyTooLarge;
+        outcome.text = modLanguages::getCaption(QStringLiteral("MSG_CONNECTION05"));
         return outcome;
     }
     if (!answer.received) {

@@ -9,8 +9,8 @@
 // port are usable: a fetch never goes out directly in its place. The body
 // passes through "temp.txt" in the program data folder, which the fetch
 // removes again. Failures come back as texts in place
-// of the result: "Connection Error" (no answer), kReplyTooLarge (an answer
-// larger than the fetch's limit), the captions of
+// of the result: "Connection Error" (no answer), the captions of
+// "MSG_CONNECTION05" (an answer larger than the fetch's limit),
 // "MSG_CONNECTION01" (too many redirects), "MSG_CONNECTION02" (a redirect to
 // the address just requested) and "MSG_CONNECTION04" (the proxy demands
 // credentials; the user is told with "MSG_CONNECTION03" and the connection
@@ -30,7 +30,8 @@ using LogArea = std::function<void(const QString &text)>;
 
 // The most a fetch takes in, in bytes, by what it fetches. Nothing the program
 // fetches comes near these; a larger answer is dropped as soon as it passes the
-// limit (or announces a larger length) and the fetch fails with kReplyTooLarge.
+// limit (or announces a larger length) and the fetch fails with the caption of
+// "MSG_CONNECTION05".
 inline constexpr qint64 kTextFetchLimit = 4 * 1024 * 1024;    // language and help files, the test page
 inline constexpr qint64 kPictureFetchLimit = 8 * 1024 * 1024; // banner pictures, site thumbnails
 inline constexpr qint64 kListFetchLimit = 1024 * 1024;        // the banner list, the version check
@@ -56,8 +57,6 @@ void outputToTextarea(const QString &line, const LogArea &logArea);
 
 // The text every fetch returns when no answer arrives.
 inline const QString kConnectionError = QStringLiteral("Connection Error");
-// The text a fetch returns when the answer is larger than its limit.
-inline const QString kReplyTooLarge = QStringLiteral("Connection Error - Reply too large");
 
 // Installed by the window library: shows the connection settings window after
 // a proxy answered 407. Without one, nothing opens.

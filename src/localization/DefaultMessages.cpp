@@ -36,6 +36,13 @@ const char *const kGeneralMessages[] = {
     "<MSG_PREFSNOTSAVED>A setting could not be saved.  The preferences database may be in use or read-only:</MSG_PREFSNOTSAVED>",
     "<MSG_PREFSEXIT>Kid Mode cannot be ended now: the preferences database cannot be read, so the exit password cannot be checked.  Please try again.</MSG_PREFSEXIT>",
     "<MSG_PASSWAIT>Please wait a moment before trying the password again.</MSG_PASSWAIT>",
+    "<MSG_CONNECTION05>Connection Error - Reply too large</MSG_CONNECTION05>",
+    "<MSG_PROXY05>No proxy server is set</MSG_PROXY05>",
+    "<MSG_LANGKEPT01>\"%1\" was not updated (there is no program data folder); the previous file was kept.</MSG_LANGKEPT01>",
+    "<MSG_LANGKEPT02>\"%1\" was not updated (the file could not be written); the previous file was kept.</MSG_LANGKEPT02>",
+    "<MSG_LANGKEPT03>\"%1\" was not updated (the reply is not a help file); the previous file was kept.</MSG_LANGKEPT03>",
+    "<MSG_LANGKEPT04>\"%1\" was not updated (the reply is not a language file); the previous file was kept.</MSG_LANGKEPT04>",
+    "<MSG_LANGKEPT05>\"%1\" was not updated (%2); the previous file was kept.</MSG_LANGKEPT05>",
 };
 
 } // namespace

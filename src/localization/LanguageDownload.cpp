@@ -73,17 +73,29 @@ QStringList &failures()
     return lines;
 }
 
-void fail(const QString &name, const QString &why)
+// The messages that tell why a file was kept; each names the file as %1.
+const QString kKeptNoFolder = QStringLiteral("MSG_LANGKEPT01");    // there is no program data folder
+const QString kKeptNotWritten = QStringLiteral("MSG_LANGKEPT02");  // the file could not be written
+const QString kKeptNotHelp = QStringLiteral("MSG_LANGKEPT03");     // the reply is not a help file
+const QString kKeptNotLanguage = QStringLiteral("MSG_LANGKEPT04"); // the reply is not a language file
+const QString kKeptFetchError = QStringLiteral("MSG_LANGKEPT05");  // the fetch's error text as %2
+
+void fail(const QString &name, const QString &key)
 {
-    failures().append(QStringLiteral("\"%1\" was not updated (%2); the previous file was kept.").arg(name, why));
+    failures().append(getCaption(key).arg(name));
+}
+
+void failFetch(const QString &name, const QString &fetchError)
+{
+    failures().append(getCaption(kKeptFetchError).arg(name, fetchError));
 }
 
 // The error texts a fetch returns in place of a body (a body is never shown).
 bool isFetchError(const QString &reply)
 {
-    if (reply == modUsefulFunctions::kConnectionError || reply == modUsefulFunctions::kReplyTooLarge)
+    if (reply == modUsefulFunctions::kConnectionError)
         return true;
-    for (const char *key : {"MSG_CONNECTION01", "MSG_CONNECTION02", "MSG_CONNECTION04"}) {
+    for (const char *key : {"MSG_CONNECTION01", "MSG_CONNECTION02", "MSG_CONNECTION04", "MSG_CONNECTION05"}) {
         if (reply == getCaption(QString::fromLatin1(key)))
             return true;
     }
@@ -97,13 +109,13 @@ bool download(const QString &name, int docId, const QString &version)
 {
     const QString path = languageFile(name);
     if (path.isEmpty()) {
-        fail(name, QStringLiteral("there is no program data folder"));
+        fail(name, kKeptNoFolder);
         return false;
     }
     if (docId == 0) {
         if (writeWhole(path, QStringLiteral(" ")))
             return true;
-        fail(name, QStringLiteral("the file could not be written"));
+        fail(name, kKeptNotWritten);
         return false;
     }
     const QString url = translationPageURL(
@@ -114,14 +126,13 @@ bool download(const QString &name, int docId, const QString &version)
     const bool help = name == kHelp;
     if (!(help ? langfile::isHelpFile(reply) : langfile::isLanguageFile(reply))) {
         if (isFetchError(reply))
-            fail(name, reply);
+            failFetch(name, reply);
         else
-            fail(name, help ? QStringLiteral("the reply is not a help file")
-                            : QStringLiteral("the reply is not a language file"));
+            fail(name, help ? kKeptNotHelp : kKeptNotLanguage);
         return false;
     }
     if (!writeWhole(path, reply.trimmed())) {
-        fail(name, QStringLiteral("the file could not be written"));
+        fail(name, kKeptNotWritten);
         return false;
     }
     return true;

@@ -54,6 +54,10 @@ const char *const kProgramMessages[] = {
     "<MSG_OPEN>Total time open</MSG_OPEN>",
     "<MSG_STARTED>Started browsing</MSG_STARTED>",
     "<MSG_DELETEALL>Delete all websites?</MSG_DELETEALL>",
+    "<MSG_ADDERROR01>The website could not be added: the path of its picture (%1) holds \"%2\" or \"%3\".</MSG_ADDERROR01>",
+    "<MSG_ADDERROR02>The program's data folder could not be found.</MSG_ADDERROR02>",
+    "<MSG_ADDERROR03>The website's picture could not be made into a PNG file.</MSG_ADDERROR03>",
+    "<MSG_ADDERROR04>The website's picture could not be saved as %1 (%2).</MSG_ADDERROR04>",
 };
 
 } // namespace

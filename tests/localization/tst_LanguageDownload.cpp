@@ -59,6 +59,8 @@ private slots:
     void downloadRoute();
     void downloadAcceptsOnlyFilesOfItsKind_data();
     void downloadAcceptsOnlyFilesOfItsKind();
+    void keptFileToldInLoadedLanguage_data();
+    void keptFileToldInLoadedLanguage();
     void shippedFilesPassTheChecks();
     void documentNumberZeroWritesPlaceholder();
     void downloadLanguageFilesSkipsPresentHelp();
@@ -299,6 +301,46 @@ void TestLanguageDownload::downloadAcceptsOnlyFilesOfItsKind()
         QCOMPARE(modLanguages::takeDownloadFailures(), notUpdated(file, failure));
         QCOMPARE(modLanguages::takeDownloadFailures(), QString()); // taken once
     }
+}
+
+// With the shipped German texts loaded, the user reads why a file was kept in German.
+void TestLanguageDownload::keptFileToldInLoadedLanguage_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("help, not a help file")
+        << kHelp << QByteArray("<html><body>Not found</body></html>")
+        << "\"Help.xml\" wurde nicht aktualisiert (die Antwort ist keine Hilfedatei); die bisherige Datei wurde "
+           "behalten.";
+    QTest::newRow("shared file, past the size limit")
+        << kShared << kLanguageReply + QByteArray(modUsefulFunctions::kTextFetchLimit, ' ')
+        << "\"LocalizationGlobal.xml\" wurde nicht aktualisiert (Verbindungsfehler - Antwort zu groß); die bisherige "
+           "Datei wurde behalten.";
+}
+
+void TestLanguageDownload::keptFileToldInLoadedLanguage()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, told);
+    write(kLocal, QString::fromUtf8(Localization()));
+    write(kShared, QString::fromUtf8(LocalizationGlobal()));
+    modLanguages::LoadLang(QStringLiteral("German - Deutsch"));
+    const auto english = qScopeGuard([] {
+        modLanguages::aLangData.clear();
+        modLanguages::strLangShort = QStringLiteral("en");
+    });
+    QCOMPARE(modLanguages::strLangShort, QStringLiteral("de"));
+
+    // Loading the language took the versions of its files: the request sends them.
+    serve(file == kHelp ? 109 : 100, file == kHelp ? modLanguages::helpVersion : modLanguages::langVersionGlobal,
+          HttpReply::html(body));
+    write(file, QStringLiteral("previous"));
+    modLanguages::takeDownloadFailures();
+    QVERIFY(!(file == kHelp ? modLanguages::DownloadLanguageHelp() : modLanguages::downloadLanguageShared()));
+    QCOMPARE(read(file), QStringLiteral("previous"));
+    QCOMPARE(modLanguages::takeDownloadFailures(), told);
 }
 
 void TestLanguageDownload::shippedFilesPassTheChecks()

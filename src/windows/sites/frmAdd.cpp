@@ -229,9 +229,9 @@ void frmAdd::cmdOK_Action()
                           m_chkSubDir->isChecked(), m_chkSubDomain->isChecked(), m_chkParallel->isChecked(),
                           m_chkPopups->isChecked())) {
         QFile::remove(picturePath);
-        seams::services().messageBox(
-            QStringLiteral("The website could not be added: the path of its picture (%1) holds \"|\" or \"*^*\".")
-                .arg(picturePath));
+        // The two marks of the stored list are arguments: message texts hold no "|".
+        seams::services().messageBox(modLanguages::getCaption(QStringLiteral("MSG_ADDERROR01"))
+                                         .arg(picturePath, QStringLiteral("|"), QStringLiteral("*^*")));
         return;
     }
     modPebblenook::LoadPages();
@@ -325,7 +325,7 @@ QString frmAdd::saveThumbnail(QString &error) const
 {
     const QString folder = modUsefulFunctions::getProgramFolder();
     if (folder.isEmpty()) {
-        error = QStringLiteral("The program's data folder could not be found.");
+        error = modLanguages::getCaption(QStringLiteral("MSG_ADDERROR02"));
         return {};
     }
     const QString path =
@@ -333,13 +333,13 @@ QString frmAdd::saveThumbnail(QString &error) const
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly) || !pThumb.save(&buffer, "PNG")) {
-        error = QStringLiteral("The website's picture could not be made into a PNG file.");
+        error = modLanguages::getCaption(QStringLiteral("MSG_ADDERROR03"));
         return {};
     }
     QSaveFile file(path);
     const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     if (!written) {
-        error = QStringLiteral("The website's picture could not be saved as %1 (%2).").arg(path, file.errorString());
+        error = modLanguages::getCaption(QStringLiteral("MSG_ADDERROR04")).arg(path, file.errorString());
         return {};
     }
     return QFileInfo(path).absoluteFilePath();

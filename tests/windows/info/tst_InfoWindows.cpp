@@ -270,7 +270,8 @@ private slots:
                                            << "Hilfe" << "";
         QTest::newRow("download is no help file")
             << kGerman << "" << 1 << "<html><body>Service closed</body></html>" << "" << "Help"
-            << "\"Help.xml\" was not updated (the reply is not a help file); the previous file was kept.";
+            << "\"Help.xml\" wurde nicht aktualisiert (die Antwort ist keine Hilfedatei); die bisherige Datei wurde "
+               "behalten.";
     }
 
     void helpFromItsOtherSources()
