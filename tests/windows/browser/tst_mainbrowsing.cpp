@@ -85,33 +85,44 @@ void TestMainBrowsing::everyPageGetsItsVerdictAndLoads_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("verdict");
+    QTest::addColumn<QString>("lands"); // the address the page ends at; empty: the one typed
     QTest::newRow("allowed site") << "http://www.storytime.example/tales/index.html"
-                                  << "Would have accepted URL: http://www.storytime.example/tales/index.html";
+                                  << "Would have accepted URL: http://www.storytime.example/tales/index.html" << "";
     QTest::newRow("outside every site") << "http://www.grownups.example/news.html"
                                         << "Would have rejected URL: http://www.grownups.example/news.html"
-                                           " - Reason: Not in Allowed List";
+                                           " - Reason: Not in Allowed List" << "";
     QTest::newRow("page change refused") << "http://www.kidsgames.example/games/index.html"
                                          << "Would have rejected URL: http://www.kidsgames.example/games/index.html"
-                                            " - Reason: Page Change";
+                                            " - Reason: Page Change" << "";
+    // Recorded at the address it was sent on to, never at the one that moved.
+    QTest::newRow("address that redirects") << "http://www.storytime.example/tales/old.html"
+                                            << "Would have accepted URL: http://www.storytime.example/tales/index.html"
+                                            << "http://www.storytime.example/tales/index.html";
 }
 
 void TestMainBrowsing::everyPageGetsItsVerdictAndLoads()
 {
     QFETCH(QString, url);
     QFETCH(QString, verdict);
+    QFETCH(QString, lands);
+    if (lands.isEmpty())
+        lands = url;
+    fixture()->setRoute("www.storytime.example", "/tales/old.html",
+                        HttpReply::redirect("http://www.storytime.example/tales/index.html", 302));
     frmMain *main = m_program->openMain();
     const QString logBefore = MainWindowFixture::logText();
 
     // Typed and sent with Return.
     main->txtURL()->setText(url);
     QTest::keyClick(main->txtURL(), Qt::Key_Return);
-    QVERIFY(loaded(main, url));
+    QVERIFY(loaded(main, lands));
     QVERIFY(!fixture()->requestsTo(QUrl(url).host(), QUrl(url).path()).isEmpty());
     pntest::settle(300); // the page's own load events come and go
     QCOMPARE(main->txtStatus()->text(), verdict);
-    QCOMPARE(main->txtURL()->text(), url);
-    QCOMPARE(modPebblenook::currURL, url);
-    QCOMPARE(modPebblenook::aURLS.value(modPebblenook::iCurrentPage), url);
+    QCOMPARE(main->txtURL()->text(), lands);
+    QCOMPARE(modPebblenook::currURL, lands);
+    QCOMPARE(modPebblenook::aURLS.value(modPebblenook::iCurrentPage), lands);
+    QVERIFY(!modPebblenook::aURLS.contains(url) || url == lands);
     QVERIFY(pntest::waitUntil([&] { return !modPebblenook::currPage.isEmpty(); }, 5000));
     QCOMPARE(modPebblenook::currPage, main->HTMLViewer1()->pageTitle());
     // The parent's window writes no log line and sounds no beep for a page.
