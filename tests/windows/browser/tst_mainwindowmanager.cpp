@@ -1,19 +1,24 @@
 // The main window under a window manager (openbox on Xvfb), opened as the
 // program opens it: the splash hands over and the main window fills the
-// screen's working area, and stays so.
+// screen's working area, and stays so; a pop-up it lets open stands in the
+// middle of the screen.
 
 #include "MainWindowFixture.h"
 #include "support/WebFixture.h"
 #include "support/WebEngineTestMain.h"
 #include "support/WindowManager.h"
 
+#include "windows/browser/frmNewBrowser.h"
 #include "windows/info/frmSplash.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
 
+using pntest::HttpReply;
 using pntest::MainWindowFixture;
 using pntest::waitUntil;
 
@@ -24,6 +29,7 @@ class TestMainWindowManager : public QObject
 private slots:
     void initTestCase();
     void opensMaximisedWhenTheSplashHandsOver();
+    void popUpStandsInTheMiddleOfTheScreen();
 };
 
 void TestMainWindowManager::initTestCase()
@@ -64,6 +70,42 @@ void TestMainWindowManager::opensMaximisedWhenTheSplashHandsOver()
     QDir().mkpath(folder);
     pntest::settle(500);
     QVERIFY(main->screen()->grabWindow(0).save(folder + "/main-window-desktop.png"));
+}
+
+void TestMainWindowManager::popUpStandsInTheMiddleOfTheScreen()
+{
+    MainWindowFixture program;
+    MainWindowFixture::setUserSetting(
+        "SiteList", "Story Time|http://www.storytime.example/|True|True|True|True|True|Local,Starfall|True*^*");
+    pntest::HttpFixture *web = pntest::webFixture();
+    web->setRoute("www.storytime.example", "/tales/popper.html",
+                  HttpReply::page("Popper", "<script>window.open('/tales/prize.html');</script>"));
+    web->setRoute("www.storytime.example", "/tales/prize.html", HttpReply::page("Prize"));
+    frmMain *main = program.openMain();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    main->txtURL()->setText("http://www.storytime.example/tales/popper.html");
+    main->cmdGo()->click();
+    frmNewBrowser *popup = nullptr;
+    QVERIFY(waitUntil([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *candidate = qobject_cast<frmNewBrowser *>(w); candidate && candidate->isVisible())
+                popup = candidate;
+        return popup != nullptr;
+    }, 15000));
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    // It stands where the program put it, not where the window manager would
+    // have: in the middle of the screen, give or take its decorations (their
+    // size is known only once the window manager has framed it).
+    pntest::settle(500);
+    const QPoint centre = main->screen()->availableGeometry().center();
+    const QRect frame = popup->frameGeometry();
+    const QPoint off = frame.center() - centre;
+    QVERIFY2(qAbs(off.x()) <= (frame.width() - popup->width()) / 2 + 2
+                 && qAbs(off.y()) <= (frame.height() - popup->height()) / 2 + 2,
+             qPrintable(QString("frame %1,%2 %3x%4, inside %5x%6, screen centre %7,%8")
+                            .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                            .arg(popup->width()).arg(popup->height()).arg(centre.x()).arg(centre.y())));
+    popup->close();
 }
 
 PN_WEBENGINE_TEST_MAIN_UNDER_WINDOW_MANAGER(TestMainWindowManager)
