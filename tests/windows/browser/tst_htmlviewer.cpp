@@ -200,7 +200,7 @@ void TestHTMLViewer::redirectsAndFramesAreAskedButPicturesAreNot()
 
 void TestHTMLViewer::everyCommittedPageBeginsEvenDuringASlowLoad_data()
 {
-    QTest::addColumn<QString>("how");    // "link", "address" or "file"
+    QTest::addColumn<QString>("how");    // "link", "address", "file" or "back" (to the page before)
     QTest::addColumn<QString>("target"); // what is followed or loaded
     QTest::addColumn<QString>("lands");  // the address the page ends at
 
@@ -211,6 +211,7 @@ void TestHTMLViewer::everyCommittedPageBeginsEvenDuringASlowLoad_data()
     QTest::newRow("address that redirects") << "address" << site + "/go" << site + "/arcade/";
     QTest::newRow("the same page again") << "address" << site + "/slow.html" << site + "/slow.html";
     QTest::newRow("local home page") << "file" << "pnhomepage.html" << "pnhomepage.html";
+    QTest::newRow("back") << "back" << site + "/two.html" << site + "/two.html";
 }
 
 void TestHTMLViewer::everyCommittedPageBeginsEvenDuringASlowLoad()
@@ -240,6 +241,12 @@ void TestHTMLViewer::everyCommittedPageBeginsEvenDuringASlowLoad()
     EventLog log;
     log.attach(view);
 
+    QStringList begun;
+    if (how == "back") {
+        view.loadURL(target);
+        QVERIFY(waitFor(log, "DocumentComplete " + target));
+        log.events.clear();
+    }
     const QString slow = "http://www.kidsgames.example/slow.html";
     view.loadURL(slow);
     QVERIFY(pntest::waitUntil([&] { return log.events.contains("TitleChanged Slow"); }));
@@ -248,10 +255,13 @@ void TestHTMLViewer::everyCommittedPageBeginsEvenDuringASlowLoad()
         view.page()->runJavaScript("document.getElementById('l').click();");
     else if (how == "file")
         view.loadFile(target);
+    else if (how == "back")
+        view.back();
     else
         view.loadURL(target);
     QVERIFY(waitFor(log, "DocumentComplete " + lands));
-    QCOMPARE(log.matching("DocumentBegin"), (QStringList{"DocumentBegin " + slow, "DocumentBegin " + lands}));
+    begun << "DocumentBegin " + slow << "DocumentBegin " + lands;
+    QCOMPARE(log.matching("DocumentBegin"), begun);
     QVERIFY(log.events.indexOf("DocumentBegin " + lands) < log.events.indexOf("DocumentComplete " + lands));
 }
 
