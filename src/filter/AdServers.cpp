@@ -11,7 +11,6 @@
 #include <QHostAddress>
 
 #include <array>
-#include <vector>
 
 namespace modPebblenook {
 
