@@ -11,7 +11,6 @@
 #include <QHostAddress>
 
 #include <array>
-#include <vector>
 
 namespace modPebblenook {
 
@@ -78,53 +77,63 @@ struct Index {
     NameTable names;
     QStringList indexed; // shares the list the index was built from
     QStringList lowered;
+    // Entries on their way into the table: the slot of each is fetched when
+    // it is noted and filled a few entries later, as the slots lie all over
+    // the table.
     struct Pending {
         quint32 hash;
         quint32 entry;
     };
-    std::vector<Pending> pending;
+    static constexpr size_t kAhead = 16;
+    std::array<Pending, kAhead> ring{};
+    size_t ringStart = 0;
+    size_t ringCount = 0;
 
     QStringView textOf(quint32 entry) const
     {
         return entry >= kLowered ? QStringView(lowered.at(entry - kLowered)) : QStringView(indexed.at(entry));
     }
 
-    // Notes entry `position` of the list that indexed will share. The table
-    // is filled by flush(): hashes are worked out while the names are at hand,
-    // then the slots, which lie all over the table, are fetched a few entries
-    // ahead of their filling.
+    // Notes entry `position` of the list that indexed will share; flush()
+    // fills in the last ones.
     void note(const QString &entry, qsizetype position)
     {
         if (isPlainLowerCase(entry)) {
-            pending.push_back({NameTable::hashOf(entry), quint32(position)});
+            push({NameTable::hashOf(entry), quint32(position)});
             return;
         }
         const QString lower = modUsefulFunctions::lcase(entry);
         if (lower == entry) {
-            pending.push_back({NameTable::hashOf(entry), quint32(position)});
+            push({NameTable::hashOf(entry), quint32(position)});
         } else {
-            pending.push_back({NameTable::hashOf(lower), kLowered + quint32(lowered.size())});
+            push({NameTable::hashOf(lower), kLowered + quint32(lowered.size())});
             lowered.append(lower);
         }
     }
 
+    void push(Pending next)
+    {
+        names.prefetch(next.hash);
+        if (ringCount < kAhead) {
+            ring[(ringStart + ringCount++) % kAhead] = next;
+            return;
+        }
+        names.insertHashed(ring[ringStart].hash, ring[ringStart].entry);
+        ring[ringStart] = next;
+        ringStart = (ringStart + 1) % kAhead;
+    }
+
     void flush()
     {
-        names.reserve(names.size() + qsizetype(pending.size()));
-        constexpr size_t ahead = 16;
-        for (size_t i = 0; i < pending.size(); ++i) {
-            if (i + ahead < pending.size())
-                names.prefetch(pending[i + ahead].hash);
-            names.insertHashed(pending[i].hash, pending[i].entry);
-        }
-        pending = {};
+        for (; ringCount > 0; --ringCount, ringStart = (ringStart + 1) % kAhead)
+            names.insertHashed(ring[ringStart].hash, ring[ringStart].entry);
+        ringStart = 0;
     }
 
     void rebuild()
     {
         names.reset(aAdServers.size());
         lowered.clear();
-        pending.reserve(size_t(aAdServers.size()));
         for (qsizetype i = 0; i < aAdServers.size(); ++i)
             note(aAdServers.at(i), i);
         flush();
@@ -214,7 +223,7 @@ void appendAdServers(QStringView hostsText)
     index.indexed = QStringList(); // let the list grow without a copy
     aAdServers.reserve(aAdServers.size() + hostsText.size() / kCharsPerName + 1);
     if (inStep)
-        index.pending.reserve(size_t(hostsText.size() / kCharsPerName + 1));
+        index.names.reserve(index.names.size() + hostsText.size() / kCharsPerName + 1);
     forEachName(hostsText, [&](QStringView name) {
         aAdServers.append(name.toString());
         if (inStep)

@@ -30,18 +30,28 @@ quint32 NameTable::hashOf(QStringView text)
     return quint32(h);
 }
 
+// At most three quarters of the slots are taken.
+size_t NameTable::slotsFor(qsizetype count)
+{
+    return std::bit_ceil(size_t(count) * 4 / 3 + 16);
+}
+
+bool NameTable::overFull(qsizetype count) const
+{
+    return size_t(count) * 4 > m_slots.size() * 3;
+}
+
 void NameTable::reset(qsizetype count)
 {
-    // At most two thirds full.
-    const size_t wanted = std::bit_ceil(size_t(count) * 3 / 2 + 16);
+    const size_t wanted = slotsFor(count);
     m_slots.assign(wanted, 0);
     m_count = 0;
 }
 
 void NameTable::reserve(qsizetype count)
 {
-    if (size_t(count) * 3 > m_slots.size() * 2)
-        rehash(std::bit_ceil(size_t(count) * 3 / 2 + 16));
+    if (overFull(count))
+        rehash(slotsFor(count));
 }
 
 void NameTable::grow()
@@ -69,7 +79,7 @@ void NameTable::insertHashed(quint32 hash, quint32 entry)
 {
     if (m_slots.empty())
         reset(16);
-    if (size_t(m_count + 1) * 3 > m_slots.size() * 2)
+    if (overFull(m_count + 1))
         grow();
     const size_t mask = m_slots.size() - 1;
     size_t i = hash & mask;

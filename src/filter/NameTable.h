@@ -26,6 +26,8 @@ public:
     qsizetype size() const { return m_count; }
 
 private:
+    static size_t slotsFor(qsizetype count);
+    bool overFull(qsizetype count) const;
     void grow();
     void rehash(size_t slotCount);
 

@@ -34,8 +34,8 @@ SiteIndex::SiteIndex(const QList<WebsitePtr> &sites)
         const detail::UrlParts parts = detail::UrlParts::of(record->URL);
         Site site;
         site.slot = slot;
-        site.url = parts.url;
-        site.base = parts.base();
+        site.urlKey = parts.urlKey;
+        site.baseKey = parts.baseKey();
         site.lastDirPiece = parts.lastDirPiece().toString();
         site.pieces = parts.pieces();
         site.dirPieces = parts.dirPieces();
@@ -55,7 +55,7 @@ SiteIndex::SiteIndex(const QList<WebsitePtr> &sites)
 bool SiteIndex::passes(const Site &site, const detail::UrlParts &u, const char *&reasonKey)
 {
     bool result = true;
-    if (!site.allowPageChange && !same(u.url, site.url)) {
+    if (!site.allowPageChange && u.urlKey != site.urlKey) {
         result = false;
         reasonKey = "MSG_RULE01";
     }
@@ -67,12 +67,12 @@ bool SiteIndex::passes(const Site &site, const detail::UrlParts &u, const char *
         result = false; // this rule names no reason
     if (!site.allowPreDirs && u.pieces() < site.pieces) {
         // With other hosts allowed, only the site's own host is held to it.
-        if (!site.allowSubDomains || same(u.base(), site.base)) {
+        if (!site.allowSubDomains || u.baseKey() == site.baseKey) {
             result = false;
             reasonKey = "MSG_RULE03";
         }
     }
-    if (!site.allowSubDomains && !same(u.base(), site.base)) {
+    if (!site.allowSubDomains && u.baseKey() != site.baseKey) {
         result = false;
         reasonKey = "MSG_RULE04";
     }

@@ -52,8 +52,8 @@ public:
 private:
     struct Site {
         qsizetype slot = 0;
-        QString url;          // lower case
-        QString base;         // getURLBase of url
+        QString urlKey;       // the address, case-folded
+        QString baseKey;      // getURLBase of the address, case-folded
         QString lastDirPiece; // last piece of the filter's directory of url
         int pieces = 0;
         int dirPieces = 0;

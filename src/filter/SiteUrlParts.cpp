@@ -92,6 +92,7 @@ void UrlParts::needHost() const
     m_domain = host.domain;
     m_subDomain = host.subDomain;
     m_domainKey = caseKey(m_domain);
+    m_baseKey = caseKey(m_base);
     m_hasHost = true;
 }
 

@@ -44,6 +44,7 @@ public:
     const QString &domainKey() const { needHost(); return m_domainKey; }   // its case-folded form
     const QString &subDomain() const { needHost(); return m_subDomain; }   // getURLSubDomain of url
     const QString &base() const { needHost(); return m_base; }             // getURLBase of url
+    const QString &baseKey() const { needHost(); return m_baseKey; }       // its case-folded form
     const QString &directory() const { needPath(); return m_directory; }   // filterDirectory of url
     int pieces() const { return m_pieces; }                                // piece count of url
     int dirPieces() const { needPath(); return m_dirPieces; }              // piece count of directory
@@ -61,6 +62,7 @@ private:
     mutable QString m_domainKey;
     mutable QString m_subDomain;
     mutable QString m_base;
+    mutable QString m_baseKey;
     mutable QString m_directory;
 };
 

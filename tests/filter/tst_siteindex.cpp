@@ -159,6 +159,13 @@ private slots:
                         oracle.sites[slot] = replacement ? std::optional<clsWebsite>(*replacement) : std::nullopt;
                     }
                 }
+                if (maker.bounded(20) == 0) {
+                    // A reader going through the list (as the home page does) changes nothing.
+                    qsizetype named = 0;
+                    for (const WebsitePtr &record : aClsWebsites)
+                        named += record && !record->Name.isEmpty();
+                    QCOMPARE(named, 0);
+                }
                 const QString url = maker.url();
                 const bool homePage = maker.bounded(10) == 0;
                 const bool popup = maker.bounded(6) == 0;
