@@ -16,6 +16,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimeZone>
 #include <optional>
@@ -242,14 +245,16 @@ void TestKidMode::exitRequest()
 
 void TestKidMode::unreadableStoreKeepsKidMode_data()
 {
-    QTest::addColumn<QByteArray>("damage"); // empty: a folder where the file should be
-    QTest::newRow("folder in its place") << QByteArray();
-    QTest::newRow("not a database") << QByteArray("SQLite? no: random bytes \x01\x02\x03\n");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("folder in its place") << "folder";
+    QTest::newRow("not a database") << "junk";
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("locked by another program") << "locked";
 }
 
 void TestKidMode::unreadableStoreKeepsKidMode()
 {
-    QFETCH(QByteArray, damage);
+    QFETCH(QString, how);
     savePrefsData(QStringLiteral("DefaultchkPassword"), QStringLiteral("True"));
     savePrefsData(QStringLiteral("DefaultchkTimeout"), QStringLiteral("True"));
     savePrefsData(QStringLiteral("DefaulttxtTimeout"), QStringLiteral("20"));
@@ -259,14 +264,28 @@ void TestKidMode::unreadableStoreKeepsKidMode()
     m_kiosk->calls.clear();
 
     const QString store = modPrefsStore::DBPrefs;
-    QVERIFY(QFile::remove(store));
-    if (damage.isEmpty()) {
-        QVERIFY(QDir().mkdir(store));
+    const QString other = QStringLiteral("other program");
+    if (how == QLatin1String("locked")) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+        db.setDatabaseName(store);
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("begin exclusive")));
     } else {
-        QFile file(store);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(damage);
+        QVERIFY(QFile::remove(store));
+        if (how == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(store));
+        } else if (how == QLatin1String("junk")) {
+            QFile file(store);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("SQLite? no: random bytes \x01\x02\x03\n");
+        }
     }
+    const auto unlock = qScopeGuard([&] {
+        if (QSqlDatabase::contains(other)) {
+            QSqlDatabase::database(other).close();
+            QSqlDatabase::removeDatabase(other);
+        }
+    });
 
     // The exit is refused, with a reason the parent can act on; kid mode and its kiosk go on.
     QueryFullscreenEnd();
@@ -276,6 +295,11 @@ void TestKidMode::unreadableStoreKeepsKidMode()
     QVERIFY(!m_events.contains(QStringLiteral("password panel")));
     QCOMPARE(m_seams->messages.size(), 1);
     QVERIFY2(m_seams->messages.first().contains(QStringLiteral("cannot be read")), qPrintable(m_seams->messages.first()));
+    // Each read of a locked store waits for the lock first: one more try is enough there.
+    if (how == QLatin1String("locked")) {
+        QCOMPARE(modExitPassword::tryExitPassword(QString()), modExitPassword::ExitTry::Unreadable);
+        return;
+    }
 
     // No entry passes, the empty one included, and a password counts as set.
     QVERIFY(!modExitPassword::checkExitPassword(QString()));
