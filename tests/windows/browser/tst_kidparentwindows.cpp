@@ -78,6 +78,8 @@ private slots:
     void init();
     void cleanup();
     void hiddenAndBroughtBack();
+    void eachParentWindowHiddenAndBroughtBack_data();
+    void eachParentWindowHiddenAndBroughtBack();
     void nothingOpens_data();
     void nothingOpens();
 
@@ -157,6 +159,48 @@ void TestKidParentWindows::hiddenAndBroughtBack()
     window = m_kid->startKidMode();
     QVERIFY(window);
     QCOMPARE(windowsBesideKidMode(), QStringList());
+}
+
+void TestKidParentWindows::eachParentWindowHiddenAndBroughtBack_data()
+{
+    QTest::addColumn<Command>("open");
+    QTest::newRow("password prompt") << Command([] { frmPass::instance()->show(); });
+    QTest::newRow("connection settings") << Command([] { modMainForm::handleMenuGlobal(QStringLiteral("mnuProxy")); });
+    QTest::newRow("add-website dialog") << Command([] { trigger("mnuAddWebsite"); });
+    QTest::newRow("thumbnail grabber") << Command([] { frmScreenshot::instance()->show(); });
+    QTest::newRow("about") << Command([] { trigger("mnuAboutThis"); });
+    QTest::newRow("help") << Command([] { trigger("mnuViewHelp"); });
+    QTest::newRow("language chooser") << Command([] { trigger("mnuChangeLanguages"); });
+}
+
+void TestKidParentWindows::eachParentWindowHiddenAndBroughtBack()
+{
+    QFETCH(Command, open);
+    frmMain::existing()->show();
+    const QSet<QWidget *> before = existingWindows();
+    open();
+    QWidget *parentWindow = nullptr;
+    for (QWidget *window : existingWindows())
+        if (!before.contains(window) && window->isVisible())
+            parentWindow = window;
+    QVERIFY(parentWindow);
+    QPointer<QWidget> kept(parentWindow);
+    // A text the parent typed and has not saved, where the window has a field.
+    QLineEdit *field = parentWindow->findChild<QLineEdit *>();
+    if (field)
+        field->setText(QStringLiteral("typed, not saved"));
+
+    frmBrowser *window = m_kid->startKidMode();
+    QVERIFY(window);
+    QCOMPARE(windowsBesideKidMode(), QStringList());
+    QVERIFY(kept);
+
+    QPointer<frmBrowser> kid(window);
+    modPebblenook::FullscreenEnd();
+    QVERIFY(pntest::waitGone(kid));
+    QVERIFY(kept && kept->isVisible());
+    if (field)
+        QCOMPARE(field->text(), QStringLiteral("typed, not saved"));
 }
 
 void TestKidParentWindows::nothingOpens_data()
