@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 
 namespace settingsBackground {
@@ -45,6 +46,10 @@ QString copyChosenPicture(const QString &chosen)
     const QFileInfo source(chosen);
     const QString name = source.fileName();
     if (folder.isEmpty() || !QFileInfo(folder).isDir() || !source.isFile() || !hasPictureExtension(name))
+        return QString();
+    // A file that holds no picture replaces nothing: it could take the place of
+    // the user's background of the same name.
+    if (QImage(source.absoluteFilePath()).isNull())
         return QString();
     const QDir dir(folder);
     if (QFileInfo(source.absolutePath()).canonicalFilePath() == QFileInfo(folder).canonicalFilePath()) {

@@ -89,6 +89,7 @@ private slots:
     void chosenPictureKeepsNameAndHoldsJpeg();
     void chosenPictureNeverReplacesProgramFiles_data();
     void chosenPictureNeverReplacesProgramFiles();
+    void chosenPictureThatCannotBeCopiedKeepsTheBackground_data();
     void chosenPictureThatCannotBeCopiedKeepsTheBackground();
     void cancelledChooserChangesNothing();
     void colourPickers();
@@ -854,8 +855,16 @@ void TestFrmSettings::chosenPictureNeverReplacesProgramFiles()
     QCOMPARE(rebuilds(), 1);
 }
 
+void TestFrmSettings::chosenPictureThatCannotBeCopiedKeepsTheBackground_data()
+{
+    QTest::addColumn<bool>("unreadable"); // else: a file named as a picture that holds none
+    QTest::newRow("reading fails half-way") << true;
+    QTest::newRow("not a picture") << false;
+}
+
 void TestFrmSettings::chosenPictureThatCannotBeCopiedKeepsTheBackground()
 {
+    QFETCH(bool, unreadable);
     store(QStringLiteral("Defaultbgtype"), QStringLiteral("2"));
     store(QStringLiteral("DefaultbkgImageName"), QStringLiteral("holiday.png"));
     const QString background = m_home.programFile(QStringLiteral("holiday.png"));
@@ -863,10 +872,16 @@ void TestFrmSettings::chosenPictureThatCannotBeCopiedKeepsTheBackground()
     frmSettings *w = open();
 
     // A picture of the same name whose reading fails half-way (a file as far
-    // as its folder says, whose bytes cannot be read).
+    // as its folder says, whose bytes cannot be read), or that holds no picture.
     const QString chosen = m_pictures.filePath(QStringLiteral("holiday.png"));
     QFile::remove(chosen);
-    QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), chosen));
+    if (unreadable) {
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), chosen));
+    } else {
+        QFile junk(chosen);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("this is no picture at all\n");
+    }
     QVERIFY(QFileInfo(chosen).isFile());
     m_seams->chooseFileNext(chosen);
     w->cmdBrowse()->click();
