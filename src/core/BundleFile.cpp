@@ -10,19 +10,20 @@ BundleFile::BundleFile(QString fileName, BundleFolderFinder folder)
 
 const QByteArray &BundleFile::bytes()
 {
-    if (m_loaded)
-        return m_permaText;
-    // Marked first: whatever follows finds, the file is not looked for again.
-    m_loaded = true;
+    // Whatever the first call finds, the file is not looked for again.
+    std::call_once(m_loaded, [this] { load(); });
+    return m_permaText;
+}
 
+void BundleFile::load()
+{
     const QString folder = m_folder ? m_folder() : QString();
     if (folder.isEmpty())
-        return m_permaText;
+        return;
     QFile file(QDir(folder).filePath(m_fileName));
     if (!file.open(QIODevice::ReadOnly))
-        return m_permaText;
+        return;
     const QByteArray content = file.readAll();
     if (file.error() == QFileDevice::NoError)
         m_permaText = content;
-    return m_permaText;
 }

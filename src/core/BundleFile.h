@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <mutex>
+
 class BundleFile
 {
 public:
@@ -15,11 +17,14 @@ public:
     // The file's whole content, byte for byte. Only the first call looks for the
     // file; whatever it found (the content, or nothing when the folder or the file
     // was missing or unreadable) is returned at every later call of the run.
+    // Safe to call from several threads.
     const QByteArray &bytes();
 
 private:
+    void load();
+
     QString m_fileName;
     BundleFolderFinder m_folder;
-    bool m_loaded = false;
+    std::once_flag m_loaded;
     QByteArray m_permaText;
 };

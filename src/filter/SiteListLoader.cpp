@@ -9,6 +9,8 @@
 #include "core/modUsefulFunctions.h"
 
 #include <QBuffer>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -51,6 +53,48 @@ bool sameFile(const ScaledThumbnail &entry, const QFileInfo &file, int thumbSize
         && file.lastModified() == entry.modified;
 }
 
+// The built-in picture of thumbnail scaled to thumbSize, for the extracted
+// file at `extracted`; a null picture when it cannot be had. Touches nothing
+// shared but the bundle, so that it may run on any thread.
+ScaledThumbnail scaleBuiltIn(const QString &extracted, const BuiltInThumbnail &thumbnail, int thumbSize)
+{
+    ScaledThumbnail entry;
+    const QImage picture = modUsefulFunctions::StringToPicture(thumbnail.bytes(), thumbnail.fileName);
+    if (picture.isNull())
+        return entry;
+    entry.picture = modUsefulFunctions::resizeImage(picture, thumbSize, thumbSize, true, thumbSize, thumbSize);
+    QBuffer buffer(&entry.jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    entry.picture.save(&buffer, "JPEG");
+    const QFileInfo file(extracted);
+    entry.modified = file.lastModified();
+    entry.fileSize = file.size();
+    entry.thumbSize = thumbSize;
+    return entry;
+}
+
+// Pictures scaled ahead of the list's load, on another thread (prepareThumbnails).
+QFuture<QHash<QString, ScaledThumbnail>> &preparedThumbnails()
+{
+    static QFuture<QHash<QString, ScaledThumbnail>> pending;
+    return pending;
+}
+
+// Waits for the pictures scaled ahead, if any, and keeps them with the others.
+void takePreparedThumbnails()
+{
+    QFuture<QHash<QString, ScaledThumbnail>> &pending = preparedThumbnails();
+    if (!pending.isValid())
+        return;
+    const QHash<QString, ScaledThumbnail> prepared = pending.result();
+    pending = {};
+    auto &cache = scaledThumbnails();
+    for (auto it = prepared.cbegin(); it != prepared.cend(); ++it) {
+        if (!it->picture.isNull())
+            cache.insert(it.key(), *it);
+    }
+}
+
 // The built-in picture of thumbnail, extracted into folder when it is not
 // there yet and scaled to thumbSize; a null picture when it cannot be had.
 ScaledThumbnail scaledBuiltIn(const QString &folder, const BuiltInThumbnail &thumbnail, int thumbSize)
@@ -60,21 +104,11 @@ ScaledThumbnail scaledBuiltIn(const QString &folder, const BuiltInThumbnail &thu
     if (const auto hit = cache.constFind(extracted); hit != cache.cend() && sameFile(*hit, QFileInfo(extracted), thumbSize))
         return *hit;
 
-    ScaledThumbnail entry;
-    const QImage picture = modUsefulFunctions::StringToPicture(thumbnail.bytes(), thumbnail.fileName);
-    if (picture.isNull()) {
+    ScaledThumbnail entry = scaleBuiltIn(extracted, thumbnail, thumbSize);
+    if (entry.picture.isNull())
         cache.remove(extracted);
-        return entry;
-    }
-    entry.picture = modUsefulFunctions::resizeImage(picture, thumbSize, thumbSize, true, thumbSize, thumbSize);
-    QBuffer buffer(&entry.jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    entry.picture.save(&buffer, "JPEG");
-    const QFileInfo file(extracted);
-    entry.modified = file.lastModified();
-    entry.fileSize = file.size();
-    entry.thumbSize = thumbSize;
-    cache.insert(extracted, entry);
+    else
+        cache.insert(extracted, entry);
     return entry;
 }
 
@@ -149,8 +183,32 @@ WebsitePtr makeWebsite(const SiteListRecord &record, qsizetype index, int thumbS
 
 } // namespace
 
+void prepareThumbnails()
+{
+    const QString folder = modUsefulFunctions::getProgramFolder();
+    if (folder.isEmpty() || preparedThumbnails().isValid())
+        return;
+    const int thumbSize = thumbnailSize();
+    QList<std::pair<QString, const BuiltInThumbnail *>> wanted;
+    for (const SiteListRecord &record : parseSiteList(readStoredSiteList())) {
+        if (record.pictureRef.section(u',', 0, 0).compare(u"local", Qt::CaseInsensitive) != 0)
+            continue;
+        if (const BuiltInThumbnail *thumbnail = findBuiltInThumbnail(record.pictureRef.section(u',', 1, 1)))
+            wanted.append({QDir(folder).filePath(thumbnail->fileName), thumbnail});
+    }
+    preparedThumbnails() = QtConcurrent::run([wanted, thumbSize] {
+        QHash<QString, ScaledThumbnail> done;
+        for (const auto &[extracted, thumbnail] : wanted) {
+            if (!done.contains(extracted))
+                done.insert(extracted, scaleBuiltIn(extracted, *thumbnail, thumbSize));
+        }
+        return done;
+    });
+}
+
 void LoadPages()
 {
+    takePreparedThumbnails();
     const QList<SiteListRecord> records = parseSiteList(readStoredSiteList());
     const int thumbSize = thumbnailSize();
     QList<WebsitePtr> sites;

@@ -65,6 +65,10 @@ void RejectPage();
 
 // Rebuilds aClsWebsites from the current user's site list and writes the thumbnails.
 void LoadPages();
+// Starts scaling the built-in pictures of the current user's site list on
+// another thread, so that the next LoadPages finds them ready (it waits for
+// them when they are not). Pictures that no longer fit are scaled again there.
+void prepareThumbnails();
 // Replaces aClsWebsites by sites and builds the filter's index of them at once.
 void setWebsites(const QList<WebsitePtr> &sites);
 

@@ -137,6 +137,26 @@ private slots:
         QCOMPARE(aClsWebsites.at(4)->ScreenShotName, QStringLiteral("http,//x.example/a.png"));
     }
 
+    void picturesScaledAheadFollowTheSizeAtLoad()
+    {
+        writePicture(dataFile(QStringLiteral("THMCrayola.jpg")), 300, 200, "JPEG");
+        modPrefsStore::savePrefsData(QStringLiteral("DefaultSiteList"),
+                                     record(QStringLiteral("Crayola"), QStringLiteral("Local,Crayola")));
+        // Scaled ahead for one size, loaded at another: the load's size wins.
+        modPrefsStore::savePrefsData(QStringLiteral("DefaulttxtThumbSize"), QStringLiteral("150"));
+        prepareThumbnails();
+        modPrefsStore::savePrefsData(QStringLiteral("DefaulttxtThumbSize"), QStringLiteral("120"));
+        LoadPages();
+        QCOMPARE(aClsWebsites.size(), 1);
+        QCOMPARE(aClsWebsites.at(0)->Screenshot.size(), QSize(120, 80));
+        // Scaled ahead for the size in force: the same picture and file as a load of its own.
+        prepareThumbnails();
+        LoadPages();
+        modPrefsStore::savePrefsData(QStringLiteral("DefaulttxtThumbSize"), QStringLiteral("200"));
+        QCOMPARE(aClsWebsites.at(0)->Screenshot.size(), QSize(120, 80));
+        QCOMPARE(QImage(dataFile(QStringLiteral("0.jpg"))).size(), QSize(120, 80));
+    }
+
     void oversizedThumbnailSizeIsHeldToTheLargest()
     {
         // An unbounded size would scale every built-in picture to gigabytes.

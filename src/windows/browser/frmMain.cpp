@@ -69,10 +69,22 @@ QString withoutThirdRecord(const QString &list)
     return pieces.join(marker);
 }
 
+// The site list of a user who has none of their own.
+void setDefaultWebsites()
+{
+    modDefaults::strDefaultWebsites = modPebblenook::builtInSiteListText();
+    if (modLivery::lvAppStore)
+        modDefaults::strDefaultWebsites = withoutThirdRecord(modDefaults::strDefaultWebsites);
+}
+
 } // namespace
 
 frmMain::frmMain()
 {
+    // The site list's pictures are scaled on another thread while the window
+    // and its web view are built; the Open event's LoadPages takes them.
+    setDefaultWebsites();
+    modPebblenook::prepareThumbnails();
     Layout();
     CreateControls();
     AddMenuHandlers();
@@ -402,9 +414,7 @@ void frmMain::timKiosk_Action()
 
 void frmMain::Event_Open()
 {
-    modDefaults::strDefaultWebsites = modPebblenook::builtInSiteListText();
-    if (modLivery::lvAppStore)
-        modDefaults::strDefaultWebsites = withoutThirdRecord(modDefaults::strDefaultWebsites);
+    setDefaultWebsites();
     modMainForm::handleFormOpen();
     maximise();
     startupStages::mark("main window build");
