@@ -172,12 +172,7 @@ WebsitePtr makeWebsite(const SiteListRecord &record, qsizetype index, int thumbS
         useSavedPicture(*site, record.pictureRef.section(u',', 1));
     }
 
-    site->AllowPageChange = record.allowPageChange;
-    site->AllowPreDirs = record.allowPreDirs;
-    site->AllowParallel = record.allowParallel;
-    site->AllowSubDirs = record.allowSubDirs;
-    site->AllowSubDomains = record.allowSubDomains;
-    site->AllowPopups = record.allowPopups;
+    applySiteRules(record, *site);
     return site;
 }
 

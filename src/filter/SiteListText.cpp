@@ -20,6 +20,16 @@ QString trueFalse(bool value) { return value ? QStringLiteral("True") : QStringL
 
 } // namespace
 
+void applySiteRules(const SiteListRecord &record, clsWebsite &site)
+{
+    site.AllowPageChange = record.allowPageChange;
+    site.AllowPreDirs = record.allowPreDirs;
+    site.AllowParallel = record.allowParallel;
+    site.AllowSubDirs = record.allowSubDirs;
+    site.AllowSubDomains = record.allowSubDomains;
+    site.AllowPopups = record.allowPopups;
+}
+
 QList<SiteListRecord> parseSiteList(const QString &text)
 {
     QList<SiteListRecord> records;

@@ -7,6 +7,8 @@
 // AllowSubDirs, AllowSubDomains, picture reference, AllowPopups (optional).
 // Nothing is escaped, so "|" and "*^*" cannot stand inside a name or address.
 
+#include "filter/clsWebsite.h"
+
 #include <QList>
 #include <QString>
 
@@ -33,6 +35,9 @@ struct SiteListRecord {
 // (two terminators in a row) is no record. A record with fewer fields than
 // the layout gets empty texts and false flags for the missing ones.
 QList<SiteListRecord> parseSiteList(const QString &text);
+
+// Gives site the rules (the Allow flags) of record.
+void applySiteRules(const SiteListRecord &record, clsWebsite &site);
 
 // The settings key of the current user's list: "currUser" (default "Default") + "SiteList".
 QString siteListKey();

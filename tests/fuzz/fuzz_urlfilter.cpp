@@ -70,12 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         auto site = std::make_shared<clsWebsite>();
         site->Name = record.name;
         site->URL = record.url;
-        site->AllowPageChange = record.allowPageChange;
-        site->AllowPreDirs = record.allowPreDirs;
-        site->AllowParallel = record.allowParallel;
-        site->AllowSubDirs = record.allowSubDirs;
-        site->AllowSubDomains = record.allowSubDomains;
-        site->AllowPopups = record.allowPopups;
+        applySiteRules(record, *site);
         aClsWebsites.append(site);
     }
     aAdServers.clear();

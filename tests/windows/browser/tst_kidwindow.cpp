@@ -146,6 +146,17 @@ private:
         return ok && endedUrl == url;
     }
 
+    // A fresh period of kid mode with a 30 minute limit on a clock frozen at `start`.
+    void startWithTimeLimit(const QDateTime &start = QDateTime(QDate(2026, 6, 1), QTime(10, 0)))
+    {
+        m_kid.reset();
+        m_kid.emplace();
+        KidWindowFixture::setUserSetting(QStringLiteral("chkTimeout"), QStringLiteral("True"));
+        KidWindowFixture::setUserSetting(QStringLiteral("txtTimeout"), QStringLiteral("30"));
+        m_kid->seams->setNow(start);
+        m_window = m_kid->startKidMode();
+    }
+
     std::optional<KidWindowFixture> m_kid;
     frmBrowser *m_window = nullptr;
 };
@@ -536,13 +547,8 @@ void TestKidWindow::popupOpensNoFurtherWindow()
 void TestKidWindow::timeLimit()
 {
     // A fresh period with a frozen clock and a 30 minute limit.
-    m_kid.reset();
-    m_kid.emplace();
-    KidWindowFixture::setUserSetting(QStringLiteral("chkTimeout"), QStringLiteral("true"));
-    KidWindowFixture::setUserSetting(QStringLiteral("txtTimeout"), QStringLiteral("30"));
     const QDateTime start(QDate(2026, 6, 1), QTime(10, 0));
-    m_kid->seams->setNow(start);
-    m_window = m_kid->startKidMode();
+    startWithTimeLimit(start);
     QVERIFY(m_window);
     QCOMPARE(modPebblenook::dStartedBrowsing, start);
     QVERIFY(loadAndWait(m_window->HTMLViewer1(), kGames));
@@ -603,12 +609,7 @@ void TestKidWindow::timeLimit()
 
 void TestKidWindow::timeLimitIsNotKeptByUnloadQuestion()
 {
-    m_kid.reset();
-    m_kid.emplace();
-    KidWindowFixture::setUserSetting(QStringLiteral("chkTimeout"), QStringLiteral("True"));
-    KidWindowFixture::setUserSetting(QStringLiteral("txtTimeout"), QStringLiteral("30"));
-    m_kid->seams->setNow(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
-    m_window = m_kid->startKidMode();
+    startWithTimeLimit();
     QVERIFY(m_window);
     HTMLViewer *view = m_window->HTMLViewer1();
     QVERIFY(loadAndWait(view, kStay));
@@ -631,12 +632,7 @@ void TestKidWindow::timeLimitIsNotKeptByUnloadQuestion()
 
 void TestKidWindow::timeoutPageIsCheckedUntilItShows()
 {
-    m_kid.reset();
-    m_kid.emplace();
-    KidWindowFixture::setUserSetting(QStringLiteral("chkTimeout"), QStringLiteral("True"));
-    KidWindowFixture::setUserSetting(QStringLiteral("txtTimeout"), QStringLiteral("30"));
-    m_kid->seams->setNow(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
-    m_window = m_kid->startKidMode();
+    startWithTimeLimit();
     QVERIFY(m_window);
     HTMLViewer *view = m_window->HTMLViewer1();
     QVERIFY(loadAndWait(view, kGames));
@@ -672,12 +668,7 @@ void TestKidWindow::timeoutPageIsCheckedUntilItShows()
 
 void TestKidWindow::timeLimitEndsThePagesDialogs()
 {
-    m_kid.reset();
-    m_kid.emplace();
-    KidWindowFixture::setUserSetting(QStringLiteral("chkTimeout"), QStringLiteral("True"));
-    KidWindowFixture::setUserSetting(QStringLiteral("txtTimeout"), QStringLiteral("30"));
-    m_kid->seams->setNow(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
-    m_window = m_kid->startKidMode();
+    startWithTimeLimit();
     QVERIFY(m_window);
     HTMLViewer *view = m_window->HTMLViewer1();
 
