@@ -39,12 +39,7 @@ SiteIndex::SiteIndex(const QList<WebsitePtr> &sites)
         site.lastDirPiece = parts.lastDirPiece().toString();
         site.pieces = parts.pieces();
         site.dirPieces = parts.dirPieces();
-        site.allowPageChange = record->AllowPageChange;
-        site.allowPreDirs = record->AllowPreDirs;
-        site.allowSubDirs = record->AllowSubDirs;
-        site.allowSubDomains = record->AllowSubDomains;
-        site.allowParallel = record->AllowParallel;
-        site.allowPopups = record->AllowPopups;
+        static_cast<SiteRules &>(site) = SiteRules::of(*record);
         m_byDomain[parts.domainKey()].append(site);
         m_addresses.insert(parts.urlKey);
     }
@@ -142,12 +137,7 @@ struct Seen {
     bool judged = false;
     QString url; // exactly as the record held it
     bool lowerCase = true;
-    bool allowPageChange = false;
-    bool allowPreDirs = false;
-    bool allowSubDirs = false;
-    bool allowSubDomains = false;
-    bool allowParallel = false;
-    bool allowPopups = true;
+    SiteRules rules;
 
     static Seen of(const clsWebsite *record)
     {
@@ -157,12 +147,7 @@ struct Seen {
             return seen;
         seen.url = record->URL;
         seen.lowerCase = record->URL == modUsefulFunctions::lcase(record->URL);
-        seen.allowPageChange = record->AllowPageChange;
-        seen.allowPreDirs = record->AllowPreDirs;
-        seen.allowSubDirs = record->AllowSubDirs;
-        seen.allowSubDomains = record->AllowSubDomains;
-        seen.allowParallel = record->AllowParallel;
-        seen.allowPopups = record->AllowPopups;
+        seen.rules = SiteRules::of(*record);
         return seen;
     }
 
@@ -170,10 +155,7 @@ struct Seen {
     {
         if (!isJudgedSlot(record))
             return !judged;
-        return judged && record->URL == url && record->AllowPageChange == allowPageChange
-            && record->AllowPreDirs == allowPreDirs && record->AllowSubDirs == allowSubDirs
-            && record->AllowSubDomains == allowSubDomains && record->AllowParallel == allowParallel
-            && record->AllowPopups == allowPopups;
+        return judged && record->URL == url && SiteRules::of(*record) == rules;
     }
 };
 

@@ -39,6 +39,23 @@ struct PopupVerdict {
 // address matches nothing.
 inline bool isJudgedSlot(const clsWebsite *site) { return site != nullptr && !site->URL.isEmpty(); }
 
+// The rules (Allow flags) of one site record, as the index judges by them.
+struct SiteRules {
+    bool allowPageChange = false;
+    bool allowPreDirs = false;
+    bool allowSubDirs = false;
+    bool allowSubDomains = false;
+    bool allowParallel = false;
+    bool allowPopups = true;
+
+    static SiteRules of(const clsWebsite &record)
+    {
+        return {record.AllowPageChange, record.AllowPreDirs,  record.AllowSubDirs,
+                record.AllowSubDomains, record.AllowParallel, record.AllowPopups};
+    }
+    bool operator==(const SiteRules &) const = default;
+};
+
 class SiteIndex {
 public:
     SiteIndex() = default;
@@ -50,19 +67,13 @@ public:
     PopupVerdict judgePopup(const QString &url) const;
 
 private:
-    struct Site {
+    struct Site : SiteRules {
         qsizetype slot = 0;
         QString urlKey;       // the address, case-folded
         QString baseKey;      // getURLBase of the address, case-folded
         QString lastDirPiece; // last piece of the filter's directory of url
         int pieces = 0;
         int dirPieces = 0;
-        bool allowPageChange = false;
-        bool allowPreDirs = false;
-        bool allowSubDirs = false;
-        bool allowSubDomains = false;
-        bool allowParallel = false;
-        bool allowPopups = true;
     };
 
     static bool passes(const Site &site, const detail::UrlParts &u, const char *&reasonKey);
