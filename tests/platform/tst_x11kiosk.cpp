@@ -42,7 +42,7 @@ void tst_X11Kiosk::lockAndRelease()
     window.setWindowTitle(QStringLiteral("kid window"));
     window.resize(400, 300);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, pntest::kWindowManagerWait));
 
     X11KioskBackend backend([&window] { return &window; });
     MacKioskMode::setBackend(&backend);
@@ -91,8 +91,8 @@ void tst_X11Kiosk::keysReachTheFocusedControl()
     auto *edit = new QLineEdit(&window);
     layout->addWidget(edit);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, pntest::kWindowManagerWait));
+    QVERIFY(QTest::qWaitForWindowActive(&window, pntest::kWindowManagerWait));
     edit->setFocus();
 
     X11KioskBackend backend([&window] { return &window; });
@@ -110,7 +110,7 @@ void tst_X11Kiosk::keysReachTheFocusedControl()
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Pebblenook"), QStringLiteral("That password was not correct."),
                     QMessageBox::Ok, &window);
     box.open();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(QTest::qWaitForWindowExposed(&box, pntest::kWindowManagerWait));
     QTRY_VERIFY(box.isActiveWindow());
     QTest::keyClick(box.windowHandle(), Qt::Key_Return);
     QTRY_VERIFY(!box.isVisible());

@@ -20,6 +20,11 @@ extern char **environ;
 
 namespace pntest {
 
+// How long a test under Xvfb waits for the window manager to map, expose or
+// activate a window. The default five seconds are too short when the test
+// runs beside the web-engine tests on a loaded machine.
+constexpr int kWindowManagerWait = 30000;
+
 class WindowManager {
 public:
     WindowManager()

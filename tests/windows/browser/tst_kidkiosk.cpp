@@ -86,7 +86,7 @@ void TestKidKiosk::popupShowsAboveTheLockedWindow()
         popup = window->findChild<frmNewBrowser *>();
         return popup && popup->windowTitle() == QLatin1String("Pop");
     }));
-    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    QVERIFY(QTest::qWaitForWindowExposed(popup, pntest::kWindowManagerWait));
     // The pop-up is above the locked window in the window manager's stack.
     QVERIFY(waitUntil([&] {
         const QList<WId> stack = stacking();
@@ -108,14 +108,14 @@ void TestKidKiosk::parentWindowsLeaveTheDesktop()
     KidWindowFixture::setUserSetting(QStringLiteral("chkKiosk"), QStringLiteral("False"));
     frmMain *main = frmMain::instance();
     main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QVERIFY(QTest::qWaitForWindowExposed(main, pntest::kWindowManagerWait));
     main->menuItem(QStringLiteral("mnuSettings"))->trigger();
     main->menuItem(QStringLiteral("mnuEditSites"))->trigger();
     frmSettings *settings = frmSettings::existing();
     frmSites *sites = frmSites::existing();
     QVERIFY(settings && sites);
-    QVERIFY(QTest::qWaitForWindowExposed(settings));
-    QVERIFY(QTest::qWaitForWindowExposed(sites));
+    QVERIFY(QTest::qWaitForWindowExposed(settings, pntest::kWindowManagerWait));
+    QVERIFY(QTest::qWaitForWindowExposed(sites, pntest::kWindowManagerWait));
     settings->txtTimeout()->setText(QStringLiteral("45"));
     sites->lstWebsites()->topLevelItem(0)->setText(0, QStringLiteral("Renamed, not saved"));
     const WId settingsId = settings->winId();

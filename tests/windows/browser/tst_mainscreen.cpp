@@ -5,6 +5,7 @@
 
 #include "MainWindowFixture.h"
 #include "support/WebEngineTestMain.h"
+#include "support/WindowManager.h"
 
 #include "core/modDefaults.h"
 
@@ -45,7 +46,7 @@ void TestMainScreen::opensMaximisedOnTheBuiltInHomePage()
 {
     MainWindowFixture program;
     frmMain *main = program.openMain();
-    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QVERIFY(QTest::qWaitForWindowExposed(main, pntest::kWindowManagerWait));
     const QRect screenArea = main->screen()->availableGeometry();
     QVERIFY(pntest::waitUntil([&] { return main->frameGeometry().width() >= screenArea.width(); }, 5000));
     // The page rebuilt for the maximised width has arrived.
@@ -100,7 +101,7 @@ void TestMainScreen::menuShortcutsWorkWhateverHasTheFocus()
     MainWindowFixture program;
     frmMain *main = program.openMain();
     main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(main));
+    QVERIFY(QTest::qWaitForWindowActive(main, pntest::kWindowManagerWait));
     QWidget *control = controlNamed(main, focus);
     QVERIFY(control);
     control->setFocus();
@@ -134,7 +135,7 @@ void TestMainScreen::fieldsKeepTheirOwnEditingKeys()
     MainWindowFixture program;
     frmMain *main = program.openMain();
     main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(main));
+    QVERIFY(QTest::qWaitForWindowActive(main, pntest::kWindowManagerWait));
     QLineEdit *field = main->txtURL();
     field->setFocus();
     field->setText("http://www.storytime.example/tales/");

@@ -45,10 +45,10 @@ void TestMainWindowManager::opensMaximisedWhenTheSplashHandsOver()
     MainWindowFixture program;
     frmSplash *splash = frmSplash::instance();
     splash->show();
-    QVERIFY(QTest::qWaitForWindowExposed(splash));
+    QVERIFY(QTest::qWaitForWindowExposed(splash, pntest::kWindowManagerWait));
     splash->timSplash_Action();
     frmMain *main = program.openMain();
-    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QVERIFY(QTest::qWaitForWindowExposed(main, pntest::kWindowManagerWait));
     QVERIFY(!splash->isVisible());
 
     const QRect area = main->screen()->availableGeometry();
@@ -82,7 +82,7 @@ void TestMainWindowManager::popUpStandsInTheMiddleOfTheScreen()
                   HttpReply::page("Popper", "<script>window.open('/tales/prize.html');</script>"));
     web->setRoute("www.storytime.example", "/tales/prize.html", HttpReply::page("Prize"));
     frmMain *main = program.openMain();
-    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QVERIFY(QTest::qWaitForWindowExposed(main, pntest::kWindowManagerWait));
     main->txtURL()->setText("http://www.storytime.example/tales/popper.html");
     main->cmdGo()->click();
     frmNewBrowser *popup = nullptr;
@@ -92,7 +92,7 @@ void TestMainWindowManager::popUpStandsInTheMiddleOfTheScreen()
                 popup = candidate;
         return popup != nullptr;
     }, 15000));
-    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    QVERIFY(QTest::qWaitForWindowExposed(popup, pntest::kWindowManagerWait));
     // It stands where the program put it, not where the window manager would
     // have: in the middle of the screen, give or take its decorations (their
     // size is known only once the window manager has framed it).
