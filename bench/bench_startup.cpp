@@ -6,7 +6,7 @@
 
 #include "bench.h"
 
-#include "core/AppOpen.h"
+#include "windows/startup/AppOpen.h"
 #include "core/StartupStages.h"
 #include "core/modPrefsStore.h"
 #include "filter/KidNavigation.h"

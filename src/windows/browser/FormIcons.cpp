@@ -1,6 +1,6 @@
 #include "windows/browser/FormIcons.h"
 
-#include "windows/FormWalk.h"
+#include "windows/translation/FormWalk.h"
 
 #include <QAction>
 #include <QIcon>

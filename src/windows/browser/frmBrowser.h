@@ -10,7 +10,7 @@
 // closes it), and while it exists the keys that would open, close or leave a
 // window do nothing (KidModeKeys).
 
-#include "localization/FormControls.h"
+#include "windows/translation/FormControls.h"
 #include "windows/ImplicitWindow.h"
 
 #include <QMainWindow>

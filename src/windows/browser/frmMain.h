@@ -7,7 +7,7 @@
 // either way, except pages of advertising servers. Closing the window quits
 // the program.
 
-#include "localization/FormControls.h"
+#include "windows/translation/FormControls.h"
 #include "windows/ImplicitWindow.h"
 #include "windows/LockedEdges.h"
 

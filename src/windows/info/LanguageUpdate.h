@@ -3,7 +3,7 @@
 // translation-file service for a newer language file, open its page for
 // contributing a translation, make the translator files, list the languages.
 
-#include "windows/info/TranslationFile.h"
+#include "windows/translation/TranslationFile.h"
 
 #include <QString>
 #include <functional>

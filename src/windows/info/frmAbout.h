@@ -2,7 +2,7 @@
 // The about box: the program's name on its banner, its version, its owner and
 // a link to its website.
 
-#include "localization/FormControls.h"
+#include "windows/translation/FormControls.h"
 #include "windows/ImplicitWindow.h"
 
 #include <QWidget>

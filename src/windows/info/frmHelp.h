@@ -3,7 +3,7 @@
 // opens, written to "temphelp.html" in the program data folder and shown with
 // scripts and local-file access off. Closing the window removes the file.
 
-#include "localization/FormControls.h"
+#include "windows/translation/FormControls.h"
 #include "windows/ImplicitWindow.h"
 
 #include <QWidget>

@@ -10,7 +10,7 @@
 #include "localization/modLanguages.h"
 #include "windows/WindowPlacement.h"
 #include "windows/info/LanguageUpdate.h"
-#include "windows/info/TranslatorWindows.h"
+#include "windows/translation/TranslatorWindows.h"
 #include "windows/startup/frmStartup.h"
 
 #include <QCloseEvent>

@@ -5,7 +5,7 @@
 // and, during the first start, lets the start-up go on. Four further buttons
 // (update check and translator tools) are never shown.
 
-#include "localization/FormControls.h"
+#include "windows/translation/FormControls.h"
 #include "windows/ImplicitWindow.h"
 
 #include <QWidget>

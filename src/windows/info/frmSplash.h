@@ -3,7 +3,7 @@
 // ordinary start, then it hides itself for good and shows the main window.
 // Nothing in it answers the user; it cannot be closed.
 
-#include "localization/FormControls.h"
+#include "windows/translation/FormControls.h"
 #include "windows/ImplicitWindow.h"
 
 #include <QWidget>

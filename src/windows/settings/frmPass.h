@@ -3,7 +3,7 @@
 // entry is right and kid mode is on, ends kid mode. Its check is the one of the
 // kid-mode window's password panel.
 
-#include "localization/FormControls.h"
+#include "windows/translation/FormControls.h"
 #include "windows/ImplicitWindow.h"
 
 #include <QWidget>

@@ -5,7 +5,7 @@
 // window has no OK or Cancel button. The fetch helpers open it when a proxy
 // asks for credentials (installConnectionSettingsOpener).
 
-#include "localization/FormControls.h"
+#include "windows/translation/FormControls.h"
 #include "windows/ImplicitWindow.h"
 
 #include <QMap>

@@ -6,7 +6,7 @@
 // Cancel button, and closing stores nothing. A change that affects the home
 // page rebuilds it in the main window's view.
 
-#include "localization/FormControls.h"
+#include "windows/translation/FormControls.h"
 #include "windows/ImplicitWindow.h"
 
 #include <QMap>

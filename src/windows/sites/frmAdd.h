@@ -7,7 +7,7 @@
 // main window, reloads the list, rebuilds the home page and closes the dialog.
 // Modeless; one at a time.
 
-#include "localization/FormControls.h"
+#include "windows/translation/FormControls.h"
 #include "windows/ImplicitWindow.h"
 
 #include <QDateTime>

@@ -10,7 +10,7 @@
 // Its view has no handlers of the program's own: pages load in it without the
 // web filter, the advertising-server rule and the log.
 
-#include "localization/FormControls.h"
+#include "windows/translation/FormControls.h"
 #include "windows/ImplicitWindow.h"
 
 #include <QImage>

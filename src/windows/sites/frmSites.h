@@ -13,7 +13,7 @@
 // Not modal; one at a time.
 
 #include "filter/SiteListText.h"
-#include "localization/FormControls.h"
+#include "windows/translation/FormControls.h"
 #include "windows/ImplicitWindow.h"
 
 #include <QMap>

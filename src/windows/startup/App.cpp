@@ -1,6 +1,6 @@
 #include "windows/startup/App.h"
 
-#include "core/AppOpen.h"
+#include "windows/startup/AppOpen.h"
 #include "core/modPrefsStore.h"
 #include "localization/modLanguages.h"
 #include "windows/startup/frmStartup.h"

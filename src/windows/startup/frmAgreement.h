@@ -4,7 +4,7 @@
 // usable only while the box is ticked; it records the acceptance and lets the
 // start-up go on. Cancel quits.
 
-#include "localization/FormControls.h"
+#include "windows/translation/FormControls.h"
 #include "windows/ImplicitWindow.h"
 
 #include <QWidget>

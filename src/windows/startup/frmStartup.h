@@ -5,7 +5,7 @@
 // which hands over to the main window. The window itself is never shown and
 // lives for the whole run.
 
-#include "localization/FormControls.h"
+#include "windows/translation/FormControls.h"
 #include "windows/ImplicitWindow.h"
 
 #include <QWidget>

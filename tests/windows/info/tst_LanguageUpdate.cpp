@@ -4,7 +4,7 @@
 #include "core/HttpFetch.h"
 #include "core/modDoLivery.h"
 #include "core/modPrefsStore.h"
-#include "localization/FormControls.h"
+#include "windows/translation/FormControls.h"
 #include "localization/LanguageDownload.h"
 #include "localization/ProgramMessages.h"
 #include "localization/TranslatorTools.h"

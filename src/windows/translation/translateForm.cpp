@@ -1,7 +1,7 @@
 // Window translation: writes the loaded language into an open window.
 
 #include "localization/modLanguages.h"
-#include "windows/FormWalk.h"
+#include "windows/translation/FormWalk.h"
 #include "windows/ImageWell.h"
 #include "windows/settings/SettingsCanvas.h"
 

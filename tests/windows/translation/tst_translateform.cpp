@@ -1,7 +1,7 @@
 // Window translation and the translation lines of a window, on a test window
 // with every kind of control the translator handles.
 
-#include "localization/FormControls.h"
+#include "windows/translation/FormControls.h"
 #include "localization/modLanguages.h"
 
 #include <QtTest>
@@ -280,4 +280,4 @@ void TranslateFormTest::modLivery_programName()
 }
 
 QTEST_MAIN(TranslateFormTest)
-#include "tst_TranslateForm.moc"
+#include "tst_translateform.moc"

@@ -1,4 +1,4 @@
-#include "windows/info/TranslationFile.h"
+#include "windows/translation/TranslationFile.h"
 
 #include "localization/ProgramMessages.h"
 #include "localization/TranslatorTools.h"

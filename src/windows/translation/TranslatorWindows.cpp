@@ -1,4 +1,4 @@
-#include "windows/info/TranslatorWindows.h"
+#include "windows/translation/TranslatorWindows.h"
 
 #include "windows/browser/frmBrowser.h"
 #include "windows/browser/frmMain.h"

@@ -2,7 +2,7 @@
 // How the window translator and the translation-line lister walk a window: the
 // keys of its controls, its menu bar, and the items of its toolbars and menus.
 
-#include "localization/FormControls.h"
+#include "windows/translation/FormControls.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "core/ProgramInit.h"
+#include "windows/startup/ProgramInit.h"
 
 namespace modProgramSpecific {
 

@@ -19,7 +19,7 @@
 #include "windows/startup/frmAgreement.h"
 #include "windows/browser/frmMain.h"
 #include "windows/info/frmSplash.h"
-#include "localization/FormControls.h"
+#include "windows/translation/FormControls.h"
 #include "windows/settings/frmSettings.h"
 #include "windows/sites/frmAdd.h"
 #include "windows/sites/frmScreenshot.h"
@@ -224,4 +224,4 @@ private slots:
 };
 
 PN_WEBENGINE_TEST_MAIN(WindowTextsTest)
-#include "tst_WindowTexts.moc"
+#include "tst_windowtexts.moc"

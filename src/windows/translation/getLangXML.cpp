@@ -2,7 +2,7 @@
 // source from which translators start.
 
 #include "localization/modLanguages.h"
-#include "windows/FormWalk.h"
+#include "windows/translation/FormWalk.h"
 
 #include <QAbstractButton>
 #include <QAction>

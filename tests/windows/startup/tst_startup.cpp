@@ -6,7 +6,7 @@
 #include "support/WebEngineTestMain.h"
 #include "windows/browser/EventLoopWait.h"
 
-#include "core/AppOpen.h"
+#include "windows/startup/AppOpen.h"
 #include "core/modLivery.h"
 #include "localization/modLanguages.h"
 #include "windows/browser/modMainForm.h"

@@ -1,6 +1,6 @@
-#include "core/AppOpen.h"
+#include "windows/startup/AppOpen.h"
 
-#include "core/ProgramInit.h"
+#include "windows/startup/ProgramInit.h"
 #include "core/modDoLivery.h"
 #include "core/modPrefsStore.h"
 #include "core/StartupStages.h"

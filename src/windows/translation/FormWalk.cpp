@@ -1,4 +1,4 @@
-#include "windows/FormWalk.h"
+#include "windows/translation/FormWalk.h"
 
 #include <QAction>
 #include <QMainWindow>
