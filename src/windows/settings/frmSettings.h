@@ -10,6 +10,7 @@
 #include "windows/ImplicitWindow.h"
 
 #include <QMap>
+#include <QPoint>
 #include <QWidget>
 #include <optional>
 #include <utility>
@@ -156,6 +157,16 @@ protected:
 private:
     void buildControls();
     void wireHandlers();
+    // Each tab's controls, built on its page (origin: the page's corner in the
+    // window) and registered in design order; then their handlers.
+    void buildUsersTab(QWidget *users, QPoint origin);
+    void buildPreferencesTab(QWidget *preferences, QPoint origin);
+    void buildHomepageTab(QWidget *homepage, QPoint origin);
+    void buildSecurityTab(QWidget *security, QPoint origin);
+    void wireUsersTab();
+    void wirePreferencesTab();
+    void wireHomepageTab();
+    void wireSecurityTab();
     void fitIntoPreview(const QImage &picture);
     void showPasswordMark(bool confirmed);
     // The pair last stored by commitPassword (confirmation, first field).
