@@ -17,6 +17,4 @@ QStringList aLangData;
 QStringList aMessages;
 QString helpVersion = QStringLiteral("1");
 
-std::function<void()> mainFormTranslated;
-
 } // namespace modLanguages

@@ -1,6 +1,7 @@
 #pragma once
 // The language runtime: text lookup by key in the chosen language with English
-// defaults, the language list and loader, and the translation of whole windows.
+// defaults, the language list and loader. The translation of whole windows is
+// the window library's (windows/translation/WindowTranslation.h).
 //
 // Language files ("Localization.xml", "LocalizationGlobal.xml", "Help.xml" in the
 // program data folder) are read as plain text, cut by case-blind text search
@@ -9,7 +10,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class QWidget;
 
@@ -61,20 +61,5 @@ void LoadLang(const QString &name);
 QString getLangShort(const QString &name);
 // The built-in list of language names offered when "Localization.xml" is missing.
 const QStringList &builtInLanguageNames();
-
-// ---- Window translation (window library) -----------------------------------------
-
-// Writes the loaded language into a window's title, controls, tabs, tool buttons
-// and menus (two levels). The window's controls come from its TranslatableForm
-// registry (FormControls.h). A key without a non-empty translation leaves the
-// text as the window shows it.
-void translateForm(QWidget *window, const QString &prefix);
-// The texts the window shows, as language-file entry lines under the keys that
-// translateForm looks them up by.
-QString getLangXML(QWidget *window, const QString &prefix);
-
-// Run by translateForm after any window translated with the prefix "FRMMAIN":
-// the main window installs its list-column set-up here. Empty by default.
-extern std::function<void()> mainFormTranslated;
 
 } // namespace modLanguages

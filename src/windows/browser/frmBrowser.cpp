@@ -14,6 +14,7 @@
 #include "filter/TimeoutPage.h"
 #include "filter/modPebblenook.h"
 #include "localization/modLanguages.h"
+#include "windows/translation/WindowTranslation.h"
 #include "windows/LockedEdges.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/browser/KidModeKeys.h"

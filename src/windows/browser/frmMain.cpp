@@ -14,6 +14,7 @@
 #include "filter/SiteListText.h"
 #include "filter/modPebblenook.h"
 #include "localization/modLanguages.h"
+#include "windows/translation/WindowTranslation.h"
 #include "windows/ImageWell.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/browser/MenuBar1.h"

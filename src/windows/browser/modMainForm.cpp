@@ -6,6 +6,7 @@
 #include "core/seams.h"
 #include "localization/LanguageDownload.h"
 #include "localization/modLanguages.h"
+#include "windows/translation/WindowTranslation.h"
 #include "windows/translation/FormWalk.h"
 #include "windows/ImageWell.h"
 #include "windows/browser/FormIcons.h"

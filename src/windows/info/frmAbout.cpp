@@ -6,6 +6,7 @@
 #include "core/seams.h"
 #include "localization/LanguageDownload.h"
 #include "localization/modLanguages.h"
+#include "windows/translation/WindowTranslation.h"
 #include "windows/WindowPlacement.h"
 
 #include <QLabel>

@@ -7,6 +7,7 @@
 #include "localization/HelpPage.h"
 #include "localization/LanguageDownload.h"
 #include "localization/modLanguages.h"
+#include "windows/translation/WindowTranslation.h"
 #include "windows/LocalPageView.h"
 #include "windows/MenuBarEmpty.h"
 #include "windows/WindowPlacement.h"

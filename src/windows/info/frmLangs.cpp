@@ -8,6 +8,7 @@
 #include "localization/HelpPage.h"
 #include "localization/LanguageDownload.h"
 #include "localization/modLanguages.h"
+#include "windows/translation/WindowTranslation.h"
 #include "windows/WindowPlacement.h"
 #include "windows/info/LanguageUpdate.h"
 #include "windows/translation/TranslatorWindows.h"

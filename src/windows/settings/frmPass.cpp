@@ -6,6 +6,7 @@
 #include "filter/KidMode.h"
 #include "filter/modPebblenook.h"
 #include "localization/modLanguages.h"
+#include "windows/translation/WindowTranslation.h"
 
 #include <QGuiApplication>
 #include <QLabel>

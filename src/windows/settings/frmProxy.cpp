@@ -6,6 +6,7 @@
 #include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
 #include "localization/modLanguages.h"
+#include "windows/translation/WindowTranslation.h"
 #include "windows/LocalPageView.h"
 #include "windows/UpDownArrows.h"
 

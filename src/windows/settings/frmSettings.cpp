@@ -13,6 +13,7 @@
 #include "filter/BrowserWindows.h"
 #include "filter/modPebblenook.h"
 #include "localization/modLanguages.h"
+#include "windows/translation/WindowTranslation.h"
 #include "windows/settings/SettingsCanvas.h"
 #include "windows/settings/frmSettingsShared.h"
 

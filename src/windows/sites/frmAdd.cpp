@@ -8,6 +8,7 @@
 #include "filter/SiteListText.h"
 #include "filter/modPebblenook.h"
 #include "localization/modLanguages.h"
+#include "windows/translation/WindowTranslation.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/browser/frmMain.h"
 #include "windows/sites/SiteTextValidator.h"

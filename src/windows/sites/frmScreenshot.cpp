@@ -3,6 +3,7 @@
 #include "core/modGlobals.h"
 #include "core/modUsefulFunctions.h"
 #include "localization/modLanguages.h"
+#include "windows/translation/WindowTranslation.h"
 #include "platform/ViewCapture.h"
 #include "windows/LockedEdges.h"
 #include "windows/browser/HTMLViewer.h"

@@ -6,6 +6,7 @@
 #include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
 #include "localization/modLanguages.h"
+#include "windows/translation/WindowTranslation.h"
 #include "windows/WindowPlacement.h"
 #include "windows/startup/frmStartup.h"
 

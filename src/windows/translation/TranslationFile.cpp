@@ -3,6 +3,7 @@
 #include "localization/ProgramMessages.h"
 #include "localization/TranslatorTools.h"
 #include "localization/modLanguages.h"
+#include "windows/translation/WindowTranslation.h"
 
 #include <QStringList>
 #include <QWidget>

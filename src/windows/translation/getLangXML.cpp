@@ -1,6 +1,8 @@
 // The texts an open window shows, as language-file entry lines: the English
 // source from which translators start.
 
+#include "windows/translation/WindowTranslation.h"
+
 #include "localization/modLanguages.h"
 #include "windows/translation/FormWalk.h"
 

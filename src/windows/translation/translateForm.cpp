@@ -1,5 +1,7 @@
 // Window translation: writes the loaded language into an open window.
 
+#include "windows/translation/WindowTranslation.h"
+
 #include "localization/modLanguages.h"
 #include "windows/translation/FormWalk.h"
 #include "windows/ImageWell.h"
@@ -16,6 +18,8 @@
 #include <QToolBar>
 
 namespace modLanguages {
+
+std::function<void()> mainFormTranslated;
 
 namespace {
 

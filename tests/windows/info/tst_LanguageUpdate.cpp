@@ -9,6 +9,7 @@
 #include "localization/ProgramMessages.h"
 #include "localization/TranslatorTools.h"
 #include "localization/modLanguages.h"
+#include "windows/translation/WindowTranslation.h"
 #include "support/HttpFixture.h"
 #include "support/SeamRecorder.h"
 #include "support/TempDataHome.h"

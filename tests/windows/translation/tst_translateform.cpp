@@ -3,6 +3,7 @@
 
 #include "windows/translation/FormControls.h"
 #include "localization/modLanguages.h"
+#include "windows/translation/WindowTranslation.h"
 
 #include <QtTest>
 #include <QtWidgets>

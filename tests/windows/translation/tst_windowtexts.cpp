@@ -9,6 +9,7 @@
 #include "core/modUsefulFunctions.h"
 #include "localization/LanguageFileText.h"
 #include "localization/modLanguages.h"
+#include "windows/translation/WindowTranslation.h"
 #include "support/SeamRecorder.h"
 #include "support/WebEngineTestMain.h"
 #include "windows/settings/frmPass.h"
