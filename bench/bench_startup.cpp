@@ -6,7 +6,6 @@
 
 #include "bench.h"
 
-#include "windows/startup/AppOpen.h"
 #include "core/StartupStages.h"
 #include "core/modPrefsStore.h"
 #include "filter/KidNavigation.h"
@@ -15,7 +14,9 @@
 #include "windows/browser/HTMLViewer.h"
 #include "windows/browser/frmMain.h"
 #include "windows/info/frmSplash.h"
+#include "windows/settings/frmProxy.h"
 #include "windows/startup/App.h"
+#include "windows/startup/AppOpen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -104,6 +105,7 @@ void runProgram()
     clock.start();
     startupStages::begin();
     seams::installWidgetSeams();
+    installConnectionSettingsOpener();
     browserWindows::install();
     QApplication::setQuitOnLastWindowClosed(false);
     if (!App::Event_Open())

@@ -2,6 +2,7 @@
 #include "platform/widgetSeams.h"
 #include "windows/browser/BrowserWindowsLink.h"
 #include "windows/browser/frmBrowser.h"
+#include "windows/settings/frmProxy.h"
 #include "windows/startup/App.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@ int main(int argc, char **argv)
     // window closed with nothing else on screen), never because the splash hid.
     QApplication::setQuitOnLastWindowClosed(false);
     seams::installWidgetSeams();
+    // A proxy that asks for credentials brings up the connection settings.
+    installConnectionSettingsOpener();
     browserWindows::install();
     // Kid mode's presentation mode locks the desktop to the kid-mode window.
     installX11KioskBackend([] { return static_cast<QWidget *>(frmBrowser::existing()); });

@@ -1,6 +1,5 @@
 #include "platform/widgetSeams.h"
 #include "core/seams.h"
-#include "windows/settings/frmProxy.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -52,8 +51,6 @@ void installWidgetSeams()
             return std::nullopt;
         return picked;
     };
-    // A proxy that asks for credentials brings up the connection settings.
-    installConnectionSettingsOpener();
 }
 
 } // namespace seams

@@ -3,8 +3,7 @@
 namespace seams {
 
 // Installs the Qt Widgets implementations of the desktop services
-// (message boxes, questions, beep, file chooser, colour picker), and lets
-// the HTTP fetches open the connection settings window.
+// (message boxes, questions, beep, file chooser, colour picker).
 void installWidgetSeams();
 
 } // namespace seams
