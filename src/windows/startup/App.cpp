@@ -1,8 +1,8 @@
 #include "windows/startup/App.h"
 
-#include "windows/startup/AppOpen.h"
 #include "core/modPrefsStore.h"
 #include "localization/modLanguages.h"
+#include "windows/startup/AppOpen.h"
 #include "windows/startup/frmStartup.h"
 
 namespace App {

@@ -1,13 +1,12 @@
 #include "windows/startup/AppOpen.h"
 
-#include "windows/startup/ProgramInit.h"
+#include "core/StartupStages.h"
 #include "core/modDoLivery.h"
 #include "core/modPrefsStore.h"
-#include "core/StartupStages.h"
+#include "core/seams.h"
 #include "localization/HelpPage.h"
 #include "localization/modLanguages.h"
-
-#include "core/seams.h"
+#include "windows/startup/ProgramInit.h"
 
 #include <QDir>
 

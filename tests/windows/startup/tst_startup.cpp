@@ -6,11 +6,11 @@
 #include "support/WebEngineTestMain.h"
 #include "windows/browser/EventLoopWait.h"
 
-#include "windows/startup/AppOpen.h"
 #include "core/modLivery.h"
 #include "localization/modLanguages.h"
 #include "windows/browser/modMainForm.h"
 #include "windows/startup/App.h"
+#include "windows/startup/AppOpen.h"
 
 #include <QElapsedTimer>
 #include <QDir>
