@@ -2,7 +2,7 @@
 
 #include "core/modPrefsStore.h"
 #include "core/seams.h"
-#include "localization/modLanguages.h"
+#include "localization/ProgramMessages.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

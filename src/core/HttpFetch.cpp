@@ -4,7 +4,7 @@
 #include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
 #include "core/seams.h"
-#include "localization/modLanguages.h"
+#include "localization/ProgramMessages.h"
 
 #include <QDir>
 #include <QEventLoop>

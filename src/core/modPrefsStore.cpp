@@ -1,7 +1,7 @@
 #include "core/modPrefsStore.h"
 
 #include "core/modUsefulFunctions.h"
-#include "localization/modLanguages.h"
+#include "localization/ProgramMessages.h"
 
 #include "core/seams.h"
 

@@ -7,6 +7,8 @@
 // program data folder) are read as plain text, cut by case-blind text search
 // (LanguageFileText.h); they need not be well-formed XML.
 
+#include "localization/ProgramMessages.h"
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -32,16 +34,7 @@ extern QStringList aMessages;     // built-in default messages, each "key|text"
 extern QString helpVersion;       // version text of the help source as last read ("1")
 
 // ---- Text lookup --------------------------------------------------------------
-
-// The text of `key` in the loaded language, else its built-in default, else "";
-// branding placeholders filled in (first occurrence each), trimmed, first
-// letter in capitals. Keys compare without regard to letter case.
-QString getCaption(const QString &key);
-// The built-in English default of `key` exactly as stored, or "".
-QString getMessage(const QString &key);
-// Modal message box with the text of "MSG_" + name ("Message not found" when
-// no table knows it).
-void myMsgBox(const QString &name);
+// getCaption, getMessage and myMsgBox: see ProgramMessages.h.
 
 // ---- Built-in defaults --------------------------------------------------------
 
