@@ -58,7 +58,7 @@ void outputToTextarea(const QString &line, const LogArea &logArea);
 // The text every fetch returns when no answer arrives.
 inline const QString kConnectionError = QStringLiteral("Connection Error");
 
-// Installed by the window library: shows the connection settings window after
+// Installed by the program at start-up: shows the connection settings window after
 // a proxy answered 407. Without one, nothing opens.
 void setConnectionSettingsOpener(std::function<void()> opener);
 
