@@ -27,10 +27,13 @@ pn_install_missing() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# PEBBLENOOK_WERROR=1 in the environment makes every compiler warning an error (the CI run
+# sets it); without it the build only warns.
 pn_build() {
-  local root
+  local root werror=OFF
   root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-  cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
+  case "${PEBBLENOOK_WERROR:-}" in ""|0|OFF|off|no) ;; *) werror=ON ;; esac
+  cmake -S "$root" -B "$root/build" -G Ninja -DPEBBLENOOK_WERROR="$werror" >/dev/null
   cmake --build "$root/build" -j"${PEBBLENOOK_JOBS:-$(nproc)}"
 }
 

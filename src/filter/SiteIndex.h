@@ -18,7 +18,7 @@
 namespace modPebblenook {
 
 namespace detail {
-struct UrlParts;
+class UrlParts;
 }
 
 // The filter's answer for one address.

@@ -81,7 +81,8 @@ void TestFileChooser::entersAFolderAndPicksAPictureInside()
     QTimer::singleShot(0, this, [&] {
         QFileDialog *dialog = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (dialog = openDialog()) != nullptr; }));
-        QTest::qWaitFor([&] { return shownNames(dialog).size() >= 2; }, 3000);
+        // The listings are checked below, once the dialog has answered.
+        (void)QTest::qWaitFor([&] { return shownNames(dialog).size() >= 2; }, 3000);
         firstListing = shownNames(dialog);
 
         // A double click on the folder enters it.
@@ -97,7 +98,7 @@ void TestFileChooser::entersAFolderAndPicksAPictureInside()
             const QPoint at = list->visualRect(folder).center();
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-            QTest::qWaitFor([&] { return shownNames(dialog).contains(QLatin1String("beach.png")); }, 3000);
+            (void)QTest::qWaitFor([&] { return shownNames(dialog).contains(QLatin1String("beach.png")); }, 3000);
         }
         enteredFolder = dialog->directory().absolutePath();
         secondListing = shownNames(dialog);

@@ -77,7 +77,7 @@ void frmProxy::buildControls()
         place(rb, m_grpProxy, 29, top, 281, 20);
         top += 20;
         m_rbProxy.insert(index, rb);
-        connect(rb, &QRadioButton::toggled, this, [this, index](bool on) {
+        connect(rb, &QRadioButton::toggled, this, [this, index = index](bool on) {
             if (on)
                 rbProxy_Action(index);
         });
