@@ -1,6 +1,6 @@
 #include "core/ExitPassword.h"
 
-#include "core/modPrefsStore.h"
+#include "core/Settings.h"
 #include "core/seams.h"
 #include "localization/ProgramMessages.h"
 
@@ -17,7 +17,6 @@ namespace modExitPassword {
 
 namespace {
 
-const QString kSetting = QStringLiteral("txtPassword");
 const QString kTag = QStringLiteral("pbkdf2-sha256");
 constexpr int kIterations = 100000;
 // Limit for a stored verifier's count, near the one we write: beyond it the
@@ -112,7 +111,7 @@ void forgetWrongTries()
 void setExitPassword(const QString &password)
 {
     forgetWrongTries();
-    modPrefsStore::savePrefsData(kSetting, password.isEmpty() ? QString() : makeVerifier(password));
+    settings::save(settings::Key::txtPassword, password.isEmpty() ? QString() : makeVerifier(password));
 }
 
 ExitTry tryExitPassword(const QString &entry)
@@ -120,7 +119,7 @@ ExitTry tryExitPassword(const QString &entry)
     const QDateTime now = seams::services().now();
     if (mustWait(now))
         return ExitTry::Wait;
-    const std::optional<QString> read = modPrefsStore::readPrefsData(kSetting, QString());
+    const std::optional<QString> read = settings::tryText(settings::Key::txtPassword);
     if (!read)
         return ExitTry::Unreadable;
     const QString &stored = *read;
@@ -167,7 +166,7 @@ bool checkExitPassword(const QString &entry)
 
 bool isExitPasswordSet()
 {
-    return !modPrefsStore::readPrefsData(kSetting, QString()).value_or(QStringLiteral("?")).isEmpty();
+    return !settings::tryText(settings::Key::txtPassword).value_or(QStringLiteral("?")).isEmpty();
 }
 
 } // namespace modExitPassword

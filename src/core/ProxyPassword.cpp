@@ -1,7 +1,7 @@
 #include "core/ProxyPassword.h"
 
 #include "core/modLivery.h"
-#include "core/modPrefsStore.h"
+#include "core/Settings.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -12,10 +12,12 @@ namespace modUsefulFunctions {
 
 namespace {
 
-const QString kSetting = QStringLiteral("sProxyPass");
-// "True" while the database copy is newer than the keyring's entry (it was
+using settings::Key;
+
+// The keyring's entry carries the setting's name. The flag "sProxyPassNewer"
+// is on while the database copy is newer than the keyring's entry (it was
 // changed while no keyring answered), so that even a password cleared then wins.
-const QString kNewerSetting = QStringLiteral("sProxyPassNewer");
+const QString kSetting = settings::name(Key::sProxyPass);
 
 // A keyring that does not answer within this time counts as absent.
 constexpr int kKeyringWaitMs = 5000;
@@ -92,10 +94,10 @@ namespace {
 // The keyring holds the password now: no copy stays in the database.
 void clearDatabaseCopy()
 {
-    if (!modPrefsStore::getPrefsData(kSetting, QString()).isEmpty())
-        modPrefsStore::savePrefsData(kSetting, QString());
-    if (!modPrefsStore::getPrefsData(kNewerSetting, QString()).isEmpty())
-        modPrefsStore::savePrefsData(kNewerSetting, QString());
+    if (!settings::text(Key::sProxyPass).isEmpty())
+        settings::save(Key::sProxyPass, QString());
+    if (!settings::text(Key::sProxyPassNewer).isEmpty())
+        settings::save(Key::sProxyPassNewer, QString());
 }
 
 } // namespace
@@ -105,9 +107,9 @@ QString readProxyPassword()
     // A copy in the database was stored while the keyring was away (every
     // keyring write clears it), so it is the newest: it wins, and moves into
     // the keyring as soon as one answers.
-    const QString stored = modPrefsStore::getPrefsData(kSetting, QString());
+    const QString stored = settings::text(Key::sProxyPass);
     const bool storedIsNewest = !stored.isEmpty()
-        || modPrefsStore::getPrefsData(kNewerSetting, QString()).compare(u"True", Qt::CaseInsensitive) == 0;
+        || settings::flagTrueOnly(Key::sProxyPassNewer);
     if (storedIsNewest) {
         if (keyring().write(kSetting, stored))
             clearDatabaseCopy();
@@ -125,8 +127,8 @@ void storeProxyPassword(const QString &password)
         return;
     }
     // The settings store keeps its folder and file readable by their owner only.
-    modPrefsStore::savePrefsData(kSetting, password);
-    modPrefsStore::savePrefsData(kNewerSetting, QStringLiteral("True"));
+    settings::save(Key::sProxyPass, password);
+    settings::saveFlag(Key::sProxyPassNewer, true);
 }
 
 } // namespace modUsefulFunctions

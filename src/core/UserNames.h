@@ -19,7 +19,4 @@ inline const QString DefaultUser = QStringLiteral("Default");
 // setting keys (a user "currUse" would otherwise write "currUser" as its "r").
 QString cleanUserName(const QString &typed);
 
-// The name of the current user: the global setting "currUser", DefaultUser when unset.
-QString currentUser();
-
 } // namespace modUserNames

@@ -2,7 +2,7 @@
 
 #include "filter/modPebblenook.h"
 
-#include "core/modPrefsStore.h"
+#include "core/Settings.h"
 #include "core/modUsefulFunctions.h"
 #include "core/seams.h"
 
@@ -13,27 +13,26 @@ namespace modPebblenook {
 
 namespace {
 
-bool equalsText(const QString &value, QStringView text)
+bool isFalseText(const QString &value)
 {
-    return value.compare(text, Qt::CaseInsensitive) == 0;
+    return value.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0;
 }
 
 // Whether the log settings let this line through. Only "False" suppresses a
 // line; an unreadable store (every value empty) lets everything through.
 bool lineWanted(bool bAllowed, bool bStatus)
 {
-    const QString good = modPrefsStore::getPrefsData(QStringLiteral("chkLogGood"), QStringLiteral("False"));
+    using settings::Key;
+    const QString good = settings::text(Key::chkLogGood);
     if (bStatus) {
-        if (equalsText(good, u"True"))
+        if (settings::isTrueText(good))
             return true;
-        const QString bad = modPrefsStore::getPrefsData(QStringLiteral("chkLogBad"), QStringLiteral("False"));
-        if (equalsText(bad, u"True"))
+        if (settings::isTrueText(settings::text(Key::chkLogBad)))
             return true;
     }
     if (bAllowed)
-        return !equalsText(good, u"False");
-    const QString bad = modPrefsStore::getPrefsData(QStringLiteral("chkLogBad"), QStringLiteral("False"));
-    return !equalsText(bad, u"False");
+        return !isFalseText(good);
+    return !isFalseText(settings::text(Key::chkLogBad));
 }
 
 } // namespace
@@ -75,8 +74,7 @@ void writeLog(const QString &sText, bool bAllowed, const QString &sReason, bool 
 
 void RejectPage()
 {
-    const QString sound = modPrefsStore::getPrefsData(QStringLiteral("chkSound"), QStringLiteral("True"));
-    if (equalsText(sound, u"True") && seams::services().beep)
+    if (settings::flagTrueOnly(settings::Key::chkSound) && seams::services().beep)
         seams::services().beep();
 }
 

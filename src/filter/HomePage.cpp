@@ -1,6 +1,6 @@
 #include "filter/HomePage.h"
 
-#include "core/UserNames.h"
+#include "core/Settings.h"
 #include "core/modGlobals.h"
 #include "core/modLivery.h"
 #include "core/modUsefulFunctions.h"
@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QImageReader>
 
-using modUsefulFunctions::cInt;
 
 namespace modPebblenook {
 
@@ -116,13 +115,13 @@ QString siteTable(int columns, int thumbSize, const QColor &textColour)
 void MakeHomePage(BrowserView &viewer)
 {
     using namespace pages;
-    const QString user = modUserNames::currentUser();
+    const QString user = settings::currentUser();
 
     if (BrowserWindows *windows = browserWindows())
         windows->setMainTitle(modLivery::lvProgramTitle + QStringLiteral(" | ")
                               + modLanguages::getCaption(QStringLiteral("MSG_USER")) + QStringLiteral(": ") + user);
 
-    const int thumbSize = thumbSizeFrom(cInt(userSetting(user, QStringLiteral("txtThumbSize"), QStringLiteral("200"))));
+    const int thumbSize = thumbSizeFrom(settings::number(settings::Key::txtThumbSize, user));
     const int columns = homePageColumns(viewer.viewWidth(), thumbSize);
 
     QString pageFile;
@@ -142,7 +141,7 @@ void MakeHomePage(BrowserView &viewer)
     page += QStringLiteral("<html>") + EndOfLine;
     page += QStringLiteral("<head>") + EndOfLine;
     page += QStringLiteral("<title>") + htmlText(modLivery::lvProgName) + QStringLiteral(" Homepage</title>") + EndOfLine;
-    appendStyle(page, look, userSetting(user, QStringLiteral("txtTextSize"), QStringLiteral("14")));
+    appendStyle(page, look, settings::text(settings::Key::txtTextSize, user));
     appendBodyOpening(page, look, cColor);
     page += siteTable(columns, thumbSize, look.textColour);
     page += EndOfLine;

@@ -1,10 +1,10 @@
 #include "filter/KidMode.h"
 
 #include "core/ExitPassword.h"
+#include "core/Settings.h"
 #include "core/modPrefsStore.h"
-#include "core/seams.h"
-#include "core/UserNames.h"
 #include "core/modUsefulFunctions.h"
+#include "core/seams.h"
 #include "filter/BrowserWindows.h"
 #include "filter/KioskMode.h"
 #include "filter/PageStyle.h"
@@ -12,7 +12,6 @@
 #include "localization/modLanguages.h"
 
 #include <QHash>
-#include <utility>
 
 using modLanguages::getCaption;
 
@@ -31,14 +30,11 @@ QHash<QString, QString> periodSettings;
 void rememberPeriodSettings()
 {
     periodSettings.clear();
-    const QString user = modUserNames::currentUser();
-    // Each with the default its readers use.
-    const std::pair<const char *, const char *> settings[] = {
-        {"chkKiosk", "True"}, {"chkTimeout", "False"}, {"txtTimeout", "30"}, {"chkPassword", "False"}};
-    for (const auto &[name, defaultValue] : settings) {
-        const QString key = QString::fromLatin1(name);
-        if (const auto value = modPrefsStore::readPrefsData(user + key, QString::fromLatin1(defaultValue)))
-            periodSettings.insert(key, *value);
+    const QString user = settings::currentUser();
+    using settings::Key;
+    for (const Key key : {Key::chkKiosk, Key::chkTimeout, Key::txtTimeout, Key::chkPassword}) {
+        if (const auto value = settings::tryText(key, user))
+            periodSettings.insert(settings::name(key), *value);
     }
 }
 
@@ -46,9 +42,15 @@ void rememberPeriodSettings()
 
 QString kidModeSetting(const QString &name, const QString &defaultValue)
 {
-    if (const auto value = modPrefsStore::readPrefsData(modUserNames::currentUser() + name, defaultValue))
+    const QString key = settings::userKeyName(settings::currentUser(), name);
+    if (const auto value = modPrefsStore::readPrefsData(key, defaultValue))
         return *value;
     return periodSettings.value(name, defaultValue);
+}
+
+QString kidModeSetting(settings::Key key)
+{
+    return kidModeSetting(settings::name(key), settings::defaultValue(key));
 }
 
 qint64 kidModeMinutes(const QDateTime &start, const QDateTime &stop)
@@ -65,7 +67,7 @@ void FullscreenStart()
     bKidsMode = true;
     bTimeout = false;
     statusLine(getCaption(QStringLiteral("MSG_STARTED")));
-    const QString user = modUserNames::currentUser();
+    const QString user = settings::currentUser();
     statusLine(getCaption(QStringLiteral("MSG_USER")) + QStringLiteral(": ") + user);
 
     BrowserWindows *windows = browserWindows();
@@ -80,22 +82,20 @@ void FullscreenStart()
         windows->showKidWindow();
         windows->hideMainWindow();
     }
-    if (modUsefulFunctions::cBool(kidModeSetting(QStringLiteral("chkKiosk"), QStringLiteral("True"))))
+    if (settings::isOn(kidModeSetting(settings::Key::chkKiosk)))
         KioskModeMac(true);
     webClearHistory();
 }
 
 void QueryFullscreenEnd()
 {
-    const QString user = modUserNames::currentUser();
-    const std::optional<QString> passwordWanted =
-        modPrefsStore::readPrefsData(user + QStringLiteral("chkPassword"), QStringLiteral("False"));
+    const std::optional<QString> passwordWanted = settings::tryText(settings::Key::chkPassword);
     if (!passwordWanted) {
         // Nothing can be checked: kid mode goes on, kiosk and time limit with it.
         seams::services().messageBox(modExitPassword::exitTryMessage(modExitPassword::ExitTry::Unreadable));
         return;
     }
-    if (passwordWanted->compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 && modExitPassword::isExitPasswordSet()) {
+    if (settings::isTrueText(*passwordWanted) && modExitPassword::isExitPasswordSet()) {
         if (BrowserWindows *windows = browserWindows()) {
             if (BrowserView *view = windows->kidView())
                 webHome(*view);

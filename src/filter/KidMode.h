@@ -3,6 +3,8 @@
 // browsing log, the shared history, the kiosk mode and the two windows
 // (reached through BrowserWindows.h).
 
+#include "core/Settings.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -24,6 +26,8 @@ void FullscreenEnd();
 // settings store cannot be read, the value read when the period started, so
 // that the kiosk and the time limit hold.
 QString kidModeSetting(const QString &name, const QString &defaultValue);
+// The same for a key of the catalogue, with its default.
+QString kidModeSetting(settings::Key key);
 
 // Whole minutes from start to stop, counted in universal time so that a change
 // of summer time neither adds nor removes an hour; 0 without a start, and never

@@ -2,8 +2,7 @@
 
 #include "core/BundleTexts.h"
 #include "core/FileWrite.h"
-#include "core/UserNames.h"
-#include "core/modPrefsStore.h"
+#include "core/Settings.h"
 #include "core/modUsefulFunctions.h"
 
 #include <QBuffer>
@@ -15,8 +14,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-using modPrefsStore::getPrefsData;
-using modUsefulFunctions::cBool;
+using settings::Key;
 using modUsefulFunctions::cInt;
 
 namespace modPebblenook {
@@ -94,16 +92,11 @@ void makeDefaultPicture(const QString &file, int index, const QString &picture)
     }
     if (target.isEmpty() || image.isNull())
         return;
-    modPrefsStore::savePrefsData(modUserNames::currentUser() + QStringLiteral("bkgImageName"), QFileInfo(target).fileName());
+    settings::save(Key::bkgImageName, QFileInfo(target).fileName());
     saveJpeg(image, target); // a picture that cannot be written is left as it is
 }
 
 namespace pages {
-
-QString userSetting(const QString &user, const QString &name, const QString &defaultValue)
-{
-    return getPrefsData(user + name, defaultValue);
-}
 
 QString programFile(const QString &name)
 {
@@ -130,22 +123,21 @@ PageLook readPageLook(const QString &user)
 {
     PageLook look;
     look.user = user;
-    look.bgType = cInt(userSetting(user, QStringLiteral("bgtype"), QStringLiteral("3")));
-    look.chosenColour = QColor(component(userSetting(user, QStringLiteral("r"), QStringLiteral("0"))),
-                               component(userSetting(user, QStringLiteral("g"), QStringLiteral("255"))),
-                               component(userSetting(user, QStringLiteral("b"), QStringLiteral("0"))));
-    look.textColour = QColor(component(userSetting(user, QStringLiteral("r2"), QStringLiteral("0"))),
-                             component(userSetting(user, QStringLiteral("g2"), QStringLiteral("0"))),
-                             component(userSetting(user, QStringLiteral("b2"), QStringLiteral("0"))));
-    look.stretch = cBool(userSetting(user, QStringLiteral("chkStretch"), QStringLiteral("True")));
-    look.bkgImageName = userSetting(user, QStringLiteral("bkgImageName"), user + QStringLiteral("background.jpg"));
+    look.bgType = settings::number(Key::bgtype, user);
+    look.chosenColour = QColor(component(settings::text(Key::r, user)), component(settings::text(Key::g, user)),
+                               component(settings::text(Key::b, user)));
+    look.textColour = QColor(component(settings::text(Key::r2, user)), component(settings::text(Key::g2, user)),
+                             component(settings::text(Key::b2, user)));
+    look.stretch = settings::flag(Key::chkStretch, user);
+    // The page falls back on the user's preset picture (the settings window shows none).
+    look.bkgImageName = settings::textOr(Key::bkgImageName, user, user + QStringLiteral("background.jpg"));
     return look;
 }
 
 void prepareBackground(const QString &user)
 {
     const QString presetName = user + QStringLiteral("background.jpg");
-    const QString name = userSetting(user, QStringLiteral("bkgImageName"), presetName);
+    const QString name = settings::textOr(Key::bkgImageName, user, presetName);
     const QString file = programFile(name);
     if (!file.isEmpty()) {
         if (!QFileInfo::exists(file))

@@ -23,9 +23,6 @@ void makeDefaultPicture(const QString &file, int index, const QString &picture);
 
 namespace pages {
 
-// A per-user setting of the current user.
-QString userSetting(const QString &user, const QString &name, const QString &defaultValue);
-
 // The path of a file named `name` in the program data folder, or "" when there
 // is no folder or `name` is not a plain file name (empty, ".", "..", or with a
 // folder separator), so that no name can lead out of the folder.

@@ -5,7 +5,7 @@
 #include "filter/HomePage.h"
 #include "filter/SiteListText.h"
 
-#include "core/modPrefsStore.h"
+#include "core/Settings.h"
 #include "core/modUsefulFunctions.h"
 
 #include <QBuffer>
@@ -24,9 +24,7 @@ namespace {
 // The size the home page shows the pictures at, read as the page reads it.
 int thumbnailSize()
 {
-    const QString user = modPrefsStore::getPrefsData(QStringLiteral("currUser"), QStringLiteral("Default"));
-    return pages::thumbSizeFrom(modUsefulFunctions::cInt(
-        modPrefsStore::getPrefsData(user + QStringLiteral("txtThumbSize"), QStringLiteral("200"))));
+    return pages::thumbSizeFrom(settings::number(settings::Key::txtThumbSize));
 }
 
 // A built-in picture scaled to one thumbnail size, with its JPEG bytes. It is

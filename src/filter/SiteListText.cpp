@@ -2,9 +2,7 @@
 
 #include "filter/SiteListText.h"
 
-#include "core/UserNames.h"
-#include "core/modDefaults.h"
-#include "core/modPrefsStore.h"
+#include "core/Settings.h"
 #include "core/modUsefulFunctions.h"
 
 #include <QStringView>
@@ -58,19 +56,9 @@ QList<SiteListRecord> parseSiteList(const QString &text)
     return records;
 }
 
-QString siteListKey()
-{
-    return siteListKey(modUserNames::currentUser());
-}
-
-QString siteListKey(const QString &user)
-{
-    return user + QStringLiteral("SiteList");
-}
-
 QString readStoredSiteList()
 {
-    return modPrefsStore::getPrefsData(siteListKey(), modDefaults::strDefaultWebsites);
+    return settings::text(settings::Key::siteList);
 }
 
 QString siteListRecordText(const SiteListRecord &record, bool editorForm)
@@ -101,12 +89,12 @@ QString siteListText(const QList<SiteListRecord> &records)
 
 void storeSiteList(const QString &text)
 {
-    storeSiteList(modUserNames::currentUser(), text);
+    storeSiteList(settings::currentUser(), text);
 }
 
 void storeSiteList(const QString &user, const QString &text)
 {
-    modPrefsStore::savePrefsData(siteListKey(user), text);
+    settings::save(settings::Key::siteList, user, text);
 }
 
 void appendToStoredSiteList(const SiteListRecord &record)

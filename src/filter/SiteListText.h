@@ -39,11 +39,6 @@ QList<SiteListRecord> parseSiteList(const QString &text);
 // Gives site the rules (the Allow flags) of record.
 void applySiteRules(const SiteListRecord &record, clsWebsite &site);
 
-// The settings key of the current user's list: "currUser" (default "Default") + "SiteList".
-QString siteListKey();
-// The settings key of a named user's list: the name + "SiteList".
-QString siteListKey(const QString &user);
-
 // The current user's stored list text, or the built-in list when none is stored.
 QString readStoredSiteList();
 

@@ -1,6 +1,6 @@
 #include "filter/TimeoutPage.h"
 
-#include "core/UserNames.h"
+#include "core/Settings.h"
 #include "core/modGlobals.h"
 #include "core/modLivery.h"
 #include "core/modUsefulFunctions.h"
@@ -16,7 +16,7 @@ bool MakeTimeoutPage(BrowserView &viewer)
     using namespace pages;
     if (modUsefulFunctions::getProgramFolder().isEmpty())
         return false;
-    const QString user = modUserNames::currentUser();
+    const QString user = settings::currentUser();
     prepareBackground(user);
 
     const QString pageFile = programFile(kTimeoutPageFile);

@@ -3,7 +3,7 @@
 #include "core/HttpFetch.h"
 #include "core/modLivery.h"
 #include "core/modUsefulFunctions.h"
-#include "core/modPrefsStore.h"
+#include "core/Settings.h"
 #include "core/seams.h"
 #include "localization/LanguageFileText.h"
 #include "localization/modLanguages.h"
@@ -175,8 +175,7 @@ void createLanguageFiles()
 {
     const QString version = appVersionText();
     const QStringList names = {kShared, kLocal, kHelp};
-    if (modPrefsStore::getPrefsData(QStringLiteral("LangVersion"), QStringLiteral("0.0"))
-            .compare(version, Qt::CaseInsensitive) != 0) {
+    if (settings::text(settings::Key::langVersion).compare(version, Qt::CaseInsensitive) != 0) {
         for (const QString &name : names) {
             const QString path = languageFile(name);
             if (!path.isEmpty() && QFile::exists(path))
@@ -192,7 +191,7 @@ void createLanguageFiles()
     if (!local.isEmpty() && !shared.isEmpty()) {
         if (!writeWhole(languageFile(kShared), shared) || !writeWhole(languageFile(kLocal), local))
             return;
-        modPrefsStore::savePrefsData(QStringLiteral("LangVersion"), version);
+        settings::save(settings::Key::langVersion, version);
         return;
     }
 

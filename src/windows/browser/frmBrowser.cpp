@@ -4,9 +4,8 @@
 #include "core/ExitPassword.h"
 #include "core/modGlobals.h"
 #include "core/modLivery.h"
-#include "core/modPrefsStore.h"
+#include "core/Settings.h"
 #include "core/seams.h"
-#include "core/UserNames.h"
 #include "core/modUsefulFunctions.h"
 #include "filter/KidMode.h"
 #include "filter/KidNavigation.h"
@@ -46,13 +45,6 @@ namespace {
 constexpr QSize kPassSize{319, 123};
 constexpr int kButtonTop = 10;
 constexpr QSize kButtonSize{91, 41};
-
-// The time limit holds while the store cannot be read: kidModeSetting keeps the
-// values read when kid mode started.
-QString userSetting(const QString &name, const QString &defaultValue)
-{
-    return kidModeSetting(name, defaultValue);
-}
 
 void statusLine(const QString &text)
 {
@@ -295,7 +287,7 @@ void frmBrowser::HTMLViewer1_DocumentBegin(const QString &url)
 void frmBrowser::HTMLViewer1_StatusChanged(const QString &text)
 {
     if (!modGlobals::bLoadingHomePage && !text.trimmed().isEmpty()
-        && modUsefulFunctions::cBool(modPrefsStore::getPrefsData(QStringLiteral("chkSound2"), QStringLiteral("False")))
+        && settings::flag(settings::Key::chkSound2)
         && bOnHomepage) {
         if (text.compare(lastStatusURL, Qt::CaseInsensitive) != 0)
             PlayRandomNote();
@@ -350,13 +342,15 @@ void frmBrowser::checkTimeoutPage()
 
 void frmBrowser::timTimeout_Action()
 {
-    if (userSetting(QStringLiteral("chkTimeout"), QStringLiteral("False")).compare(u"True", Qt::CaseInsensitive) != 0) {
+    // The time limit holds while the store cannot be read: kidModeSetting keeps
+    // the values read when kid mode started.
+    if (!settings::isTrueText(kidModeSetting(settings::Key::chkTimeout))) {
         m_timTimeout->stop();
         return;
     }
     dStoppedBrowsing = modUsefulFunctions::Now();
     const qint64 minutes = kidModeMinutes(dStartedBrowsing, dStoppedBrowsing);
-    const int limit = modUsefulFunctions::cInt(userSetting(QStringLiteral("txtTimeout"), QStringLiteral("30")));
+    const int limit = modUsefulFunctions::cInt(kidModeSetting(settings::Key::txtTimeout));
     if (limit > minutes)
         return;
     showTimeoutPage();
@@ -488,7 +482,7 @@ void frmBrowser::PlayRandomNote()
 
 void frmBrowser::TimeoutNow()
 {
-    const int limit = modUsefulFunctions::cInt(userSetting(QStringLiteral("txtTimeout"), QStringLiteral("30")));
+    const int limit = modUsefulFunctions::cInt(kidModeSetting(settings::Key::txtTimeout));
     if (dStartedBrowsing.isValid())
         dStartedBrowsing = dStartedBrowsing.addSecs(-qint64(limit) * 60);
 }

@@ -1,11 +1,10 @@
 #include "windows/browser/ParentWindows.h"
 #include "windows/browser/frmMain.h"
 
-#include "core/UserNames.h"
+#include "core/Settings.h"
 #include "core/modDefaults.h"
 #include "core/modGlobals.h"
 #include "core/modLivery.h"
-#include "core/modPrefsStore.h"
 #include "core/StartupStages.h"
 #include "core/modUsefulFunctions.h"
 #include "filter/HomePage.h"
@@ -52,12 +51,6 @@ bool isWebScheme(const QString &url)
     const QString scheme = QUrl(url).scheme();
     return scheme.compare(QStringLiteral("http"), Qt::CaseInsensitive) == 0
         || scheme.compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0;
-}
-
-QString currentUserSetting(const QString &name, const QString &defaultValue)
-{
-    const QString user = modPrefsStore::getPrefsData(QStringLiteral("currUser"), QStringLiteral("Default"));
-    return modPrefsStore::getPrefsData(user + name, defaultValue);
 }
 
 // The built-in list without its third record, "Disney" (the store build leaves that site out).
@@ -429,7 +422,7 @@ void frmMain::Event_Open()
     startupStages::mark("advertising list");
     modPebblenook::MakeHomePage(*m_htmlViewer1);
     startupStages::mark("home page build");
-    if (modUsefulFunctions::cBool(currentUserSetting(QStringLiteral("chkRunStart"), QStringLiteral("False")))) {
+    if (settings::flag(settings::Key::chkRunStart)) {
         m_timKiosk->setSingleShot(true);
         m_timKiosk->start();
     }
@@ -595,7 +588,7 @@ bool frmMain::AddWebsite(const QString &name, const QString &url, const QString 
     modPebblenook::appendToStoredSiteList(record);
     // An open site list editor would otherwise write its older rows back over it.
     if (frmSites *editor = frmSites::existing())
-        editor->siteAdded(modUserNames::currentUser(), record);
+        editor->siteAdded(settings::currentUser(), record);
     return true;
 }
 
@@ -653,7 +646,7 @@ void frmMain::doSearch()
 
 QString frmMain::searchAddress(const QString &words)
 {
-    QString prefix = modPrefsStore::getPrefsData(QStringLiteral("txtSearch"), modDefaults::strDefaultSearch);
+    QString prefix = settings::text(settings::Key::txtSearch);
     if (prefix.isEmpty())
         prefix = modDefaults::strDefaultSearch; // an unreadable store still searches
     return prefix + QString::fromLatin1(QUrl::toPercentEncoding(words));

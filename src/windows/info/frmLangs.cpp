@@ -3,7 +3,7 @@
 
 #include "core/BundlePictures.h"
 #include "core/modLivery.h"
-#include "core/modPrefsStore.h"
+#include "core/Settings.h"
 #include "core/modUsefulFunctions.h"
 #include "localization/HelpPage.h"
 #include "localization/LanguageDownload.h"
@@ -156,9 +156,9 @@ void frmLangs::cmbLang_Change()
 void frmLangs::cmdOK_Action()
 {
     const QString chosen = m_cmbLang->currentText();
-    modPrefsStore::savePrefsData(QStringLiteral("Language"), chosen);
+    settings::save(settings::Key::language, chosen);
     modLanguages::strLang = chosen;
-    modPrefsStore::savePrefsData(QStringLiteral("ChoseLang"), QStringLiteral("True"));
+    settings::saveFlag(settings::Key::choseLang, true);
     if (modLanguages::frmCallingName.compare(QStringLiteral("Startup"), CI) == 0) {
         modLanguages::frmCallingName.clear();
         frmStartup::instance()->doOpen();

@@ -1,9 +1,8 @@
 #include "windows/settings/BackgroundFile.h"
 
 #include "core/FileWrite.h"
-#include "core/modPrefsStore.h"
+#include "core/Settings.h"
 #include "core/modUsefulFunctions.h"
-#include "core/UserNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +24,7 @@ bool hasPictureExtension(const QString &name)
 
 QString currentBackgroundName()
 {
-    return modPrefsStore::getPrefsData(modUserNames::currentUser() + QStringLiteral("bkgImageName"), QString());
+    return settings::text(settings::Key::bkgImageName);
 }
 
 } // namespace

@@ -6,9 +6,6 @@
 
 #include "core/BundleTexts.h"
 #include "core/ExitPassword.h"
-#include "core/UserNames.h"
-#include "core/modDefaults.h"
-#include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
 #include "filter/BrowserWindows.h"
 #include "filter/modPebblenook.h"
@@ -28,8 +25,7 @@
 #include <QTimer>
 
 using namespace settingsWindow;
-using modPrefsStore::getPrefsData;
-using modUserNames::currentUser;
+using settings::Key;
 
 frmSettings::frmSettings()
 {
@@ -122,7 +118,7 @@ void frmSettings::refreshSettings()
 {
     bLoadingSettings = true;
     setWindowTitle(caption("MSG_PREFS") + QStringLiteral(" | ") + caption("MSG_USER") + QStringLiteral(": ")
-                   + currentUser());
+                   + settings::currentUser());
 
     if (!bLoadedSettings) {
         for (int n = 1; n <= 12; ++n) {
@@ -132,31 +128,31 @@ void frmSettings::refreshSettings()
         }
     }
 
-    const auto tick = [](QCheckBox *box, const QString &value) { box->setChecked(modUsefulFunctions::cBool(value)); };
-    tick(m_chkPassword, userSetting("chkPassword", QStringLiteral("False")));
-    tick(m_chkKiosk, userSetting("chkKiosk", QStringLiteral("True")));
-    tick(m_chkTimeout, userSetting("chkTimeout", QStringLiteral("False")));
-    tick(m_chkLogGood, getPrefsData(QStringLiteral("chkLogGood"), QStringLiteral("False")));
-    tick(m_chkLogBad, getPrefsData(QStringLiteral("chkLogBad"), QStringLiteral("False")));
+    const auto tick = [](QCheckBox *box, Key key) { box->setChecked(settings::flag(key)); };
+    tick(m_chkPassword, Key::chkPassword);
+    tick(m_chkKiosk, Key::chkKiosk);
+    tick(m_chkTimeout, Key::chkTimeout);
+    tick(m_chkLogGood, Key::chkLogGood);
+    tick(m_chkLogBad, Key::chkLogBad);
     // The password is never shown: both fields start empty and the mark says
     // whether one is set.
     m_txtPassword->clear();
     m_txtPassword1->clear();
     m_committedPassword.reset();
-    tick(m_chkStretch, userSetting("chkStretch", QStringLiteral("True")));
-    tick(m_chkRunStart, userSetting("chkRunStart", QStringLiteral("False")));
-    m_rectangle1->setFillColor(storedColour("r", "g", "b", "0", "255", "0"));
-    m_rectangle2->setFillColor(storedColour("r2", "g2", "b2", "0", "0", "0"));
-    m_txtThumbSize->setText(userSetting("txtThumbSize", QStringLiteral("200")));
-    m_txtTextSize->setText(userSetting("txtTextSize", QStringLiteral("14")));
-    m_txtTimeout->setText(userSetting("txtTimeout", QStringLiteral("30")));
-    m_txtSearch->setText(getPrefsData(QStringLiteral("txtSearch"), modDefaults::strDefaultSearch));
+    tick(m_chkStretch, Key::chkStretch);
+    tick(m_chkRunStart, Key::chkRunStart);
+    m_rectangle1->setFillColor(storedColour(Key::r, Key::g, Key::b));
+    m_rectangle2->setFillColor(storedColour(Key::r2, Key::g2, Key::b2));
+    m_txtThumbSize->setText(settings::text(Key::txtThumbSize));
+    m_txtTextSize->setText(settings::text(Key::txtTextSize));
+    m_txtTimeout->setText(settings::text(Key::txtTimeout));
+    m_txtSearch->setText(settings::text(Key::txtSearch));
     showPasswordMark(modExitPassword::isExitPasswordSet());
-    tick(m_chkSound, getPrefsData(QStringLiteral("chkSound"), QStringLiteral("True")));
-    tick(m_chkSound2, getPrefsData(QStringLiteral("chkSound2"), QStringLiteral("False")));
+    tick(m_chkSound, Key::chkSound);
+    tick(m_chkSound2, Key::chkSound2);
 
     // A type outside the four shows as the default one, the preset picture.
-    int type = modUsefulFunctions::cInt(userSetting("bgtype", QStringLiteral("3")));
+    int type = settings::number(Key::bgtype);
     if (!m_rbBackground.contains(type))
         type = 3;
     if (m_rbBackground[type]->isChecked())

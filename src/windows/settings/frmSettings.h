@@ -173,7 +173,6 @@ private:
     std::optional<std::pair<QString, QString>> m_committedPassword;
     void startDelay(QTimer *timer, int &ticks);
     void stepField(QLineEdit *field, bool trim, int delta);
-    void storeUserFlag(const QString &name, bool value);
     void rebuildHomePage();
     // The users list's row of a child user's name (from row 1 on), or -1.
     int childRow(const QString &name) const;

@@ -5,9 +5,7 @@
 
 #include "core/BundlePictures.h"
 #include "core/BundleTexts.h"
-#include "core/UserNames.h"
 #include "core/modGlobals.h"
-#include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
 #include "core/seams.h"
 #include "filter/PageStyle.h"
@@ -27,8 +25,7 @@
 #include <QTimer>
 
 using namespace settingsWindow;
-using modPrefsStore::savePrefsData;
-using modUserNames::currentUser;
+using settings::Key;
 
 void frmSettings::buildHomepageTab(QWidget *homepage, QPoint origin)
 {
@@ -181,7 +178,7 @@ void frmSettings::updateTxtFontSize()
 {
     if (!isNumeric(m_txtTextSize->text()))
         return;
-    savePrefsData(userKey("txtTextSize"), m_txtTextSize->text());
+    settings::save(Key::txtTextSize, m_txtTextSize->text());
     if (!bLoadingSettings)
         rebuildHomePage();
 }
@@ -190,7 +187,7 @@ void frmSettings::updateTxtThumbSize()
 {
     if (!isNumeric(m_txtThumbSize->text()))
         return;
-    savePrefsData(userKey("txtThumbSize"), m_txtThumbSize->text());
+    settings::save(Key::txtThumbSize, m_txtThumbSize->text());
     if (!bLoadingSettings)
         rebuildHomePage();
 }
@@ -229,7 +226,7 @@ void frmSettings::rbBackground_Action(int index)
     switch (index) {
     case 0:
     case 1:
-        modPebblenook::cColor = index == 0 ? modPebblenook::randomColor() : storedColour("r", "g", "b", "0", "255", "0");
+        modPebblenook::cColor = index == 0 ? modPebblenook::randomColor() : storedColour(Key::r, Key::g, Key::b);
         m_rectangle1->setFillColor(modPebblenook::cColor);
         m_cmdColor->setEnabled(index == 1);
         m_cmdBrowse->setEnabled(false);
@@ -237,7 +234,7 @@ void frmSettings::rbBackground_Action(int index)
         m_rectangle1->show();
         break;
     case 2: {
-        const QString file = modPebblenook::pages::programFile(userSetting("bkgImageName", QString()));
+        const QString file = modPebblenook::pages::programFile(settings::text(Key::bkgImageName));
         if (!file.isEmpty() && QFileInfo(file).isFile()) {
             modPebblenook::makeDefaultPicture(file, 0, file);
             const QImage picture(file);
@@ -252,7 +249,7 @@ void frmSettings::rbBackground_Action(int index)
         break;
     }
     case 3:
-        loadBKG(modUsefulFunctions::cInt(userSetting("preSetBKG", QStringLiteral("0"))));
+        loadBKG(settings::number(Key::preSetBKG));
         m_canvas1->show();
         m_rectangle1->hide();
         break;
@@ -260,7 +257,7 @@ void frmSettings::rbBackground_Action(int index)
         return;
     }
     if (!bLoadingSettings) {
-        savePrefsData(userKey("bgtype"), QString::number(index));
+        settings::saveNumber(Key::bgtype, index);
         rebuildHomePage();
     }
 }
@@ -278,9 +275,9 @@ void frmSettings::loadBKG(int index)
 void frmSettings::imgBkg_MouseDown(int index)
 {
     m_rbBackground[3]->setChecked(true); // runs the type handler when the type changes
-    savePrefsData(userKey("preSetBKG"), QString::number(index));
+    settings::saveNumber(Key::preSetBKG, index);
     loadBKG(index);
-    const QString file = modPebblenook::pages::programFile(currentUser() + QStringLiteral("background.jpg"));
+    const QString file = modPebblenook::pages::programFile(settings::currentUser() + QStringLiteral("background.jpg"));
     if (file.isEmpty())
         return;
     modPebblenook::makeDefaultPicture(file, index + 1, QString());
@@ -320,18 +317,18 @@ void frmSettings::cmdColor_Action()
     if (!chosen || !chosen->isValid())
         return;
     m_rectangle1->setFillColor(*chosen);
-    storeColour(*chosen, "r", "g", "b");
+    storeColour(*chosen, Key::r, Key::g, Key::b);
     rebuildHomePage();
 }
 
 void frmSettings::cmdTextColor_Action()
 {
-    const QColor start = storedColour("r2", "g2", "b2", "0", "0", "0");
+    const QColor start = storedColour(Key::r2, Key::g2, Key::b2);
     const std::optional<QColor> chosen = seams::services().chooseColor(start, QStringLiteral("Select a Color"));
     if (!chosen || !chosen->isValid())
         return;
     m_rectangle2->setFillColor(*chosen);
-    storeColour(*chosen, "r2", "g2", "b2");
+    storeColour(*chosen, Key::r2, Key::g2, Key::b2);
     if (!bLoadingSettings)
         rebuildHomePage();
 }
@@ -340,6 +337,6 @@ void frmSettings::chkStretch_Action()
 {
     if (bLoadingSettings)
         return;
-    storeUserFlag(QStringLiteral("chkStretch"), m_chkStretch->isChecked());
+    settings::saveFlag(Key::chkStretch, m_chkStretch->isChecked());
     rebuildHomePage();
 }

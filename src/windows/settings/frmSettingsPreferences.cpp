@@ -5,7 +5,6 @@
 
 #include "core/BundlePictures.h"
 #include "core/ExitPassword.h"
-#include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
 #include "core/seams.h"
 #include "windows/settings/SettingsCanvas.h"
@@ -21,7 +20,7 @@
 #include <QUrl>
 
 using namespace settingsWindow;
-using modPrefsStore::savePrefsData;
+using settings::Key;
 
 void frmSettings::buildPreferencesTab(QWidget *preferences, QPoint origin)
 {
@@ -127,28 +126,28 @@ void frmSettings::txtPassword1_KeyUp()
 
 void frmSettings::chkSound_Action()
 {
-    savePrefsData(QStringLiteral("chkSound"), boolText(m_chkSound->isChecked()));
+    settings::saveFlag(Key::chkSound, m_chkSound->isChecked());
 }
 
 void frmSettings::chkLogGood_Action()
 {
-    savePrefsData(QStringLiteral("chkLogGood"), boolText(m_chkLogGood->isChecked()));
+    settings::saveFlag(Key::chkLogGood, m_chkLogGood->isChecked());
 }
 
 void frmSettings::chkLogBad_Action()
 {
-    savePrefsData(QStringLiteral("chkLogBad"), boolText(m_chkLogBad->isChecked()));
+    settings::saveFlag(Key::chkLogBad, m_chkLogBad->isChecked());
 }
 
 void frmSettings::chkSound2_Action()
 {
-    savePrefsData(QStringLiteral("chkSound"), boolText(m_chkSound->isChecked()));
-    savePrefsData(QStringLiteral("chkSound2"), boolText(m_chkSound2->isChecked()));
+    settings::saveFlag(Key::chkSound, m_chkSound->isChecked());
+    settings::saveFlag(Key::chkSound2, m_chkSound2->isChecked());
 }
 
 void frmSettings::txtSearch_KeyUp()
 {
-    savePrefsData(QStringLiteral("txtSearch"), m_txtSearch->text());
+    settings::save(Key::txtSearch, m_txtSearch->text());
 }
 
 void frmSettings::cmdViewLog_Action()

@@ -3,8 +3,6 @@
 
 #include "windows/settings/frmSettings.h"
 
-#include "core/UserNames.h"
-#include "core/modPrefsStore.h"
 #include "windows/UpDownArrows.h"
 #include "windows/settings/frmSettingsShared.h"
 
@@ -13,8 +11,7 @@
 #include <QLineEdit>
 
 using namespace settingsWindow;
-using modPrefsStore::savePrefsData;
-using modUserNames::currentUser;
+using settings::Key;
 
 void frmSettings::buildSecurityTab(QWidget *security, QPoint origin)
 {
@@ -54,36 +51,31 @@ void frmSettings::wireSecurityTab()
     connect(m_upDownArrows2, &UpDownArrows::down, this, &frmSettings::UpDownArrows2_Down);
 }
 
-void frmSettings::storeUserFlag(const QString &name, bool value)
-{
-    savePrefsData(currentUser() + name, boolText(value));
-}
-
 void frmSettings::chkPassword_Action()
 {
-    storeUserFlag(QStringLiteral("chkPassword"), m_chkPassword->isChecked());
+    settings::saveFlag(Key::chkPassword, m_chkPassword->isChecked());
 }
 
 void frmSettings::chkTimeout_Action()
 {
     if (!bLoadingSettings)
-        storeUserFlag(QStringLiteral("chkTimeout"), m_chkTimeout->isChecked());
+        settings::saveFlag(Key::chkTimeout, m_chkTimeout->isChecked());
 }
 
 void frmSettings::chkKiosk_Action()
 {
-    storeUserFlag(QStringLiteral("chkKiosk"), m_chkKiosk->isChecked());
+    settings::saveFlag(Key::chkKiosk, m_chkKiosk->isChecked());
 }
 
 void frmSettings::chkRunStart_Action()
 {
-    storeUserFlag(QStringLiteral("chkRunStart"), m_chkRunStart->isChecked());
+    settings::saveFlag(Key::chkRunStart, m_chkRunStart->isChecked());
 }
 
 void frmSettings::txtTimeout_TextChange()
 {
     if (!bLoadingSettings && isNumeric(m_txtTimeout->text()))
-        savePrefsData(userKey("txtTimeout"), m_txtTimeout->text());
+        settings::save(Key::txtTimeout, m_txtTimeout->text());
 }
 
 void frmSettings::UpDownArrows2_Up()

@@ -1,8 +1,7 @@
 #pragma once
 // Small helpers shared by the settings window's files (one file per tab).
 
-#include "core/UserNames.h"
-#include "core/modPrefsStore.h"
+#include "core/Settings.h"
 #include "core/modUsefulFunctions.h"
 #include "localization/modLanguages.h"
 
@@ -19,39 +18,22 @@ inline QString caption(const char *key)
     return modLanguages::getCaption(QString::fromLatin1(key));
 }
 
-// A setting of the current user: the user's name and the setting name run together.
-inline QString userKey(const char *name)
-{
-    return modUserNames::currentUser() + QString::fromLatin1(name);
-}
-
-inline QString userSetting(const char *name, const QString &defaultValue)
-{
-    return modPrefsStore::getPrefsData(userKey(name), defaultValue);
-}
-
-inline QString boolText(bool value)
-{
-    return value ? QStringLiteral("True") : QStringLiteral("False");
-}
-
 inline int component(const QString &text)
 {
     return qBound(0, modUsefulFunctions::cInt(text), 255);
 }
 
-inline QColor storedColour(const char *r, const char *g, const char *b, const char *dr, const char *dg, const char *db)
+// A colour of the current user's, stored as three numbers from 0 to 255.
+inline QColor storedColour(settings::Key r, settings::Key g, settings::Key b)
 {
-    return QColor(component(userSetting(r, QString::fromLatin1(dr))),
-                  component(userSetting(g, QString::fromLatin1(dg))),
-                  component(userSetting(b, QString::fromLatin1(db))));
+    return QColor(component(settings::text(r)), component(settings::text(g)), component(settings::text(b)));
 }
 
-inline void storeColour(const QColor &colour, const char *r, const char *g, const char *b)
+inline void storeColour(const QColor &colour, settings::Key r, settings::Key g, settings::Key b)
 {
-    modPrefsStore::savePrefsData(userKey(r), QString::number(colour.red()));
-    modPrefsStore::savePrefsData(userKey(g), QString::number(colour.green()));
-    modPrefsStore::savePrefsData(userKey(b), QString::number(colour.blue()));
+    settings::saveNumber(r, colour.red());
+    settings::saveNumber(g, colour.green());
+    settings::saveNumber(b, colour.blue());
 }
 
 inline QString twoDigits(int n)

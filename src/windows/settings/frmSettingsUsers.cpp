@@ -4,7 +4,6 @@
 #include "windows/settings/frmSettings.h"
 
 #include "core/UserNames.h"
-#include "core/modPrefsStore.h"
 #include "core/seams.h"
 #include "filter/modPebblenook.h"
 #include "windows/settings/frmSettingsShared.h"
@@ -17,9 +16,7 @@
 #include <QSignalBlocker>
 
 using namespace settingsWindow;
-using modPrefsStore::getPrefsData;
-using modPrefsStore::savePrefsData;
-using modUserNames::currentUser;
+using settings::Key;
 
 void frmSettings::buildUsersTab(QWidget *users, QPoint origin)
 {
@@ -73,7 +70,7 @@ bool frmSettings::eventFilter(QObject *watched, QEvent *event)
 void frmSettings::refreshUsers()
 {
     bLoadingSettings = true;
-    const QString stored = getPrefsData(QStringLiteral("Users"), QString());
+    const QString stored = settings::text(Key::users);
     // The first row is the default user under its caption; a child may carry
     // the same name, so the default user is known by its place, never by its text.
     QString defaultCaption = caption("MSG_DEFAULTUSER");
@@ -89,7 +86,7 @@ void frmSettings::refreshUsers()
                     m_cmbUser->addItem(row);
             }
         }
-        const QString user = currentUser();
+        const QString user = settings::currentUser();
         if (user.compare(modUserNames::DefaultUser, Qt::CaseInsensitive) == 0) {
             m_cmbUser->setCurrentIndex(0);
         } else {
@@ -121,7 +118,7 @@ int frmSettings::shownUserRow() const
         return row;
     // The current child's name, which no row holds once it has been deleted,
     // is no name of the default user whatever the language calls it.
-    const QString user = currentUser();
+    const QString user = settings::currentUser();
     if (user.compare(modUserNames::DefaultUser, Qt::CaseInsensitive) != 0
         && shown.compare(user, Qt::CaseInsensitive) == 0)
         return -1;
@@ -133,7 +130,7 @@ void frmSettings::saveUsers()
     QString text;
     for (int row = 1; row < m_cmbUser->count(); ++row)
         text += m_cmbUser->itemText(row) + QLatin1Char('|');
-    savePrefsData(QStringLiteral("Users"), text);
+    settings::save(Key::users, text);
 }
 
 void frmSettings::addUser(const QString &typed)
@@ -181,7 +178,7 @@ void frmSettings::cmdOK1_Action()
         const QSignalBlocker blocker(m_cmbUser);
         m_cmbUser->removeItem(row);
         // The current user stays current, so the list keeps showing it.
-        const QString user = currentUser();
+        const QString user = settings::currentUser();
         if (user.compare(modUserNames::DefaultUser, Qt::CaseInsensitive) == 0) {
             m_cmbUser->setCurrentIndex(0);
         } else {
@@ -197,7 +194,7 @@ void frmSettings::cmbUser_Change(int row)
     if (row < 0 || row >= m_cmbUser->count())
         return;
     const QString name = row == 0 ? modUserNames::DefaultUser : m_cmbUser->itemText(row);
-    savePrefsData(QStringLiteral("currUser"), name);
+    settings::save(Key::currUser, name);
     modPebblenook::LoadPages();
     refreshSettings();
 }

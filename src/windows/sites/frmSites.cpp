@@ -3,7 +3,7 @@
 
 #include "core/FileWrite.h"
 #include "core/modDefaults.h"
-#include "core/UserNames.h"
+#include "core/Settings.h"
 #include "core/modUsefulFunctions.h"
 #include "core/seams.h"
 #include "filter/modPebblenook.h"
@@ -340,7 +340,7 @@ void frmSites::Event_Open()
 {
     modUsefulFunctions::AdjustButtons(this);
     modLanguages::translateForm(this, QStringLiteral("FRMSITES"));
-    m_user = modUserNames::currentUser();
+    m_user = settings::currentUser();
     setWindowTitle(getCaption(QStringLiteral("MSG_SITES")) + QStringLiteral(" | ") + getCaption(QStringLiteral("MSG_USER"))
                    + QStringLiteral(": ") + m_user);
     aScreens.clear();

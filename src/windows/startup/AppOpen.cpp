@@ -2,6 +2,7 @@
 
 #include "core/StartupStages.h"
 #include "core/modDoLivery.h"
+#include "core/Settings.h"
 #include "core/modPrefsStore.h"
 #include "core/seams.h"
 #include "localization/HelpPage.h"
@@ -54,10 +55,9 @@ void eventAppOpen()
     prepareStore();
 
     modLanguages::aLangList = modLanguages::ListLangs();
-    const QString english = QStringLiteral("English - English");
-    modLanguages::strLang = modPrefsStore::getPrefsData(QStringLiteral("Language"), english);
+    modLanguages::strLang = settings::text(settings::Key::language);
     if (modLanguages::strLang.isEmpty())
-        modLanguages::strLang = english;
+        modLanguages::strLang = settings::defaultValue(settings::Key::language);
     modLanguages::LoadLang(modLanguages::strLang);
     modLanguages::LoadHelp(modLanguages::strLang);
     startupStages::mark("store and language");

@@ -3,7 +3,7 @@
 #include "core/BundlePictures.h"
 #include "core/BundleTexts.h"
 #include "core/modLivery.h"
-#include "core/modPrefsStore.h"
+#include "core/Settings.h"
 #include "core/modUsefulFunctions.h"
 #include "localization/modLanguages.h"
 #include "windows/translation/WindowTranslation.h"
@@ -120,7 +120,7 @@ void frmAgreement::chkUser_Action()
 
 void frmAgreement::cmdNext_Action()
 {
-    modPrefsStore::savePrefsData(QStringLiteral("UserAgreement2"), QStringLiteral("True"));
+    settings::saveFlag(settings::Key::userAgreement2, true);
     frmStartup::instance()->doOpen();
     if (frmAgreement *window = frmAgreement::existing())
         window->close();

@@ -1,6 +1,6 @@
 #include "windows/startup/frmStartup.h"
 
-#include "core/modPrefsStore.h"
+#include "core/Settings.h"
 #include "localization/modLanguages.h"
 #include "windows/MenuBarEmpty.h"
 #include "windows/WindowPlacement.h"
@@ -24,11 +24,11 @@ void frmStartup::Event_Open()
 
 void frmStartup::doOpen()
 {
-    if (modPrefsStore::getPrefsData(QStringLiteral("UserAgreement2")).isEmpty()) {
+    if (settings::text(settings::Key::userAgreement2).isEmpty()) {
         windowPlacement::showInFront(frmAgreement::instance());
         return;
     }
-    if (modPrefsStore::getPrefsData(QStringLiteral("ChoseLang")).isEmpty()) {
+    if (settings::text(settings::Key::choseLang).isEmpty()) {
         modLanguages::frmCallingName = QStringLiteral("Startup");
         windowPlacement::showInFront(frmLangs::instance());
         return;
