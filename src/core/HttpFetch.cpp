@@ -1,7 +1,6 @@
 #include "core/HttpFetch.h"
 
-#include "core/ProxyPassword.h"
-#include "core/modPrefsStore.h"
+#include "core/ProxySettings.h"
 #include "core/modUsefulFunctions.h"
 #include "core/seams.h"
 #include "localization/ProgramMessages.h"
@@ -61,20 +60,12 @@ struct Answer {
 };
 
 // The connection a fetch uses, as read from the settings.
-struct Connection {
-    bool useProxy = false;
-    QString server;
-    int port = 0;
-    bool auth = false;
-    QString user;
-    QString password;
-};
+using Connection = settings::Proxy;
 
 // Reads the settings and writes the connection lines of the log.
 Connection readConnection(const LogArea &logArea)
 {
-    Connection c;
-    getProxySettings(c.useProxy, c.server, c.port, c.auth, c.user, c.password);
+    const Connection c = settings::readProxy();
     if (c.useProxy && c.server.trimmed().isEmpty()) {
         // The fetch fails (get() sends nothing): it never goes out directly
         // in place of the proxy that was asked for.
@@ -322,22 +313,16 @@ QImage getPictureSource(const QString &url, const LogArea &logArea, int redirect
 void getProxySettings(bool &useProxy, QString &server, int &port, bool &auth, QString &user,
                       QString &password)
 {
-    auth = modPrefsStore::getPrefsData(QStringLiteral("bProxyAuth"), QStringLiteral("False"))
-               .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
-    user = modPrefsStore::getPrefsData(QStringLiteral("sProxyUser"), QString());
-    password.clear();
-
-    const QString mode = modPrefsStore::getPrefsData(QStringLiteral("iProxy"), QStringLiteral("1"));
-    if (mode == QLatin1String("0") || mode == QLatin1String("1")) {
+    const settings::Proxy proxy = settings::readProxy();
+    auth = proxy.auth;
+    user = proxy.user;
+    password = proxy.password;
+    if (proxy.mode == QLatin1String("0") || proxy.mode == QLatin1String("1")) {
         useProxy = false;
-    } else if (mode == QLatin1String("3")) {
+    } else if (proxy.mode == QLatin1String("3")) {
         useProxy = true;
-        server = modPrefsStore::getPrefsData(QStringLiteral("sProxyServer"), QString());
-        port = cInt(modPrefsStore::getPrefsData(QStringLiteral("iProxyPort"), QStringLiteral("80")));
-        auth = cBool(modPrefsStore::getPrefsData(QStringLiteral("bProxyAuth"), QStringLiteral("False")));
-        // The keyring is asked only when a proxy is in use, so that fetches
-        // without one never wake it (or its unlock prompt).
-        password = readProxyPassword();
+        server = proxy.server;
+        port = proxy.port;
     }
 }
 

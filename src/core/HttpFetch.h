@@ -44,11 +44,11 @@ QString getURLSource(const QString &url, const LogArea &logArea, int redirects, 
 QImage getPictureSource(const QString &url, const LogArea &logArea, int redirects, int timeout,
                         qint64 maxBytes = kPictureFetchLimit);
 
-// Reads the connection settings. auth, user and password are always written;
-// useProxy, server and port only for the modes "0", "1" (no proxy) and
-// "3" (manual proxy); any other mode leaves them as the caller set them.
-// The password is read (from the keyring, ProxyPassword.h) only for the
-// manual proxy mode; the other modes give an empty password.
+// The connection settings (ProxySettings.h) as separate values. auth, user and
+// password are always written; useProxy, server and port only for the modes
+// "0", "1" (no proxy) and "3" (manual proxy); any other mode leaves them as the
+// caller set them. The password is read (from the keyring, ProxyPassword.h)
+// only for the manual proxy mode; the other modes give an empty password.
 void getProxySettings(bool &useProxy, QString &server, int &port, bool &auth, QString &user,
                       QString &password);
 

@@ -3,7 +3,8 @@
 
 #include "core/HttpFetch.h"
 #include "core/ProxyPassword.h"
-#include "core/modPrefsStore.h"
+#include "core/ProxySettings.h"
+#include "core/Settings.h"
 #include "core/modUsefulFunctions.h"
 #include "localization/modLanguages.h"
 #include "windows/translation/WindowTranslation.h"
@@ -40,10 +41,7 @@ QLabel *rightLabel(const QString &text, QWidget *parent)
     return label;
 }
 
-void store(const char *name, const QString &value)
-{
-    modPrefsStore::savePrefsData(QString::fromLatin1(name), value);
-}
+using settings::Key;
 
 QString caption(const char *key)
 {
@@ -177,7 +175,7 @@ void frmProxy::Event_Open()
 {
     modUsefulFunctions::AdjustButtons(this);
     modLanguages::translateForm(this, QStringLiteral("FRMPROXY"));
-    const QString mode = modPrefsStore::getPrefsData(QStringLiteral("iProxy"), QStringLiteral("1"));
+    const QString mode = settings::text(Key::iProxy);
     for (int index : {0, 1, 3}) {
         if (mode == QString::number(index))
             m_rbProxy[index]->setChecked(true);
@@ -187,14 +185,8 @@ void frmProxy::Event_Open()
 void frmProxy::rbProxy_Action(int index)
 {
     // Stored first: the settings are read back from the store below.
-    store("iProxy", QString::number(index));
-    bool useProxy = false;
-    QString server;
-    int port = 0;
-    bool auth = false;
-    QString user;
-    QString password;
-    modUsefulFunctions::getProxySettings(useProxy, server, port, auth, user, password);
+    settings::saveNumber(Key::iProxy, index);
+    const settings::Proxy proxy = settings::readProxy();
 
     switch (index) {
     case 0:
@@ -214,11 +206,11 @@ void frmProxy::rbProxy_Action(int index)
     case 3:
         m_grpManual->setEnabled(true);
         m_txtStatus->setText(caption("MSG_PROXY04") + QStringLiteral(": ") + caption("MSG_PROXY01"));
-        m_txtServer->setText(server);
-        m_txtPort->setText(QString::number(port));
-        m_chkAuth->setChecked(auth);
-        m_txtUser->setText(user);
-        m_txtPass->setText(password);
+        m_txtServer->setText(proxy.server);
+        m_txtPort->setText(QString::number(proxy.port));
+        m_chkAuth->setChecked(proxy.auth);
+        m_txtUser->setText(proxy.user);
+        m_txtPass->setText(proxy.password);
         break;
     default:
         break;
@@ -232,7 +224,7 @@ void frmProxy::stepPort(int delta)
     text.trimmed().toInt(&numeric);
     if (numeric)
         m_txtPort->setText(QString::number(qint64(modUsefulFunctions::cInt(text)) + delta));
-    store("iProxyPort", m_txtPort->text());
+    settings::save(Key::iProxyPort, m_txtPort->text());
 }
 
 void frmProxy::UpDownArrows1_Down()
@@ -247,22 +239,22 @@ void frmProxy::UpDownArrows1_Up()
 
 void frmProxy::chkAuth_Action()
 {
-    store("bProxyAuth", m_chkAuth->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
+    settings::saveFlag(Key::bProxyAuth, m_chkAuth->isChecked());
 }
 
 void frmProxy::txtServer_KeyUp()
 {
-    store("sProxyServer", m_txtServer->text());
+    settings::save(Key::sProxyServer, m_txtServer->text());
 }
 
 void frmProxy::txtPort_KeyUp()
 {
-    store("iProxyPort", m_txtPort->text());
+    settings::save(Key::iProxyPort, m_txtPort->text());
 }
 
 void frmProxy::txtUser_KeyUp()
 {
-    store("sProxyUser", m_txtUser->text());
+    settings::save(Key::sProxyUser, m_txtUser->text());
 }
 
 void frmProxy::txtPass_KeyUp()
@@ -274,11 +266,8 @@ void frmProxy::saveProxy()
 {
     if (!m_rbProxy[3]->isChecked())
         return;
-    store("sProxyServer", m_txtServer->text());
-    store("iProxyPort", m_txtPort->text());
-    store("bProxyAuth", m_chkAuth->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
-    store("sProxyUser", m_txtUser->text());
-    modUsefulFunctions::storeProxyPassword(m_txtPass->text());
+    settings::saveManualProxy(m_txtServer->text(), m_txtPort->text(), m_chkAuth->isChecked(), m_txtUser->text(),
+                              m_txtPass->text());
 }
 
 QString frmProxy::testPagePath()

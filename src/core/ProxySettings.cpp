@@ -1,0 +1,35 @@
+#include "core/ProxySettings.h"
+
+#include "core/ProxyPassword.h"
+#include "core/Settings.h"
+
+namespace settings {
+
+Proxy readProxy()
+{
+    Proxy proxy;
+    proxy.mode = text(Key::iProxy);
+    proxy.user = text(Key::sProxyUser);
+    if (proxy.mode == QLatin1String("3")) {
+        proxy.useProxy = true;
+        proxy.server = text(Key::sProxyServer);
+        proxy.port = number(Key::iProxyPort);
+        proxy.auth = flag(Key::bProxyAuth);
+        proxy.password = modUsefulFunctions::readProxyPassword();
+    } else {
+        proxy.auth = flagTrueOnly(Key::bProxyAuth);
+    }
+    return proxy;
+}
+
+void saveManualProxy(const QString &server, const QString &port, bool auth, const QString &user,
+                     const QString &password)
+{
+    save(Key::sProxyServer, server);
+    save(Key::iProxyPort, port);
+    saveFlag(Key::bProxyAuth, auth);
+    save(Key::sProxyUser, user);
+    modUsefulFunctions::storeProxyPassword(password);
+}
+
+} // namespace settings

@@ -1,0 +1,28 @@
+#pragma once
+// The connection settings of the program's own fetches (never the web views'):
+// read in one place, for the fetches and for the connection settings window.
+
+#include <QString>
+
+namespace settings {
+
+struct Proxy {
+    QString mode;          // "iProxy": "0" no proxy, "1" automatic (no proxy either), "3" manual
+    bool useProxy = false; // the manual mode
+    QString server;        // the manual mode's; "" otherwise
+    int port = 0;          // the manual mode's; 0 otherwise
+    bool auth = false;
+    QString user;
+    QString password; // the manual mode's (from the keyring, ProxyPassword.h); "" otherwise
+};
+
+// The stored settings. Authorization reads "True" (any letter case) as on, and in
+// the manual mode also "1" and "-1"; the keyring is asked only in the manual mode,
+// so that fetches without a proxy never wake it (or its unlock prompt).
+Proxy readProxy();
+
+// Stores the manual proxy's fields as shown: the port as typed.
+void saveManualProxy(const QString &server, const QString &port, bool auth, const QString &user,
+                     const QString &password);
+
+} // namespace settings
