@@ -6,6 +6,7 @@
 // Cancel button, and closing stores nothing. A change that affects the home
 // page rebuilds it in the main window's view.
 
+#include "core/Settings.h"
 #include "windows/translation/FormControls.h"
 #include "windows/ImplicitWindow.h"
 
@@ -173,7 +174,11 @@ private:
     std::optional<std::pair<QString, QString>> m_committedPassword;
     void startDelay(QTimer *timer, int &ticks);
     void stepField(QLineEdit *field, bool trim, int delta);
+    // Stores a size field's digits under key and rebuilds the home page; other text stores nothing.
+    void storeSize(const QLineEdit *field, settings::Key key);
     void rebuildHomePage();
+    // Shows the current user in the users list (its signals blocked by the caller).
+    void showCurrentUser();
     // The users list's row of a child user's name (from row 1 on), or -1.
     int childRow(const QString &name) const;
     // The row of the user the list shows: 0 for the default user, -1 when no row holds the shown text.

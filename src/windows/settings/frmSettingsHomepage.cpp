@@ -174,22 +174,23 @@ void frmSettings::timTxtThumbSize_Action()
     }
 }
 
-void frmSettings::updateTxtFontSize()
+void frmSettings::storeSize(const QLineEdit *field, settings::Key key)
 {
-    if (!isNumeric(m_txtTextSize->text()))
+    if (!isNumeric(field->text()))
         return;
-    settings::save(Key::txtTextSize, m_txtTextSize->text());
+    settings::save(key, field->text());
     if (!bLoadingSettings)
         rebuildHomePage();
 }
 
+void frmSettings::updateTxtFontSize()
+{
+    storeSize(m_txtTextSize, Key::txtTextSize);
+}
+
 void frmSettings::updateTxtThumbSize()
 {
-    if (!isNumeric(m_txtThumbSize->text()))
-        return;
-    settings::save(Key::txtThumbSize, m_txtThumbSize->text());
-    if (!bLoadingSettings)
-        rebuildHomePage();
+    storeSize(m_txtThumbSize, Key::txtThumbSize);
 }
 
 void frmSettings::UpDownArrows3_Up()

@@ -86,16 +86,21 @@ void frmSettings::refreshUsers()
                     m_cmbUser->addItem(row);
             }
         }
-        const QString user = settings::currentUser();
-        if (user.compare(modUserNames::DefaultUser, Qt::CaseInsensitive) == 0) {
-            m_cmbUser->setCurrentIndex(0);
-        } else {
-            // A current user without a row is shown by its name alone.
-            m_cmbUser->setCurrentIndex(childRow(user));
-            m_cmbUser->setEditText(user);
-        }
+        showCurrentUser();
     }
     bLoadingSettings = false;
+}
+
+void frmSettings::showCurrentUser()
+{
+    const QString user = settings::currentUser();
+    if (user.compare(modUserNames::DefaultUser, Qt::CaseInsensitive) == 0) {
+        m_cmbUser->setCurrentIndex(0);
+    } else {
+        // A current user without a row is shown by its name alone.
+        m_cmbUser->setCurrentIndex(childRow(user));
+        m_cmbUser->setEditText(user);
+    }
 }
 
 int frmSettings::childRow(const QString &name) const
@@ -177,14 +182,7 @@ void frmSettings::cmdOK1_Action()
     if (row > 0) {
         const QSignalBlocker blocker(m_cmbUser);
         m_cmbUser->removeItem(row);
-        // The current user stays current, so the list keeps showing it.
-        const QString user = settings::currentUser();
-        if (user.compare(modUserNames::DefaultUser, Qt::CaseInsensitive) == 0) {
-            m_cmbUser->setCurrentIndex(0);
-        } else {
-            m_cmbUser->setCurrentIndex(childRow(user));
-            m_cmbUser->setEditText(user);
-        }
+        showCurrentUser(); // the current user stays current, so the list keeps showing it
     }
     saveUsers();
 }
