@@ -30,6 +30,7 @@ private slots:
 
     void keysAsStored_data();
     void keysAsStored();
+    void defaultsFitTheirKind();
     void currentUsersSettings();
     void unreadableStore();
     void flagReadings_data();
@@ -128,6 +129,27 @@ void TestSettings::keysAsStored()
     const QString row = scope == Scope::perUser ? QStringLiteral("Kim") + stored : stored;
     QCOMPARE(modPrefsStore::getPrefsData(row, QStringLiteral("missing")), QStringLiteral("7"));
     QCOMPARE(settings::text(key), QStringLiteral("7"));
+}
+
+// A flag's default is "True", "False" or none; a number's is decimal digits, so
+// that the readers of each kind read the default as its writers would store it.
+void TestSettings::defaultsFitTheirKind()
+{
+    for (int k = 0; k <= int(Key::b2); ++k) {
+        const Key key = Key(k);
+        const QString value = settings::defaultValue(key);
+        switch (settings::kind(key)) {
+        case settings::Kind::flag:
+            QVERIFY2(value.isEmpty() || value == settings::flagText(true) || value == settings::flagText(false),
+                     qPrintable(settings::name(key)));
+            break;
+        case settings::Kind::number:
+            QVERIFY2(!value.isEmpty() && QString::number(value.toInt()) == value, qPrintable(settings::name(key)));
+            break;
+        case settings::Kind::text:
+            break;
+        }
+    }
 }
 
 void TestSettings::currentUsersSettings()
