@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers the information and first-run windows share.
+// Small helpers for placing windows and bringing them to the front.
 
 class QWidget;
 

@@ -1,6 +1,7 @@
 #include "windows/browser/BrowserWindowsLink.h"
 
 #include "filter/BrowserWindows.h"
+#include "windows/WindowPlacement.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/browser/ParentWindows.h"
 #include "windows/browser/frmBrowser.h"
@@ -31,9 +32,7 @@ public:
     void showKidWindow() override
     {
         frmBrowser *window = frmBrowser::instance();
-        window->show();
-        window->raise();
-        window->activateWindow();
+        windowPlacement::showInFront(window);
     }
     BrowserView *kidView() override
     {
@@ -63,9 +62,7 @@ void install()
     // The splash hands over to the main window, created (and opened) on first use.
     frmSplash::mainWindowOpener() = [] {
         frmMain *window = frmMain::instance();
-        window->show();
-        window->raise();
-        window->activateWindow();
+        windowPlacement::showInFront(window);
     };
 }
 

@@ -15,6 +15,7 @@
 #include "localization/modLanguages.h"
 #include "windows/translation/WindowTranslation.h"
 #include "windows/ImageWell.h"
+#include "windows/WindowPlacement.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/browser/MenuBar1.h"
 #include "windows/browser/MenuKeys.h"
@@ -597,9 +598,7 @@ void frmMain::AddWebsiteClick()
     if (!parentWindows::mayOpen())
         return;
     frmAdd *dialog = frmAdd::instance();
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
+    windowPlacement::showInFront(dialog);
     dialog->updateForm();
 }
 
@@ -608,9 +607,7 @@ void frmMain::AddPage()
     if (!parentWindows::mayOpen())
         return;
     frmAdd *dialog = frmAdd::instance();
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
+    windowPlacement::showInFront(dialog);
 }
 
 void frmMain::Settings()
@@ -618,9 +615,7 @@ void frmMain::Settings()
     if (!parentWindows::mayOpen())
         return;
     frmSettings *window = frmSettings::instance();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    windowPlacement::showInFront(window);
 }
 
 void frmMain::KillFrmAdd()
@@ -634,9 +629,7 @@ void frmMain::Sites()
     if (!parentWindows::mayOpen())
         return;
     frmSites *window = frmSites::instance();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    windowPlacement::showInFront(window);
 }
 
 void frmMain::doSearch()

@@ -9,6 +9,7 @@
 #include "windows/translation/WindowTranslation.h"
 #include "windows/translation/FormWalk.h"
 #include "windows/ImageWell.h"
+#include "windows/WindowPlacement.h"
 #include "windows/browser/FormIcons.h"
 #include "windows/browser/MenuBar1.h"
 #include "windows/browser/ParentWindows.h"
@@ -36,14 +37,6 @@ namespace {
 bool is(const QString &name, QLatin1StringView literal)
 {
     return name.compare(literal, Qt::CaseInsensitive) == 0;
-}
-
-template <class W>
-void showWindow(W *window)
-{
-    window->show();
-    window->raise();
-    window->activateWindow();
 }
 
 void openInBrowser(const QString &address)
@@ -181,15 +174,15 @@ void handleMenuGlobal(const QString &name)
     if (!parentWindows::mayOpen())
         return;
     if (is(name, QLatin1StringView("mnuAboutThis"))) {
-        showWindow(frmAbout::instance());
+        windowPlacement::showInFront(frmAbout::instance());
     } else if (is(name, QLatin1StringView("mnuChangeLanguages"))) {
         modLanguages::frmCalling = frmMain::instance();
         modLanguages::frmCallingName = QStringLiteral("FRMMAIN");
-        showWindow(frmLangs::instance());
+        windowPlacement::showInFront(frmLangs::instance());
     } else if (is(name, QLatin1StringView("mnuViewHelp"))) {
-        showWindow(frmHelp::instance());
+        windowPlacement::showInFront(frmHelp::instance());
     } else if (is(name, QLatin1StringView("mnuProxy"))) {
-        showWindow(frmProxy::instance());
+        windowPlacement::showInFront(frmProxy::instance());
     }
 }
 

@@ -10,6 +10,7 @@
 #include "windows/translation/WindowTranslation.h"
 #include "windows/LocalPageView.h"
 #include "windows/UpDownArrows.h"
+#include "windows/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -325,8 +326,6 @@ void installConnectionSettingsOpener()
         if (!parentWindows::mayOpen())
             return;
         frmProxy *window = frmProxy::instance();
-        window->show();
-        window->raise();
-        window->activateWindow();
+        windowPlacement::showInFront(window);
     });
 }

@@ -9,6 +9,7 @@
 #include "core/modUsefulFunctions.h"
 #include "core/seams.h"
 #include "localization/modLanguages.h"
+#include "windows/WindowPlacement.h"
 #include "windows/sites/frmScreenshot.h"
 
 #include <QFileInfo>
@@ -65,9 +66,7 @@ void frmAdd::cmdScreenshot_Action()
             open->close();
     });
     m_grabberGoneConnection = connect(grabber, &QObject::destroyed, this, [this] { endCaptureWait(); });
-    grabber->show();
-    grabber->raise();
-    grabber->activateWindow();
+    windowPlacement::showInFront(grabber);
     grabber->Init();
 }
 

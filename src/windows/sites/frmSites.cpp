@@ -10,6 +10,7 @@
 #include "localization/modLanguages.h"
 #include "windows/translation/WindowTranslation.h"
 #include "windows/LockedEdges.h"
+#include "windows/WindowPlacement.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/browser/frmMain.h"
 #include "windows/sites/SiteTextValidator.h"
@@ -269,9 +270,7 @@ void frmSites::cmdAdd_Action()
     if (!parentWindows::mayOpen())
         return;
     frmAdd *dialog = frmAdd::instance();
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
+    windowPlacement::showInFront(dialog);
     close();
 }
 
