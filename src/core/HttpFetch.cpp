@@ -83,9 +83,7 @@ Connection readConnection(const LogArea &logArea)
 
 bool isWebAddress(const QUrl &url)
 {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
+    return url.isValid() && modUsefulFunctions::isWebScheme(url.scheme()) && !url.host().isEmpty();
 }
 
 // One GET of url into the file at filePath, through the connection c. At

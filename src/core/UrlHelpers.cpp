@@ -111,6 +111,11 @@ QString getURLFile(const QString &url)
     return path.contains(QLatin1Char('.')) ? path : QString();
 }
 
+bool isWebScheme(QStringView scheme)
+{
+    return scheme.compare(u"http", Qt::CaseInsensitive) == 0 || scheme.compare(u"https", Qt::CaseInsensitive) == 0;
+}
+
 QString getURLExtension(const QString &url)
 {
     QString ext = url.mid(url.lastIndexOf(QLatin1Char('.')) + 1);

@@ -17,6 +17,9 @@ QString getURLSubDomain(const QString &url);
 QString getURLDirectory(const QString &url);
 QString getURLFile(const QString &url);
 QString getURLExtension(const QString &url);
+// Whether a scheme (the part of an address before ":", without "://") is "http" or
+// "https", in any letter case (compared case-folded).
+bool isWebScheme(QStringView scheme);
 
 // General utilities
 QDateTime Now(); // the clock of the seams (tests can set it)

@@ -14,12 +14,6 @@ namespace modPebblenook {
 
 namespace {
 
-bool isWebUrl(const QUrl &url)
-{
-    const QString scheme = url.scheme();
-    return scheme.compare(u"http", Qt::CaseInsensitive) == 0 || scheme.compare(u"https", Qt::CaseInsensitive) == 0;
-}
-
 bool isProgramFile(const QString &url, QLatin1StringView fileName)
 {
     const QUrl address(url);
@@ -45,7 +39,7 @@ bool isTimeoutPageUrl(const QString &url)
 
 bool isRecordedKidPage(const QString &url)
 {
-    return isWebUrl(QUrl(url)) && !isURLAdServer(url);
+    return modUsefulFunctions::isWebScheme(QUrl(url).scheme()) && !isURLAdServer(url);
 }
 
 bool isFrameToJudge(const QString &url, bool byChild)
@@ -70,7 +64,7 @@ KidVerdict judgeKidNavigation(const QString &url, bool isMainFrame, bool byChild
     bool toJudge = false;
     if (isMainFrame || byChild) {
         const QUrl address(url);
-        if (!isWebUrl(address)) {
+        if (!modUsefulFunctions::isWebScheme(address.scheme())) {
             if (url.compare(u"about:blank", Qt::CaseInsensitive) == 0 || isHomePageUrl(url) || isTimeoutPageUrl(url))
                 return KidVerdict::Unjudged;
             // Nothing else leaves the web: no other local file, data, view-source

@@ -11,8 +11,7 @@ bool isWebScheme(QStringView url)
     const qsizetype colon = url.indexOf(u':');
     if (colon < 0)
         return false;
-    const QStringView scheme = url.left(colon);
-    return scheme.compare(u"http", Qt::CaseInsensitive) == 0 || scheme.compare(u"https", Qt::CaseInsensitive) == 0;
+    return modUsefulFunctions::isWebScheme(url.left(colon));
 }
 
 QString filterDirectory(const QString &url)

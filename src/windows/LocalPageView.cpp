@@ -1,5 +1,6 @@
 #include "windows/LocalPageView.h"
 
+#include "core/modUsefulFunctions.h"
 #include "core/seams.h"
 
 #include <QWebEnginePage>
@@ -30,8 +31,7 @@ protected:
             return false;
         if (url.adjusted(QUrl::RemoveFragment) == file)
             return true;
-        const QString scheme = url.scheme().toLower();
-        if (type == NavigationTypeLinkClicked && (scheme == "http" || scheme == "https"))
+        if (type == NavigationTypeLinkClicked && modUsefulFunctions::isWebScheme(url.scheme()))
             seams::services().openUrl(url);
         return false;
     }

@@ -16,6 +16,8 @@ private slots:
     void pieces();
     void domain_data();
     void domain();
+    void webScheme_data();
+    void webScheme();
 };
 
 void TestUrlHelpers::pieces_data()
@@ -168,6 +170,29 @@ void TestUrlHelpers::domain()
     QFETCH(QString, url);
     QFETCH(QString, domain);
     QCOMPARE(getURLDomain(url), domain);
+}
+
+void TestUrlHelpers::webScheme_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<bool>("web");
+    QTest::newRow("http") << "http" << true;
+    QTest::newRow("https") << "https" << true;
+    QTest::newRow("any letter case") << "HttpS" << true;
+    QTest::newRow("case-folded long s") << QStringLiteral("http\u017F") << true;
+    QTest::newRow("with the slashes") << "http://" << false;
+    QTest::newRow("longer") << "httpx" << false;
+    QTest::newRow("shorter") << "htt" << false;
+    QTest::newRow("other scheme") << "ftp" << false;
+    QTest::newRow("blank around") << " http" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestUrlHelpers::webScheme()
+{
+    QFETCH(QString, scheme);
+    QFETCH(bool, web);
+    QCOMPARE(isWebScheme(scheme), web);
 }
 
 QTEST_GUILESS_MAIN(TestUrlHelpers)

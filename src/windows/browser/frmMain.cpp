@@ -47,13 +47,6 @@ namespace {
 // is 32767 characters).
 constexpr int kAnyLength = std::numeric_limits<int>::max();
 
-bool isWebScheme(const QString &url)
-{
-    const QString scheme = QUrl(url).scheme();
-    return scheme.compare(QStringLiteral("http"), Qt::CaseInsensitive) == 0
-        || scheme.compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0;
-}
-
 // The built-in list without its third record, "Disney" (the store build leaves that site out).
 QString withoutThirdRecord(const QString &list)
 {
@@ -331,7 +324,7 @@ bool frmMain::HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame, bool 
 {
     // A page to judge: an http or https page in the window or one that the
     // user opens inside a frame, or a frame that the page test takes for a page.
-    const bool judged = isMainFrame || byChild ? isWebScheme(url) : modPebblenook::isFrameToJudge(url, false);
+    const bool judged = isMainFrame || byChild ? modUsefulFunctions::isWebScheme(QUrl(url).scheme()) : modPebblenook::isFrameToJudge(url, false);
     if (!judged)
         return false;
     if (modPebblenook::isURLAdServer(url))
@@ -359,7 +352,7 @@ void frmMain::HTMLViewer1_DocumentBegin(const QString &url)
             m_resizeSettle->start(); // the window changed size while the page was on its way
         return;
     }
-    if (isWebScheme(url) && !modPebblenook::isURLAdServer(url)) {
+    if (modUsefulFunctions::isWebScheme(QUrl(url).scheme()) && !modPebblenook::isURLAdServer(url)) {
         m_txtURL->setText(url);
         modPebblenook::currURL = url;
         modPebblenook::webAddPage(url);

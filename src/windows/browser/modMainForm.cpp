@@ -205,8 +205,7 @@ void handleBannerMousedown()
         return;
     // Links from the downloaded list open only when they are web addresses.
     const QUrl link(banner->LinkURL);
-    const QString scheme = link.scheme().toLower();
-    if (link.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+    if (link.isValid() && modUsefulFunctions::isWebScheme(link.scheme()))
         seams::services().openUrl(link);
 }
 
