@@ -141,8 +141,11 @@ QString getProgramFolder()
 
 QString programFile(const QString &name)
 {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+        || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
+        return QString();
     const QString folder = getProgramFolder();
-    return folder.isEmpty() ? QString() : QDir(folder).filePath(name);
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
 }
 
 bool isConnected()

@@ -36,8 +36,9 @@ QString getPreferences();      // the same folder
 // Program data folder, created (owner-only) when missing; its path is returned even when
 // the creation failed. Empty when it cannot be named (no data location, or no branding yet).
 QString getProgramFolder();
-// The file of that name in the program data folder; empty when the folder cannot be named,
-// so nothing is ever read from or written to a path outside it.
+// The file of that name in the program data folder; empty when the folder cannot be named
+// or the name is not a plain file name (empty, ".", "..", or with a folder separator or a
+// NUL), so that no name can lead out of the folder.
 QString programFile(const QString &name);
 bool isConnected(); // the network-connected flag of the seams
 // A new 32-bit picture of the whole source scaled to width x height, or, with keepRatio, by

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImageReader>
 
+using modUsefulFunctions::programFile;
 
 namespace modPebblenook {
 

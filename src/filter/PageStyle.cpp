@@ -16,6 +16,7 @@
 
 using settings::Key;
 using modUsefulFunctions::cInt;
+using modUsefulFunctions::programFile;
 
 namespace modPebblenook {
 
@@ -29,7 +30,7 @@ bool inProgramFolder(const QString &path)
         return false;
     const QFileInfo info(path);
     return QDir::cleanPath(info.absolutePath()) == QDir::cleanPath(QFileInfo(folder).absoluteFilePath())
-           && !pages::programFile(info.fileName()).isEmpty();
+           && !programFile(info.fileName()).isEmpty();
 }
 
 bool saveJpeg(const QImage &image, const QString &path)
@@ -97,17 +98,6 @@ void makeDefaultPicture(const QString &file, int index, const QString &picture)
 }
 
 namespace pages {
-
-QString programFile(const QString &name)
-{
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
-        || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
-        return QString();
-    const QString folder = modUsefulFunctions::getProgramFolder();
-    if (folder.isEmpty())
-        return QString();
-    return folder + QLatin1Char('/') + name;
-}
 
 QString htmlText(const QString &text)
 {

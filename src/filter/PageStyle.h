@@ -23,11 +23,6 @@ void makeDefaultPicture(const QString &file, int index, const QString &picture);
 
 namespace pages {
 
-// The path of a file named `name` in the program data folder, or "" when there
-// is no folder or `name` is not a plain file name (empty, ".", "..", or with a
-// folder separator), so that no name can lead out of the folder.
-QString programFile(const QString &name);
-
 // Text for HTML, with & < > " and ' escaped.
 QString htmlText(const QString &text);
 // A file name for a src attribute: percent-encoded, then safe for HTML.

@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+using modUsefulFunctions::programFile;
+
 namespace modPebblenook {
 
 bool MakeTimeoutPage(BrowserView &viewer)

@@ -35,6 +35,8 @@ private slots:
 
     void programFolder();
     void programFolderBlockedByAFile();
+    void programFileTakesPlainNamesOnly_data();
+    void programFileTakesPlainNamesOnly();
 
     void resizeImageSizes_data();
     void resizeImageSizes();
@@ -193,6 +195,30 @@ void TestUsefulFunctions::programFolderBlockedByAFile()
     QCOMPARE(getProgramFolder(), folder);
     QVERIFY(StringToPicture(pngOf({4, 4}, Qt::red), QStringLiteral("x.png")).isNull());
     QVERIFY(QFile::remove(folder));
+}
+
+void TestUsefulFunctions::programFileTakesPlainNamesOnly_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("plain") << "prefs.rsd" << true;
+    QTest::newRow("dots inside a name") << "a..b.xml" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("this folder") << "." << false;
+    QTest::newRow("parent folder") << ".." << false;
+    QTest::newRow("climbs out") << "../prefs.rsd" << false;
+    QTest::newRow("absolute") << "/etc/passwd" << false;
+    QTest::newRow("sub-folder") << "sub/x.jpg" << false;
+    QTest::newRow("backslash") << "..\\x.jpg" << false;
+    QTest::newRow("NUL") << QStringLiteral("x.jpg") + QChar(0) + QStringLiteral(".txt") << false;
+}
+
+// A name that is not a plain file name could lead out of the program folder: it gets no path.
+void TestUsefulFunctions::programFileTakesPlainNamesOnly()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, inside);
+    QCOMPARE(programFile(name), inside ? m_home.programFile(name) : QString());
 }
 
 void TestUsefulFunctions::resizeImageSizes_data()

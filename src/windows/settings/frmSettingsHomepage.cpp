@@ -235,7 +235,7 @@ void frmSettings::rbBackground_Action(int index)
         m_rectangle1->show();
         break;
     case 2: {
-        const QString file = modPebblenook::pages::programFile(settings::text(Key::bkgImageName));
+        const QString file = modUsefulFunctions::programFile(settings::text(Key::bkgImageName));
         if (!file.isEmpty() && QFileInfo(file).isFile()) {
             modPebblenook::makeDefaultPicture(file, 0, file);
             const QImage picture(file);
@@ -278,7 +278,7 @@ void frmSettings::imgBkg_MouseDown(int index)
     m_rbBackground[3]->setChecked(true); // runs the type handler when the type changes
     settings::saveNumber(Key::preSetBKG, index);
     loadBKG(index);
-    const QString file = modPebblenook::pages::programFile(settings::currentUser() + QStringLiteral("background.jpg"));
+    const QString file = modUsefulFunctions::programFile(settings::currentUser() + QStringLiteral("background.jpg"));
     if (file.isEmpty())
         return;
     modPebblenook::makeDefaultPicture(file, index + 1, QString());
