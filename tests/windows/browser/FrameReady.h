@@ -5,7 +5,7 @@
 // clicks until the frame tells its page (through a message, which the page
 // takes as its title) that a click arrived. A dropped click does nothing.
 
-#include "EventLoopWait.h"
+#include "support/EventLoopWait.h"
 
 #include <QString>
 #include <QTest>

@@ -4,7 +4,7 @@
 // the real browser windows linked to the page engine, the main window open,
 // recording doubles of the desktop services and of the kiosk.
 
-#include "EventLoopWait.h"
+#include "support/EventLoopWait.h"
 #include "support/KioskRecorder.h"
 #include "support/SeamRecorder.h"
 

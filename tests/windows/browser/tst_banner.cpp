@@ -1,7 +1,7 @@
 // The banner: reading the banner list, placing the box beside the content
 // frame, rotation, the click, and the whole way from the branding at opening.
 
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 #include "support/WebEngineTestMain.h"
 
 #include "windows/ImageWell.h"

@@ -2,7 +2,7 @@
 
 #include "support/WebEngineTestMain.h"
 #include "windows/browser/HTMLViewer.h"
-#include "EventLoopWait.h"
+#include "support/EventLoopWait.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

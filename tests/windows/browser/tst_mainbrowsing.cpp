@@ -3,7 +3,7 @@
 // the home page.
 
 #include "FrameReady.h"
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 #include "support/WebEngineTestMain.h"
 
 #include "filter/KidNavigation.h"

@@ -3,7 +3,7 @@
 // their commands wherever the focus is. Leaves a screenshot in
 // the build folder (screenshots/main-window.png) for people to look at.
 
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 #include "support/WebEngineTestMain.h"
 #include "support/WindowManager.h"
 

@@ -2,7 +2,7 @@
 // branding set-up, command dispatch, shortcuts, adding a website, run at
 // start and closing.
 
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 #include "support/WebEngineTestMain.h"
 
 #include "core/modDefaults.h"

@@ -3,7 +3,7 @@
 // screen's working area, and stays so; a pop-up it lets open stands in the
 // middle of the screen.
 
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 #include "support/WebFixture.h"
 #include "support/WebEngineTestMain.h"
 #include "support/WindowManager.h"

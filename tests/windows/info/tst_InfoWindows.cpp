@@ -4,7 +4,7 @@
 #include "support/SeamRecorder.h"
 #include "support/TempDataHome.h"
 #include "support/WebEngineTestMain.h"
-#include "windows/browser/EventLoopWait.h"
+#include "support/EventLoopWait.h"
 
 #include "core/BundleTexts.h"
 #include "core/modDoLivery.h"

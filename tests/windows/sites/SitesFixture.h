@@ -3,7 +3,7 @@
 // for the website-management windows, plus pages and pictures on the loopback
 // fixture.
 
-#include "../browser/MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 #include "support/WebFixture.h"
 
 #include "windows/sites/frmScreenshot.h"

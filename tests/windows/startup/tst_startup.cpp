@@ -4,7 +4,7 @@
 
 #include "StartupRoad.h"
 #include "support/WebEngineTestMain.h"
-#include "windows/browser/EventLoopWait.h"
+#include "support/EventLoopWait.h"
 
 #include "core/modLivery.h"
 #include "localization/modLanguages.h"

@@ -3,7 +3,7 @@
 // default messages, an empty settings store, the real browser windows linked to
 // the page engine, recording doubles of the desktop services and the kiosk.
 
-#include "EventLoopWait.h"
+#include "support/EventLoopWait.h"
 #include "support/KioskRecorder.h"
 #include "support/SeamRecorder.h"
 
