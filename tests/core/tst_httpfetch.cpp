@@ -7,10 +7,10 @@
 #include "core/modPrefsStore.h"
 #include "localization/modLanguages.h"
 #include "support/HttpFixture.h"
+#include "support/PictureBytes.h"
 #include "support/SeamRecorder.h"
 #include "support/TempDataHome.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QMap>
@@ -380,12 +380,8 @@ void TestHttpFetch::pictures()
 {
     QFETCH(QString, path);
     QFETCH(bool, isPicture);
-    QImage source(12, 7, QImage::Format_ARGB32);
-    source.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(source.save(&buffer, "PNG"));
+    const QByteArray png = pntest::pngBytes({12, 7}, Qt::red);
+    QVERIFY(!png.isEmpty());
     m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/thumb.png"), HttpReply::data(png, "image/png"));
     m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/moved.png"), HttpReply::redirect("/thumb.png", 301));
     m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/page"), HttpReply::html("<html>hi</html>"));

@@ -5,10 +5,10 @@
 #include "core/modLivery.h"
 #include "core/modUsefulFunctions.h"
 #include "core/seams.h"
+#include "support/PictureBytes.h"
 #include "support/SeamRecorder.h"
 #include "support/TempDataHome.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,7 +51,6 @@ private slots:
     void atomicWriteReplacesAndFailsCleanly();
 
 private:
-    static QByteArray pngOf(const QSize &size, const QColor &color);
     pntest::TempDataHome m_home;
 };
 
@@ -61,16 +60,6 @@ void TestUsefulFunctions::initTestCase()
     modDoLivery::doLivery();
 }
 
-QByteArray TestUsefulFunctions::pngOf(const QSize &size, const QColor &color)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 void TestUsefulFunctions::cBoolTable_data()
 {
@@ -193,7 +182,7 @@ void TestUsefulFunctions::programFolderBlockedByAFile()
     QVERIFY(writeFileAtomically(folder, "not a folder"));
     // The path comes back; what is put inside fails in its own time.
     QCOMPARE(getProgramFolder(), folder);
-    QVERIFY(StringToPicture(pngOf({4, 4}, Qt::red), QStringLiteral("x.png")).isNull());
+    QVERIFY(StringToPicture(pntest::pngBytes({4, 4}, Qt::red), QStringLiteral("x.png")).isNull());
     QVERIFY(QFile::remove(folder));
 }
 
@@ -309,17 +298,17 @@ void TestUsefulFunctions::stringToPictureWritesOnce()
     const QString path = getProgramFolder() + QLatin1Char('/') + name;
     QFile::remove(path);
 
-    const QImage first = StringToPicture(pngOf({6, 4}, Qt::red), name);
+    const QImage first = StringToPicture(pntest::pngBytes({6, 4}, Qt::red), name);
     QCOMPARE(first.size(), QSize(6, 4));
     QCOMPARE(first.pixelColor(0, 0), QColor(Qt::red));
     const QByteArray written = [&] {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    QCOMPARE(written, pngOf({6, 4}, Qt::red)); // the bytes unchanged
+    QCOMPARE(written, pntest::pngBytes({6, 4}, Qt::red)); // the bytes unchanged
 
     // Other data under the same name: the first file is what comes back, untouched.
-    const QImage second = StringToPicture(pngOf({3, 3}, Qt::green), name);
+    const QImage second = StringToPicture(pntest::pngBytes({3, 3}, Qt::green), name);
     QCOMPARE(second.size(), QSize(6, 4));
     QCOMPARE(second.pixelColor(0, 0), QColor(Qt::red));
     QFile f(path);
@@ -332,7 +321,7 @@ void TestUsefulFunctions::stringToPictureKeepsNonPictureFiles()
     const QString name = QStringLiteral("notes.jpg");
     const QString path = getProgramFolder() + QLatin1Char('/') + name;
     QVERIFY(writeFileAtomically(path, "plain words"));
-    QVERIFY(StringToPicture(pngOf({2, 2}, Qt::red), name).isNull());
+    QVERIFY(StringToPicture(pntest::pngBytes({2, 2}, Qt::red), name).isNull());
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("plain words"));
@@ -343,7 +332,7 @@ void TestUsefulFunctions::stringToPictureRefusesBadInput_data()
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("mustNotExist");
-    const QByteArray good = pngOf({2, 2}, Qt::red);
+    const QByteArray good = pntest::pngBytes({2, 2}, Qt::red);
     // A missing resource (no bytes) or damaged bytes write nothing, so a later run with a
     // good resource still gets its picture.
     QTest::newRow("no bytes") << QByteArray() << "bkgMissing.jpg" << "bkgMissing.jpg";

@@ -2,13 +2,13 @@
 // frame, rotation, the click, and the whole way from the branding at opening.
 
 #include "support/MainWindowFixture.h"
+#include "support/PictureBytes.h"
 #include "support/WebEngineTestMain.h"
 
 #include "windows/ImageWell.h"
 #include "windows/browser/modBanner.h"
 #include "windows/browser/modMainForm.h"
 
-#include <QBuffer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -17,17 +17,6 @@ using pntest::HttpReply;
 using pntest::MainWindowFixture;
 
 namespace {
-
-QByteArray pngBytes(QColor colour)
-{
-    QImage picture(40, 20, QImage::Format_ARGB32);
-    picture.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
-}
 
 std::shared_ptr<clsBanner> banner(int width, int height, const QString &vAlign, const QString &hAlign,
                                   const QString &image = QStringLiteral("http://pics.larkhaw.example/b1.png"))
@@ -97,8 +86,8 @@ void TestBanner::init()
     modPrefsStore::savePrefsData("iProxyPort", QString::number(fixture()->port()));
     fixture()->clearRoutes();
     fixture()->clearRequests();
-    fixture()->setRoute("pics.larkhaw.example", "/b1.png", HttpReply::data(pngBytes(Qt::red), "image/png"));
-    fixture()->setRoute("pics.larkhaw.example", "/b2.png", HttpReply::data(pngBytes(Qt::blue), "image/png"));
+    fixture()->setRoute("pics.larkhaw.example", "/b1.png", HttpReply::data(pntest::pngBytes({40, 20}, Qt::red), "image/png"));
+    fixture()->setRoute("pics.larkhaw.example", "/b2.png", HttpReply::data(pntest::pngBytes({40, 20}, Qt::blue), "image/png"));
     modBanner::bannerArray.clear();
     modBanner::bannerIndex = 0;
     modBanner::iTimBanner = 0;

@@ -4,11 +4,11 @@
 // fixture.
 
 #include "support/MainWindowFixture.h"
+#include "support/PictureBytes.h"
 #include "support/WebFixture.h"
 
 #include "windows/sites/frmScreenshot.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QPointer>
@@ -21,17 +21,6 @@ inline HttpReply solidPage(const QColor &colour)
 {
     return HttpReply::html("<html><head><title>Solid</title></head><body style=\"margin:0;background:"
                            + colour.name().toLatin1() + "\"></body></html>");
-}
-
-inline QByteArray pngBytes(const QSize &size, const QColor &colour)
-{
-    QImage picture(size, QImage::Format_ARGB32);
-    picture.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
 }
 
 // True when every sampled pixel of the picture is near the colour.
