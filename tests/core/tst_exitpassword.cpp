@@ -4,6 +4,7 @@
 #include "core/modDoLivery.h"
 #include "core/modPrefsStore.h"
 #include "localization/modLanguages.h"
+#include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
 #include "support/TempDataHome.h"
 
@@ -50,9 +51,7 @@ void TestExitPassword::initTestCase()
 
 void TestExitPassword::init()
 {
-    modPrefsStore::setDBPaths();
-    QFile::remove(modPrefsStore::DBPrefs);
-    modPrefsStore::createDatabase();
+    pntest::freshSettingsStore();
     setExitPassword(QString()); // no wait left over from the case before
 }
 

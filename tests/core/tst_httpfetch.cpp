@@ -3,11 +3,10 @@
 
 #include "core/HttpFetch.h"
 #include "core/ProxyPassword.h"
-#include "core/modDoLivery.h"
 #include "core/modPrefsStore.h"
-#include "localization/modLanguages.h"
 #include "support/HttpFixture.h"
 #include "support/PictureBytes.h"
+#include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
 #include "support/TempDataHome.h"
 
@@ -75,10 +74,7 @@ void TestHttpFetch::initTestCase()
 {
     QVERIFY(m_home.isValid());
     QVERIFY(m_fixture.isListening());
-    modDoLivery::doLivery();
-    modLanguages::setMessages();
-    modPrefsStore::setDBPaths();
-    modPrefsStore::createDatabase();
+    pntest::prepareProgram();
     keyring().read = [this](const QString &key) -> std::optional<QString> {
         if (!m_keyringAnswers || !m_keyring.contains(key))
             return std::nullopt;

@@ -3,6 +3,7 @@
 #include "core/modDoLivery.h"
 #include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
+#include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
 #include "localization/modLanguages.h"
 
@@ -63,9 +64,7 @@ void TestPrefsStore::initTestCase()
 void TestPrefsStore::init()
 {
     m_seams.messages.clear();
-    setDBPaths();
-    QFile::remove(DBPrefs);
-    createDatabase();
+    pntest::freshSettingsStore();
     QVERIFY(QFileInfo(DBPrefs).isFile());
 }
 

@@ -5,6 +5,7 @@
 #include "core/modUsefulFunctions.h"
 #include "core/seams.h"
 #include "filter/modPebblenook.h"
+#include "support/ProgramData.h"
 
 #include <QtTest>
 
@@ -17,9 +18,7 @@ const QString absent = QStringLiteral("<absent>");
 // A fresh settings store holding only the given values (absent ones get no row).
 void freshStore(const QList<QPair<QString, QString>> &values)
 {
-    modPrefsStore::setDBPaths();
-    QFile::remove(modPrefsStore::DBPrefs);
-    modPrefsStore::createDatabase();
+    pntest::freshSettingsStore();
     for (const auto &[name, value] : values) {
         if (value != absent)
             modPrefsStore::savePrefsData(name, value);

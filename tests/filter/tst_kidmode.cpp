@@ -2,14 +2,13 @@
 // recording windows, a recording kiosk service and the real browsing log.
 
 #include "core/ExitPassword.h"
-#include "core/modDoLivery.h"
 #include "core/modPrefsStore.h"
 #include "filter/KidMode.h"
 #include "filter/KioskMode.h"
 #include "filter/MacKioskMode.h"
 #include "filter/modPebblenook.h"
-#include "localization/modLanguages.h"
 #include "support/KioskRecorder.h"
+#include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
 #include "support/TempDataHome.h"
 #include "WindowDoubles.h"
@@ -83,10 +82,7 @@ void TestKidMode::init()
     m_seams.emplace();
     m_seams->setNow(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
     m_kiosk.emplace();
-    modDoLivery::doLivery();
-    modPrefsStore::setDBPaths();
-    modPrefsStore::createDatabase();
-    modLanguages::setMessages();
+    pntest::prepareProgram();
     savePrefsData(QStringLiteral("chkLogGood"), QStringLiteral("True"));
     bKidsMode = false;
     bTimeout = false;

@@ -1,7 +1,6 @@
 // The generated home and time-out pages and their shared background, written
 // into a temporary program data folder and read back.
 
-#include "core/modDoLivery.h"
 #include "core/modGlobals.h"
 #include "core/modLivery.h"
 #include "core/modPrefsStore.h"
@@ -10,7 +9,7 @@
 #include "filter/PageStyle.h"
 #include "filter/TimeoutPage.h"
 #include "filter/modPebblenook.h"
-#include "localization/modLanguages.h"
+#include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
 #include "support/TempDataHome.h"
 #include "WindowDoubles.h"
@@ -113,10 +112,7 @@ void TestPages::init()
     m_home.emplace();
     QVERIFY(m_home->isValid());
     m_seams.emplace();
-    modDoLivery::doLivery();
-    modPrefsStore::setDBPaths();
-    modPrefsStore::createDatabase();
-    modLanguages::setMessages();
+    pntest::prepareProgram();
     aClsWebsites.clear();
     cColor = QColor(0, 0, 0);
     modGlobals::bLoadingHomePage = false;

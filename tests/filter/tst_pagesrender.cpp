@@ -2,11 +2,10 @@
 // next to the page (names with blanks, apostrophes and accents included), the
 // site names show as text, and nothing in a name runs as script.
 
-#include "core/modDoLivery.h"
 #include "core/modPrefsStore.h"
 #include "filter/TimeoutPage.h"
 #include "filter/modPebblenook.h"
-#include "localization/modLanguages.h"
+#include "support/ProgramData.h"
 #include "support/TempDataHome.h"
 #include "support/WebEngineTestMain.h"
 
@@ -106,10 +105,7 @@ private:
 void TestPagesRender::init()
 {
     m_home.emplace();
-    modDoLivery::doLivery();
-    modPrefsStore::setDBPaths();
-    modPrefsStore::createDatabase();
-    modLanguages::setMessages();
+    pntest::prepareProgram();
     aClsWebsites.clear();
 }
 

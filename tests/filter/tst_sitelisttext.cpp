@@ -1,10 +1,10 @@
 // Reading and writing the stored site list text.
 
 #include "core/modDefaults.h"
-#include "core/modDoLivery.h"
 #include "core/modPrefsStore.h"
 #include "filter/SiteListText.h"
 
+#include "support/ProgramData.h"
 #include "support/TempDataHome.h"
 
 #include <QtTest>
@@ -33,9 +33,7 @@ private slots:
     void initTestCase()
     {
         home.emplace();
-        modDoLivery::doLivery();
-        modPrefsStore::setDBPaths();
-        modPrefsStore::createDatabase();
+        pntest::prepareProgram();
         modDefaults::strDefaultWebsites = builtInSiteListText();
     }
 

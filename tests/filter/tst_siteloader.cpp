@@ -1,7 +1,6 @@
 // Loading the current user's site list into website records.
 
 #include "core/modDefaults.h"
-#include "core/modDoLivery.h"
 #include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
 #include "filter/HomePage.h"
@@ -9,6 +8,7 @@
 #include "filter/modPebblenook.h"
 
 #include <QImage>
+#include "support/ProgramData.h"
 #include "support/TempDataHome.h"
 
 #include <QtTest>
@@ -44,9 +44,7 @@ private slots:
     void initTestCase()
     {
         home.emplace();
-        modDoLivery::doLivery();
-        modPrefsStore::setDBPaths();
-        modPrefsStore::createDatabase();
+        pntest::prepareProgram();
         modDefaults::strDefaultWebsites = builtInSiteListText();
     }
 

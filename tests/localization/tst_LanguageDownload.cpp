@@ -10,6 +10,7 @@
 #include "localization/LanguageFileText.h"
 #include "localization/modLanguages.h"
 #include "support/HttpFixture.h"
+#include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
 #include "support/TempDataHome.h"
 
@@ -97,9 +98,7 @@ void TestLanguageDownload::initTestCase()
 void TestLanguageDownload::init()
 {
     m_seams = std::make_unique<pntest::SeamRecorder>();
-    modPrefsStore::setDBPaths();
-    QFile::remove(modPrefsStore::DBPrefs);
-    modPrefsStore::createDatabase();
+    pntest::freshSettingsStore();
     for (const QString &name : {kShared, kLocal, kHelp})
         QFile::remove(path(name));
     m_bundleProgram = QStringLiteral("<?xml version=\"1.0\"?>\n<program/>\n");

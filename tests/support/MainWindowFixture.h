@@ -5,6 +5,7 @@
 
 #include "support/EventLoopWait.h"
 #include "support/KioskRecorder.h"
+#include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
 
 #include "core/modDoLivery.h"
@@ -42,10 +43,8 @@ public:
         modLivery::lvAWebCaptions.clear();
         modLivery::lvAWebUrls.clear();
         modLanguages::setMessages();
-        modPrefsStore::setDBPaths();
-        QFile::remove(modPrefsStore::DBPrefs);
+        freshSettingsStore();
         QFile::remove(modUsefulFunctions::getProgramFolder() + QStringLiteral("/log.txt"));
-        modPrefsStore::createDatabase();
         browserWindows::install();
         modPebblenook::currURL.clear();
         modPebblenook::currPage.clear();

@@ -6,6 +6,7 @@
 
 #include "support/EventLoopWait.h"
 #include "support/KioskRecorder.h"
+#include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
 
 #include "core/modDoLivery.h"
@@ -53,10 +54,8 @@ public:
     {
         modDoLivery::doLivery();
         modLanguages::setMessages();
-        modPrefsStore::setDBPaths();
-        QFile::remove(modPrefsStore::DBPrefs);
+        pntest::freshSettingsStore();
         QFile::remove(logPath());
-        modPrefsStore::createDatabase();
         for (const char *name : {"chkLogGood", "chkLogBad", "chkSound"})
             modPrefsStore::savePrefsData(QLatin1String(name), QStringLiteral("True"));
         setUserSetting(QStringLiteral("SiteList"), kKidsSiteList);

@@ -1,13 +1,13 @@
 // The about box, the language chooser and the help window, offscreen, with the
 // shipped language files.
 
+#include "support/EventLoopWait.h"
+#include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
 #include "support/TempDataHome.h"
 #include "support/WebEngineTestMain.h"
-#include "support/EventLoopWait.h"
 
 #include "core/BundleTexts.h"
-#include "core/modDoLivery.h"
 #include "core/modLivery.h"
 #include "core/modPrefsStore.h"
 #include "localization/HelpPage.h"
@@ -74,10 +74,7 @@ private slots:
     {
         home.emplace();
         seams.emplace();
-        modDoLivery::doLivery();
-        setMessages();
-        modPrefsStore::setDBPaths();
-        modPrefsStore::createDatabase();
+        pntest::prepareProgram();
         aLangList = ListLangs();
         strLang = kEnglish;
         LoadLang(strLang);

@@ -2,8 +2,6 @@
 // translation-file service (the loopback fixture) and the translator tools.
 
 #include "core/HttpFetch.h"
-#include "core/modDoLivery.h"
-#include "core/modPrefsStore.h"
 #include "windows/translation/FormControls.h"
 #include "localization/LanguageDownload.h"
 #include "localization/ProgramMessages.h"
@@ -11,6 +9,7 @@
 #include "localization/modLanguages.h"
 #include "windows/translation/WindowTranslation.h"
 #include "support/HttpFixture.h"
+#include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
 #include "support/TempDataHome.h"
 #include "windows/info/LanguageUpdate.h"
@@ -88,10 +87,7 @@ private:
 void TestLanguageUpdate::initTestCase()
 {
     QVERIFY(m_home.isValid() && m_work.isValid());
-    modDoLivery::doLivery();
-    modLanguages::setMessages();
-    modPrefsStore::setDBPaths();
-    modPrefsStore::createDatabase();
+    pntest::prepareProgram();
     modLanguages::setTranslationHost(QStringLiteral("127.0.0.1:%1").arg(m_service.port()));
     const QString base = m_work.filePath(QStringLiteral("app/bin"));
     QVERIFY(QDir().mkpath(base));

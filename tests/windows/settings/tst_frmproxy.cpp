@@ -3,9 +3,9 @@
 
 #include "core/HttpFetch.h"
 #include "core/ProxyPassword.h"
-#include "core/modDoLivery.h"
 #include "core/modPrefsStore.h"
 #include "localization/modLanguages.h"
+#include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
 #include "support/TempDataHome.h"
 #include "support/WebEngineTestMain.h"
@@ -84,10 +84,7 @@ private:
 void TestFrmProxy::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    modDoLivery::doLivery();
-    modLanguages::setMessages();
-    modPrefsStore::setDBPaths();
-    modPrefsStore::createDatabase();
+    pntest::prepareProgram();
     modUsefulFunctions::keyring().read = [this](const QString &key) -> std::optional<QString> {
         if (!m_keyring.contains(key))
             return std::nullopt;

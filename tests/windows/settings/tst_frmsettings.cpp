@@ -14,6 +14,7 @@
 #include "filter/modPebblenook.h"
 #include "localization/LanguageFileText.h"
 #include "localization/modLanguages.h"
+#include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
 #include "support/TempDataHome.h"
 #include "windows/UpDownArrows.h"
@@ -123,8 +124,7 @@ void TestFrmSettings::init()
     m_events.clear();
     m_windows = std::make_unique<pagetest::RecordingWindows>(&m_events);
     QDir(m_home.programFolder()).removeRecursively();
-    modPrefsStore::setDBPaths();
-    modPrefsStore::createDatabase();
+    pntest::freshSettingsStore();
     modGlobals::lastFolder.clear();
     modPebblenook::bKidsMode = false;
 }

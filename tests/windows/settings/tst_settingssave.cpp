@@ -1,11 +1,10 @@
 // The settings window when its saves do not land: the parent is told once per
 // run of lost saves, whether the store is locked by another program or gone.
 
-#include "core/modDoLivery.h"
 #include "core/modPrefsStore.h"
 #include "filter/WindowDoubles.h"
 #include "filter/modPebblenook.h"
-#include "localization/modLanguages.h"
+#include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
 #include "support/TempDataHome.h"
 #include "windows/settings/frmSettings.h"
@@ -27,10 +26,7 @@ private slots:
     {
         pntest::TempDataHome home;
         QVERIFY(home.isValid());
-        modDoLivery::doLivery();
-        modLanguages::setMessages();
-        modPrefsStore::setDBPaths();
-        modPrefsStore::createDatabase();
+        pntest::prepareProgram();
         pntest::SeamRecorder seams;
         QStringList events;
         pagetest::RecordingWindows windows(&events);

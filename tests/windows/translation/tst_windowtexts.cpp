@@ -4,12 +4,11 @@
 // one of those texts.
 
 #include "core/BundleTexts.h"
-#include "core/modDoLivery.h"
-#include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
 #include "localization/LanguageFileText.h"
 #include "localization/modLanguages.h"
 #include "windows/translation/WindowTranslation.h"
+#include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
 #include "support/WebEngineTestMain.h"
 #include "windows/settings/frmPass.h"
@@ -105,10 +104,7 @@ class WindowTextsTest : public QObject {
 private slots:
     void initTestCase()
     {
-        modDoLivery::doLivery();
-        setMessages();
-        modPrefsStore::setDBPaths();
-        modPrefsStore::createDatabase();
+        pntest::prepareProgram();
         const QString folder = modUsefulFunctions::getProgramFolder();
         QVERIFY(langfile::writeFile(folder + "/Localization.xml", Localization()));
         QVERIFY(langfile::writeFile(folder + "/LocalizationGlobal.xml", LocalizationGlobal()));

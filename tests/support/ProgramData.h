@@ -1,0 +1,15 @@
+#pragma once
+// The program's data set up as the start-up does it, in the data folder of the
+// moment (the test's own XDG_DATA_HOME, or a TempDataHome made before).
+
+namespace pntest {
+
+// Branding, the English messages, and the settings store in the data folder
+// (the one there kept, or a new empty one).
+void prepareProgram();
+
+// An empty settings store in the data folder: the store pointed at it, any
+// store file there removed, and a new one created.
+void freshSettingsStore();
+
+} // namespace pntest
