@@ -308,4 +308,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(LanguageFilesTest)
-#include "tst_LanguageFiles.moc"
+#include "tst_languagefiles.moc"

@@ -168,4 +168,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TextLookupTest)
-#include "tst_TextLookup.moc"
+#include "tst_textlookup.moc"

@@ -345,4 +345,4 @@ void TestLanguageUpdate::translationFileHoldsWindowsAndMessages()
 }
 
 QTEST_MAIN(TestLanguageUpdate)
-#include "tst_LanguageUpdate.moc"
+#include "tst_languageupdate.moc"

@@ -326,4 +326,4 @@ private:
 };
 
 PN_WEBENGINE_TEST_MAIN(TestInfoWindows)
-#include "tst_InfoWindows.moc"
+#include "tst_infowindows.moc"

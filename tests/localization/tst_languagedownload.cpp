@@ -414,4 +414,4 @@ void TestLanguageDownload::googleLangString()
 }
 
 QTEST_GUILESS_MAIN(TestLanguageDownload)
-#include "tst_LanguageDownload.moc"
+#include "tst_languagedownload.moc"

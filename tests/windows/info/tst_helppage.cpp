@@ -232,4 +232,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(TestHelpPage)
-#include "tst_HelpPage.moc"
+#include "tst_helppage.moc"

@@ -132,4 +132,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(LanguageBundleTest)
-#include "tst_LanguageBundle.moc"
+#include "tst_languagebundle.moc"
