@@ -30,10 +30,8 @@ private slots:
 
 void tst_X11Kiosk::initTestCase()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("needs an X server (run under xvfb-run)");
-    if (!pntest::windowManagerRunning())
-        QSKIP("no window manager is running");
+    if (const char *missing = pntest::windowManagerMissing())
+        QSKIP(missing);
 }
 
 void tst_X11Kiosk::lockAndRelease()

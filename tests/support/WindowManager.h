@@ -3,6 +3,7 @@
 // main() before QApplication: Qt looks for a window manager once, when it
 // connects to the display. Without a display it does nothing.
 
+#include <QGuiApplication>
 #include <QList>
 #include <QProcess>
 #include <QString>
@@ -94,6 +95,17 @@ inline QList<WId> rootWindowList(const char *property)
 inline bool windowManagerRunning()
 {
     return xprop({QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains(QLatin1String("window id"));
+}
+
+// Why a test that needs an X server with a window manager cannot run here, or
+// nullptr when it can: `if (const char *missing = windowManagerMissing()) QSKIP(missing);`
+inline const char *windowManagerMissing()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return "needs an X server (run under xvfb-run)";
+    if (!windowManagerRunning())
+        return "no window manager is running";
+    return nullptr;
 }
 
 } // namespace pntest

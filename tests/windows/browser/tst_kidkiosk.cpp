@@ -54,10 +54,8 @@ private slots:
 
 void TestKidKiosk::initTestCase()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("needs an X server (run under xvfb-run)");
-    if (!pntest::windowManagerRunning())
-        QSKIP("no window manager is running");
+    if (const char *missing = pntest::windowManagerMissing())
+        QSKIP(missing);
     installX11KioskBackend([] { return static_cast<QWidget *>(frmBrowser::existing()); });
 }
 

@@ -34,10 +34,8 @@ private slots:
 
 void TestMainWindowManager::initTestCase()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("needs an X server (run under xvfb-run)");
-    if (!pntest::windowManagerRunning())
-        QSKIP("no window manager is running");
+    if (const char *missing = pntest::windowManagerMissing())
+        QSKIP(missing);
 }
 
 void TestMainWindowManager::opensMaximisedWhenTheSplashHandsOver()
