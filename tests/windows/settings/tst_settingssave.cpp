@@ -33,7 +33,7 @@ private slots:
         modPrefsStore::createDatabase();
         pntest::SeamRecorder seams;
         QStringList events;
-        pagetest::RecordingWindows windows(&events);
+        pageTest::RecordingWindows windows(&events);
         modPebblenook::bKidsMode = false;
 
         frmSettings *w = frmSettings::instance();
