@@ -14,7 +14,7 @@
 
 namespace modLanguages {
 
-namespace helppage {
+namespace helpPage {
 
 namespace {
 
@@ -74,14 +74,14 @@ std::optional<QString> helpOf(const QString &sourceText, const QString &wanted, 
 {
     static const QString helpOpen = QStringLiteral("<APP_HELP_HTML>");
     static const QString helpClose = QStringLiteral("</APP_HELP_HTML>");
-    langfile::GroupScan scan(sourceText);
-    while (const std::optional<langfile::Group> group = scan.next()) {
+    langFile::GroupScan scan(sourceText);
+    while (const std::optional<langFile::Group> group = scan.next()) {
         if (group->name().compare(wanted, CI) != 0)
             continue;
         const QString items = group->items();
         if (source != Source::LanguageFile)
             return items;
-        if (std::optional<QString> help = langfile::between(items, helpOpen, helpClose))
+        if (std::optional<QString> help = langFile::between(items, helpOpen, helpClose))
             return help;
     }
     return std::nullopt;
@@ -92,7 +92,7 @@ std::optional<QString> helpOf(const QString &sourceText, const QString &wanted, 
 QString build(const QString &sourceText, const QString &language, Source source, QString *version)
 {
     if (version) {
-        if (const std::optional<QString> stated = langfile::fileVersion(sourceText))
+        if (const std::optional<QString> stated = langFile::fileVersion(sourceText))
             *version = *stated;
     }
 
@@ -132,7 +132,7 @@ QString build(const QString &sourceText, const QString &language, Source source,
     return page;
 }
 
-} // namespace helppage
+} // namespace helpPage
 
 namespace {
 
@@ -146,16 +146,16 @@ void LoadHelp(const QString &language)
     const QString path = programFile(QStringLiteral("Help.xml"));
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
-    strHelpFile = helppage::build(langfile::readFile(path), language, helppage::Source::HelpFile, &helpVersion);
+    strHelpFile = helpPage::build(langFile::readFile(path), language, helpPage::Source::HelpFile, &helpVersion);
 }
 
 void LoadHelpLocal()
 {
     const QString localFile = QDir(defaultFolder()).filePath(QStringLiteral("HelpEN.xml"));
-    const QString text = QFileInfo::exists(localFile) ? langfile::readFile(localFile) : QString::fromUtf8(HelpEN());
+    const QString text = QFileInfo::exists(localFile) ? langFile::readFile(localFile) : QString::fromUtf8(HelpEN());
     if (text.isEmpty())
         return;
-    strHelpFile = helppage::build(text, QStringLiteral("English - English"), helppage::Source::LocalEnglish,
+    strHelpFile = helpPage::build(text, QStringLiteral("English - English"), helpPage::Source::LocalEnglish,
                                   &helpVersion);
 }
 
@@ -168,10 +168,10 @@ void LoadHelpLocalNew(const QString &language)
     const QByteArray shipped = Localization();
     if (!shipped.isEmpty())
         writeFileAtomically(path, shipped);
-    const QString text = langfile::readFile(path);
+    const QString text = langFile::readFile(path);
     if (text.isEmpty())
         return;
-    strHelpFile = helppage::build(text, language, helppage::Source::LanguageFile, &helpVersion);
+    strHelpFile = helpPage::build(text, language, helpPage::Source::LanguageFile, &helpVersion);
 }
 
 } // namespace modLanguages

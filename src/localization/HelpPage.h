@@ -20,7 +20,7 @@ void LoadHelpLocal();
 // source changes nothing.
 void LoadHelpLocalNew(const QString &language);
 
-namespace helppage {
+namespace helpPage {
 
 // How a builder reads its source.
 enum class Source {
@@ -34,6 +34,6 @@ enum class Source {
 // version when it states one.
 QString build(const QString &sourceText, const QString &language, Source source, QString *version = nullptr);
 
-} // namespace helppage
+} // namespace helpPage
 
 } // namespace modLanguages

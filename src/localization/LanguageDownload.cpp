@@ -124,7 +124,7 @@ bool download(const QString &name, int docId, const QString &version)
     const QString reply = modUsefulFunctions::getURLSource(url, {}, 0, kDownloadTimeout,
                                                            modUsefulFunctions::kTextFetchLimit);
     const bool help = name == kHelp;
-    if (!(help ? langfile::isHelpFile(reply) : langfile::isLanguageFile(reply))) {
+    if (!(help ? langFile::isHelpFile(reply) : langFile::isLanguageFile(reply))) {
         if (isFetchError(reply))
             failFetch(name, reply);
         else

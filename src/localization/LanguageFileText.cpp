@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
-namespace modLanguages::langfile {
+namespace modLanguages::langFile {
 
 namespace {
 
@@ -236,4 +236,4 @@ QStringList splitLines(const QString &text)
     return text.split(lineEnd);
 }
 
-} // namespace modLanguages::langfile
+} // namespace modLanguages::langFile

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace modLanguages::langfile {
+namespace modLanguages::langFile {
 
 // The whole file as UTF-8 text; "" when it is missing or cannot be read.
 QString readFile(const QString &path);
@@ -69,4 +69,4 @@ QStringList splitLines(const QString &text);
 std::optional<QString> between(const QString &text, const QString &open, const QString &close,
                                qsizetype from = 0);
 
-} // namespace modLanguages::langfile
+} // namespace modLanguages::langFile

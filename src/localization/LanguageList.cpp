@@ -122,12 +122,12 @@ QStringList listLanguages(const QByteArray &bundleText)
     // The bundle's program translations replace whatever copy was installed or
     // downloaded before.
     if (!bundleText.isEmpty() && !path.isEmpty())
-        langfile::writeFile(path, bundleText);
+        langFile::writeFile(path, bundleText);
 
     QString joined;
     if (exists(path)) {
-        const QString text = langfile::readFile(path);
-        langfile::GroupScan scan(text);
+        const QString text = langFile::readFile(path);
+        langFile::GroupScan scan(text);
         while (auto group = scan.next())
             joined += group->name() + u'|';
     } else {
@@ -154,12 +154,12 @@ void LoadLang(const QString &requested)
     if (!exists(programPath))
         return;
 
-    const QString programText = langfile::readFile(programPath);
-    if (const auto version = langfile::fileVersion(programText))
+    const QString programText = langFile::readFile(programPath);
+    if (const auto version = langFile::fileVersion(programText))
         langVersion = *version;
 
     QString programItems;
-    const auto programGroup = langfile::findGroup(programText, name);
+    const auto programGroup = langFile::findGroup(programText, name);
     if (programGroup) {
         if (const auto source = programGroup->source())
             langTransSource = *source;
@@ -173,10 +173,10 @@ void LoadLang(const QString &requested)
     bool sharedFound = false;
     const QString sharedPath = programFile(QStringLiteral("LocalizationGlobal.xml"));
     if (exists(sharedPath)) {
-        const QString sharedText = langfile::readFile(sharedPath);
-        if (const auto version = langfile::fileVersion(sharedText))
+        const QString sharedText = langFile::readFile(sharedPath);
+        if (const auto version = langFile::fileVersion(sharedText))
             langVersionGlobal = *version;
-        if (const auto sharedGroup = langfile::findGroup(sharedText, name)) {
+        if (const auto sharedGroup = langFile::findGroup(sharedText, name)) {
             sharedFound = true;
             sharedItems = sharedGroup->items();
         }
@@ -184,7 +184,7 @@ void LoadLang(const QString &requested)
 
     // A name neither file knows keeps the previous language's entries.
     if (programGroup || sharedFound)
-        aLangData = langfile::splitLines(programItems + u'\n' + sharedItems);
+        aLangData = langFile::splitLines(programItems + u'\n' + sharedItems);
 }
 
 QString getLangShort(const QString &name)
@@ -192,7 +192,7 @@ QString getLangShort(const QString &name)
     const QString path = programFile(QStringLiteral("Localization.xml"));
     if (!exists(path))
         return QString();
-    const auto group = langfile::findGroup(langfile::readFile(path), name);
+    const auto group = langFile::findGroup(langFile::readFile(path), name);
     if (!group)
         return QString();
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <memory>
 
-namespace filtertest {
+namespace filterTest {
 
 // A record of url whose flags are given by letters: C AllowPageChange,
 // P AllowPreDirs, S AllowSubDirs, D AllowSubDomains, L AllowParallel,
@@ -24,4 +24,4 @@ inline WebsitePtr site(const QString &url, const QString &flags = QString())
     return record;
 }
 
-} // namespace filtertest
+} // namespace filterTest

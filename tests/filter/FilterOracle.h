@@ -13,7 +13,7 @@
 #include <QString>
 #include <optional>
 
-namespace filtertest {
+namespace filterTest {
 
 struct OracleState {
     QList<std::optional<clsWebsite>> sites; // an empty optional is an empty slot
@@ -195,4 +195,4 @@ inline bool literalIsURLHistoryWorthy(const QString &u)
     return s.size() <= 10;
 }
 
-} // namespace filtertest
+} // namespace filterTest

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
-namespace pagetest {
+namespace pageTest {
 
 // A web view of a given width; a load is recorded as "<name> file <file name>"
 // or "<name> url <address>", and the last loaded file is kept.
@@ -77,4 +77,4 @@ private:
     QStringList *m_events;
 };
 
-} // namespace pagetest
+} // namespace pageTest

@@ -10,7 +10,7 @@
 #include <QtTest>
 
 using namespace modPebblenook;
-using filtertest::site;
+using filterTest::site;
 
 class TestAdServers : public QObject {
     Q_OBJECT

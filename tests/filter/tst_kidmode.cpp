@@ -72,7 +72,7 @@ private:
     std::optional<pntest::SeamRecorder> m_seams;
     std::optional<pntest::KioskRecorder> m_kiosk;
     QStringList m_events;
-    std::optional<pagetest::RecordingWindows> m_windows;
+    std::optional<pageTest::RecordingWindows> m_windows;
 };
 
 void TestKidMode::init()

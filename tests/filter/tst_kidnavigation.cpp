@@ -15,7 +15,7 @@
 #include <QtTest>
 
 using namespace modPebblenook;
-using filtertest::site;
+using filterTest::site;
 
 Q_DECLARE_METATYPE(modPebblenook::KidVerdict)
 

@@ -16,7 +16,7 @@
 #include <QtTest>
 
 using namespace modPebblenook;
-using filtertest::site;
+using filterTest::site;
 
 namespace {
 

@@ -104,7 +104,7 @@ private:
     std::optional<pntest::TempDataHome> m_home;
     std::optional<pntest::SeamRecorder> m_seams;
     QStringList m_events;
-    std::optional<pagetest::RecordingWindows> m_windows;
+    std::optional<pageTest::RecordingWindows> m_windows;
 };
 
 void TestPages::init()

@@ -11,7 +11,7 @@
 #include <QtTest>
 
 using namespace modPebblenook;
-using filtertest::site;
+using filterTest::site;
 
 class TestSiteDomain : public QObject {
     Q_OBJECT

@@ -14,8 +14,8 @@
 #include <array>
 
 using namespace modPebblenook;
-using filtertest::OracleState;
-using filtertest::site;
+using filterTest::OracleState;
+using filterTest::site;
 
 namespace {
 
@@ -174,8 +174,8 @@ private slots:
                 sCancelReason = earlier;
                 oracle.reasonKey.clear();
 
-                const bool expected = popup ? filtertest::literalIsWebsitePopupAllowed(oracle, url)
-                                            : filtertest::literalIsWebsiteAccepted(oracle, url);
+                const bool expected = popup ? filterTest::literalIsWebsitePopupAllowed(oracle, url)
+                                            : filterTest::literalIsWebsiteAccepted(oracle, url);
                 const bool actual = popup ? isWebsitePopupAllowed(url) : isWebsiteAccepted(url);
                 accepted += actual;
 
@@ -222,7 +222,7 @@ private slots:
         int pages = 0;
         for (int i = 0; i < 200000; ++i) {
             const QString url = maker.url();
-            const bool expected = filtertest::literalIsURLHistoryWorthy(url);
+            const bool expected = filterTest::literalIsURLHistoryWorthy(url);
             if (isURLHistoryWorthy(url, QString()) != expected)
                 QFAIL(qPrintable(QStringLiteral("%1: page test says %2").arg(url).arg(!expected)));
             pages += expected;

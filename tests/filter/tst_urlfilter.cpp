@@ -9,7 +9,7 @@
 #include <QtTest>
 
 using namespace modPebblenook;
-using filtertest::site;
+using filterTest::site;
 
 namespace {
 const QString earlier = QStringLiteral("(earlier reason)");

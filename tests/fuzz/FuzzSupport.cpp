@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace fuzzsupport {
+namespace fuzzSupport {
 
 namespace {
 
@@ -55,11 +55,11 @@ QString programFolder()
     return modUsefulFunctions::getProgramFolder();
 }
 
-} // namespace fuzzsupport
+} // namespace fuzzSupport
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qInstallMessageHandler(fuzzsupport::quietMessages);
+    qInstallMessageHandler(fuzzSupport::quietMessages);
     // The data folder lives in memory when the machine offers it: some targets write files
     // at every input.
     static QTemporaryDir home(QDir(QStringLiteral("/dev/shm")).exists()
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
     static QCoreApplication app(*argc, *argv);
     modDoLivery::doLivery();
-    if (fuzzsupport::programFolder().isEmpty())
+    if (fuzzSupport::programFolder().isEmpty())
         std::abort();
     return 0;
 }

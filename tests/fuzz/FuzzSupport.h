@@ -19,7 +19,7 @@
         }                                                                                          \
     } while (0)
 
-namespace fuzzsupport {
+namespace fuzzSupport {
 
 // The input read as UTF-8 (bad sequences become U+FFFD, as every reader of ours decodes
 // them); empty, never null, for no bytes.
@@ -32,7 +32,7 @@ QStringList pieces(const uint8_t *data, size_t size, int count);
 // The program data folder (created by the start-up).
 QString programFolder();
 
-} // namespace fuzzsupport
+} // namespace fuzzSupport
 
 // The fuzzer calls this once before the first input; the replay main does too.
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv);

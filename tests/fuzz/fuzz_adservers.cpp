@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace modPebblenook;
 
-    const QString hosts = fuzzsupport::text(data, size);
+    const QString hosts = fuzzSupport::text(data, size);
     const QStringList names = adServerNames(hosts);
     for (const QString &name : names) {
         FUZZ_CHECK(!name.isEmpty());

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     using namespace modBanner;
 
     modLivery::lvBanner = true;
-    const QString text = fuzzsupport::text(data, size);
+    const QString text = fuzzSupport::text(data, size);
     const bool shown = parseBannerList(text);
     FUZZ_CHECK(shown == modLivery::lvBanner);
     FUZZ_CHECK(shown || bannerArray.isEmpty());

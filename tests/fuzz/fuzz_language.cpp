@@ -17,7 +17,7 @@ namespace {
 
 void writeProgramFile(const QString &name, const QString &text)
 {
-    QFile file(fuzzsupport::programFolder() + u'/' + name);
+    QFile file(fuzzSupport::programFolder() + u'/' + name);
     FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     FUZZ_CHECK(file.write(text.toUtf8()) >= 0);
 }
@@ -47,23 +47,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Q_UNUSED(messagesSet)
     aLangData.clear();
 
-    const QStringList input = fuzzsupport::pieces(data, size, 3);
+    const QStringList input = fuzzSupport::pieces(data, size, 3);
     writeProgramFile(QStringLiteral("Localization.xml"), input.at(0));
     writeProgramFile(QStringLiteral("LocalizationGlobal.xml"), input.at(1));
 
     const QStringList names = listLanguages({});
     // The download checks: a language file states a version; a file either check takes is
     // one the chooser offers languages from.
-    if (langfile::isLanguageFile(input.at(0)))
-        FUZZ_CHECK(langfile::fileVersion(input.at(0)).has_value());
-    if (langfile::isLanguageFile(input.at(0)) || langfile::isHelpFile(input.at(0)))
+    if (langFile::isLanguageFile(input.at(0)))
+        FUZZ_CHECK(langFile::fileVersion(input.at(0)).has_value());
+    if (langFile::isLanguageFile(input.at(0)) || langFile::isHelpFile(input.at(0)))
         FUZZ_CHECK(!names.isEmpty());
     // A bounded number of languages per input keeps each run short.
     for (const QString &name : names.mid(0, 4)) {
         LoadLang(name);
         getLangShort(name);
-        helppage::build(input.at(0), name, helppage::Source::HelpFile);
-        helppage::build(input.at(0), name, helppage::Source::LanguageFile);
+        helpPage::build(input.at(0), name, helpPage::Source::HelpFile);
+        helpPage::build(input.at(0), name, helpPage::Source::LanguageFile);
     }
 
     checkCaption(input.at(2));

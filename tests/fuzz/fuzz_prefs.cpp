@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace modPrefsStore;
 
-    const QStringList input = fuzzsupport::pieces(data, size, 3);
+    const QStringList input = fuzzSupport::pieces(data, size, 3);
     const QString &name = input.at(0);
     const QString &value = input.at(1);
     const QString &second = input.at(2);

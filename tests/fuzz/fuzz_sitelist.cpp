@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     using namespace modPebblenook;
 
     // The whole input as a stored list.
-    const QString stored = fuzzsupport::text(data, size);
+    const QString stored = fuzzSupport::text(data, size);
     const QList<SiteListRecord> records = parseSiteList(stored);
     for (const SiteListRecord &record : records) {
         FUZZ_CHECK(isStorableSiteText(record.name));
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The same input as the add-website dialog's texts: name, address, picture path,
     // then one byte of flags.
-    const QStringList typed = fuzzsupport::pieces(data, size, 4);
+    const QStringList typed = fuzzSupport::pieces(data, size, 4);
     const ushort flags = typed.at(3).isEmpty() ? 0 : typed.at(3).at(0).unicode();
     const SiteListRecord added = siteFromAddWebsiteArguments(
         typed.at(0), typed.at(1), typed.at(2), flags & 1, flags & 2, flags & 4, flags & 8,

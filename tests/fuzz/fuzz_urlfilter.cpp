@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     using namespace modPebblenook;
     using namespace modUsefulFunctions;
 
-    const QStringList input = fuzzsupport::pieces(data, size, 3);
+    const QStringList input = fuzzSupport::pieces(data, size, 3);
     const QString &url = input.at(0);
 
     // The helpers on their own: the base is a piece of the address (its beginning, or

@@ -14,10 +14,10 @@ using namespace modLanguages;
 namespace {
 
 // The keys of a group's entry lines, in capitals, in file order.
-QStringList entryKeys(const langfile::Group &group)
+QStringList entryKeys(const langFile::Group &group)
 {
     QStringList keys;
-    for (const QString &line : langfile::splitLines(group.items())) {
+    for (const QString &line : langFile::splitLines(group.items())) {
         static const QRegularExpression entry(QStringLiteral("^<([A-Z0-9_]{3,})>.*</\\1>$"));
         const auto match = entry.match(line);
         if (match.hasMatch())
@@ -26,9 +26,9 @@ QStringList entryKeys(const langfile::Group &group)
     return keys;
 }
 
-QString helpOf(const langfile::Group &group)
+QString helpOf(const langFile::Group &group)
 {
-    return langfile::between(group.items(), "<APP_HELP_HTML>", "</APP_HELP_HTML>").value_or(QString());
+    return langFile::between(group.items(), "<APP_HELP_HTML>", "</APP_HELP_HTML>").value_or(QString());
 }
 
 } // namespace
@@ -62,19 +62,19 @@ private slots:
     // files, and carries a help page with the same sections.
     void everyLanguageComplete()
     {
-        const auto english = langfile::findGroup(m_program, "English - English");
-        const auto englishShared = langfile::findGroup(m_shared, "English - English");
+        const auto english = langFile::findGroup(m_program, "English - English");
+        const auto englishShared = langFile::findGroup(m_shared, "English - English");
         QVERIFY(english && englishShared);
         const QStringList programKeys = entryKeys(*english);
         const QStringList sharedKeys = entryKeys(*englishShared);
         const int sections = helpOf(*english).count("<h1>");
         QVERIFY(sections >= 10);
 
-        langfile::GroupScan scan(m_program);
+        langFile::GroupScan scan(m_program);
         while (auto group = scan.next()) {
             const QString name = group->name();
             QCOMPARE(entryKeys(*group), programKeys);
-            const auto shared = langfile::findGroup(m_shared, name);
+            const auto shared = langFile::findGroup(m_shared, name);
             QVERIFY2(shared, qPrintable(name));
             QCOMPARE(entryKeys(*shared), sharedKeys);
             QCOMPARE(helpOf(*group).count("<h1>"), sections);
@@ -95,13 +95,13 @@ private slots:
     void loadedLanguagesAnswerEveryKey()
     {
         const QString folder = modUsefulFunctions::getProgramFolder();
-        QVERIFY(langfile::writeFile(folder + "/Localization.xml", m_program.toUtf8()));
-        QVERIFY(langfile::writeFile(folder + "/LocalizationGlobal.xml", m_shared.toUtf8()));
-        const auto english = langfile::findGroup(m_program, "English - English");
-        const auto englishShared = langfile::findGroup(m_shared, "English - English");
+        QVERIFY(langFile::writeFile(folder + "/Localization.xml", m_program.toUtf8()));
+        QVERIFY(langFile::writeFile(folder + "/LocalizationGlobal.xml", m_shared.toUtf8()));
+        const auto english = langFile::findGroup(m_program, "English - English");
+        const auto englishShared = langFile::findGroup(m_shared, "English - English");
         const QStringList keys = entryKeys(*english) + entryKeys(*englishShared);
 
-        langfile::GroupScan scan(m_program);
+        langFile::GroupScan scan(m_program);
         while (auto group = scan.next()) {
             LoadLang(group->name());
             QVERIFY(!strLangShort.isEmpty());
@@ -118,8 +118,8 @@ private slots:
     void englishHelpSameInBothPlaces()
     {
         const QString helpSource = QString::fromUtf8(HelpEN());
-        const auto helpGroup = langfile::findGroup(helpSource, "English - English");
-        const auto english = langfile::findGroup(m_program, "English - English");
+        const auto helpGroup = langFile::findGroup(helpSource, "English - English");
+        const auto english = langFile::findGroup(m_program, "English - English");
         QVERIFY(helpGroup && english);
         QVERIFY(!helpOf(*helpGroup).trimmed().isEmpty());
         QCOMPARE(helpOf(*helpGroup), helpOf(*english));

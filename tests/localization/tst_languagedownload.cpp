@@ -345,7 +345,7 @@ void TestLanguageDownload::keptFileToldInLoadedLanguage()
 void TestLanguageDownload::shippedFilesPassTheChecks()
 {
     // The files the program ships are what the service sends: each must pass its check.
-    using namespace modLanguages::langfile;
+    using namespace modLanguages::langFile;
     QVERIFY(isLanguageFile(QString::fromUtf8(Localization())));
     QVERIFY(isLanguageFile(QString::fromUtf8(LocalizationGlobal())));
     QVERIFY(isHelpFile(QString::fromUtf8(HelpEN())));

@@ -26,7 +26,7 @@ bool lookUp(const QString &key, QIcon &icon)
 void applyTo(QAction *item, const QString &prefix)
 {
     QIcon icon;
-    if (lookUp(formwalk::itemKey(prefix, formwalk::actionName(item)), icon))
+    if (lookUp(formWalk::itemKey(prefix, formWalk::actionName(item)), icon))
         item->setIcon(icon);
 }
 
@@ -36,18 +36,18 @@ void changeFormIcons(QWidget *window, const QString &prefix)
 {
     if (!window)
         return;
-    const QList<FormControl> controls = formwalk::controlsOf(window);
+    const QList<FormControl> controls = formWalk::controlsOf(window);
     for (const FormControl &control : controls) {
         if (auto *toolbar = qobject_cast<QToolBar *>(control.control)) {
-            for (QAction *item : formwalk::toolItems(toolbar))
+            for (QAction *item : formWalk::toolItems(toolbar))
                 applyTo(item, prefix);
         } else if (auto *bevel = qobject_cast<QToolButton *>(control.control)) {
             QIcon icon;
-            if (lookUp(formwalk::itemKey(prefix, control.name), icon))
+            if (lookUp(formWalk::itemKey(prefix, control.name), icon))
                 bevel->setIcon(icon);
         }
     }
-    if (QMenuBar *bar = formwalk::menuBarOf(window)) {
+    if (QMenuBar *bar = formWalk::menuBarOf(window)) {
         const QList<QAction *> menus = bar->actions();
         for (QAction *menuAction : menus) {
             applyTo(menuAction, prefix);

@@ -55,7 +55,7 @@ QIcon setUpWebsiteButton(frmMain *window)
         auto *toolbar = qobject_cast<QToolBar *>(control.control);
         if (!toolbar)
             continue;
-        for (QAction *item : formwalk::toolItems(toolbar)) {
+        for (QAction *item : formWalk::toolItems(toolbar)) {
             if (item->isSeparator() || !is(item->objectName(), QLatin1StringView("tbWebsite")))
                 continue;
             templateIcon = item->icon();
@@ -137,12 +137,12 @@ void initMainForm()
 void hideFileMenu()
 {
     frmMain *window = frmMain::instance();
-    QMenuBar *bar = formwalk::menuBarOf(window);
+    QMenuBar *bar = formWalk::menuBarOf(window);
     if (!bar)
         return;
     const QList<QAction *> menus = bar->actions();
     for (QAction *menu : menus) {
-        if (is(formwalk::actionName(menu), QLatin1StringView("FileMenu"))) {
+        if (is(formWalk::actionName(menu), QLatin1StringView("FileMenu"))) {
             menu->setVisible(false);
             return;
         }

@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QUrl>
 
-namespace LanguageUpdate {
+namespace languageUpdate {
 
 namespace {
 
@@ -103,4 +103,4 @@ void PushButton2_Action()
     seams::services().openUrl(QUrl::fromLocalFile(path));
 }
 
-} // namespace LanguageUpdate
+} // namespace languageUpdate

@@ -8,7 +8,7 @@
 #include <QString>
 #include <functional>
 
-namespace LanguageUpdate {
+namespace languageUpdate {
 
 // True when the major.minor text offered is newer than the local one; false
 // when either is not two whole numbers joined by ".".
@@ -34,4 +34,4 @@ void PushButton1_Action(const QList<modProgramSpecific::TranslatorWindow> &windo
 // default folder and opens it.
 void PushButton2_Action();
 
-} // namespace LanguageUpdate
+} // namespace languageUpdate

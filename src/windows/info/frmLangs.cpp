@@ -169,12 +169,12 @@ void frmLangs::cmdOK_Action()
 
 void frmLangs::cmdUpdates_Action()
 {
-    LanguageUpdate::cmdUpdates_Action(modLanguages::LoadHelp);
+    languageUpdate::cmdUpdates_Action(modLanguages::LoadHelp);
 }
 
 void frmLangs::cmdTrans_Action()
 {
-    LanguageUpdate::cmdTrans_Action();
+    languageUpdate::cmdTrans_Action();
 }
 
 void frmLangs::PushButton1_Action()
@@ -182,12 +182,12 @@ void frmLangs::PushButton1_Action()
     // The translation file is made from every window, opened for it.
     if (!parentWindows::mayOpen())
         return;
-    LanguageUpdate::PushButton1_Action(translatorWindows());
+    languageUpdate::PushButton1_Action(translatorWindows());
 }
 
 void frmLangs::PushButton2_Action()
 {
-    LanguageUpdate::PushButton2_Action();
+    languageUpdate::PushButton2_Action();
 }
 
 bool frmLangs::getLanguageFiles()
@@ -197,7 +197,7 @@ bool frmLangs::getLanguageFiles()
 
 bool frmLangs::newLangVersion()
 {
-    return LanguageUpdate::newLangVersion();
+    return languageUpdate::newLangVersion();
 }
 
 void frmLangs::Event_Close()

@@ -7,7 +7,7 @@
 #include <QToolBar>
 #include <QWidgetAction>
 
-namespace formwalk {
+namespace formWalk {
 
 QString controlKey(const QString &prefix, const FormControl &control)
 {
@@ -56,4 +56,4 @@ QList<QAction *> toolItems(const QToolBar *toolbar)
     return items;
 }
 
-} // namespace formwalk
+} // namespace formWalk

@@ -12,7 +12,7 @@ class QMenuBar;
 class QToolBar;
 class QWidget;
 
-namespace formwalk {
+namespace formWalk {
 
 // PREFIX_name, followed by the element number when it is 1 or more.
 QString controlKey(const QString &prefix, const FormControl &control);
@@ -32,4 +32,4 @@ QString actionName(const QAction *action);
 // that embed another kind of widget are left out.
 QList<QAction *> toolItems(const QToolBar *toolbar);
 
-} // namespace formwalk
+} // namespace formWalk

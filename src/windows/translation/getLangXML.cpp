@@ -77,7 +77,7 @@ QString getLangXML(QWidget *window, const QString &prefix)
     if (title.compare(QStringLiteral("Untitled"), CI) != 0)
         appendLine(result, prefix + QStringLiteral("_CAPTION"), title);
 
-    const QList<FormControl> controls = formwalk::controlsOf(window);
+    const QList<FormControl> controls = formWalk::controlsOf(window);
     for (const FormControl &control : controls) {
         if (!control.control)
             continue;
@@ -85,36 +85,36 @@ QString getLangXML(QWidget *window, const QString &prefix)
             for (int p = 0; p < tabs->count(); ++p) {
                 const QString caption = tabs->tabText(p);
                 if (!isPlaceholder(caption) && !isWebsiteText(caption))
-                    appendLine(result, formwalk::itemKey(prefix, control.name) + QString::number(p), caption);
+                    appendLine(result, formWalk::itemKey(prefix, control.name) + QString::number(p), caption);
             }
         } else if (auto *bar = qobject_cast<QTabBar *>(control.control)) {
             for (int p = 0; p < bar->count(); ++p) {
                 const QString caption = bar->tabText(p);
                 if (!isPlaceholder(caption) && !isWebsiteText(caption))
-                    appendLine(result, formwalk::itemKey(prefix, control.name) + QString::number(p), caption);
+                    appendLine(result, formWalk::itemKey(prefix, control.name) + QString::number(p), caption);
             }
         } else if (auto *toolbar = qobject_cast<QToolBar *>(control.control)) {
-            for (QAction *item : formwalk::toolItems(toolbar)) {
+            for (QAction *item : formWalk::toolItems(toolbar)) {
                 if (!isPlaceholder(item->text()))
-                    appendLine(result, formwalk::itemKey(prefix, item->objectName()), item->text());
+                    appendLine(result, formWalk::itemKey(prefix, item->objectName()), item->text());
             }
         } else if (const auto text = controlText(control); text && !isPlaceholder(*text)) {
-            appendLine(result, formwalk::controlKey(prefix, control), *text);
+            appendLine(result, formWalk::controlKey(prefix, control), *text);
         }
     }
 
-    if (QMenuBar *menuBar = formwalk::menuBarOf(window)) {
+    if (QMenuBar *menuBar = formWalk::menuBarOf(window)) {
         const QList<QAction *> menus = menuBar->actions();
         for (QAction *menuAction : menus) {
             if (!isPlaceholder(menuAction->text()))
-                appendLine(result, formwalk::itemKey(prefix, formwalk::actionName(menuAction)), menuAction->text());
+                appendLine(result, formWalk::itemKey(prefix, formWalk::actionName(menuAction)), menuAction->text());
             const QMenu *menu = menuAction->menu();
             if (!menu)
                 continue;
             const QList<QAction *> items = menu->actions();
             for (QAction *item : items) {
                 if (!isPlaceholder(item->text()))
-                    appendLine(result, formwalk::itemKey(prefix, formwalk::actionName(item)), item->text());
+                    appendLine(result, formWalk::itemKey(prefix, formWalk::actionName(item)), item->text());
             }
         }
     }

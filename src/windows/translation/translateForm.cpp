@@ -27,7 +27,7 @@ void translateTabs(const QString &prefix, const FormControl &control)
 {
     auto setTab = [&](int count, const auto &set) {
         for (int p = 0; p < count; ++p) {
-            const QString text = getCaption(formwalk::itemKey(prefix, control.name) + QString::number(p));
+            const QString text = getCaption(formWalk::itemKey(prefix, control.name) + QString::number(p));
             if (!text.isEmpty())
                 set(p, text);
         }
@@ -40,8 +40,8 @@ void translateTabs(const QString &prefix, const FormControl &control)
 
 void translateToolbar(const QString &prefix, QToolBar *toolbar)
 {
-    for (QAction *item : formwalk::toolItems(toolbar)) {
-        const QString text = getCaption(formwalk::itemKey(prefix, item->objectName()));
+    for (QAction *item : formWalk::toolItems(toolbar)) {
+        const QString text = getCaption(formWalk::itemKey(prefix, item->objectName()));
         if (!text.isEmpty())
             item->setText(text);
     }
@@ -60,7 +60,7 @@ void translateControl(const QString &prefix, const FormControl &control)
     QObject *object = control.control;
     if (isPicture(control))
         return;
-    const QString text = getCaption(formwalk::controlKey(prefix, control));
+    const QString text = getCaption(formWalk::controlKey(prefix, control));
     if (text.isEmpty())
         return;
     if (auto *label = qobject_cast<QLabel *>(object)) {
@@ -77,7 +77,7 @@ void translateMenus(const QString &prefix, QMenuBar *bar)
 {
     const QList<QAction *> menus = bar->actions();
     for (QAction *menuAction : menus) {
-        const QString text = getCaption(formwalk::itemKey(prefix, formwalk::actionName(menuAction)));
+        const QString text = getCaption(formWalk::itemKey(prefix, formWalk::actionName(menuAction)));
         if (!text.isEmpty())
             menuAction->setText(text);
         const QMenu *menu = menuAction->menu();
@@ -85,7 +85,7 @@ void translateMenus(const QString &prefix, QMenuBar *bar)
             continue;
         const QList<QAction *> items = menu->actions();
         for (QAction *item : items) {
-            const QString itemText = getCaption(formwalk::itemKey(prefix, formwalk::actionName(item)));
+            const QString itemText = getCaption(formWalk::itemKey(prefix, formWalk::actionName(item)));
             if (!itemText.isEmpty())
                 item->setText(itemText);
         }
@@ -103,7 +103,7 @@ void translateForm(QWidget *window, const QString &prefix)
     if (!title.isEmpty())
         window->setWindowTitle(title);
 
-    const QList<FormControl> controls = formwalk::controlsOf(window);
+    const QList<FormControl> controls = formWalk::controlsOf(window);
     for (const FormControl &control : controls) {
         if (!control.control)
             continue;
@@ -115,7 +115,7 @@ void translateForm(QWidget *window, const QString &prefix)
             translateControl(prefix, control);
     }
 
-    if (QMenuBar *bar = formwalk::menuBarOf(window))
+    if (QMenuBar *bar = formWalk::menuBarOf(window))
         translateMenus(prefix, bar);
 
     if (prefix.compare(QStringLiteral("FRMMAIN"), Qt::CaseInsensitive) == 0 && mainFormTranslated)

@@ -17,7 +17,7 @@
 #include <QtTest>
 
 using namespace modLanguages;
-using helppage::Source;
+using helpPage::Source;
 
 namespace {
 
@@ -141,13 +141,13 @@ private slots:
         QFETCH(QString, language);
         QFETCH(int, kind);
         QFETCH(QString, page);
-        QCOMPARE(helppage::build(text, language, Source(kind)), page);
+        QCOMPARE(helpPage::build(text, language, Source(kind)), page);
     }
 
     void versionIsReadEvenWithoutTheLanguage()
     {
         QString version = QStringLiteral("1");
-        helppage::build(english(QStringLiteral("x")) .replace(QStringLiteral("1.00"), QStringLiteral("2.50")),
+        helpPage::build(english(QStringLiteral("x")) .replace(QStringLiteral("1.00"), QStringLiteral("2.50")),
                         QStringLiteral("Nowhere"), Source::HelpFile, &version);
         QCOMPARE(version, QStringLiteral("2.50"));
     }
@@ -174,7 +174,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         for (Source kind : {Source::HelpFile, Source::LocalEnglish, Source::LanguageFile})
-            helppage::build(text, QStringLiteral("English - English"), kind);
+            helpPage::build(text, QStringLiteral("English - English"), kind);
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     }
 
@@ -219,7 +219,7 @@ private slots:
     {
         writeFile(home->programFile(QStringLiteral("Localization.xml")), QStringLiteral("stale"));
         LoadHelpLocalNew(QStringLiteral("German - Deutsch"));
-        QCOMPARE(langfile::readFile(home->programFile(QStringLiteral("Localization.xml"))).left(5),
+        QCOMPARE(langFile::readFile(home->programFile(QStringLiteral("Localization.xml"))).left(5),
                  QStringLiteral("<?xml"));
         QVERIFY(strHelpFile.startsWith(kHead + kContents + QStringLiteral("<a href='#")));
         QVERIFY(!strHelpFile.contains(QStringLiteral("APP_HELP_HTML")));

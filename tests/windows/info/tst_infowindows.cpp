@@ -224,7 +224,7 @@ private slots:
         QSignalSpy opened(help->HTMLViewer1(), &QWebEngineView::loadFinished);
         help->show();
         QVERIFY(opened.wait(20000));
-        strHelpFile = helppage::build(source, kEnglish, helppage::Source::LocalEnglish);
+        strHelpFile = helpPage::build(source, kEnglish, helpPage::Source::LocalEnglish);
         QSignalSpy loaded(help->HTMLViewer1(), &QWebEngineView::loadFinished);
         help->openHelpFile();
         QVERIFY(loaded.wait(20000));

@@ -142,7 +142,7 @@ void TestLanguageUpdate::isNewerVersion()
 {
     QFETCH(QString, offered);
     QFETCH(QString, local);
-    QTEST(LanguageUpdate::isNewerVersion(offered, local), "newer");
+    QTEST(languageUpdate::isNewerVersion(offered, local), "newer");
 }
 
 void TestLanguageUpdate::versionCheckAsksTheService_data()
@@ -163,15 +163,15 @@ void TestLanguageUpdate::versionCheckAsksTheService()
         serveCheck(reply);
     else
         m_service.setFallback(HttpReply::silence());
-    QTEST(LanguageUpdate::newLangVersion(), "newer");
+    QTEST(languageUpdate::newLangVersion(), "newer");
     QCOMPARE(m_service.requests().constFirst().pathAndQuery(),
              QStringLiteral("/checkvers.asp?doc_id=108&vers=2.9"));
 
     if (reply.isEmpty())
         return;
     // Without a newer file the button says so.
-    if (!LanguageUpdate::newLangVersion()) {
-        LanguageUpdate::cmdUpdates_Action({});
+    if (!languageUpdate::newLangVersion()) {
+        languageUpdate::cmdUpdates_Action({});
         QCOMPARE(m_seams->messages, QStringList{QStringLiteral("No updates available.")});
     }
 }
@@ -189,7 +189,7 @@ void TestLanguageUpdate::updateDownloadsAndReloads()
     m_service.setRoute(QStringLiteral("*"), QStringLiteral("/view.asp?doc_id=100&version=0"),
                        HttpReply::data(kNewProgramFile, "text/xml"));
     QStringList helpLoaded;
-    LanguageUpdate::cmdUpdates_Action([&helpLoaded](const QString &name) { helpLoaded << name; });
+    languageUpdate::cmdUpdates_Action([&helpLoaded](const QString &name) { helpLoaded << name; });
 
     QCOMPARE(m_service.requestCount(), 4);
     QCOMPARE(helpLoaded, QStringList{QStringLiteral("German - Deutsch")});
@@ -204,7 +204,7 @@ void TestLanguageUpdate::failedDownloadIsShown()
     serveCheck("3.0|");
     m_service.setFallback(HttpReply::error(500));
     bool helpLoaded = false;
-    LanguageUpdate::cmdUpdates_Action([&helpLoaded](const QString &) { helpLoaded = true; });
+    languageUpdate::cmdUpdates_Action([&helpLoaded](const QString &) { helpLoaded = true; });
     // One message naming each file that was not replaced.
     const QString kept = QStringLiteral("; the previous file was kept.");
     QCOMPARE(m_seams->messages,
@@ -220,7 +220,7 @@ void TestLanguageUpdate::failedDownloadIsShown()
 
 void TestLanguageUpdate::addTranslationOpensServicePage()
 {
-    LanguageUpdate::cmdTrans_Action();
+    languageUpdate::cmdTrans_Action();
     QCOMPARE(m_seams->openedUrls,
              QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:%1/addtrans.asp?doc_id=108").arg(m_service.port()))});
     QCOMPARE(m_service.requestCount(), 0);
@@ -240,7 +240,7 @@ void TestLanguageUpdate::listLangsWritesAndOpens()
     QFETCH(QStringList, names);
     modLanguages::aLangList = names;
     const QString path = QDir(modLanguages::defaultFolder()).filePath(QStringLiteral("langs.txt"));
-    LanguageUpdate::PushButton2_Action();
+    languageUpdate::PushButton2_Action();
     QTEST(readFile(path), "text");
     QCOMPARE(m_seams->openedUrls, QList<QUrl>{QUrl::fromLocalFile(path)});
 }
@@ -311,7 +311,7 @@ void TestLanguageUpdate::translationFileHoldsWindowsAndMessages()
     old.write("stale\n");
     old.close();
 
-    LanguageUpdate::PushButton1_Action(windows);
+    languageUpdate::PushButton1_Action(windows);
 
     QVERIFY(first && second); // opened through their accessors, left open
     const QString header = QStringLiteral(

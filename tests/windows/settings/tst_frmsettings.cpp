@@ -107,7 +107,7 @@ private:
     QTemporaryDir m_pictures;
     std::unique_ptr<pntest::SeamRecorder> m_seams;
     QStringList m_events;
-    std::unique_ptr<pagetest::RecordingWindows> m_windows;
+    std::unique_ptr<pageTest::RecordingWindows> m_windows;
 };
 
 void TestFrmSettings::initTestCase()
@@ -122,7 +122,7 @@ void TestFrmSettings::init()
 {
     m_seams = std::make_unique<pntest::SeamRecorder>();
     m_events.clear();
-    m_windows = std::make_unique<pagetest::RecordingWindows>(&m_events);
+    m_windows = std::make_unique<pageTest::RecordingWindows>(&m_events);
     QDir(m_home.programFolder()).removeRecursively();
     pntest::freshSettingsStore();
     modGlobals::lastFolder.clear();
@@ -399,8 +399,8 @@ void TestFrmSettings::defaultUserIsTheFirstRowInEveryLanguage()
 {
     QFETCH(QString, language);
     QFETCH(QString, caption);
-    QVERIFY(modLanguages::langfile::writeFile(m_home.programFile(QStringLiteral("Localization.xml")), Localization()));
-    QVERIFY(modLanguages::langfile::writeFile(m_home.programFile(QStringLiteral("LocalizationGlobal.xml")), LocalizationGlobal()));
+    QVERIFY(modLanguages::langFile::writeFile(m_home.programFile(QStringLiteral("Localization.xml")), Localization()));
+    QVERIFY(modLanguages::langFile::writeFile(m_home.programFile(QStringLiteral("LocalizationGlobal.xml")), LocalizationGlobal()));
     modLanguages::LoadLang(language);
     QCOMPARE(modLanguages::getCaption(QStringLiteral("MSG_DEFAULTUSER")), caption);
 

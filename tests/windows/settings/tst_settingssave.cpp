@@ -29,7 +29,7 @@ private slots:
         pntest::prepareProgram();
         pntest::SeamRecorder seams;
         QStringList events;
-        pagetest::RecordingWindows windows(&events);
+        pageTest::RecordingWindows windows(&events);
         modPebblenook::bKidsMode = false;
 
         frmSettings *w = frmSettings::instance();

@@ -70,7 +70,7 @@ QMap<QString, QString> entries(const QString &lines)
 {
     QMap<QString, QString> all;
     static const QRegularExpression entry(QStringLiteral("^\\s*<([A-Za-z0-9_]{3,})>(.*)</\\1>$"));
-    for (const QString &line : langfile::splitLines(lines)) {
+    for (const QString &line : langFile::splitLines(lines)) {
         const auto match = entry.match(line);
         if (match.hasMatch() && !all.contains(match.captured(1).toUpper()))
             all.insert(match.captured(1).toUpper(), match.captured(2));
@@ -82,7 +82,7 @@ QMap<QString, QString> shipped(const QString &language)
 {
     QMap<QString, QString> all;
     for (const QByteArray &file : {Localization(), LocalizationGlobal()}) {
-        const auto group = langfile::findGroup(QString::fromUtf8(file), language);
+        const auto group = langFile::findGroup(QString::fromUtf8(file), language);
         if (group)
             all.insert(entries(group->items()));
     }
@@ -106,8 +106,8 @@ private slots:
     {
         pntest::prepareProgram();
         const QString folder = modUsefulFunctions::getProgramFolder();
-        QVERIFY(langfile::writeFile(folder + "/Localization.xml", Localization()));
-        QVERIFY(langfile::writeFile(folder + "/LocalizationGlobal.xml", LocalizationGlobal()));
+        QVERIFY(langFile::writeFile(folder + "/Localization.xml", Localization()));
+        QVERIFY(langFile::writeFile(folder + "/LocalizationGlobal.xml", LocalizationGlobal()));
         aLangList = ListLangs();
         QVERIFY(aLangList.size() >= 2);
     }

@@ -19,7 +19,7 @@ void installShippedLanguages()
     modDoLivery::doLivery();
     modLanguages::setMessages();
     modLanguages::aLangList = modLanguages::ListLangs();
-    modLanguages::langfile::writeFile(modUsefulFunctions::getProgramFolder() + QStringLiteral("/LocalizationGlobal.xml"),
+    modLanguages::langFile::writeFile(modUsefulFunctions::getProgramFolder() + QStringLiteral("/LocalizationGlobal.xml"),
                                       LocalizationGlobal());
 }
 
@@ -66,8 +66,8 @@ QByteArray brokenFile(QString &wanted)
 void measureRead(const char *label, const QByteArray &file, const QString &wanted)
 {
     modLanguages::setMessages();
-    modLanguages::langfile::writeFile(modUsefulFunctions::programFile(QStringLiteral("Localization.xml")), file);
-    modLanguages::langfile::writeFile(modUsefulFunctions::programFile(QStringLiteral("LocalizationGlobal.xml")), file);
+    modLanguages::langFile::writeFile(modUsefulFunctions::programFile(QStringLiteral("Localization.xml")), file);
+    modLanguages::langFile::writeFile(modUsefulFunctions::programFile(QStringLiteral("LocalizationGlobal.xml")), file);
     std::vector<double> samples;
     for (int i = 0; i < 10; ++i) {
         QElapsedTimer timer;
