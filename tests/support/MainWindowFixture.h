@@ -63,8 +63,9 @@ public:
     {
         frmMain *window = frmMain::instance();
         waitUntil([&] {
+            // The home page shown, and its pass through the filter over.
             return modPebblenook::currURL == QLatin1String("pnhomepage.html")
-                && !window->HTMLViewer1()->page()->isLoading();
+                && !window->HTMLViewer1()->page()->isLoading() && !modGlobals::bLoadingHomePage;
         });
         return window;
     }
