@@ -6,6 +6,7 @@
 #include "core/seams.h"
 
 #include <QAtomicInteger>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,8 +14,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QUrl>
 #include <QVariant>
+
+#include <memory>
+#include <sys/stat.h>
 
 
 namespace modPrefsStore {
@@ -66,6 +71,116 @@ public:
 
 private:
     QString m_name;
+};
+
+// The store file as the system knows it. Another device or inode number at the
+// store's path means the file was replaced or made anew; as long as a connection
+// holds the old file open, its inode number cannot be given to a new one.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+
+// The identity of the plain file at path (following links); nothing when there is
+// no file there, or something else (a folder).
+std::optional<FileIdentity> fileIdentity(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+// The connection the main thread keeps open for the whole run, so that a read or a
+// write does not pay for opening the file and reading its schema each time. It is
+// used only while the file at DBPrefs is still the one it opened; otherwise it is
+// closed and the file found there opened anew. Between calls it holds no lock, and
+// every write is its own transaction, committed before the call returns.
+class KeptConnection
+{
+public:
+    static KeptConnection &instance()
+    {
+        static KeptConnection kept;
+        return kept;
+    }
+
+    // Whether the calling thread may use the kept connection (connections belong to
+    // the thread that opened them).
+    static bool usableHere()
+    {
+        const QCoreApplication *app = QCoreApplication::instance();
+        return app && QThread::currentThread() == app->thread();
+    }
+
+    // The open connection to the file `identity` at path, opening it when needed;
+    // an invalid database (with the failed open's error in `error`) when it will not open.
+    QSqlDatabase use(const QString &path, const FileIdentity &identity, QSqlError *error = nullptr)
+    {
+        if (m_connection && (m_path != path || m_identity != identity))
+            drop();
+        if (!m_connection) {
+            auto connection = std::make_unique<Connection>();
+            if (!connection->open(path)) {
+                if (error)
+                    *error = connection->db().lastError();
+                return QSqlDatabase();
+            }
+            if (!m_cleanupRegistered) {
+                m_cleanupRegistered = true;
+                qAddPostRoutine([] { KeptConnection::instance().drop(); });
+            }
+            m_connection = std::move(connection);
+            m_path = path;
+            m_identity = identity;
+        }
+        return m_connection->db();
+    }
+
+    void drop() { m_connection.reset(); }
+
+private:
+    std::unique_ptr<Connection> m_connection;
+    QString m_path;
+    FileIdentity m_identity;
+    bool m_cleanupRegistered = false;
+};
+
+// A connection to the store file for one call: the kept one on the main thread, a
+// short-lived one on any other.
+class Session
+{
+public:
+    // Opens the plain file at path; isOpen() tells whether that worked.
+    explicit Session(const QString &path)
+    {
+        const std::optional<FileIdentity> identity = fileIdentity(path);
+        if (!identity)
+            return;
+        if (KeptConnection::usableHere()) {
+            m_db = KeptConnection::instance().use(path, *identity, &m_openError);
+        } else {
+            m_own.emplace();
+            if (m_own->open(path))
+                m_db = m_own->db();
+            else
+                m_openError = m_own->db().lastError();
+        }
+        m_open = m_db.isValid() && m_db.isOpen();
+    }
+    ~Session() { m_db = QSqlDatabase(); } // let go before a short-lived connection closes
+
+    bool isOpen() const { return m_open; }
+    const QSqlDatabase &db() const { return m_db; }
+    // Why the file would not open.
+    const QSqlError &openError() const { return m_openError; }
+
+private:
+    std::optional<Connection> m_own;
+    QSqlDatabase m_db;
+    QSqlError m_openError;
+    bool m_open = false;
 };
 
 // The first row of the name: its rowid and value. Nothing when there is none; an error
@@ -152,12 +267,10 @@ void reportFailedSave()
 
 bool storeValue(const QString &name, const QString &value)
 {
-    if (!QFileInfo(DBPrefs).isFile())
+    const Session session(DBPrefs);
+    if (!session.isOpen())
         return false;
-    Connection connection;
-    if (!connection.open(DBPrefs))
-        return false;
-    QSqlDatabase db = connection.db();
+    QSqlDatabase db = session.db();
     if (!db.transaction())
         return false;
     const Lookup found = lookUp(db, name);
@@ -221,10 +334,10 @@ StoreState checkStore()
         return StoreState::Missing;
     if (!info.isFile())
         return StoreState::Unreadable;
-    Connection connection;
-    if (!connection.open(DBPrefs))
-        return isDamageCode(connection.db().lastError()) ? StoreState::Damaged : StoreState::Unreadable;
-    QSqlQuery query(connection.db());
+    const Session session(DBPrefs);
+    if (!session.isOpen())
+        return isDamageCode(session.openError()) ? StoreState::Damaged : StoreState::Unreadable;
+    QSqlQuery query(session.db());
     query.setForwardOnly(true);
     if (query.exec(QStringLiteral("select Name, Value from prefs limit 1")))
         return StoreState::Healthy;
@@ -235,6 +348,7 @@ QString moveDamagedStoreAside()
 {
     if (DBPrefs.isEmpty())
         return QString();
+    KeptConnection::instance().drop(); // the damaged file is not held open once it is kept aside
     const QString stamp = seams::services().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString base = DBPrefs + QStringLiteral(".damaged-") + stamp;
     QString target = base;
@@ -260,12 +374,10 @@ std::optional<QString> readPrefsData(const QString &name, const QString &default
 {
     if (DBPrefs.isEmpty())
         return defaultValue;
-    if (!QFileInfo(DBPrefs).isFile())
+    const Session session(DBPrefs);
+    if (!session.isOpen())
         return std::nullopt;
-    Connection connection;
-    if (!connection.open(DBPrefs))
-        return std::nullopt;
-    const Lookup found = lookUp(connection.db(), name);
+    const Lookup found = lookUp(session.db(), name);
     if (!found.ok)
         return std::nullopt;
     return found.rowId ? found.value : defaultValue;

@@ -1,7 +1,9 @@
 #pragma once
 // The settings store: text name/value pairs in "prefs.rsd" in the program data folder.
-// Every call opens the file, does its work and closes it again, so a value written by one
-// window is seen by the next read anywhere. A store that is missing or will not open reads
+// One connection stays open for the run (on the main thread; other threads open their
+// own for each call), and is used only while the file at the store's path is the one it
+// opened; every write is committed before the call returns, so a value written by one
+// window is seen by the next read anywhere and nothing is lost to a crash. A store that is missing or will not open reads
 // as empty through getPrefsData (readPrefsData tells it apart from a missing setting), and a
 // write that does not land is reported to the user; the store is never created behind the
 // caller's back.

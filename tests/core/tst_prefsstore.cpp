@@ -35,6 +35,7 @@ private slots:
     void missingFileReadsEmptyAndStaysMissing();
     void folderInPlaceOfFile();
     void damagedFileIsLeftAlone();
+    void storeReplacedBehindTheProgram();
     void beforeSetDBPathsReadsDefault();
     void failedCreationTellsTheUser();
     void saveThatDoesNotLandIsReported_data();
@@ -196,6 +197,34 @@ void TestPrefsStore::damagedFileIsLeftAlone()
     QFile file(DBPrefs);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), junk);
+}
+
+void TestPrefsStore::storeReplacedBehindTheProgram()
+{
+    // Another database put in the store's place (a copy restored by hand) is the
+    // store from then on, for reads and for writes; the old file is not touched.
+    QVERIFY(savePrefsData(QStringLiteral("Language"), QStringLiteral("German - Deutsch")));
+    QCOMPARE(getPrefsData(QStringLiteral("Language")), QStringLiteral("German - Deutsch"));
+    const QString old = DBPrefs + QStringLiteral(".old");
+    const QString restored = DBPrefs + QStringLiteral(".restored");
+    QVERIFY(QFile::copy(DBPrefs, restored));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("restore"));
+        db.setDatabaseName(restored);
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("update prefs set Value = 'French - Fran\u00e7ais'")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("restore"));
+    QVERIFY(QFile::rename(DBPrefs, old));
+    QVERIFY(QFile::rename(restored, DBPrefs));
+
+    QCOMPARE(getPrefsData(QStringLiteral("Language")), QStringLiteral("French - Fran\u00e7ais"));
+    QVERIFY(savePrefsData(QStringLiteral("chkSound"), QStringLiteral("True")));
+    QCOMPARE(rowCount(QStringLiteral("chkSound")), 1);
+    QVERIFY(QFile::remove(DBPrefs));
+    QVERIFY(QFile::rename(old, DBPrefs));
+    QCOMPARE(rowCount(QStringLiteral("chkSound")), 0);
+    QCOMPARE(getPrefsData(QStringLiteral("Language")), QStringLiteral("German - Deutsch"));
 }
 
 void TestPrefsStore::beforeSetDBPathsReadsDefault()
