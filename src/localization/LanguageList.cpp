@@ -110,6 +110,20 @@ const QStringList &builtInLanguageNames()
     return names;
 }
 
+namespace {
+
+// Whether the file at path holds exactly these bytes.
+bool holdsExactly(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != bytes.size())
+        return false;
+    const QByteArray held = file.readAll();
+    return file.error() == QFileDevice::NoError && held == bytes;
+}
+
+} // namespace
+
 QStringList ListLangs()
 {
     return listLanguages(Localization());
@@ -120,8 +134,9 @@ QStringList listLanguages(const QByteArray &bundleText)
     const QString path = programFile(QStringLiteral("Localization.xml"));
 
     // The bundle's program translations replace whatever copy was installed or
-    // downloaded before.
-    if (!bundleText.isEmpty() && !path.isEmpty())
+    // downloaded before (a copy that holds them already is left as it is: a
+    // rewrite waits for the disk at every start).
+    if (!bundleText.isEmpty() && !path.isEmpty() && !holdsExactly(path, bundleText))
         langFile::writeFile(path, bundleText);
 
     QString joined;

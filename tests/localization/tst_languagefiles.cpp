@@ -229,6 +229,17 @@ private slots:
         QCOMPARE(file.readAll(), bundle);
     }
 
+    // A copy as long as the bundle's but with other bytes is replaced too.
+    void bundleTextReplacesCopyOfSameLength()
+    {
+        const QByteArray bundle = group("de", "German - Deutsch", "").toUtf8();
+        writeProgramFile("Localization.xml", group("de", "Germax - Deutsch", "").toUtf8());
+        QCOMPARE(listLanguages(bundle), QStringList{"German - Deutsch"});
+        QFile file(programPath("Localization.xml"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bundle);
+    }
+
     void languageCode_data()
     {
         QTest::addColumn<QString>("file");
