@@ -4,6 +4,7 @@
 #include "windows/browser/frmBrowser.h"
 #include "windows/settings/frmProxy.h"
 #include "windows/startup/App.h"
+#include "windows/startup/StartupWarmUp.h"
 
 #include <QApplication>
 
@@ -22,7 +23,8 @@ int main(int argc, char **argv)
     browserWindows::install();
     // Kid mode's presentation mode locks the desktop to the kid-mode window.
     installX11KioskBackend([] { return static_cast<QWidget *>(frmBrowser::existing()); });
-    if (!App::Event_Open())
-        return 1;
-    return app.exec();
+    const bool opened = App::Event_Open();
+    const int code = opened ? app.exec() : 1;
+    startupWarmUp::finish();
+    return code;
 }

@@ -3,12 +3,14 @@
 #include "core/modPrefsStore.h"
 #include "localization/modLanguages.h"
 #include "windows/startup/AppOpen.h"
+#include "windows/startup/StartupWarmUp.h"
 #include "windows/startup/frmStartup.h"
 
 namespace App {
 
 bool Event_Open()
 {
+    startupWarmUp::start();
     modLivery::eventAppOpen();
     if (!modLivery::settingsStoreReady()) {
         // Without a store no choice could be kept, and every launch would stop
