@@ -10,7 +10,13 @@
 
 #include <QHostAddress>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace modPebblenook {
 
@@ -96,9 +102,10 @@ struct Index {
 
     // Notes entry `position` of the list that indexed will share; flush()
     // fills in the last ones.
-    void note(const QString &entry, qsizetype position)
+    // `plain`: the entry is known to be plain ASCII without capitals.
+    void note(const QString &entry, qsizetype position, bool plain = false)
     {
-        if (isPlainLowerCase(entry)) {
+        if (plain || isPlainLowerCase(entry)) {
             push({NameTable::hashOf(entry), quint32(position)});
             return;
         }
@@ -170,9 +177,46 @@ inline CharKind kindOf(char16_t c)
     return c < 128 ? kCharKinds[c] : CharKind::Word;
 }
 
-// Calls each(name) for the host names of a hosts-form text, in text order:
-// on each line, the words before any "#", less a first word that is an address.
-// One pass over the text.
+// The end of the word that starts at p (a character that is not blank, not a
+// line end and not "#"), and whether the word is its own lower-case form for
+// certain (plain ASCII without capitals), told in `plain`.
+inline const char16_t *wordEnd(const char16_t *p, const char16_t *const end, bool &plain)
+{
+    bool mixed = false;
+#if defined(__SSE2__)
+    // Eight characters at a time: the stops among them (9 to 13, blank, "#")
+    // and the characters that are capitals or beyond ASCII.
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 8) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(c, _mm_set1_epi16(9)), _mm_set1_epi16(4)), zero);
+        const __m128i stop = _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16(' ')),
+                                                                 _mm_cmpeq_epi16(c, _mm_set1_epi16('#'))));
+        const __m128i capital = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(c, _mm_set1_epi16('A')), _mm_set1_epi16(25)), zero);
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_subs_epu16(c, _mm_set1_epi16(0x7f)), zero);
+        const unsigned notPlain = unsigned(_mm_movemask_epi8(_mm_or_si128(capital, _mm_andnot_si128(ascii, _mm_set1_epi16(-1)))));
+        const unsigned stops = unsigned(_mm_movemask_epi8(stop));
+        if (stops != 0) {
+            const unsigned bytes = unsigned(std::countr_zero(stops));
+            mixed = mixed || (notPlain & ((1u << bytes) - 1)) != 0;
+            plain = !mixed;
+            return p + bytes / 2;
+        }
+        mixed = mixed || notPlain != 0;
+        p += 8;
+    }
+#endif
+    for (; p < end && kindOf(*p) == CharKind::Word; ++p) {
+        const char16_t c = *p;
+        mixed = mixed || c >= 0x80 || (c >= u'A' && c <= u'Z');
+    }
+    plain = !mixed;
+    return p;
+}
+
+// Calls each(name, plain) for the host names of a hosts-form text, in text order:
+// on each line, the words before any "#", less a first word that is an address;
+// `plain` as wordEnd tells it. One pass over the text.
 template <typename Each>
 void forEachName(QStringView hostsText, Each &&each)
 {
@@ -187,11 +231,11 @@ void forEachName(QStringView hostsText, Each &&each)
             if (p == end || kindOf(*p) != CharKind::Word)
                 break;
             const char16_t *const wordStart = p;
-            while (p < end && kindOf(*p) == CharKind::Word)
-                ++p;
+            bool plain = false;
+            p = wordEnd(p, end, plain);
             const QStringView word(wordStart, p - wordStart);
             if (!(first && isAddress(word)))
-                each(word);
+                each(word, plain);
             first = false;
         }
         if (p < end && *p == u'#') {
@@ -206,13 +250,45 @@ void forEachName(QStringView hostsText, Each &&each)
 // A typical hosts line is a little longer than this.
 constexpr qsizetype kCharsPerName = 32;
 
+// The names read from one hosts text, kept in one block of memory instead of one
+// allocation each: every name is copied into the block with the 0 that ends
+// every QString's text, and the QString made for it shares the block (it points
+// at its own place in it). The block goes when the last of its names goes; a
+// name that is changed gets a copy of its own first, as any shared QString does.
+class NameBlock
+{
+public:
+    // Room for the names of a text of `textSize` characters: each name with its
+    // ending 0 takes no more room than the name and the blank or line end after it.
+    explicit NameBlock(qsizetype textSize) : m_block(QTypedArrayData<char16_t>::allocate(textSize + 1)) {}
+
+    QString add(QStringView name)
+    {
+        if (!m_block.d_ptr())
+            return name.toString(); // no block could be had: one allocation per name
+        char16_t *const at = m_block.data() + m_used;
+        std::memcpy(at, name.utf16(), size_t(name.size()) * sizeof(char16_t));
+        at[name.size()] = u'\0';
+        m_used += name.size() + 1;
+        QString::DataPointer piece(m_block); // one more user of the block
+        piece.setBegin(at);
+        piece.size = name.size();
+        return QString(std::move(piece));
+    }
+
+private:
+    QString::DataPointer m_block;
+    qsizetype m_used = 0;
+};
+
 } // namespace
 
 QStringList adServerNames(QStringView hostsText)
 {
     QStringList names;
     names.reserve(hostsText.size() / kCharsPerName + 1);
-    forEachName(hostsText, [&names](QStringView name) { names.append(name.toString()); });
+    NameBlock block(hostsText.size());
+    forEachName(hostsText, [&](QStringView name, bool) { names.append(block.add(name)); });
     return names;
 }
 
@@ -224,10 +300,11 @@ void appendAdServers(QStringView hostsText)
     aAdServers.reserve(aAdServers.size() + hostsText.size() / kCharsPerName + 1);
     if (inStep)
         index.names.reserve(index.names.size() + hostsText.size() / kCharsPerName + 1);
-    forEachName(hostsText, [&](QStringView name) {
-        aAdServers.append(name.toString());
+    NameBlock block(hostsText.size());
+    forEachName(hostsText, [&](QStringView name, bool plain) {
+        aAdServers.append(block.add(name));
         if (inStep)
-            index.note(aAdServers.last(), aAdServers.size() - 1);
+            index.note(aAdServers.last(), aAdServers.size() - 1, plain);
     });
     if (inStep) {
         index.flush();

@@ -58,6 +58,40 @@ private slots:
         }
     }
 
+    // Names of every length up to a few dozen characters, with a capital, a
+    // character beyond ASCII, a control character or a neighbour of the capitals
+    // at each place, each ended by another kind of stop: read whole, and found
+    // by their lower-case form.
+    void oddCharacterAtEveryPlace()
+    {
+        const QList<QChar> odd{u'A', u'Z', u'@', u'[', QChar(0xe9), QChar(0x130), QChar(0x01), QChar(0x08), QChar(0x0e),
+                               QChar(0x1f)};
+        const QStringList stops{" ", "\t", "\n", "\r\n", "#x\n", "\v", "\f", " # y\r\n"};
+        QString text;
+        QStringList expected;
+        for (int length = 1; length <= 40; ++length) {
+            for (int place = 0; place < length; ++place) {
+                for (const QChar c : odd) {
+                    QString name(length, u'a');
+                    name[place] = c;
+                    text += QStringLiteral("0.0.0.0 ") + name + stops.at(expected.size() % stops.size());
+                    if (!text.endsWith(u'\n'))
+                        text += u'\n';
+                    expected << name;
+                }
+            }
+        }
+        QCOMPARE(adServerNames(text), expected);
+        aAdServers.clear();
+        appendAdServers(text);
+        for (const QString &name : std::as_const(expected)) {
+            if (!isAdServerDomain(name.toLower()))
+                QFAIL(qPrintable(QStringLiteral("not found: ") + name.toLower()));
+        }
+        QVERIFY(!isAdServerDomain(QStringLiteral("aaaa.example")));
+        aAdServers.clear();
+    }
+
     void answersAsASetOfLowerCaseNames()
     {
         QRandomGenerator rng(4711);
