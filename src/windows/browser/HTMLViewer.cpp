@@ -207,6 +207,13 @@ void HTMLViewer::refresh()
     update();
 }
 
+void HTMLViewer::startRenderer()
+{
+    // Any question about the document sets the page up; the empty document's
+    // text is not needed.
+    m_page->toPlainText([](const QString &) {});
+}
+
 QString HTMLViewer::pageTitle() const
 {
     const QString title = m_page->title();

@@ -85,6 +85,10 @@ public:
     void loadFile(const QString &path) override;
     // Repaints the view; the page is not fetched again.
     void refresh() override;
+    // Has the engine set the page up with its first, empty document now, which
+    // starts the page's renderer process; it then starts on its own while the
+    // caller goes on, instead of at the first load. Nothing is loaded.
+    void startRenderer();
     int viewWidth() const override;
     // The view's width when the page shown was asked for (a generated page is
     // laid out for it).

@@ -172,6 +172,9 @@ void frmMain::CreateControls()
             modGlobals::bLoadingHomePage = false;
     });
     registerControl(QStringLiteral("HTMLViewer1"), m_htmlViewer1);
+    // The engine's renderer starts while the rest of the window is built and the
+    // home page written, so that the home page's load does not wait for it.
+    m_htmlViewer1->startRenderer();
 
     m_txtSearch = new QLineEdit(m_frame1);
     m_txtSearch->setObjectName(QStringLiteral("txtSearch"));
