@@ -171,6 +171,17 @@ public:
     }
     ~Session() { m_db = QSqlDatabase(); } // let go before a short-lived connection closes
 
+    // Closes the connection after a failed statement, so that nothing it may still
+    // hold (a transaction SQLite would not end, a lock) outlives the call; the
+    // next call opens the file anew.
+    void discard()
+    {
+        m_db = QSqlDatabase();
+        m_open = false;
+        if (!m_own)
+            KeptConnection::instance().drop();
+    }
+
     bool isOpen() const { return m_open; }
     const QSqlDatabase &db() const { return m_db; }
     // Why the file would not open.
@@ -267,12 +278,15 @@ void reportFailedSave()
 
 bool storeValue(const QString &name, const QString &value)
 {
-    const Session session(DBPrefs);
+    Session session(DBPrefs);
     if (!session.isOpen())
         return false;
     QSqlDatabase db = session.db();
-    if (!db.transaction())
+    if (!db.transaction()) {
+        db = QSqlDatabase();
+        session.discard();
         return false;
+    }
     const Lookup found = lookUp(db, name);
     bool done = false;
     if (found.ok) {
@@ -288,9 +302,11 @@ bool storeValue(const QString &name, const QString &value)
         }
         done = done && query.exec();
     }
-    if (done)
-        return db.commit();
+    if (done && db.commit())
+        return true;
     db.rollback();
+    db = QSqlDatabase();
+    session.discard();
     return false;
 }
 
@@ -334,14 +350,19 @@ StoreState checkStore()
         return StoreState::Missing;
     if (!info.isFile())
         return StoreState::Unreadable;
-    const Session session(DBPrefs);
+    Session session(DBPrefs);
     if (!session.isOpen())
         return isDamageCode(session.openError()) ? StoreState::Damaged : StoreState::Unreadable;
-    QSqlQuery query(session.db());
-    query.setForwardOnly(true);
-    if (query.exec(QStringLiteral("select Name, Value from prefs limit 1")))
-        return StoreState::Healthy;
-    return isDamageCode(query.lastError()) ? StoreState::Damaged : StoreState::Unreadable;
+    QSqlError error;
+    {
+        QSqlQuery query(session.db());
+        query.setForwardOnly(true);
+        if (query.exec(QStringLiteral("select Name, Value from prefs limit 1")))
+            return StoreState::Healthy;
+        error = query.lastError();
+    }
+    session.discard();
+    return isDamageCode(error) ? StoreState::Damaged : StoreState::Unreadable;
 }
 
 QString moveDamagedStoreAside()
@@ -374,12 +395,14 @@ std::optional<QString> readPrefsData(const QString &name, const QString &default
 {
     if (DBPrefs.isEmpty())
         return defaultValue;
-    const Session session(DBPrefs);
+    Session session(DBPrefs);
     if (!session.isOpen())
         return std::nullopt;
     const Lookup found = lookUp(session.db(), name);
-    if (!found.ok)
+    if (!found.ok) {
+        session.discard();
         return std::nullopt;
+    }
     return found.rowId ? found.value : defaultValue;
 }
 

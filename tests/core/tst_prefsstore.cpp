@@ -36,6 +36,7 @@ private slots:
     void folderInPlaceOfFile();
     void damagedFileIsLeftAlone();
     void storeReplacedBehindTheProgram();
+    void saveBlockedAtItsEndLeavesLaterSavesFree();
     void beforeSetDBPathsReadsDefault();
     void failedCreationTellsTheUser();
     void saveThatDoesNotLandIsReported_data();
@@ -225,6 +226,38 @@ void TestPrefsStore::storeReplacedBehindTheProgram()
     QVERIFY(QFile::rename(old, DBPrefs));
     QCOMPARE(rowCount(QStringLiteral("chkSound")), 0);
     QCOMPARE(getPrefsData(QStringLiteral("Language")), QStringLiteral("German - Deutsch"));
+}
+
+void TestPrefsStore::saveBlockedAtItsEndLeavesLaterSavesFree()
+{
+    // Another program reading the store while a save wants to finish: the save
+    // cannot land and is reported; once the reader is done, saves land again and
+    // the store is free for others between them.
+    QVERIFY(savePrefsData(QStringLiteral("txtHomepage"), QStringLiteral("one")));
+    const QString reader = QStringLiteral("reading program");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), reader);
+        db.setDatabaseName(DBPrefs);
+        QVERIFY(db.open());
+        QSqlQuery read(db);
+        QVERIFY(read.exec(QStringLiteral("begin")));
+        QVERIFY(read.exec(QStringLiteral("select Value from prefs")) && read.next());
+        QVERIFY(!savePrefsData(QStringLiteral("txtHomepage"), QStringLiteral("two")));
+        QCOMPARE(m_seams.messages.size(), 1);
+        read.finish();
+        QVERIFY(read.exec(QStringLiteral("commit")));
+    }
+    QSqlDatabase::removeDatabase(reader);
+    QVERIFY(savePrefsData(QStringLiteral("txtHomepage"), QStringLiteral("three")));
+    QCOMPARE(getPrefsData(QStringLiteral("txtHomepage")), QStringLiteral("three"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), reader);
+        db.setDatabaseName(DBPrefs);
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("update prefs set Value = 'four' where Name = 'txtHomepage'")));
+    }
+    QSqlDatabase::removeDatabase(reader);
+    QCOMPARE(getPrefsData(QStringLiteral("txtHomepage")), QStringLiteral("four"));
 }
 
 void TestPrefsStore::beforeSetDBPathsReadsDefault()
