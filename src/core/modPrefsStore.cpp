@@ -21,7 +21,6 @@
 #include <memory>
 #include <sys/stat.h>
 
-
 namespace modPrefsStore {
 
 QString DBPrefs;
@@ -86,7 +85,7 @@ struct FileIdentity {
 // no file there, or something else (a folder).
 std::optional<FileIdentity> fileIdentity(const QString &path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     return FileIdentity{info.st_dev, info.st_ino};
@@ -97,8 +96,7 @@ std::optional<FileIdentity> fileIdentity(const QString &path)
 // used only while the file at DBPrefs is still the one it opened; otherwise it is
 // closed and the file found there opened anew. Between calls it holds no lock, and
 // every write is its own transaction, committed before the call returns.
-class KeptConnection
-{
+class KeptConnection {
 public:
     static KeptConnection &instance()
     {
@@ -149,8 +147,7 @@ private:
 
 // A connection to the store file for one call: the kept one on the main thread, a
 // short-lived one on any other.
-class Session
-{
+class Session {
 public:
     // Opens the plain file at path; isOpen() tells whether that worked.
     explicit Session(const QString &path)

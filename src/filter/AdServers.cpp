@@ -189,12 +189,15 @@ inline const char16_t *wordEnd(const char16_t *p, const char16_t *const end, boo
     const __m128i zero = _mm_setzero_si128();
     while (end - p >= 8) {
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(c, _mm_set1_epi16(9)), _mm_set1_epi16(4)), zero);
-        const __m128i stop = _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16(' ')),
-                                                                 _mm_cmpeq_epi16(c, _mm_set1_epi16('#'))));
-        const __m128i capital = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(c, _mm_set1_epi16('A')), _mm_set1_epi16(25)), zero);
+        const __m128i control =
+            _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(c, _mm_set1_epi16(9)), _mm_set1_epi16(4)), zero);
+        const __m128i stop = _mm_or_si128(
+            control, _mm_or_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16(' ')), _mm_cmpeq_epi16(c, _mm_set1_epi16('#'))));
+        const __m128i capital =
+            _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(c, _mm_set1_epi16('A')), _mm_set1_epi16(25)), zero);
         const __m128i ascii = _mm_cmpeq_epi16(_mm_subs_epu16(c, _mm_set1_epi16(0x7f)), zero);
-        const unsigned notPlain = unsigned(_mm_movemask_epi8(_mm_or_si128(capital, _mm_andnot_si128(ascii, _mm_set1_epi16(-1)))));
+        const unsigned notPlain =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(capital, _mm_andnot_si128(ascii, _mm_set1_epi16(-1)))));
         const unsigned stops = unsigned(_mm_movemask_epi8(stop));
         if (stops != 0) {
             const unsigned bytes = unsigned(std::countr_zero(stops));
@@ -255,12 +258,11 @@ constexpr qsizetype kCharsPerName = 32;
 // every QString's text, and the QString made for it shares the block (it points
 // at its own place in it). The block goes when the last of its names goes; a
 // name that is changed gets a copy of its own first, as any shared QString does.
-class NameBlock
-{
+class NameBlock {
 public:
     // Room for the names of a text of `textSize` characters: each name with its
     // ending 0 takes no more room than the name and the blank or line end after it.
-    explicit NameBlock(qsizetype textSize) : m_block(QTypedArrayData<char16_t>::allocate(textSize + 1)) {}
+    explicit NameBlock(qsizetype textSize) : m_block(QTypedArrayData<char16_t>::allocate(textSize + 1)) { }
 
     QString add(QStringView name)
     {

@@ -64,8 +64,8 @@ private slots:
     // by their lower-case form.
     void oddCharacterAtEveryPlace()
     {
-        const QList<QChar> odd{u'A', u'Z', u'@', u'[', QChar(0xe9), QChar(0x130), QChar(0x01), QChar(0x08), QChar(0x0e),
-                               QChar(0x1f)};
+        const QList<QChar> odd{u'A',         u'Z',        u'@',        u'[',        QChar(0xe9),
+                               QChar(0x130), QChar(0x01), QChar(0x08), QChar(0x0e), QChar(0x1f)};
         const QStringList stops{" ", "\t", "\n", "\r\n", "#x\n", "\v", "\f", " # y\r\n"};
         QString text;
         QStringList expected;
