@@ -38,8 +38,8 @@ private slots:
 private:
     static QString stored() { return modPrefsStore::getPrefsData(QStringLiteral("txtPassword")); }
 
-    pntest::TempDataHome m_home;
-    pntest::SeamRecorder m_seams;
+    pnTest::TempDataHome m_home;
+    pnTest::SeamRecorder m_seams;
 };
 
 void TestExitPassword::initTestCase()
@@ -51,7 +51,7 @@ void TestExitPassword::initTestCase()
 
 void TestExitPassword::init()
 {
-    pntest::freshSettingsStore();
+    pnTest::freshSettingsStore();
     setExitPassword(QString()); // no wait left over from the case before
 }
 

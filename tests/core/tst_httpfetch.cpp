@@ -18,8 +18,8 @@
 #include <QTimer>
 
 using namespace modUsefulFunctions;
-using pntest::HttpFixture;
-using pntest::HttpReply;
+using pnTest::HttpFixture;
+using pnTest::HttpReply;
 
 class TestHttpFetch : public QObject
 {
@@ -62,9 +62,9 @@ private:
     QString url(const QString &path) const { return m_fixture.localUrl(path).toString(); }
     void useProxy(const QString &auth, const QString &user, const QString &password);
 
-    pntest::TempDataHome m_home;
+    pnTest::TempDataHome m_home;
     HttpFixture m_fixture;
-    std::unique_ptr<pntest::SeamRecorder> m_seams;
+    std::unique_ptr<pnTest::SeamRecorder> m_seams;
     QMap<QString, QString> m_keyring;
     bool m_keyringAnswers = true;
     int m_settingsOpened = 0;
@@ -74,7 +74,7 @@ void TestHttpFetch::initTestCase()
 {
     QVERIFY(m_home.isValid());
     QVERIFY(m_fixture.isListening());
-    pntest::prepareProgram();
+    pnTest::prepareProgram();
     keyring().read = [this](const QString &key) -> std::optional<QString> {
         if (!m_keyringAnswers || !m_keyring.contains(key))
             return std::nullopt;
@@ -90,7 +90,7 @@ void TestHttpFetch::initTestCase()
 
 void TestHttpFetch::init()
 {
-    m_seams = std::make_unique<pntest::SeamRecorder>();
+    m_seams = std::make_unique<pnTest::SeamRecorder>();
     m_fixture.clearRoutes();
     m_fixture.clearRequests();
     m_keyring.clear();
@@ -278,7 +278,7 @@ void TestHttpFetch::throughProxy()
                                         [&log](const QString &text) { log += text; }, 0, 5);
     QCOMPARE(result, QStringLiteral("via proxy"));
     QCOMPARE(m_fixture.requestCount(), 1);
-    const pntest::HttpRequest request = m_fixture.requests().constFirst();
+    const pnTest::HttpRequest request = m_fixture.requests().constFirst();
     QCOMPARE(request.requestLine, QByteArray("GET http://kids.example/page HTTP/1.1"));
     QCOMPARE(request.header("Proxy-Authorization"), header);
 
@@ -376,7 +376,7 @@ void TestHttpFetch::pictures()
 {
     QFETCH(QString, path);
     QFETCH(bool, isPicture);
-    const QByteArray png = pntest::pngBytes({12, 7}, Qt::red);
+    const QByteArray png = pnTest::pngBytes({12, 7}, Qt::red);
     QVERIFY(!png.isEmpty());
     m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/thumb.png"), HttpReply::data(png, "image/png"));
     m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/moved.png"), HttpReply::redirect("/thumb.png", 301));

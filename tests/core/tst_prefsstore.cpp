@@ -52,7 +52,7 @@ private:
 
     // Characters that mean something in a file URI, to keep the store's path handling honest.
     QTemporaryDir m_home{QDir::tempPath() + QStringLiteral("/pn prefs #?%-XXXXXX")};
-    pntest::SeamRecorder m_seams; // records the store's message boxes
+    pnTest::SeamRecorder m_seams; // records the store's message boxes
 };
 
 void TestPrefsStore::initTestCase()
@@ -66,7 +66,7 @@ void TestPrefsStore::initTestCase()
 void TestPrefsStore::init()
 {
     m_seams.messages.clear();
-    pntest::freshSettingsStore();
+    pnTest::freshSettingsStore();
     QVERIFY(QFileInfo(DBPrefs).isFile());
 }
 

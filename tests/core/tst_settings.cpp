@@ -37,8 +37,8 @@ private slots:
     void flagReadings();
 
 private:
-    pntest::TempDataHome m_home;
-    pntest::SeamRecorder m_seams; // the store's message boxes
+    pnTest::TempDataHome m_home;
+    pnTest::SeamRecorder m_seams; // the store's message boxes
 };
 
 void TestSettings::initTestCase()

@@ -51,7 +51,7 @@ private slots:
     void atomicWriteReplacesAndFailsCleanly();
 
 private:
-    pntest::TempDataHome m_home;
+    pnTest::TempDataHome m_home;
 };
 
 void TestUsefulFunctions::initTestCase()
@@ -144,7 +144,7 @@ void TestUsefulFunctions::lowerCase()
 
 void TestUsefulFunctions::clockAndNetworkComeFromTheSeams()
 {
-    pntest::SeamRecorder recorder;
+    pnTest::SeamRecorder recorder;
     const QDateTime fixed(QDate(2024, 2, 29), QTime(23, 59, 58));
     recorder.setNow(fixed);
     recorder.setConnected(false);
@@ -182,7 +182,7 @@ void TestUsefulFunctions::programFolderBlockedByAFile()
     QVERIFY(writeFileAtomically(folder, "not a folder"));
     // The path comes back; what is put inside fails in its own time.
     QCOMPARE(getProgramFolder(), folder);
-    QVERIFY(StringToPicture(pntest::pngBytes({4, 4}, Qt::red), QStringLiteral("x.png")).isNull());
+    QVERIFY(StringToPicture(pnTest::pngBytes({4, 4}, Qt::red), QStringLiteral("x.png")).isNull());
     QVERIFY(QFile::remove(folder));
 }
 
@@ -298,17 +298,17 @@ void TestUsefulFunctions::stringToPictureWritesOnce()
     const QString path = getProgramFolder() + QLatin1Char('/') + name;
     QFile::remove(path);
 
-    const QImage first = StringToPicture(pntest::pngBytes({6, 4}, Qt::red), name);
+    const QImage first = StringToPicture(pnTest::pngBytes({6, 4}, Qt::red), name);
     QCOMPARE(first.size(), QSize(6, 4));
     QCOMPARE(first.pixelColor(0, 0), QColor(Qt::red));
     const QByteArray written = [&] {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    QCOMPARE(written, pntest::pngBytes({6, 4}, Qt::red)); // the bytes unchanged
+    QCOMPARE(written, pnTest::pngBytes({6, 4}, Qt::red)); // the bytes unchanged
 
     // Other data under the same name: the first file is what comes back, untouched.
-    const QImage second = StringToPicture(pntest::pngBytes({3, 3}, Qt::green), name);
+    const QImage second = StringToPicture(pnTest::pngBytes({3, 3}, Qt::green), name);
     QCOMPARE(second.size(), QSize(6, 4));
     QCOMPARE(second.pixelColor(0, 0), QColor(Qt::red));
     QFile f(path);
@@ -321,7 +321,7 @@ void TestUsefulFunctions::stringToPictureKeepsNonPictureFiles()
     const QString name = QStringLiteral("notes.jpg");
     const QString path = getProgramFolder() + QLatin1Char('/') + name;
     QVERIFY(writeFileAtomically(path, "plain words"));
-    QVERIFY(StringToPicture(pntest::pngBytes({2, 2}, Qt::red), name).isNull());
+    QVERIFY(StringToPicture(pnTest::pngBytes({2, 2}, Qt::red), name).isNull());
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("plain words"));
@@ -332,7 +332,7 @@ void TestUsefulFunctions::stringToPictureRefusesBadInput_data()
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("mustNotExist");
-    const QByteArray good = pntest::pngBytes({2, 2}, Qt::red);
+    const QByteArray good = pnTest::pngBytes({2, 2}, Qt::red);
     // A missing resource (no bytes) or damaged bytes write nothing, so a later run with a
     // good resource still gets its picture.
     QTest::newRow("no bytes") << QByteArray() << "bkgMissing.jpg" << "bkgMissing.jpg";

@@ -18,7 +18,7 @@ const QString absent = QStringLiteral("<absent>");
 // A fresh settings store holding only the given values (absent ones get no row).
 void freshStore(const QList<QPair<QString, QString>> &values)
 {
-    pntest::freshSettingsStore();
+    pnTest::freshSettingsStore();
     for (const auto &[name, value] : values) {
         if (value != absent)
             modPrefsStore::savePrefsData(name, value);

@@ -68,9 +68,9 @@ private slots:
 private:
     QString logFile() const { return m_home->programFile(QStringLiteral("log.txt")); }
 
-    std::optional<pntest::TempDataHome> m_home;
-    std::optional<pntest::SeamRecorder> m_seams;
-    std::optional<pntest::KioskRecorder> m_kiosk;
+    std::optional<pnTest::TempDataHome> m_home;
+    std::optional<pnTest::SeamRecorder> m_seams;
+    std::optional<pnTest::KioskRecorder> m_kiosk;
     QStringList m_events;
     std::optional<pageTest::RecordingWindows> m_windows;
 };
@@ -82,7 +82,7 @@ void TestKidMode::init()
     m_seams.emplace();
     m_seams->setNow(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
     m_kiosk.emplace();
-    pntest::prepareProgram();
+    pnTest::prepareProgram();
     savePrefsData(QStringLiteral("chkLogGood"), QStringLiteral("True"));
     bKidsMode = false;
     bTimeout = false;

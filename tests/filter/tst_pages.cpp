@@ -101,8 +101,8 @@ private:
     QString buildHome(int width = 1000);
     QString buildTimeout();
 
-    std::optional<pntest::TempDataHome> m_home;
-    std::optional<pntest::SeamRecorder> m_seams;
+    std::optional<pnTest::TempDataHome> m_home;
+    std::optional<pnTest::SeamRecorder> m_seams;
     QStringList m_events;
     std::optional<pageTest::RecordingWindows> m_windows;
 };
@@ -112,7 +112,7 @@ void TestPages::init()
     m_home.emplace();
     QVERIFY(m_home->isValid());
     m_seams.emplace();
-    pntest::prepareProgram();
+    pnTest::prepareProgram();
     aClsWebsites.clear();
     cColor = QColor(0, 0, 0);
     modGlobals::bLoadingHomePage = false;

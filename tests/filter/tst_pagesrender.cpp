@@ -99,13 +99,13 @@ private slots:
 
 private:
     void writePicture(const QString &name);
-    std::optional<pntest::TempDataHome> m_home;
+    std::optional<pnTest::TempDataHome> m_home;
 };
 
 void TestPagesRender::init()
 {
     m_home.emplace();
-    pntest::prepareProgram();
+    pnTest::prepareProgram();
     aClsWebsites.clear();
 }
 

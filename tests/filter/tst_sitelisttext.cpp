@@ -27,13 +27,13 @@ QString describe(const SiteListRecord &r)
 class TestSiteListText : public QObject {
     Q_OBJECT
 
-    std::optional<pntest::TempDataHome> home;
+    std::optional<pnTest::TempDataHome> home;
 
 private slots:
     void initTestCase()
     {
         home.emplace();
-        pntest::prepareProgram();
+        pnTest::prepareProgram();
         modDefaults::strDefaultWebsites = builtInSiteListText();
     }
 

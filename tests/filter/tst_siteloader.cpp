@@ -38,13 +38,13 @@ QString record(const QString &name, const QString &picture, const QString &popup
 class TestSiteLoader : public QObject {
     Q_OBJECT
 
-    std::optional<pntest::TempDataHome> home;
+    std::optional<pnTest::TempDataHome> home;
 
 private slots:
     void initTestCase()
     {
         home.emplace();
-        pntest::prepareProgram();
+        pnTest::prepareProgram();
         modDefaults::strDefaultWebsites = builtInSiteListText();
     }
 

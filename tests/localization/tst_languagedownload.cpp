@@ -18,7 +18,7 @@
 #include <QMap>
 #include <QTest>
 
-using pntest::HttpReply;
+using pnTest::HttpReply;
 
 namespace {
 
@@ -75,9 +75,9 @@ private:
     void write(const QString &name, const QString &text);
     void serve(int docId, const QString &version, const HttpReply &reply);
 
-    pntest::TempDataHome m_home;
-    pntest::HttpFixture m_service;
-    std::unique_ptr<pntest::SeamRecorder> m_seams;
+    pnTest::TempDataHome m_home;
+    pnTest::HttpFixture m_service;
+    std::unique_ptr<pnTest::SeamRecorder> m_seams;
     QString m_bundleProgram;
     QString m_bundleShared;
 };
@@ -97,8 +97,8 @@ void TestLanguageDownload::initTestCase()
 
 void TestLanguageDownload::init()
 {
-    m_seams = std::make_unique<pntest::SeamRecorder>();
-    pntest::freshSettingsStore();
+    m_seams = std::make_unique<pnTest::SeamRecorder>();
+    pnTest::freshSettingsStore();
     for (const QString &name : {kShared, kLocal, kHelp})
         QFile::remove(path(name));
     m_bundleProgram = QStringLiteral("<?xml version=\"1.0\"?>\n<program/>\n");

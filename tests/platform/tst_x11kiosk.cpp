@@ -16,7 +16,7 @@
 #include <QWidget>
 #include <QWindow>
 
-using pntest::netWmState;
+using pnTest::netWmState;
 
 class tst_X11Kiosk : public QObject {
     Q_OBJECT
@@ -30,7 +30,7 @@ private slots:
 
 void tst_X11Kiosk::initTestCase()
 {
-    if (const char *missing = pntest::windowManagerMissing())
+    if (const char *missing = pnTest::windowManagerMissing())
         QSKIP(missing);
 }
 
@@ -40,7 +40,7 @@ void tst_X11Kiosk::lockAndRelease()
     window.setWindowTitle(QStringLiteral("kid window"));
     window.resize(400, 300);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window, pntest::kWindowManagerWait));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, pnTest::kWindowManagerWait));
 
     X11KioskBackend backend([&window] { return &window; });
     MacKioskMode::setBackend(&backend);
@@ -89,8 +89,8 @@ void tst_X11Kiosk::keysReachTheFocusedControl()
     auto *edit = new QLineEdit(&window);
     layout->addWidget(edit);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window, pntest::kWindowManagerWait));
-    QVERIFY(QTest::qWaitForWindowActive(&window, pntest::kWindowManagerWait));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, pnTest::kWindowManagerWait));
+    QVERIFY(QTest::qWaitForWindowActive(&window, pnTest::kWindowManagerWait));
     edit->setFocus();
 
     X11KioskBackend backend([&window] { return &window; });
@@ -108,7 +108,7 @@ void tst_X11Kiosk::keysReachTheFocusedControl()
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Pebblenook"), QStringLiteral("That password was not correct."),
                     QMessageBox::Ok, &window);
     box.open();
-    QVERIFY(QTest::qWaitForWindowExposed(&box, pntest::kWindowManagerWait));
+    QVERIFY(QTest::qWaitForWindowExposed(&box, pnTest::kWindowManagerWait));
     QTRY_VERIFY(box.isActiveWindow());
     QTest::keyClick(box.windowHandle(), Qt::Key_Return);
     QTRY_VERIFY(!box.isVisible());
@@ -129,7 +129,7 @@ void tst_X11Kiosk::mode3WithoutWindowFails()
 
 int main(int argc, char **argv)
 {
-    pntest::WindowManager windowManager; // before the application connects to the display
+    pnTest::WindowManager windowManager; // before the application connects to the display
     QApplication app(argc, argv);
     tst_X11Kiosk test;
     QTEST_SET_MAIN_SOURCE_PATH

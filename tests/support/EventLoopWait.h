@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <functional>
 
-namespace pntest {
+namespace pnTest {
 
 inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000)
 {
@@ -34,4 +34,4 @@ inline void settle(int ms)
     waitUntil([] { return false; }, ms);
 }
 
-} // namespace pntest
+} // namespace pnTest

@@ -17,7 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace pntest {
+namespace pnTest {
 
 // ---------------------------------------------------------------- requests and replies
 
@@ -232,7 +232,7 @@ public:
     }
 
 signals:
-    void received(const pntest::HttpRequest &request);
+    void received(const pnTest::HttpRequest &request);
 
 private:
     void process()
@@ -385,7 +385,7 @@ public:
     }
 
 signals:
-    void received(const pntest::HttpRequest &request);
+    void received(const pnTest::HttpRequest &request);
 
 private:
     std::shared_ptr<HttpFixture::Shared> m_shared;
@@ -408,7 +408,7 @@ HttpFixture::HttpFixture(qintptr listeningSocket, QObject *parent) : QObject(par
 
 void HttpFixture::start(qintptr listeningSocket)
 {
-    qRegisterMetaType<pntest::HttpRequest>();
+    qRegisterMetaType<pnTest::HttpRequest>();
     m_shared = std::make_shared<Shared>();
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("HttpFixture"));
@@ -558,6 +558,6 @@ qintptr reserveLoopbackListener(quint16 *port)
     return fd;
 }
 
-} // namespace pntest
+} // namespace pnTest
 
 #include "HttpFixture.moc"

@@ -13,7 +13,7 @@
 
 class QThread;
 
-namespace pntest {
+namespace pnTest {
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
@@ -116,7 +116,7 @@ public:
 
 signals:
     // Emitted on the fixture's own thread (the one that created it) for each request.
-    void requestReceived(const pntest::HttpRequest &request);
+    void requestReceived(const pnTest::HttpRequest &request);
 
 public:
     struct Shared;
@@ -135,6 +135,6 @@ private:
 // (for HttpFixture) and stores the port; returns -1 on failure.
 qintptr reserveLoopbackListener(quint16 *port);
 
-} // namespace pntest
+} // namespace pnTest
 
-Q_DECLARE_METATYPE(pntest::HttpRequest)
+Q_DECLARE_METATYPE(pnTest::HttpRequest)

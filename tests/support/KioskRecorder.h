@@ -7,7 +7,7 @@
 #include <QPair>
 #include <QQueue>
 
-namespace pntest {
+namespace pnTest {
 
 // While it lives, MacKioskMode::SetPresentationMode reaches this object: every
 // (mode, options) call is recorded and answered 0, or with the queued error
@@ -35,4 +35,4 @@ private:
     QQueue<int> m_codes;
 };
 
-} // namespace pntest
+} // namespace pnTest

@@ -32,7 +32,7 @@
 #include <QWebEnginePage>
 #include <memory>
 
-namespace pntest {
+namespace pnTest {
 
 class MainWindowFixture {
 public:
@@ -103,4 +103,4 @@ public:
     std::unique_ptr<KioskRecorder> kiosk;
 };
 
-} // namespace pntest
+} // namespace pnTest

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QSize>
 
-namespace pntest {
+namespace pnTest {
 
 // The PNG file of a picture of that size, filled with one colour.
 inline QByteArray pngBytes(const QSize &size, const QColor &colour)
@@ -21,4 +21,4 @@ inline QByteArray pngBytes(const QSize &size, const QColor &colour)
     return bytes;
 }
 
-} // namespace pntest
+} // namespace pnTest

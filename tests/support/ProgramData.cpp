@@ -6,7 +6,7 @@
 
 #include <QFile>
 
-namespace pntest {
+namespace pnTest {
 
 void prepareProgram()
 {
@@ -23,4 +23,4 @@ void freshSettingsStore()
     modPrefsStore::createDatabase();
 }
 
-} // namespace pntest
+} // namespace pnTest

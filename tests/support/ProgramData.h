@@ -2,7 +2,7 @@
 // The program's data set up as the start-up does it, in the data folder of the
 // moment (the test's own XDG_DATA_HOME, or a TempDataHome made before).
 
-namespace pntest {
+namespace pnTest {
 
 // Branding, the English messages, and the settings store in the data folder
 // (the one there kept, or a new empty one).
@@ -12,4 +12,4 @@ void prepareProgram();
 // store file there removed, and a new one created.
 void freshSettingsStore();
 
-} // namespace pntest
+} // namespace pnTest

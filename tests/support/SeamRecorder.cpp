@@ -2,7 +2,7 @@
 
 #include <QDesktopServices>
 
-namespace pntest {
+namespace pnTest {
 
 namespace {
 const char *const desktopSchemes[] = {"http", "https", "file", "mailto"};
@@ -74,4 +74,4 @@ void SeamRecorder::recordDesktopUrl(const QUrl &url)
     openedUrls.append(url);
 }
 
-} // namespace pntest
+} // namespace pnTest

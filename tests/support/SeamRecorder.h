@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-namespace pntest {
+namespace pnTest {
 
 // While it lives, seams::services() answers from this object: message boxes,
 // questions, beeps and opened addresses are recorded; questions, file and colour
@@ -84,4 +84,4 @@ private:
     bool m_connected = true;
 };
 
-} // namespace pntest
+} // namespace pnTest

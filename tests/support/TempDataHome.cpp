@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QtGlobal>
 
-namespace pntest {
+namespace pnTest {
 
 TempDataHome::TempDataHome()
     : m_dir(QDir::tempPath() + QStringLiteral("/pebblenook-data-XXXXXX"))
@@ -34,4 +34,4 @@ QString TempDataHome::programFile(const QString &name) const
     return programFolder() + QLatin1Char('/') + name;
 }
 
-} // namespace pntest
+} // namespace pnTest

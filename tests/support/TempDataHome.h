@@ -5,7 +5,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-namespace pntest {
+namespace pnTest {
 
 // Points XDG_DATA_HOME at a new temporary folder and puts the previous value back
 // (or unsets it) on destruction. The folder and all it holds are removed then.
@@ -33,4 +33,4 @@ private:
     bool m_hadPrevious = false;
 };
 
-} // namespace pntest
+} // namespace pnTest

@@ -10,28 +10,28 @@
 #include <QTest>
 
 // Reserves the fixture's port and points Chromium at it before QApplication
-// exists, then runs the QTest object. In the tests, pntest::webFixture() is the
+// exists, then runs the QTest object. In the tests, pnTest::webFixture() is the
 // fixture: every http address (http://kids.example/, http://127.0.0.1/ ...)
 // loaded by a web view arrives there in proxy form.
 #define PN_WEBENGINE_TEST_MAIN_WITH(TestObject, Prelude)                    \
     int main(int argc, char *argv[])                                        \
     {                                                                       \
         Prelude                                                             \
-        pntest::WebEngineProxySetup pnProxySetup;                           \
+        pnTest::WebEngineProxySetup pnProxySetup;                           \
         if (!pnProxySetup.isValid())                                        \
             return 1;                                                       \
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);         \
         QApplication app(argc, argv);                                       \
         app.setAttribute(Qt::AA_Use96Dpi, true);                            \
-        pntest::HttpFixture pnFixture(pnProxySetup.takeListener());         \
-        pntest::setWebFixture(&pnFixture);                                  \
+        pnTest::HttpFixture pnFixture(pnProxySetup.takeListener());         \
+        pnTest::setWebFixture(&pnFixture);                                  \
         int result = 0;                                                     \
         {                                                                   \
             TestObject tc;                                                  \
             QTEST_SET_MAIN_SOURCE_PATH                                      \
             result = QTest::qExec(&tc, argc, argv);                         \
         }                                                                   \
-        pntest::setWebFixture(nullptr);                                     \
+        pnTest::setWebFixture(nullptr);                                     \
         return result;                                                      \
     }
 
@@ -40,4 +40,4 @@
 // The same under a window manager of the test's own (see WindowManager.h),
 // started before the application connects to the display.
 #define PN_WEBENGINE_TEST_MAIN_UNDER_WINDOW_MANAGER(TestObject)                \
-    PN_WEBENGINE_TEST_MAIN_WITH(TestObject, pntest::WindowManager pnWindowManager;)
+    PN_WEBENGINE_TEST_MAIN_WITH(TestObject, pnTest::WindowManager pnWindowManager;)

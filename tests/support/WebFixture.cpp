@@ -4,7 +4,7 @@
 #include <QtGlobal>
 #include <unistd.h>
 
-namespace pntest {
+namespace pnTest {
 
 namespace {
 HttpFixture *g_webFixture = nullptr;
@@ -61,4 +61,4 @@ void setWebFixture(HttpFixture *fixture)
     g_webFixture = fixture;
 }
 
-} // namespace pntest
+} // namespace pnTest

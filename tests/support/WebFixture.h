@@ -5,7 +5,7 @@
 
 #include <QByteArray>
 
-namespace pntest {
+namespace pnTest {
 
 // QTWEBENGINE_CHROMIUM_FLAGS for a proxy on 127.0.0.1:port: the existing flags
 // are kept, --disable-gpu is added when missing, and every http request (even to
@@ -38,4 +38,4 @@ private:
 HttpFixture *webFixture();
 void setWebFixture(HttpFixture *fixture);
 
-} // namespace pntest
+} // namespace pnTest

@@ -19,7 +19,7 @@
 
 extern char **environ;
 
-namespace pntest {
+namespace pnTest {
 
 // How long a test under Xvfb waits for the window manager to map, expose or
 // activate a window. The default five seconds are too short when the test
@@ -108,4 +108,4 @@ inline const char *windowManagerMissing()
     return nullptr;
 }
 
-} // namespace pntest
+} // namespace pnTest

@@ -8,10 +8,10 @@
 #include <QTcpSocket>
 #include <QTest>
 
-using pntest::HttpFixture;
-using pntest::HttpReply;
+using pnTest::HttpFixture;
+using pnTest::HttpReply;
 
-Q_DECLARE_METATYPE(pntest::HttpReply)
+Q_DECLARE_METATYPE(pnTest::HttpReply)
 
 namespace {
 
@@ -278,7 +278,7 @@ void TestHttpFixture::routesChangeBetweenRequests()
     QCOMPARE(fetch(nam, HttpFixture::url("else.example", "/z"))->readAll(), QByteArray("anything"));
 
     QTRY_COMPARE(received.size(), 4);
-    QCOMPARE(received.last().first().value<pntest::HttpRequest>().host, QString("else.example"));
+    QCOMPARE(received.last().first().value<pnTest::HttpRequest>().host, QString("else.example"));
     fixture.clearRequests();
     QCOMPARE(fixture.requestCount(), 0);
 }
@@ -288,7 +288,7 @@ void TestHttpFixture::responderDecidesPerRequest()
 {
     HttpFixture fixture;
     const QByteArray expected = "Basic " + QByteArray("kid:s3cret").toBase64();
-    fixture.setRoute("kids.example", "/", [&fixture, expected](const pntest::HttpRequest &r) {
+    fixture.setRoute("kids.example", "/", [&fixture, expected](const pnTest::HttpRequest &r) {
         if (r.header("Proxy-Authorization") == expected)
             return HttpReply::html("welcome #" + QByteArray::number(fixture.requestCount()));
         return HttpReply::error(407).withHeader("Proxy-Authenticate", "Basic realm=\"fixture\"");

@@ -24,7 +24,7 @@ void TestTestSupport::tempDataHomeRedirectsAndRestores()
     const bool wasSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
     QString folder;
     {
-        pntest::TempDataHome home;
+        pnTest::TempDataHome home;
         QVERIFY(home.isValid());
         folder = home.path();
         QVERIFY(QDir(folder).isEmpty());
@@ -33,7 +33,7 @@ void TestTestSupport::tempDataHomeRedirectsAndRestores()
                  home.programFolder());
         QVERIFY(!QFileInfo::exists(home.programFolder())); // the code under test creates it
         {
-            pntest::TempDataHome inner; // nests: a fresh folder, then the outer one again
+            pnTest::TempDataHome inner; // nests: a fresh folder, then the outer one again
             QVERIFY(inner.path() != folder);
             QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), inner.path());
         }
@@ -47,7 +47,7 @@ void TestTestSupport::tempDataHomeRedirectsAndRestores()
 
 void TestTestSupport::recorderRecordsAndAnswersAsScripted()
 {
-    pntest::SeamRecorder rec;
+    pnTest::SeamRecorder rec;
     auto &s = seams::services();
 
     s.messageBox("one");
@@ -111,7 +111,7 @@ void TestTestSupport::recorderPutsBackThePreviousServices()
     int outerMessages = 0;
     seams::services().messageBox = [&](const QString &) { ++outerMessages; };
     {
-        pntest::SeamRecorder rec;
+        pnTest::SeamRecorder rec;
         seams::services().messageBox("inside");
         QCOMPARE(rec.messages.size(), 1);
         QCOMPARE(outerMessages, 0);

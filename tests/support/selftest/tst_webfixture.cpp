@@ -6,7 +6,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-using pntest::HttpReply;
+using pnTest::HttpReply;
 
 class TestWebFixture : public QObject
 {
@@ -34,12 +34,12 @@ void TestWebFixture::chromiumFlagsKeepTheEnvironment()
 {
     QFETCH(QByteArray, existing);
     QFETCH(QByteArray, expected);
-    QCOMPARE(pntest::chromiumFlagsWithProxy(existing, 4321), expected);
+    QCOMPARE(pnTest::chromiumFlagsWithProxy(existing, 4321), expected);
 }
 
 void TestWebFixture::webViewLoadsThroughTheFixture()
 {
-    auto *fixture = pntest::webFixture();
+    auto *fixture = pnTest::webFixture();
     QVERIFY(fixture && fixture->isListening());
     QVERIFY(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains(
         "--proxy-server=http://127.0.0.1:" + QByteArray::number(fixture->port())));

@@ -12,7 +12,7 @@
 #include <QWebEnginePage>
 #include <QWidget>
 
-namespace pntest {
+namespace pnTest {
 
 inline const QString kFrameClickedTitle = QStringLiteral("frame clicked");
 // For the page that holds the frame.
@@ -34,4 +34,4 @@ inline bool clickUntilFrameAnswers(QWidget *view, QWebEnginePage *page, QPoint a
     return false;
 }
 
-} // namespace pntest
+} // namespace pnTest

@@ -29,7 +29,7 @@
 #include <QWebEnginePage>
 #include <memory>
 
-namespace pntest {
+namespace pnTest {
 
 // Waits until a closed window is deleted (a close asked for outside any
 // event loop is carried out by the next one).
@@ -54,7 +54,7 @@ public:
     {
         modDoLivery::doLivery();
         modLanguages::setMessages();
-        pntest::freshSettingsStore();
+        pnTest::freshSettingsStore();
         QFile::remove(logPath());
         for (const char *name : {"chkLogGood", "chkLogBad", "chkSound"})
             modPrefsStore::savePrefsData(QLatin1String(name), QStringLiteral("True"));
@@ -132,4 +132,4 @@ public:
     std::unique_ptr<KioskRecorder> kiosk;
 };
 
-} // namespace pntest
+} // namespace pnTest

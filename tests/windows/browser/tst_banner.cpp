@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-using pntest::HttpReply;
-using pntest::MainWindowFixture;
+using pnTest::HttpReply;
+using pnTest::MainWindowFixture;
 
 namespace {
 
@@ -73,7 +73,7 @@ private slots:
 
 private:
     frmMain *openAtDesignSize();
-    pntest::HttpFixture *fixture() { return pntest::webFixture(); }
+    pnTest::HttpFixture *fixture() { return pnTest::webFixture(); }
     std::unique_ptr<MainWindowFixture> m_program;
 };
 
@@ -86,8 +86,8 @@ void TestBanner::init()
     modPrefsStore::savePrefsData("iProxyPort", QString::number(fixture()->port()));
     fixture()->clearRoutes();
     fixture()->clearRequests();
-    fixture()->setRoute("pics.larkhaw.example", "/b1.png", HttpReply::data(pntest::pngBytes({40, 20}, Qt::red), "image/png"));
-    fixture()->setRoute("pics.larkhaw.example", "/b2.png", HttpReply::data(pntest::pngBytes({40, 20}, Qt::blue), "image/png"));
+    fixture()->setRoute("pics.larkhaw.example", "/b1.png", HttpReply::data(pnTest::pngBytes({40, 20}, Qt::red), "image/png"));
+    fixture()->setRoute("pics.larkhaw.example", "/b2.png", HttpReply::data(pnTest::pngBytes({40, 20}, Qt::blue), "image/png"));
     modBanner::bannerArray.clear();
     modBanner::bannerIndex = 0;
     modBanner::iTimBanner = 0;
@@ -106,7 +106,7 @@ frmMain *TestBanner::openAtDesignSize()
     main->showNormal();
     const QSize extra = main->size() - main->contentArea()->size();
     main->resize(frmMain::kDesignSize + extra);
-    if (!pntest::waitUntil([&] { return main->contentArea()->size() == frmMain::kDesignSize; }, 5000))
+    if (!pnTest::waitUntil([&] { return main->contentArea()->size() == frmMain::kDesignSize; }, 5000))
         return nullptr;
     return main;
 }
@@ -306,7 +306,7 @@ void TestBanner::lockedSidesCarryTheBoxThroughResizes()
     const QRect box = geometryIn(main, main->imgBanner());
 
     main->resize(main->size() + QSize(100, 40));
-    QVERIFY(pntest::waitUntil([&] { return main->contentArea()->width() == 684; }, 5000));
+    QVERIFY(pnTest::waitUntil([&] { return main->contentArea()->width() == 684; }, 5000));
     // Locked left and right by the two banners: the box stretches.
     QCOMPARE(geometryIn(main, main->imgBanner()), QRect(box.left(), box.top(), box.width() + 100, box.height()));
 
@@ -397,7 +397,7 @@ void TestBanner::brandingStartsTheBannerAtOpening()
     // The view makes room below the banner.
     QCOMPARE(geometryIn(main, main->Frame1()).top(), 80);
 
-    QVERIFY(pntest::waitUntil([&] { return modBanner::bannerIndex == 1; }, 3000));
+    QVERIFY(pnTest::waitUntil([&] { return modBanner::bannerIndex == 1; }, 3000));
     QCOMPARE(main->imgBanner()->image().pixelColor(0, 0), QColor(Qt::blue));
     m_program->seams->clearRecords();
     QTest::mouseClick(main->imgBanner(), Qt::LeftButton);

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-using pntest::HttpReply;
+using pnTest::HttpReply;
 
 namespace {
 
@@ -76,10 +76,10 @@ private slots:
     void editCommandsActOnThePage();
 
 private:
-    pntest::HttpFixture *fixture() { return pntest::webFixture(); }
+    pnTest::HttpFixture *fixture() { return pnTest::webFixture(); }
     static bool waitFor(const EventLog &log, const QString &event, int ms = 20000)
     {
-        return pntest::waitUntil([&] { return log.events.contains(event); }, ms);
+        return pnTest::waitUntil([&] { return log.events.contains(event); }, ms);
     }
 };
 
@@ -101,7 +101,7 @@ void TestHTMLViewer::acceptedPageRaisesItsEventsInOrder()
     const QString url = "http://www.kidsgames.example/puzzles/index.html";
     view.loadURL(url);
     QVERIFY(waitFor(log, "LoadEnded ok " + url));
-    QVERIFY(pntest::waitUntil([&] { return log.events.contains("TitleChanged Puzzle Corner"); }));
+    QVERIFY(pnTest::waitUntil([&] { return log.events.contains("TitleChanged Puzzle Corner"); }));
 
     // The stand-in title (the address without its scheme) never reaches the program,
     // and the empty hover the engine sends at commit is not a status change.
@@ -142,7 +142,7 @@ void TestHTMLViewer::cancelledPageRaisesNoBeginAndNeverLoads()
     else
         view.loadURL(refused);
     QVERIFY(waitFor(log, "CancelLoad " + refused));
-    pntest::settle(500);
+    pnTest::settle(500);
     QCOMPARE(log.events, QStringList{"CancelLoad " + refused});
     QVERIFY(fixture()->requestsTo("www.grownups.example", "/news.html").isEmpty());
 
@@ -191,7 +191,7 @@ void TestHTMLViewer::redirectsAndFramesAreAskedButPicturesAreNot()
     fixture()->clearRequests();
     view.loadURL("http://www.kidsgames.example/go");
     QVERIFY(waitFor(log, "CancelLoad http://www.kidsgames.example/arcade/"));
-    QVERIFY(pntest::waitUntil([&] { return !log.matching("LoadEnded").isEmpty(); }, 10000));
+    QVERIFY(pnTest::waitUntil([&] { return !log.matching("LoadEnded").isEmpty(); }, 10000));
     QVERIFY(!log.events.contains("DocumentComplete http://www.kidsgames.example/arcade/"));
     QVERIFY(fixture()->requestsTo("www.kidsgames.example", "/arcade/").isEmpty());
     // Nothing was shown in its place: no page began.
@@ -249,7 +249,7 @@ void TestHTMLViewer::everyCommittedPageBeginsEvenDuringASlowLoad()
     }
     const QString slow = "http://www.kidsgames.example/slow.html";
     view.loadURL(slow);
-    QVERIFY(pntest::waitUntil([&] { return log.events.contains("TitleChanged Slow"); }));
+    QVERIFY(pnTest::waitUntil([&] { return log.events.contains("TitleChanged Slow"); }));
     QVERIFY(view.page()->isLoading());
     if (how == "link")
         view.page()->runJavaScript("document.getElementById('l').click();");
@@ -284,7 +284,7 @@ void TestHTMLViewer::popUpBeginsOnceAtTheAddressItLandsOn()
     log.newWindowAllowed = true;
     log.attach(view);
     view.loadURL("http://www.kidsgames.example/popper.html");
-    QVERIFY(pntest::waitUntil([&] { return log.events.contains("popup:TitleChanged Arcade"); }));
+    QVERIFY(pnTest::waitUntil([&] { return log.events.contains("popup:TitleChanged Arcade"); }));
     QCOMPARE(log.matching("popup:DocumentBegin"), QStringList{"popup:DocumentBegin http://www.kidsgames.example/arcade/"});
 
     // A link followed in it while its picture is still on its way.
@@ -308,7 +308,7 @@ void TestHTMLViewer::newWindowRefusedOpensNothing()
     log.attach(view);
     view.loadURL("http://www.kidsgames.example/popper.html");
     QVERIFY(waitFor(log, "NewWindow"));
-    pntest::settle(500);
+    pnTest::settle(500);
     QVERIFY(log.matching("popup:").isEmpty());
     QVERIFY(fixture()->requestsTo("www.prizes.example", "/win.html").isEmpty());
 }
@@ -328,7 +328,7 @@ void TestHTMLViewer::newWindowAcceptedLoadsInTheGivenView()
     QVERIFY(waitFor(log, "popup:DocumentComplete http://www.kidsgames.example/help.html"));
     // The new view judges the pop-up's first page itself.
     QVERIFY(log.events.contains("popup:CancelLoad http://www.kidsgames.example/help.html"));
-    QVERIFY(pntest::waitUntil([&] { return log.events.contains("popup:TitleChanged Game Help"); }));
+    QVERIFY(pnTest::waitUntil([&] { return log.events.contains("popup:TitleChanged Game Help"); }));
     QCOMPARE(log.popups.size(), size_t(1));
 }
 
@@ -359,7 +359,7 @@ void TestHTMLViewer::hoversPassOnlyChangesAndCommitsKeepTheStatus()
     log.events.clear();
     view.page()->runJavaScript("location.href = 'http://www.kidsgames.example/b.html';");
     QVERIFY(waitFor(log, "LoadEnded ok http://www.kidsgames.example/b.html"));
-    pntest::settle(200);
+    pnTest::settle(200);
     QCOMPARE(log.matching("StatusChanged"), QStringList{});
 }
 
@@ -382,14 +382,14 @@ void TestHTMLViewer::localFileAndUntitledPagesGiveNoStandInTitle()
     view.loadFile(file);
     const QString fileUrl = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
     QVERIFY(waitFor(log, "DocumentComplete " + fileUrl));
-    QVERIFY(pntest::waitUntil([&] { return log.events.contains("TitleChanged Pebblenook Homepage"); }));
+    QVERIFY(pnTest::waitUntil([&] { return log.events.contains("TitleChanged Pebblenook Homepage"); }));
     QCOMPARE(log.matching("TitleChanged"), QStringList{"TitleChanged Pebblenook Homepage"});
     QCOMPARE(log.matching("CancelLoad"), QStringList{"CancelLoad " + fileUrl});
 
     log.events.clear();
     view.loadURL("http://www.kidsgames.example/plain.html");
     QVERIFY(waitFor(log, "DocumentComplete http://www.kidsgames.example/plain.html"));
-    pntest::settle(300);
+    pnTest::settle(300);
     QCOMPARE(log.matching("TitleChanged"), QStringList{});
     QCOMPARE(view.pageTitle(), QString());
 }
@@ -425,17 +425,17 @@ void TestHTMLViewer::editCommandsActOnThePage()
         QVariant result;
         bool done = false;
         view.page()->runJavaScript("document.getElementById('e').innerText", [&](const QVariant &v) { result = v; done = true; });
-        pntest::waitUntil([&] { return done; }, 5000);
+        pnTest::waitUntil([&] { return done; }, 5000);
         return result.toString().trimmed();
     };
     view.page()->runJavaScript("document.getElementById('e').focus();");
     view.editSelectAll();
     view.editCopy();
-    QVERIFY(pntest::waitUntil([&] { return QGuiApplication::clipboard()->text().trimmed() == QString("hello world"); }));
+    QVERIFY(pnTest::waitUntil([&] { return QGuiApplication::clipboard()->text().trimmed() == QString("hello world"); }));
     view.editClear();
-    QVERIFY(pntest::waitUntil([&] { return text() == QString(); }));
+    QVERIFY(pnTest::waitUntil([&] { return text() == QString(); }));
     view.editUndo();
-    QVERIFY(pntest::waitUntil([&] { return text() == QString("hello world"); }));
+    QVERIFY(pnTest::waitUntil([&] { return text() == QString("hello world"); }));
 }
 
 PN_WEBENGINE_TEST_MAIN(TestHTMLViewer)

@@ -21,23 +21,23 @@
 #include <QTest>
 #include <QWindow>
 
-using pntest::HttpReply;
-using pntest::KidWindowFixture;
-using pntest::netWmState;
-using pntest::waitUntil;
+using pnTest::HttpReply;
+using pnTest::KidWindowFixture;
+using pnTest::netWmState;
+using pnTest::waitUntil;
 
 namespace {
 
 // Client windows from the bottom of the stack to its top, as the window manager keeps them.
 QList<WId> stacking()
 {
-    return pntest::rootWindowList("_NET_CLIENT_LIST_STACKING");
+    return pnTest::rootWindowList("_NET_CLIENT_LIST_STACKING");
 }
 
 // The client windows the window manager manages (mapped ones only).
 QList<WId> managedWindows()
 {
-    return pntest::rootWindowList("_NET_CLIENT_LIST");
+    return pnTest::rootWindowList("_NET_CLIENT_LIST");
 }
 
 } // namespace
@@ -54,14 +54,14 @@ private slots:
 
 void TestKidKiosk::initTestCase()
 {
-    if (const char *missing = pntest::windowManagerMissing())
+    if (const char *missing = pnTest::windowManagerMissing())
         QSKIP(missing);
     installX11KioskBackend([] { return static_cast<QWidget *>(frmBrowser::existing()); });
 }
 
 void TestKidKiosk::popupShowsAboveTheLockedWindow()
 {
-    pntest::HttpFixture *web = pntest::webFixture();
+    pnTest::HttpFixture *web = pnTest::webFixture();
     web->setRoute("kids.example", "/games/index.html", HttpReply::page("Games"));
     web->setRoute("kids.example", "/games/pop.html", HttpReply::page("Pop"));
 
@@ -84,7 +84,7 @@ void TestKidKiosk::popupShowsAboveTheLockedWindow()
         popup = window->findChild<frmNewBrowser *>();
         return popup && popup->windowTitle() == QLatin1String("Pop");
     }));
-    QVERIFY(QTest::qWaitForWindowExposed(popup, pntest::kWindowManagerWait));
+    QVERIFY(QTest::qWaitForWindowExposed(popup, pnTest::kWindowManagerWait));
     // The pop-up is above the locked window in the window manager's stack.
     QVERIFY(waitUntil([&] {
         const QList<WId> stack = stacking();
@@ -106,14 +106,14 @@ void TestKidKiosk::parentWindowsLeaveTheDesktop()
     KidWindowFixture::setUserSetting(QStringLiteral("chkKiosk"), QStringLiteral("False"));
     frmMain *main = frmMain::instance();
     main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main, pntest::kWindowManagerWait));
+    QVERIFY(QTest::qWaitForWindowExposed(main, pnTest::kWindowManagerWait));
     main->menuItem(QStringLiteral("mnuSettings"))->trigger();
     main->menuItem(QStringLiteral("mnuEditSites"))->trigger();
     frmSettings *settings = frmSettings::existing();
     frmSites *sites = frmSites::existing();
     QVERIFY(settings && sites);
-    QVERIFY(QTest::qWaitForWindowExposed(settings, pntest::kWindowManagerWait));
-    QVERIFY(QTest::qWaitForWindowExposed(sites, pntest::kWindowManagerWait));
+    QVERIFY(QTest::qWaitForWindowExposed(settings, pnTest::kWindowManagerWait));
+    QVERIFY(QTest::qWaitForWindowExposed(sites, pnTest::kWindowManagerWait));
     settings->txtTimeout()->setText(QStringLiteral("45"));
     sites->lstWebsites()->topLevelItem(0)->setText(0, QStringLiteral("Renamed, not saved"));
     const WId settingsId = settings->winId();
@@ -134,7 +134,7 @@ void TestKidKiosk::parentWindowsLeaveTheDesktop()
         main->menuItem(QString::fromLatin1(item))->trigger();
     settings->show();
     frmAbout::instance()->show();
-    pntest::settle(500);
+    pnTest::settle(500);
     QCOMPARE(managedWindows(), QList<WId>{kidId});
     QVERIFY(!settings->isVisible() && !sites->isVisible() && !frmAbout::existing()->isVisible());
 

@@ -24,8 +24,8 @@
 #include <functional>
 #include <optional>
 
-using pntest::KidWindowFixture;
-using pntest::waitUntil;
+using pnTest::KidWindowFixture;
+using pnTest::waitUntil;
 
 namespace {
 
@@ -91,8 +91,8 @@ private:
 
 void TestKidParentWindows::init()
 {
-    pntest::webFixture()->clearRoutes();
-    pntest::webFixture()->setRoute("*", "*", pntest::HttpReply::page("Elsewhere"));
+    pnTest::webFixture()->clearRoutes();
+    pnTest::webFixture()->setRoute("*", "*", pnTest::HttpReply::page("Elsewhere"));
     m_kid.emplace();
     KidWindowFixture::setUserSetting(QStringLiteral("chkKiosk"), QStringLiteral("False"));
     if (!frmMain::existing()) {
@@ -142,12 +142,12 @@ void TestKidParentWindows::hiddenAndBroughtBack()
     settings->show();
     sites->showNormal();
     frmMain::existing()->show();
-    pntest::settle(200);
+    pnTest::settle(200);
     QCOMPARE(windowsBesideKidMode(), QStringList());
 
     QPointer<frmBrowser> kid(window);
     modPebblenook::FullscreenEnd();
-    QVERIFY(pntest::waitGone(kid));
+    QVERIFY(pnTest::waitGone(kid));
     QVERIFY(settings->isVisible());
     QVERIFY(sites->isVisible());
     QVERIFY(frmMain::existing()->isVisible());
@@ -197,7 +197,7 @@ void TestKidParentWindows::eachParentWindowHiddenAndBroughtBack()
 
     QPointer<frmBrowser> kid(window);
     modPebblenook::FullscreenEnd();
-    QVERIFY(pntest::waitGone(kid));
+    QVERIFY(pnTest::waitGone(kid));
     QVERIFY(kept && kept->isVisible());
     if (field)
         QCOMPARE(field->text(), QStringLiteral("typed, not saved"));
@@ -238,7 +238,7 @@ void TestKidParentWindows::nothingOpens()
     const QSet<QWidget *> before = existingWindows();
 
     command();
-    pntest::settle(200);
+    pnTest::settle(200);
     QCOMPARE(windowsBesideKidMode(), QStringList());
     if (!direct) // a refused command makes no window either
         QCOMPARE(existingWindows(), before);
@@ -247,7 +247,7 @@ void TestKidParentWindows::nothingOpens()
     // Leaving kid mode brings back what was open before, and nothing else.
     QPointer<frmBrowser> kid(window);
     modPebblenook::FullscreenEnd();
-    QVERIFY(pntest::waitGone(kid));
+    QVERIFY(pnTest::waitGone(kid));
     QStringList back = windowsBesideKidMode();
     back.sort();
     QCOMPARE(back, (QStringList{"frmMain", "frmSettings", "frmSites"}));

@@ -15,7 +15,7 @@
 #include <QToolButton>
 #include <optional>
 
-using pntest::KidWindowFixture;
+using pnTest::KidWindowFixture;
 
 class TestKidStore : public QObject
 {
@@ -68,7 +68,7 @@ private slots:
         m_kid->seams->advance(1800);
         window->timTimeout_Action();
         QVERIFY(modPebblenook::bTimeout);
-        QVERIFY(pntest::waitUntil([window] {
+        QVERIFY(pnTest::waitUntil([window] {
             return modPebblenook::isTimeoutPageUrl(window->HTMLViewer1()->url().toString(QUrl::FullyEncoded));
         }));
         QVERIFY(modPebblenook::bKidsMode);
@@ -101,7 +101,7 @@ private slots:
         QPointer<frmBrowser> gone(window);
         enter(QStringLiteral("Secret"));
         QVERIFY(!modPebblenook::bKidsMode);
-        QVERIFY(pntest::waitGone(gone));
+        QVERIFY(pnTest::waitGone(gone));
     }
 
 private:

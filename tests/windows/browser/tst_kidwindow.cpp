@@ -29,9 +29,9 @@
 
 #include <csignal>
 
-using pntest::HttpReply;
-using pntest::KidWindowFixture;
-using pntest::waitUntil;
+using pnTest::HttpReply;
+using pnTest::KidWindowFixture;
+using pnTest::waitUntil;
 
 namespace {
 
@@ -133,7 +133,7 @@ private slots:
     void keysDoNotLeave();
 
 private:
-    pntest::HttpFixture *web() { return pntest::webFixture(); }
+    pnTest::HttpFixture *web() { return pnTest::webFixture(); }
     // Loads url in view and waits until it has loaded, or for a while when it should not.
     bool loadAndWait(HTMLViewer *view, const QString &url, int timeoutMs = 5000)
     {
@@ -258,7 +258,7 @@ void TestKidWindow::pagesAreJudged()
         auto c = connect(view, &HTMLViewer::LoadEnded, this, [&](const QString &, bool ok) { loaded = loaded || ok; });
         view->loadURL(url);
         waitUntil([&] { return KidWindowFixture::logLines() == lines; }, 3000);
-        pntest::settle(300);
+        pnTest::settle(300);
         disconnect(c);
     } else {
         loaded = loadAndWait(view, url);
@@ -311,8 +311,8 @@ void TestKidWindow::childsNavigationInsideAForeignFrameIsJudged()
     web()->setRoute("kids.example", "/games/framed.html",
                     HttpReply::page("Framed", "<iframe src='http://video.example/embed/widget' style='position:fixed;"
                                               "left:0;top:0;width:100%;height:100%;border:0'></iframe>"
-                                              + pntest::kFrameClickListener));
-    web()->setRoute("video.example", "/embed/widget", HttpReply::page("Widget", inside + pntest::kFrameClickSender));
+                                              + pnTest::kFrameClickListener));
+    web()->setRoute("video.example", "/embed/widget", HttpReply::page("Widget", inside + pnTest::kFrameClickSender));
     web()->setRoute("kids.example", "/games/out.html", HttpReply::redirect("http://other.example/browse/anything"));
     HTMLViewer *view = m_window->HTMLViewer1();
     QVERIFY(loadAndWait(view, framed));
@@ -320,9 +320,9 @@ void TestKidWindow::childsNavigationInsideAForeignFrameIsJudged()
     QVERIFY(pageWidget);
     KidWindowFixture::clearLog();
 
-    QVERIFY(pntest::clickUntilFrameAnswers(pageWidget, view->page(), QPoint(100, 100)));
+    QVERIFY(pnTest::clickUntilFrameAnswers(pageWidget, view->page(), QPoint(100, 100)));
     waitUntil([&] { return KidWindowFixture::logLines().size() >= lines.size(); }, 3000);
-    pntest::settle(300);
+    pnTest::settle(300);
     QCOMPARE(KidWindowFixture::logLines(), lines);
     QCOMPARE(m_kid->seams->beeps, 1);
     QVERIFY(web()->requestsTo("other.example").isEmpty());
@@ -335,7 +335,7 @@ void TestKidWindow::mailLinkOpensNothing()
     QVERIFY(loadAndWait(view, kGames));
     KidWindowFixture::clearLog();
     view->page()->runJavaScript(QStringLiteral("document.getElementById('m').click()"));
-    pntest::settle(500);
+    pnTest::settle(500);
     QCOMPARE(m_kid->seams->openedUrls, QList<QUrl>());
     QCOMPARE(view->url(), QUrl(kGames));
     QVERIFY(openPopups().isEmpty());
@@ -378,10 +378,10 @@ void TestKidWindow::fileFieldOpensNoDialog()
     QWidget *pageWidget = m_window->HTMLViewer1()->focusProxy();
     QVERIFY(pageWidget);
     QTest::mouseClick(pageWidget, Qt::LeftButton, {}, QPoint(100, 100));
-    pntest::settle(800);
+    pnTest::settle(800);
     m_window->HTMLViewer1()->page()->runJavaScript(QStringLiteral("document.getElementById('f').files.length"),
                                                    [&](const QVariant &count) { changed = count.toInt() != 0; });
-    pntest::settle(200);
+    pnTest::settle(200);
     QCOMPARE(dialogs, 0);
     QVERIFY(!changed);
     QVERIFY(m_window->isVisible());
@@ -417,7 +417,7 @@ void TestKidWindow::pagesReachedDuringASlowLoadAreRecorded()
     else
         view->page()->runJavaScript("document.getElementById('l').click();");
     QVERIFY(waitUntil([&] { return view->url() != QUrl(slow) && !view->page()->isLoading(); }));
-    pntest::settle(200);
+    pnTest::settle(200);
     if (target.isEmpty()) {
         QVERIFY(m_window->bOnHomepage);
         QCOMPARE(m_window->currURL, slow);
@@ -457,7 +457,7 @@ void TestKidWindow::popUpsFollowThePageReachedDuringASlowLoad()
     QSignalSpy begun(popupView, &HTMLViewer::DocumentBegin);
     popupView->page()->runJavaScript("document.getElementById('l').click();");
     QVERIFY(waitUntil([&] { return openPopups().first()->windowTitle() == "Pop"; }));
-    pntest::settle(200);
+    pnTest::settle(200);
     QCOMPARE(begun.size(), 1);
     QCOMPARE(begun.first().at(0).toString(), QString("http://kids.example/games/pop.html"));
     // Pages of the pop-up are not the opener's.
@@ -496,7 +496,7 @@ void TestKidWindow::popups()
     if (stays) {
         QVERIFY(waitUntil([] { return openPopups().size() == 1 && openPopups().first()->windowTitle() == "Pop"; }));
     } else {
-        pntest::settle(500);
+        pnTest::settle(500);
         QVERIFY(openPopups().isEmpty());
     }
     QCOMPARE(KidWindowFixture::logLines(), lines);
@@ -515,7 +515,7 @@ void TestKidWindow::popups()
     KidWindowFixture::clearLog();
     popup->HTMLViewer1()->loadURL(QStringLiteral("http://other.example/games"));
     QVERIFY(waitUntil([this] { return m_kid->seams->beeps == 1; }));
-    pntest::settle(300);
+    pnTest::settle(300);
     QCOMPARE(KidWindowFixture::logLines(), QStringList{kAllowedBlocked + "\thttp://other.example/games"});
     QCOMPARE(openPopups().size(), 1);
     QVERIFY(web()->requestsTo("other.example").isEmpty());
@@ -537,7 +537,7 @@ void TestKidWindow::popupOpensNoFurtherWindow()
     KidWindowFixture::clearLog();
     m_kid->seams->clearRecords();
     popup->HTMLViewer1()->page()->runJavaScript(QStringLiteral("window.open('/games/pop.html')"));
-    pntest::settle(600);
+    pnTest::settle(600);
     QCOMPARE(openPopups().size(), 1);
     QCOMPARE(KidWindowFixture::logLines(), QStringList());
     QCOMPARE(m_kid->seams->beeps, 0);
@@ -591,7 +591,7 @@ void TestKidWindow::timeLimit()
     // The child's pages went with the page that time-out threw away.
     QVERIFY(!m_window->HTMLViewer1()->history()->canGoBack());
     m_window->HTMLViewer1()->page()->triggerAction(QWebEnginePage::Back); // a mouse's back button
-    pntest::settle(500);
+    pnTest::settle(500);
     QCOMPARE(m_window->HTMLViewer1()->url(), timeoutPage);
     QVERIFY(web()->requests().isEmpty());
 
@@ -625,7 +625,7 @@ void TestKidWindow::timeLimitIsNotKeptByUnloadQuestion()
         return modPebblenook::isTimeoutPageUrl(HTMLViewer::urlText(view->url())) && !view->page()->isLoading()
             && view->pageTitle().endsWith(QLatin1String(" Timeout"));
     }, 5000));
-    pntest::settle(300);
+    pnTest::settle(300);
     QCOMPARE(child.asked, QStringList());
     QVERIFY(modPebblenook::isTimeoutPageUrl(HTMLViewer::urlText(view->url())));
 }
@@ -644,7 +644,7 @@ void TestKidWindow::timeoutPageIsCheckedUntilItShows()
     m_kid->seams->advance(1800);
     m_window->timTimeout_Action();
     QVERIFY(modPebblenook::bTimeout);
-    pntest::settle(1500);
+    pnTest::settle(1500);
     // The child's page is gone all the same.
     QVERIFY(view->url() != QUrl(kGames));
     QVERIFY(!view->pageTitle().endsWith(QLatin1String(" Timeout")));
@@ -694,7 +694,7 @@ void TestKidWindow::timeLimitEndsThePagesDialogs()
         return modPebblenook::isTimeoutPageUrl(HTMLViewer::urlText(view->url())) && !view->page()->isLoading()
             && view->pageTitle().endsWith(QLatin1String(" Timeout"));
     }, 8000));
-    pntest::settle(500);
+    pnTest::settle(500);
     // The message went with the page, and nothing of the page came back.
     QCOMPARE(dialogs, 1);
     QVERIFY(!QApplication::activeModalWidget());
@@ -722,7 +722,7 @@ void TestKidWindow::popupClosesOverItsPagesDialog()
     });
     watch.start();
     QVERIFY(waitUntil([&] { return !popup; }, 8000));
-    pntest::settle(500);
+    pnTest::settle(500);
     QCOMPARE(dialogs, 1);
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(m_window->isVisible());
@@ -778,7 +778,7 @@ void TestKidWindow::exitWithPassword()
     QTest::keyClick(m_window->txtPass(), Qt::Key_Return);
     QVERIFY(!modPebblenook::bKidsMode);
     QCOMPARE(m_kid->kiosk->calls, (QList<QPair<int, int>>{{0, 0}}));
-    QVERIFY(pntest::waitGone(window));
+    QVERIFY(pnTest::waitGone(window));
     QVERIFY(frmMain::existing()->isVisible());
     QCOMPARE(KidWindowFixture::logLines().last(), QStringLiteral("Status\tOpen: 0 Minutes"));
     QCOMPARE(m_kid->seams->messages.size(), 1);
@@ -793,7 +793,7 @@ void TestKidWindow::exitWithoutPassword()
     m_window->Toolbar21()->tiExit->trigger();
     QVERIFY(!modPebblenook::bKidsMode);
     QCOMPARE(m_kid->kiosk->calls, (QList<QPair<int, int>>{{0, 0}}));
-    QVERIFY(pntest::waitGone(window));
+    QVERIFY(pnTest::waitGone(window));
     QVERIFY(frmMain::existing()->isVisible());
     QVERIFY(m_kid->seams->messages.isEmpty());
 }
@@ -837,7 +837,7 @@ void TestKidWindow::keysDoNotLeave()
                                                                    : m_window->HTMLViewer1()}) {
         QTest::keyClick(target, combination.key(), combination.keyboardModifiers());
     }
-    pntest::settle(200);
+    pnTest::settle(200);
     m_window->removeAction(&command);
 
     QCOMPARE(fired, 0);

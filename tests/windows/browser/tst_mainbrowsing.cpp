@@ -15,8 +15,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 
-using pntest::HttpReply;
-using pntest::MainWindowFixture;
+using pnTest::HttpReply;
+using pnTest::MainWindowFixture;
 
 namespace {
 
@@ -48,11 +48,11 @@ private slots:
     void homePageFollowsTheWindowsWidth();
 
 private:
-    pntest::HttpFixture *fixture() { return pntest::webFixture(); }
+    pnTest::HttpFixture *fixture() { return pnTest::webFixture(); }
     frmMain *openAt(const QString &url);
     bool loaded(frmMain *main, const QString &url)
     {
-        return pntest::waitUntil([&] {
+        return pnTest::waitUntil([&] {
             return main->HTMLViewer1()->url() == QUrl(url) && !main->HTMLViewer1()->page()->isLoading();
         });
     }
@@ -117,13 +117,13 @@ void TestMainBrowsing::everyPageGetsItsVerdictAndLoads()
     QTest::keyClick(main->txtURL(), Qt::Key_Return);
     QVERIFY(loaded(main, lands));
     QVERIFY(!fixture()->requestsTo(QUrl(url).host(), QUrl(url).path()).isEmpty());
-    pntest::settle(300); // the page's own load events come and go
+    pnTest::settle(300); // the page's own load events come and go
     QCOMPARE(main->txtStatus()->text(), verdict);
     QCOMPARE(main->txtURL()->text(), lands);
     QCOMPARE(modPebblenook::currURL, lands);
     QCOMPARE(modPebblenook::aURLS.value(modPebblenook::iCurrentPage), lands);
     QVERIFY(!modPebblenook::aURLS.contains(url) || url == lands);
-    QVERIFY(pntest::waitUntil([&] { return !modPebblenook::currPage.isEmpty(); }, 5000));
+    QVERIFY(pnTest::waitUntil([&] { return !modPebblenook::currPage.isEmpty(); }, 5000));
     QCOMPARE(modPebblenook::currPage, main->HTMLViewer1()->pageTitle());
     // The parent's window writes no log line and sounds no beep for a page.
     QCOMPARE(MainWindowFixture::logText(), logBefore);
@@ -140,14 +140,14 @@ void TestMainBrowsing::advertisingPagesAreCancelledAndLeaveNoTrace()
     const QString story = "http://www.storytime.example/tales/index.html";
     frmMain *main = openAt(story);
     QVERIFY(main);
-    pntest::settle(200);
+    pnTest::settle(200);
     const QString status = main->txtStatus()->text();
     const int history = modPebblenook::aURLS.size();
 
     fixture()->setRoute("www.adnet.example", "/offer.html", HttpReply::page("Buy now"));
     main->txtURL()->setText("http://www.adnet.example/offer.html");
     main->cmdGo()->click();
-    pntest::settle(800);
+    pnTest::settle(800);
     QVERIFY(fixture()->requestsTo("www.adnet.example", "/offer.html").isEmpty());
     QCOMPARE(main->HTMLViewer1()->url(), QUrl(story));
     QCOMPARE(main->txtStatus()->text(), status);
@@ -161,7 +161,7 @@ void TestMainBrowsing::advertisingPagesAreCancelledAndLeaveNoTrace()
     main->txtURL()->setText("http://www.storytime.example/tales/framed.html");
     main->cmdGo()->click();
     QVERIFY(loaded(main, "http://www.storytime.example/tales/framed.html"));
-    pntest::settle(500);
+    pnTest::settle(500);
     QVERIFY(fixture()->requestsTo("www.adnet.example", "/frame.html").isEmpty());
     QVERIFY(main->txtStatus()->text().startsWith("Would have accepted URL: http://www.storytime.example/tales/framed.html"));
     modPebblenook::aAdServers.removeAll("adnet.example");
@@ -176,22 +176,22 @@ void TestMainBrowsing::refusedFramesShowInTheVerdict()
                         HttpReply::page("Framed", "<iframe src='http://www.grownups.example/news.html'></iframe>"
                                                   "<iframe src='http://video.example/embed/widget' style='position:"
                                                   "fixed;left:0;top:0;width:100%;height:100%;border:0'></iframe>"
-                                                  + pntest::kFrameClickListener));
+                                                  + pnTest::kFrameClickListener));
     fixture()->setRoute("video.example", "/embed/widget",
                         HttpReply::page("Widget", "<form action='http://other.example/search'><input type=hidden "
                                                   "name=q value=x><input type=submit value=go style='position:fixed;"
                                                   "left:0;top:0;width:100%;height:100%'></form>"
-                                                  + pntest::kFrameClickSender));
+                                                  + pnTest::kFrameClickSender));
     fixture()->setRoute("other.example", "/search", HttpReply::page("Found"));
     frmMain *main = openAt(framed);
     QVERIFY(main);
-    QVERIFY(pntest::waitUntil([&] {
+    QVERIFY(pnTest::waitUntil([&] {
         return main->txtStatus()->text() == "Would have rejected frame: http://www.grownups.example/news.html"
                                             " - Reason: Not in Allowed List";
     }, 5000));
 
     QWidget *pageWidget = main->HTMLViewer1()->focusProxy();
-    QVERIFY(pntest::clickUntilFrameAnswers(pageWidget, main->HTMLViewer1()->page(), QPoint(100, 100)));
+    QVERIFY(pnTest::clickUntilFrameAnswers(pageWidget, main->HTMLViewer1()->page(), QPoint(100, 100)));
     QVERIFY(fixture()->waitForRequest("other.example", "/search"));
     QCOMPARE(main->txtStatus()->text(), QString("Would have rejected frame: http://other.example/search?q=x"
                                                 " - Reason: Not in Allowed List"));
@@ -232,9 +232,9 @@ void TestMainBrowsing::homePageAndUnjudgedLoadsLeaveThePageRecordAlone()
         main->txtStatus()->setText("verdict");
         main->txtURL()->setText(other);
         main->cmdGo()->click();
-        QVERIFY(pntest::waitUntil([&] { return main->HTMLViewer1()->url() != QUrl("http://www.grownups.example/news.html")
+        QVERIFY(pnTest::waitUntil([&] { return main->HTMLViewer1()->url() != QUrl("http://www.grownups.example/news.html")
                                                 && !main->HTMLViewer1()->page()->isLoading(); }));
-        pntest::settle(200);
+        pnTest::settle(200);
         QCOMPARE(main->txtStatus()->text(), QString("verdict"));
         QCOMPARE(main->txtURL()->text(), other);
         QCOMPARE(modPebblenook::currURL, QString("http://www.grownups.example/news.html"));
@@ -268,7 +268,7 @@ void TestMainBrowsing::pagesReachedDuringASlowLoadAreRecorded()
     HTMLViewer *view = main->HTMLViewer1();
     main->txtURL()->setText(slow);
     main->cmdGo()->click();
-    QVERIFY(pntest::waitUntil([&] { return modPebblenook::currURL == slow && view->pageTitle() == "Slow"; }));
+    QVERIFY(pnTest::waitUntil([&] { return modPebblenook::currURL == slow && view->pageTitle() == "Slow"; }));
     QVERIFY(view->page()->isLoading());
     const QStringList history = modPebblenook::aURLS;
 
@@ -276,8 +276,8 @@ void TestMainBrowsing::pagesReachedDuringASlowLoadAreRecorded()
         main->menuItem("mnuHome")->trigger();
     else
         view->page()->runJavaScript("document.getElementById('l').click();");
-    QVERIFY(pntest::waitUntil([&] { return view->url() != QUrl(slow) && !view->page()->isLoading(); }));
-    pntest::settle(200);
+    QVERIFY(pnTest::waitUntil([&] { return view->url() != QUrl(slow) && !view->page()->isLoading(); }));
+    pnTest::settle(200);
     QCOMPARE(modPebblenook::currURL, lands);
     if (target.isEmpty()) {
         QCOMPARE(main->txtURL()->text(), QString("http://www."));
@@ -286,7 +286,7 @@ void TestMainBrowsing::pagesReachedDuringASlowLoadAreRecorded()
         main->showNormal();
         QSignalSpy begun(view, &HTMLViewer::DocumentBegin);
         main->resize(main->width() + 120, main->height() + 40);
-        QVERIFY(pntest::waitUntil([&] { return !begun.isEmpty(); }, 5000));
+        QVERIFY(pnTest::waitUntil([&] { return !begun.isEmpty(); }, 5000));
         QVERIFY(modPebblenook::isHomePageUrl(begun.first().at(0).toString()));
     } else {
         QCOMPARE(main->txtURL()->text(), lands);
@@ -319,7 +319,7 @@ void TestMainBrowsing::popUpsFollowTheOpenersSite()
     frmMain *main = openAt(opener);
     QVERIFY(main);
     if (opens) {
-        QVERIFY(pntest::waitUntil([] {
+        QVERIFY(pnTest::waitUntil([] {
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *popup = qobject_cast<frmNewBrowser *>(w))
                     return popup->isVisible() && popup->HTMLViewer1()->pageTitle() == "Prize";
@@ -335,8 +335,8 @@ void TestMainBrowsing::popUpsFollowTheOpenersSite()
                          qPrintable(QString("%1,%2").arg(popup->frameGeometry().center().x()).arg(popup->frameGeometry().center().y())));
             }
     } else {
-        QVERIFY(pntest::waitUntil([&] { return m_program->seams->beeps == 1; }));
-        pntest::settle(300);
+        QVERIFY(pnTest::waitUntil([&] { return m_program->seams->beeps == 1; }));
+        pnTest::settle(300);
         QVERIFY(fixture()->requestsTo("www.storytime.example", "/tales/prize.html").isEmpty());
         QVERIFY2(MainWindowFixture::logText().contains(logged), qPrintable(MainWindowFixture::logText()));
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -370,16 +370,16 @@ void TestMainBrowsing::homePageFollowsTheWindowsWidth()
     HTMLViewer *view = main->HTMLViewer1();
     // Whatever the opening sizes asked for has been built and shown.
     auto settled = [&] {
-        pntest::settle(400);
+        pnTest::settle(400);
         return !view->page()->isLoading() && view->viewWidth() == view->widthAtLastLoad();
     };
-    QVERIFY(pntest::waitUntil(settled, 10000));
+    QVERIFY(pnTest::waitUntil(settled, 10000));
     QSignalSpy begun(view, &HTMLViewer::DocumentBegin);
     main->resize(700, 500);
-    pntest::settle(50);
+    pnTest::settle(50);
     main->resize(900, 600); // a drag: only the settled size counts
-    QVERIFY(pntest::waitUntil([&] { return begun.size() >= 1; }, 5000));
-    pntest::settle(500);
+    QVERIFY(pnTest::waitUntil([&] { return begun.size() >= 1; }, 5000));
+    pnTest::settle(500);
     QCOMPARE(begun.size(), 1);
     QVERIFY(modPebblenook::isHomePageUrl(begun.first().at(0).toString()));
 
@@ -389,7 +389,7 @@ void TestMainBrowsing::homePageFollowsTheWindowsWidth()
     QVERIFY(loaded(main, "http://www.storytime.example/tales/index.html"));
     begun.clear();
     main->resize(640, 480);
-    pntest::settle(600);
+    pnTest::settle(600);
     QCOMPARE(begun.size(), 0);
 }
 

@@ -16,7 +16,7 @@
 #include <QScreen>
 #include <QVariant>
 
-using pntest::MainWindowFixture;
+using pnTest::MainWindowFixture;
 
 class TestMainScreen : public QObject
 {
@@ -46,13 +46,13 @@ void TestMainScreen::opensMaximisedOnTheBuiltInHomePage()
 {
     MainWindowFixture program;
     frmMain *main = program.openMain();
-    QVERIFY(QTest::qWaitForWindowExposed(main, pntest::kWindowManagerWait));
+    QVERIFY(QTest::qWaitForWindowExposed(main, pnTest::kWindowManagerWait));
     const QRect screenArea = main->screen()->availableGeometry();
-    QVERIFY(pntest::waitUntil([&] { return main->frameGeometry().width() >= screenArea.width(); }, 5000));
+    QVERIFY(pnTest::waitUntil([&] { return main->frameGeometry().width() >= screenArea.width(); }, 5000));
     // The page rebuilt for the maximised width has arrived.
     HTMLViewer *view = main->HTMLViewer1();
-    QVERIFY(pntest::waitUntil([&] {
-        pntest::settle(300);
+    QVERIFY(pnTest::waitUntil([&] {
+        pnTest::settle(300);
         return !view->page()->isLoading() && view->viewWidth() == view->widthAtLastLoad()
             && view->pageTitle() == "Pebblenook Homepage";
     }, 15000));
@@ -62,7 +62,7 @@ void TestMainScreen::opensMaximisedOnTheBuiltInHomePage()
     main->HTMLViewer1()->page()->runJavaScript(
         "Array.from(document.querySelectorAll('h1')).map(h => h.textContent)",
         [&](const QVariant &result) { names = result; answered = true; });
-    QVERIFY(pntest::waitUntil([&] { return answered; }, 5000));
+    QVERIFY(pnTest::waitUntil([&] { return answered; }, 5000));
     QCOMPARE(names.toStringList(),
              (QStringList{"Cartoon Network", "Crayola", "Disney", "FunBrain", "KidMango", "Kidz Vidz",
                           "Leading to Reading", "Nickelodeon", "PBSKids", "Poptropica", "SesameStreet", "Starfall",
@@ -73,7 +73,7 @@ void TestMainScreen::opensMaximisedOnTheBuiltInHomePage()
     main->HTMLViewer1()->page()->runJavaScript(
         "document.querySelector('#content > table > tbody > tr').querySelectorAll('h1').length",
         [&](const QVariant &result) { firstRow = result; answered = true; });
-    QVERIFY(pntest::waitUntil([&] { return answered; }, 5000));
+    QVERIFY(pnTest::waitUntil([&] { return answered; }, 5000));
     QVERIFY2(firstRow.toInt() >= 4, qPrintable(firstRow.toString()));
     QCOMPARE(main->windowTitle(), modLivery::lvProgramTitle + " | User: Default");
     QCOMPARE(main->txtURL()->text(), QString("http://www."));
@@ -81,7 +81,7 @@ void TestMainScreen::opensMaximisedOnTheBuiltInHomePage()
     const QString folder = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../screenshots");
     QDir().mkpath(folder);
     // The engine paints what it laid out a moment later.
-    pntest::settle(1000);
+    pnTest::settle(1000);
     QCOMPARE(view->viewWidth(), view->widthAtLastLoad());
     const QPixmap shot = main->screen()->grabWindow(0);
     QVERIFY(!shot.isNull());
@@ -101,11 +101,11 @@ void TestMainScreen::menuShortcutsWorkWhateverHasTheFocus()
     MainWindowFixture program;
     frmMain *main = program.openMain();
     main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(main, pntest::kWindowManagerWait));
+    QVERIFY(QTest::qWaitForWindowActive(main, pnTest::kWindowManagerWait));
     QWidget *control = controlNamed(main, focus);
     QVERIFY(control);
     control->setFocus();
-    QVERIFY(pntest::waitUntil([&] {
+    QVERIFY(pnTest::waitUntil([&] {
         QWidget *now = QApplication::focusWidget();
         return now && (now == control || control->isAncestorOf(now));
     }, 5000));
@@ -135,7 +135,7 @@ void TestMainScreen::fieldsKeepTheirOwnEditingKeys()
     MainWindowFixture program;
     frmMain *main = program.openMain();
     main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(main, pntest::kWindowManagerWait));
+    QVERIFY(QTest::qWaitForWindowActive(main, pnTest::kWindowManagerWait));
     QLineEdit *field = main->txtURL();
     field->setFocus();
     field->setText("http://www.storytime.example/tales/");

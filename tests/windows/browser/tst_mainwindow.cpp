@@ -19,7 +19,7 @@
 #include <QMenu>
 #include <QTimer>
 
-using pntest::MainWindowFixture;
+using pnTest::MainWindowFixture;
 
 namespace {
 
@@ -128,12 +128,12 @@ void TestMainWindow::controlsFollowTheWindowByTheirLockedEdges()
     QCOMPARE(geometryIn(content, control), design);
 
     window.resize(window.width() + 100, window.height() + 60);
-    QVERIFY(pntest::waitUntil([&] { return content->size() == QSize(684, 291); }, 5000));
+    QVERIFY(pnTest::waitUntil([&] { return content->size() == QSize(684, 291); }, 5000));
     QCOMPARE(geometryIn(content, control), grown);
 
     // Back to the design size: everything is where it was.
     window.resize(window.width() - 100, window.height() - 60);
-    QVERIFY(pntest::waitUntil([&] { return content->size() == frmMain::kDesignSize; }, 5000));
+    QVERIFY(pnTest::waitUntil([&] { return content->size() == frmMain::kDesignSize; }, 5000));
     QCOMPARE(geometryIn(content, control), design);
     QCOMPARE(window.windowTitle(), QString("Untitled"));
     QVERIFY(!window.timBanner()->isActive());
@@ -379,11 +379,11 @@ void TestMainWindow::fileCommandsKeepTheirShortcutsWhileTheMenuIsHidden()
     main->txtURL()->setFocus();
 
     QTest::keyClick(main, Qt::Key_P, Qt::ControlModifier);
-    QVERIFY(pntest::waitUntil([] { return frmSettings::existing() && frmSettings::existing()->isVisible(); }, 5000));
+    QVERIFY(pnTest::waitUntil([] { return frmSettings::existing() && frmSettings::existing()->isVisible(); }, 5000));
     frmSettings::existing()->close();
 
     QTest::keyClick(main, Qt::Key_E, Qt::ControlModifier);
-    QVERIFY(pntest::waitUntil([] { return frmSites::existing() && frmSites::existing()->isVisible(); }, 5000));
+    QVERIFY(pnTest::waitUntil([] { return frmSites::existing() && frmSites::existing()->isVisible(); }, 5000));
 }
 
 void TestMainWindow::addressAndSearchFieldsTakeTextOfAnyLength()
@@ -467,7 +467,7 @@ void TestMainWindow::runAtStartEntersKidModeOnce()
     frmMain *main = frmMain::instance();
     QVERIFY(!modPebblenook::bKidsMode); // never in the middle of the opening
     QCOMPARE(main->timKiosk()->isActive(), starts);
-    pntest::settle(800);
+    pnTest::settle(800);
     QCOMPARE(modPebblenook::bKidsMode, starts);
     QCOMPARE(bool(frmBrowser::existing()), starts);
     QVERIFY(!main->timKiosk()->isActive());

@@ -18,9 +18,9 @@
 #include <QScreen>
 #include <QTest>
 
-using pntest::HttpReply;
-using pntest::MainWindowFixture;
-using pntest::waitUntil;
+using pnTest::HttpReply;
+using pnTest::MainWindowFixture;
+using pnTest::waitUntil;
 
 class TestMainWindowManager : public QObject
 {
@@ -34,7 +34,7 @@ private slots:
 
 void TestMainWindowManager::initTestCase()
 {
-    if (const char *missing = pntest::windowManagerMissing())
+    if (const char *missing = pnTest::windowManagerMissing())
         QSKIP(missing);
 }
 
@@ -43,10 +43,10 @@ void TestMainWindowManager::opensMaximisedWhenTheSplashHandsOver()
     MainWindowFixture program;
     frmSplash *splash = frmSplash::instance();
     splash->show();
-    QVERIFY(QTest::qWaitForWindowExposed(splash, pntest::kWindowManagerWait));
+    QVERIFY(QTest::qWaitForWindowExposed(splash, pnTest::kWindowManagerWait));
     splash->timSplash_Action();
     frmMain *main = program.openMain();
-    QVERIFY(QTest::qWaitForWindowExposed(main, pntest::kWindowManagerWait));
+    QVERIFY(QTest::qWaitForWindowExposed(main, pnTest::kWindowManagerWait));
     QVERIFY(!splash->isVisible());
 
     const QRect area = main->screen()->availableGeometry();
@@ -57,16 +57,16 @@ void TestMainWindowManager::opensMaximisedWhenTheSplashHandsOver()
     QVERIFY2(waitUntil(fills, 5000), qPrintable(QString("%1x%2 on %3x%4").arg(main->frameGeometry().width())
                                                     .arg(main->frameGeometry().height()).arg(area.width()).arg(area.height())));
     // The window manager keeps it maximised: it stays so.
-    pntest::settle(1500);
+    pnTest::settle(1500);
     QVERIFY(fills());
-    const QString state = pntest::netWmState(main);
+    const QString state = pnTest::netWmState(main);
     QVERIFY2(state.contains("_NET_WM_STATE_MAXIMIZED_VERT") && state.contains("_NET_WM_STATE_MAXIMIZED_HORZ"),
              qPrintable(state));
 
     // For people to look at: the program as it opens on a desktop.
     const QString folder = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../screenshots");
     QDir().mkpath(folder);
-    pntest::settle(500);
+    pnTest::settle(500);
     QVERIFY(main->screen()->grabWindow(0).save(folder + "/main-window-desktop.png"));
 }
 
@@ -75,12 +75,12 @@ void TestMainWindowManager::popUpStandsInTheMiddleOfTheScreen()
     MainWindowFixture program;
     MainWindowFixture::setUserSetting(
         "SiteList", "Story Time|http://www.storytime.example/|True|True|True|True|True|Local,Starfall|True*^*");
-    pntest::HttpFixture *web = pntest::webFixture();
+    pnTest::HttpFixture *web = pnTest::webFixture();
     web->setRoute("www.storytime.example", "/tales/popper.html",
                   HttpReply::page("Popper", "<script>window.open('/tales/prize.html');</script>"));
     web->setRoute("www.storytime.example", "/tales/prize.html", HttpReply::page("Prize"));
     frmMain *main = program.openMain();
-    QVERIFY(QTest::qWaitForWindowExposed(main, pntest::kWindowManagerWait));
+    QVERIFY(QTest::qWaitForWindowExposed(main, pnTest::kWindowManagerWait));
     main->txtURL()->setText("http://www.storytime.example/tales/popper.html");
     main->cmdGo()->click();
     frmNewBrowser *popup = nullptr;
@@ -90,11 +90,11 @@ void TestMainWindowManager::popUpStandsInTheMiddleOfTheScreen()
                 popup = candidate;
         return popup != nullptr;
     }, 15000));
-    QVERIFY(QTest::qWaitForWindowExposed(popup, pntest::kWindowManagerWait));
+    QVERIFY(QTest::qWaitForWindowExposed(popup, pnTest::kWindowManagerWait));
     // It stands where the program put it, not where the window manager would
     // have: in the middle of the screen, give or take its decorations (their
     // size is known only once the window manager has framed it).
-    pntest::settle(500);
+    pnTest::settle(500);
     const QPoint centre = main->screen()->availableGeometry().center();
     const QRect frame = popup->frameGeometry();
     const QPoint off = frame.center() - centre;

@@ -228,7 +228,7 @@ private slots:
     }
 
 private:
-    std::optional<pntest::TempDataHome> home;
+    std::optional<pnTest::TempDataHome> home;
 };
 
 QTEST_GUILESS_MAIN(TestHelpPage)

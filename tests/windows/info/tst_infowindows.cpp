@@ -60,7 +60,7 @@ QString pageText(LocalPageView *view)
     // The answer may come after the wait gave up, even as the page goes.
     auto answer = std::make_shared<std::optional<QString>>();
     view->page()->toPlainText([answer](const QString &t) { *answer = t; });
-    pntest::waitUntil([&] { return answer->has_value(); }, 5000);
+    pnTest::waitUntil([&] { return answer->has_value(); }, 5000);
     return answer->value_or(QString());
 }
 
@@ -74,7 +74,7 @@ private slots:
     {
         home.emplace();
         seams.emplace();
-        pntest::prepareProgram();
+        pnTest::prepareProgram();
         aLangList = ListLangs();
         strLang = kEnglish;
         LoadLang(strLang);
@@ -207,7 +207,7 @@ private slots:
         QSignalSpy loaded(help->HTMLViewer1(), &QWebEngineView::loadFinished);
         help->openHelpFile();
         QVERIFY(loaded.wait(20000));
-        pntest::settle(200);
+        pnTest::settle(200);
         QCOMPARE(help->HTMLViewer1()->title(), QStringLiteral("quiet"));
     }
 
@@ -234,12 +234,12 @@ private slots:
             auto answer = std::make_shared<std::optional<QVariant>>();
             help->HTMLViewer1()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
                                                        [answer](const QVariant &v) { *answer = v; });
-            pntest::waitUntil([&] { return answer->has_value(); }, 5000);
+            pnTest::waitUntil([&] { return answer->has_value(); }, 5000);
             return answer->value_or(QVariant());
         };
         QCOMPARE(run(QStringLiteral("window.scrollY")).toInt(), 0);
         run(QStringLiteral("document.querySelector('a[href]').click()"));
-        QVERIFY(pntest::waitUntil([&] { return run(QStringLiteral("window.scrollY")).toInt() > 1000; }, 5000));
+        QVERIFY(pnTest::waitUntil([&] { return run(QStringLiteral("window.scrollY")).toInt() > 1000; }, 5000));
         QCOMPARE(help->HTMLViewer1()->url().adjusted(QUrl::RemoveFragment), QUrl::fromLocalFile(help->fTempHelp()));
     }
 
@@ -291,10 +291,10 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(helpFile.toUtf8());
         }
-        pntest::HttpFixture *service = pntest::webFixture();
+        pnTest::HttpFixture *service = pnTest::webFixture();
         service->clearRoutes();
         service->clearRequests();
-        service->setRoute(QStringLiteral("*"), QStringLiteral("/view.asp"), pntest::HttpReply::html(reply.toUtf8()));
+        service->setRoute(QStringLiteral("*"), QStringLiteral("/view.asp"), pnTest::HttpReply::html(reply.toUtf8()));
         setTranslationHost(QStringLiteral("127.0.0.1:%1").arg(service->port()));
         if (answer >= 0)
             seams->answerNext(answer == 1);
@@ -321,8 +321,8 @@ private slots:
     }
 
 private:
-    std::optional<pntest::TempDataHome> home;
-    std::optional<pntest::SeamRecorder> seams;
+    std::optional<pnTest::TempDataHome> home;
+    std::optional<pnTest::SeamRecorder> seams;
 };
 
 PN_WEBENGINE_TEST_MAIN(TestInfoWindows)

@@ -21,7 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using pntest::HttpReply;
+using pnTest::HttpReply;
 
 namespace {
 
@@ -77,17 +77,17 @@ private slots:
 private:
     void serveCheck(const QByteArray &reply);
 
-    pntest::TempDataHome m_home;
-    pntest::HttpFixture m_service;
+    pnTest::TempDataHome m_home;
+    pnTest::HttpFixture m_service;
     QTemporaryDir m_work;
-    std::unique_ptr<pntest::SeamRecorder> m_seams;
+    std::unique_ptr<pnTest::SeamRecorder> m_seams;
     QString m_files; // the translator folder: two levels above the default folder
 };
 
 void TestLanguageUpdate::initTestCase()
 {
     QVERIFY(m_home.isValid() && m_work.isValid());
-    pntest::prepareProgram();
+    pnTest::prepareProgram();
     modLanguages::setTranslationHost(QStringLiteral("127.0.0.1:%1").arg(m_service.port()));
     const QString base = m_work.filePath(QStringLiteral("app/bin"));
     QVERIFY(QDir().mkpath(base));
@@ -98,7 +98,7 @@ void TestLanguageUpdate::initTestCase()
 
 void TestLanguageUpdate::init()
 {
-    m_seams = std::make_unique<pntest::SeamRecorder>();
+    m_seams = std::make_unique<pnTest::SeamRecorder>();
     m_service.clearRoutes();
     m_service.clearRequests();
     for (const char *name : {"Localization.xml", "LocalizationGlobal.xml", "Help.xml"})

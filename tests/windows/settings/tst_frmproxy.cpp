@@ -28,7 +28,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 
-using pntest::HttpReply;
+using pnTest::HttpReply;
 
 namespace {
 
@@ -76,15 +76,15 @@ private:
     void close();
     bool waitForPage(frmProxy *w);
 
-    pntest::TempDataHome m_home;
-    std::unique_ptr<pntest::SeamRecorder> m_seams;
+    pnTest::TempDataHome m_home;
+    std::unique_ptr<pnTest::SeamRecorder> m_seams;
     QMap<QString, QString> m_keyring;
 };
 
 void TestFrmProxy::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    pntest::prepareProgram();
+    pnTest::prepareProgram();
     modUsefulFunctions::keyring().read = [this](const QString &key) -> std::optional<QString> {
         if (!m_keyring.contains(key))
             return std::nullopt;
@@ -99,12 +99,12 @@ void TestFrmProxy::initTestCase()
 
 void TestFrmProxy::init()
 {
-    m_seams = std::make_unique<pntest::SeamRecorder>();
+    m_seams = std::make_unique<pnTest::SeamRecorder>();
     m_keyring.clear();
     QFile::remove(modPrefsStore::DBPrefs);
     modPrefsStore::createDatabase();
-    pntest::webFixture()->clearRoutes();
-    pntest::webFixture()->clearRequests();
+    pnTest::webFixture()->clearRoutes();
+    pnTest::webFixture()->clearRequests();
 }
 
 void TestFrmProxy::cleanup()
@@ -350,7 +350,7 @@ void TestFrmProxy::testPageText()
 
 void TestFrmProxy::goStoresFieldsThenShowsPage()
 {
-    pntest::HttpFixture *web = pntest::webFixture();
+    pnTest::HttpFixture *web = pnTest::webFixture();
     web->setRoute(QStringLiteral("kids.example"), QStringLiteral("/"),
                   HttpReply::html("<html><head><title>static</title>"
                                   "<script>document.title = 'script ran';</script></head>"
@@ -373,7 +373,7 @@ void TestFrmProxy::goStoresFieldsThenShowsPage()
     QCOMPARE(stored("sProxyUser"), QStringLiteral("user"));
     QCOMPARE(m_keyring.value(QStringLiteral("sProxyPass")), QStringLiteral("pass"));
 
-    const QList<pntest::HttpRequest> sent = web->requestsTo(QStringLiteral("kids.example"));
+    const QList<pnTest::HttpRequest> sent = web->requestsTo(QStringLiteral("kids.example"));
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.constFirst().header("Proxy-Authorization"), QByteArray("Basic dXNlcjpwYXNz"));
     const QString log = w->ta1()->toPlainText();
@@ -414,7 +414,7 @@ void TestFrmProxy::goWithoutProxyShowsConnectionError()
 
 void TestFrmProxy::goWithManualProxyButNoServerFails()
 {
-    pntest::HttpFixture *web = pntest::webFixture();
+    pnTest::HttpFixture *web = pnTest::webFixture();
     web->setRoute(QStringLiteral("*"), QStringLiteral("/direct"), HttpReply::html("<html>went direct</html>"));
     store("iProxy", "3");
     frmProxy *w = open();
@@ -434,7 +434,7 @@ void TestFrmProxy::goWithManualProxyButNoServerFails()
 
 void TestFrmProxy::proxyDemandingCredentialsBringsWindowUp()
 {
-    pntest::HttpFixture *web = pntest::webFixture();
+    pnTest::HttpFixture *web = pnTest::webFixture();
     web->setRoute(QStringLiteral("kids.example"), QStringLiteral("/"),
                   HttpReply::html("no", 407).withHeader("Proxy-Authenticate", "Basic realm=\"x\""));
     store("iProxy", "3");

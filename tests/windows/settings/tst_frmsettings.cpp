@@ -103,9 +103,9 @@ private:
     QString homePage() const;
     QString makePicture(const QString &name, const QColor &colour);
 
-    pntest::TempDataHome m_home;
+    pnTest::TempDataHome m_home;
     QTemporaryDir m_pictures;
-    std::unique_ptr<pntest::SeamRecorder> m_seams;
+    std::unique_ptr<pnTest::SeamRecorder> m_seams;
     QStringList m_events;
     std::unique_ptr<pageTest::RecordingWindows> m_windows;
 };
@@ -120,11 +120,11 @@ void TestFrmSettings::initTestCase()
 
 void TestFrmSettings::init()
 {
-    m_seams = std::make_unique<pntest::SeamRecorder>();
+    m_seams = std::make_unique<pnTest::SeamRecorder>();
     m_events.clear();
     m_windows = std::make_unique<pageTest::RecordingWindows>(&m_events);
     QDir(m_home.programFolder()).removeRecursively();
-    pntest::freshSettingsStore();
+    pnTest::freshSettingsStore();
     modGlobals::lastFolder.clear();
     modPebblenook::bKidsMode = false;
 }

@@ -24,10 +24,10 @@ class TestSettingsSave : public QObject
 private slots:
     void lostSavesAreReported()
     {
-        pntest::TempDataHome home;
+        pnTest::TempDataHome home;
         QVERIFY(home.isValid());
-        pntest::prepareProgram();
-        pntest::SeamRecorder seams;
+        pnTest::prepareProgram();
+        pnTest::SeamRecorder seams;
         QStringList events;
         pageTest::RecordingWindows windows(&events);
         modPebblenook::bKidsMode = false;

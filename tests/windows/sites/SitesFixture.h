@@ -14,7 +14,7 @@
 #include <QPointer>
 #include <QImage>
 
-namespace pntest {
+namespace pnTest {
 
 // A page of one colour, without margins, so a capture of it is that colour.
 inline HttpReply solidPage(const QColor &colour)
@@ -83,4 +83,4 @@ public:
     }
 };
 
-} // namespace pntest
+} // namespace pnTest

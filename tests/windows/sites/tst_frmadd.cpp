@@ -23,7 +23,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
-using namespace pntest;
+using namespace pnTest;
 
 namespace {
 

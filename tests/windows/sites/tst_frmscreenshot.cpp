@@ -12,7 +12,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 
-using namespace pntest;
+using namespace pnTest;
 
 class TestFrmScreenshot : public QObject {
     Q_OBJECT

@@ -20,7 +20,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-using namespace pntest;
+using namespace pnTest;
 
 namespace {
 

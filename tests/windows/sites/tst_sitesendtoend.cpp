@@ -22,7 +22,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
-using namespace pntest;
+using namespace pnTest;
 
 // Checks inside a helper that hands back a window: a failure returns none.
 #define VERIFY_OR_NULL(statement)                                                                          \

@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace pntest {
+namespace pnTest {
 
 // Visible top-level windows of the program.
 inline QWidgetList visibleWindows()
@@ -64,4 +64,4 @@ inline void pickLanguage(frmLangs *chooser, const QString &name)
     emit box->activated(row);
 }
 
-} // namespace pntest
+} // namespace pnTest

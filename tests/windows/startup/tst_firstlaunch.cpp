@@ -20,7 +20,7 @@
 #include <QScreen>
 #include <QTimer>
 
-using namespace pntest;
+using namespace pnTest;
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <QSqlDatabase>
 #include <QTimer>
 
-using namespace pntest;
+using namespace pnTest;
 
 class TestStartup : public QObject {
     Q_OBJECT

@@ -104,7 +104,7 @@ class WindowTextsTest : public QObject {
 private slots:
     void initTestCase()
     {
-        pntest::prepareProgram();
+        pnTest::prepareProgram();
         const QString folder = modUsefulFunctions::getProgramFolder();
         QVERIFY(langFile::writeFile(folder + "/Localization.xml", Localization()));
         QVERIFY(langFile::writeFile(folder + "/LocalizationGlobal.xml", LocalizationGlobal()));
@@ -125,7 +125,7 @@ private slots:
     {
         QFETCH(int, row);
         const WindowCase &c = windowCases().at(row);
-        pntest::SeamRecorder seams;
+        pnTest::SeamRecorder seams;
         QWidget *window = c.open();
         const QMap<QString, QString> listed = entries(getLangXML(window, c.prefix));
         QVERIFY(!listed.isEmpty());
@@ -157,7 +157,7 @@ private slots:
         QFETCH(int, row);
         QFETCH(QString, language);
         const WindowCase &c = windowCases().at(row);
-        pntest::SeamRecorder seams;
+        pnTest::SeamRecorder seams;
         LoadLang(language);
         QWidget *window = c.open();
         translateForm(window, c.prefix);
@@ -184,7 +184,7 @@ private slots:
     void picturesStayPictures()
     {
         QFETCH(QString, prefix);
-        pntest::SeamRecorder seams;
+        pnTest::SeamRecorder seams;
         QWidget *window = nullptr;
         for (const WindowCase &c : windowCases())
             if (c.prefix == prefix)
