@@ -15,6 +15,8 @@ Proxy readProxy()
         proxy.server = text(Key::sProxyServer);
         proxy.port = number(Key::iProxyPort);
         proxy.auth = flag(Key::bProxyAuth);
+        // The keyring is asked only when a proxy is in use, so that fetches
+        // without one never wake it (or its unlock prompt).
         proxy.password = modUsefulFunctions::readProxyPassword();
     } else {
         proxy.auth = flagTrueOnly(Key::bProxyAuth);

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the filter tests.
 
+#include "core/modGlobals.h"
 #include "filter/modPebblenook.h"
 
 #include <QString>
@@ -22,6 +23,16 @@ inline WebsitePtr site(const QString &url, const QString &flags = QString())
     record->AllowParallel = flags.contains(u'L');
     record->AllowPopups = !flags.contains(QStringLiteral("-U"));
     return record;
+}
+
+// No sites, no advertising servers, no refusal reason, no home-page pass, time not up.
+inline void clearFilterState()
+{
+    modPebblenook::aClsWebsites.clear();
+    modPebblenook::aAdServers.clear();
+    modPebblenook::sCancelReason.clear();
+    modGlobals::bLoadingHomePage = false;
+    modPebblenook::bTimeout = false;
 }
 
 } // namespace filterTest

@@ -31,14 +31,7 @@ class TestLongTexts : public QObject {
 
 private slots:
     void initTestCase() { modLanguages::setMessages(); }
-    void init()
-    {
-        aClsWebsites.clear();
-        aAdServers.clear();
-        sCancelReason.clear();
-        modGlobals::bLoadingHomePage = false;
-        bTimeout = false;
-    }
+    void init() { filterTest::clearFilterState(); }
 
     void lowerCaseOfALongText()
     {

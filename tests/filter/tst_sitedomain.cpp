@@ -18,13 +18,7 @@ class TestSiteDomain : public QObject {
 
 private slots:
     void initTestCase() { modLanguages::setMessages(); }
-    void init()
-    {
-        aClsWebsites.clear();
-        aAdServers.clear();
-        sCancelReason.clear();
-        modGlobals::bLoadingHomePage = false;
-    }
+    void init() { filterTest::clearFilterState(); }
 
     // Every record allows everything on its domain, sub-domains included.
     void filterKeepsStrangersApart_data()
