@@ -71,6 +71,35 @@ private:
     TextChanged m_textChanged;
 };
 
+// A row of the list. Its flag cells keep their flags under frmSites::FlagRole;
+// the text they show is worked out whenever it is asked for, in the language
+// loaded then. A caption written into a flag cell sets the flag it names.
+class SiteRow : public QTreeWidgetItem {
+public:
+    QVariant data(int column, int role) const override
+    {
+        if (frmSites::isFlagColumn(column) && (role == Qt::DisplayRole || role == Qt::EditRole))
+            return frmSites::flagText(frmSites::flag(this, column));
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant &value) override
+    {
+        if (frmSites::isFlagColumn(column) && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+            QTreeWidgetItem::setData(column, frmSites::FlagRole, frmSites::isTrueText(value.toString()));
+            return;
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+    QTreeWidgetItem *clone() const override
+    {
+        auto *copy = new SiteRow;
+        *copy = *this;
+        return copy;
+    }
+};
+
 } // namespace
 
 frmSites::frmSites()
@@ -235,7 +264,7 @@ void frmSites::lstWebsites_CellClick(int row, int column)
     const QPoint topLeft =
         m_lstWebsites->viewport()->mapTo(this, QPoint(header->sectionViewportPosition(column), cell.top()));
     m_canvas1->setGeometry(QRect(topLeft, QSize(header->sectionSize(column), m_canvas1->height())));
-    m_rbTrue.value(isTrueText(item->text(column)) ? 0 : 1)->setChecked(true);
+    m_rbTrue.value(flag(item, column) ? 0 : 1)->setChecked(true);
     m_canvas1->show();
     m_canvas1->raise();
 }
@@ -319,7 +348,7 @@ void frmSites::rbTrue_Action(int index)
     // A cell whose row has gone since the chooser was shown is left alone.
     if (m_chooserCell.isValid() && m_chooserCell.row() == iRow && m_chooserCell.column() == iCol) {
         if (QTreeWidgetItem *item = m_lstWebsites->topLevelItem(iRow))
-            item->setText(iCol, flagText(index == 0));
+            item->setData(iCol, FlagRole, index == 0);
     }
     hideChooser();
 }
@@ -373,6 +402,15 @@ void frmSites::Event_MouseDown()
     hideChooser();
 }
 
+void frmSites::changeEvent(QEvent *event)
+{
+    // The flag captions are asked for when the rows are drawn: back from the
+    // language chooser, they are drawn again in the language chosen there.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_lstWebsites->viewport()->update();
+    QWidget::changeEvent(event);
+}
+
 void frmSites::mousePressEvent(QMouseEvent *event)
 {
     Event_MouseDown();
@@ -419,16 +457,26 @@ QList<SiteListRecord> frmSites::rowRecords() const
         SiteListRecord record;
         record.name = item->text(ColName);
         record.url = item->text(ColURL);
-        record.allowPageChange = isTrueText(item->text(ColPageChange));
-        record.allowPreDirs = isTrueText(item->text(ColPreDirs));
-        record.allowParallel = isTrueText(item->text(ColParallel));
-        record.allowSubDirs = isTrueText(item->text(ColSubDirs));
-        record.allowSubDomains = isTrueText(item->text(ColSubDomains));
+        record.allowPageChange = flag(item, ColPageChange);
+        record.allowPreDirs = flag(item, ColPreDirs);
+        record.allowParallel = flag(item, ColParallel);
+        record.allowSubDirs = flag(item, ColSubDirs);
+        record.allowSubDomains = flag(item, ColSubDomains);
         record.pictureRef = item->text(ColPicture);
-        record.allowPopups = isTrueText(item->text(ColPopups));
+        record.allowPopups = flag(item, ColPopups);
         records.append(record);
     }
     return records;
+}
+
+bool frmSites::flag(const QTreeWidgetItem *item, int column)
+{
+    return item->data(column, FlagRole).toBool();
+}
+
+bool frmSites::isFlagColumn(int column)
+{
+    return (column >= ColPageChange && column <= ColSubDomains) || column == ColPopups;
 }
 
 QString frmSites::flagText(bool value)
@@ -443,16 +491,16 @@ bool frmSites::isTrueText(const QString &text)
 
 void frmSites::addRow(const SiteListRecord &record)
 {
-    auto *item = new QTreeWidgetItem;
+    auto *item = new SiteRow;
     item->setText(ColName, record.name);
     item->setText(ColURL, record.url);
-    item->setText(ColPageChange, flagText(record.allowPageChange));
-    item->setText(ColPreDirs, flagText(record.allowPreDirs));
-    item->setText(ColParallel, flagText(record.allowParallel));
-    item->setText(ColSubDirs, flagText(record.allowSubDirs));
-    item->setText(ColSubDomains, flagText(record.allowSubDomains));
+    item->setData(ColPageChange, FlagRole, record.allowPageChange);
+    item->setData(ColPreDirs, FlagRole, record.allowPreDirs);
+    item->setData(ColParallel, FlagRole, record.allowParallel);
+    item->setData(ColSubDirs, FlagRole, record.allowSubDirs);
+    item->setData(ColSubDomains, FlagRole, record.allowSubDomains);
     item->setText(ColPicture, record.pictureRef);
-    item->setText(ColPopups, flagText(record.allowPopups));
+    item->setData(ColPopups, FlagRole, record.allowPopups);
     // Rows are dragged between rows, never dropped into one another.
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsDragEnabled
                    | Qt::ItemNeverHasChildren);

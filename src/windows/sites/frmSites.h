@@ -1,7 +1,10 @@
 #pragma once
 // The site list editor: the current user's allowed websites as rows of nine
-// text cells (name, address, the five rule flags, the picture reference in a
-// hidden column, the pop-up flag), filled from the list last loaded. Names and
+// cells (name, address, the five rule flags, the picture reference in a
+// hidden column, the pop-up flag), filled from the list last loaded. A flag
+// cell keeps its flag as a true/false value and shows it as the caption of
+// "MSG_TRUE" or "MSG_FALSE" in the language of the moment, so a change of
+// language changes what the cells say, never the flags they hold. Names and
 // addresses are edited in place, and every change typed there stores the whole
 // list at once, with every earlier change of the rows; flags are switched with
 // a True/False chooser placed over the cell, rows are reordered by dragging.
@@ -95,14 +98,22 @@ public:
     QString user() const { return m_user; }
     void InitColumns();
 
-    // Rows as the stored list's records (flags read from the cell captions).
+    // The item data role under which a flag cell keeps its flag (a bool).
+    static constexpr int FlagRole = Qt::UserRole;
+
+    // Rows as the stored list's records.
     QList<modPebblenook::SiteListRecord> rowRecords() const;
-    // The cell text of a flag.
+    // The flag a flag cell holds.
+    static bool flag(const QTreeWidgetItem *item, int column);
+    // The text a flag cell shows: the caption of "MSG_TRUE" or "MSG_FALSE".
     static QString flagText(bool value);
-    // True when a flag cell's text is the caption of "MSG_TRUE", in any letter case.
+    // True when a text is the caption of "MSG_TRUE", in any letter case: how a
+    // caption written into a flag cell is read.
     static bool isTrueText(const QString &text);
+    static bool isFlagColumn(int column);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

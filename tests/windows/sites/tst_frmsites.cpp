@@ -4,10 +4,13 @@
 #include "SitesFixture.h"
 #include "support/WebEngineTestMain.h"
 
+#include "core/BundleTexts.h"
 #include "core/modDefaults.h"
 #include "core/modPrefsStore.h"
 #include "filter/SiteListText.h"
 #include "filter/modPebblenook.h"
+#include "localization/LanguageFileText.h"
+#include "localization/modLanguages.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/sites/frmAdd.h"
 #include "windows/sites/frmSites.h"
@@ -87,6 +90,8 @@ private slots:
     void restoreDefaultsAppendsTheBuiltInRecords();
     void applyStoresReloadsAndRebuildsTheHomePage();
     void storesUnderTheUserItShowsAfterAUserSwitch();
+    void flagsSurviveALanguageChangeWhileOpen_data();
+    void flagsSurviveALanguageChangeWhileOpen();
     void siteAddedWhileOpenJoinsTheRows();
     void addOpensTheDialogAndClosesTheEditor();
     void hiddenExportWritesTheRows();
@@ -395,6 +400,69 @@ void TestFrmSites::storesUnderTheUserItShowsAfterAUserSwitch()
     editor->lstWebsites_CellTextChange(0, frmSites::ColName);
     QVERIFY(storedList().startsWith("Zoo2|"));
     QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("AnnaSiteList"), QString()), annasList);
+}
+
+void TestFrmSites::flagsSurviveALanguageChangeWhileOpen_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("yes"); // the language's captions of true and false
+    QTest::addColumn<QString>("no");
+    QTest::newRow("German") << QStringLiteral("German - Deutsch") << QStringLiteral("Ja") << QStringLiteral("Nein");
+    QTest::newRow("Spanish") << QStringLiteral("Spanish - Espa\u00f1ol") << QStringLiteral("S\u00ed")
+                             << QStringLiteral("No");
+}
+
+void TestFrmSites::flagsSurviveALanguageChangeWhileOpen()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, yes);
+    QFETCH(QString, no);
+    const QString folder = modUsefulFunctions::getProgramFolder();
+    QVERIFY(modLanguages::langFile::writeFile(folder + "/Localization.xml", Localization()));
+    QVERIFY(modLanguages::langFile::writeFile(folder + "/LocalizationGlobal.xml", LocalizationGlobal()));
+    struct BackToEnglish {
+        ~BackToEnglish() { modLanguages::aLangData.clear(); }
+    } backToEnglish;
+
+    // Opened in English, the language changed while it is open.
+    frmSites *editor = openEditor();
+    QTreeWidget *list = editor->lstWebsites();
+    modLanguages::LoadLang(language);
+    QCOMPARE(modLanguages::getCaption(QStringLiteral("MSG_TRUE")), yes);
+
+    // Apply stores the flags as they were; the cells speak the new language.
+    editor->cmdOK()->click();
+    QCOMPARE(storedList(),
+             "Zoo|http://zoo.example/|True|True|True|True|True|saved,/pics/zoo.png|False|*^*"
+             "Farm|http://farm.example/a/|False|False|False|False|False|Local,Crayola|True|*^*");
+    QCOMPARE(modPebblenook::aClsWebsites.size(), 2);
+    QVERIFY(modPebblenook::aClsWebsites.first()->AllowSubDirs);
+    QVERIFY(modPebblenook::aClsWebsites.last()->AllowPopups);
+    QCOMPARE(rowTexts(list->topLevelItem(0)).mid(2), (QStringList{yes, yes, yes, yes, yes, "saved,/pics/zoo.png", no}));
+    QCOMPARE(rowTexts(list->topLevelItem(1)).mid(2), (QStringList{no, no, no, no, no, "Local,Crayola", yes}));
+
+    // The chooser reads and writes the flag, whatever the caption.
+    clickCell(list, 0, frmSites::ColPreDirs);
+    QVERIFY(editor->Canvas1()->isVisible());
+    QVERIFY(editor->rbTrue(0)->isChecked());
+    QTest::mouseClick(editor->rbTrue(1), Qt::LeftButton, {}, QPoint(8, 10));
+    QCOMPARE(list->topLevelItem(0)->text(frmSites::ColPreDirs), no);
+
+    // An edit in place stores the pick and every other flag as it was.
+    const QString picked = "Zoo|http://zoo.example/|True|False|True|True|True|saved,/pics/zoo.png|False|*^*"
+                           "Farms|http://farm.example/a/|False|False|False|False|False|Local,Crayola|True|*^*";
+    clickCell(list, 1, frmSites::ColName);
+    auto *field = list->viewport()->findChild<QLineEdit *>();
+    QVERIFY(field);
+    field->end(false);
+    QTest::keyClicks(field, "s");
+    QCOMPARE(storedList(), picked);
+
+    // And back to English: the cells follow, Apply stores the same.
+    modLanguages::LoadLang(QStringLiteral("English - English"));
+    QCOMPARE(rowTexts(list->topLevelItem(0)).mid(2, 2), (QStringList{"True", "False"}));
+    editor->cmdOK()->click();
+    QCOMPARE(storedList(), picked);
 }
 
 void TestFrmSites::siteAddedWhileOpenJoinsTheRows()
