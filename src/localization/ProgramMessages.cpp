@@ -40,6 +40,7 @@ const char *const kProgramMessages[] = {
     "<MSG_LOGERROR>Error opening log file</MSG_LOGERROR>",
     "<MSG_URLERROR>Please ensure that you enter a name and URL for this website.</MSG_URLERROR>",
     "<MSG_PASSERROR>That password was not correct.</MSG_PASSERROR>",
+    "<MSG_PASSDIFFER>The two password fields differ, so the password was not changed.</MSG_PASSDIFFER>",
     "<MSG_DELETEDLOG>Deleted log file</MSG_DELETEDLOG>",
     "<MSG_DEFAULTUSER>Default</MSG_DEFAULTUSER>",
     "<MSG_DEFAULTUSER2>You cannot delete the default user.</MSG_DEFAULTUSER2>",

@@ -2,6 +2,7 @@
 
 #include "core/FileWrite.h"
 #include "core/Settings.h"
+#include "core/UserNames.h"
 #include "core/modUsefulFunctions.h"
 
 #include <QDir>
@@ -22,9 +23,39 @@ bool hasPictureExtension(const QString &name)
     return extensions.contains(QFileInfo(name).suffix(), Qt::CaseInsensitive);
 }
 
-QString currentBackgroundName()
+// True when both names lead to the same existing file of the folder, as the
+// file system tells names apart (two names that differ only in letter case
+// are two files where the file system says so).
+bool sameFile(const QDir &dir, const QString &name, const QString &other)
 {
-    return settings::text(settings::Key::bkgImageName);
+    if (name.isEmpty() || other.isEmpty())
+        return false;
+    const QFileInfo file(dir.filePath(name));
+    const QFileInfo otherFile(dir.filePath(other));
+    return file.exists() && otherFile.exists() && file == otherFile;
+}
+
+// True when the file of that name is the background of a user other than the
+// current one; also when the users or their backgrounds cannot be read.
+bool isAnotherUsersBackground(const QDir &dir, const QString &name)
+{
+    const std::optional<QString> users = settings::tryText(settings::Key::users);
+    if (!users)
+        return true;
+    QStringList names{modUserNames::DefaultUser};
+    for (const QString &user : users->split(QLatin1Char('|'))) {
+        if (!user.trimmed().isEmpty())
+            names << user;
+    }
+    const QString current = settings::currentUser();
+    for (const QString &user : std::as_const(names)) {
+        if (user.compare(current, Qt::CaseInsensitive) == 0)
+            continue;
+        const std::optional<QString> background = settings::tryText(settings::Key::bkgImageName, user);
+        if (!background || sameFile(dir, name, *background))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -52,17 +83,26 @@ QString copyChosenPicture(const QString &chosen)
         return QString();
     const QDir dir(folder);
     if (QFileInfo(source.absolutePath()).canonicalFilePath() == QFileInfo(folder).canonicalFilePath()) {
-        // Already in the folder: used where it is, unless the program owns it.
-        return isProgramFileName(name) ? QString() : source.absoluteFilePath();
+        // Already in the folder: used where it is, unless the program owns it;
+        // another user's picture is copied, since it is written again as JPEG.
+        if (isProgramFileName(name))
+            return QString();
+        if (!isAnotherUsersBackground(dir, name))
+            return source.absoluteFilePath();
     }
 
+    // A file already there is replaced only when it is the current user's own
+    // background and no other user's.
+    const QString own = settings::text(settings::Key::bkgImageName);
     QString target = name;
     const auto replaceable = [&](const QString &candidate) {
         if (isProgramFileName(candidate))
             return false;
         const QFileInfo existing(dir.filePath(candidate));
-        return !existing.exists()
-               || (existing.isFile() && candidate.compare(currentBackgroundName(), Qt::CaseInsensitive) == 0);
+        if (!existing.exists() && !existing.isSymLink())
+            return true;
+        return existing.isFile() && !existing.isSymLink() && sameFile(dir, candidate, own)
+            && !isAnotherUsersBackground(dir, candidate);
     };
     for (int n = 1; !replaceable(target); ++n) {
         if (n > 1000)

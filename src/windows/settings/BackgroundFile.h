@@ -12,9 +12,10 @@ namespace settingsBackground {
 // picture file's, a failed copy). The copy keeps the chosen file's name unless
 // that name is one the program writes itself (settings, log, pages, language
 // files, site pictures, preset backgrounds) or names a file already there that
-// is not the current user's chosen background; then it is "chosen1", "chosen2"
-// ... with the picture's extension. A picture already in the folder is used
-// where it is.
+// is not the current user's chosen background, or that is also another user's;
+// then it is "chosen1", "chosen2" ... with the picture's extension. Names are
+// compared as the file system compares them. A picture already in the folder
+// is used where it is, unless it is another user's: then it is copied.
 QString copyChosenPicture(const QString &chosen);
 
 // True when the program writes files of this name itself.

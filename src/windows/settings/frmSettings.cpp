@@ -87,7 +87,7 @@ void frmSettings::wireHandlers()
 // but not yet committed.
 void frmSettings::closeEvent(QCloseEvent *event)
 {
-    commitPassword();
+    commitPassword(true);
     if (m_timTxtTextSize->isActive()) {
         m_timTxtTextSize->stop();
         iTimTxtTextSize = 0;
@@ -139,6 +139,7 @@ void frmSettings::refreshSettings()
     m_txtPassword->clear();
     m_txtPassword1->clear();
     m_committedPassword.reset();
+    m_confirmationEdited = m_passwordEdited = false;
     tick(m_chkStretch, Key::chkStretch);
     tick(m_chkRunStart, Key::chkRunStart);
     m_rectangle1->setFillColor(storedColour(Key::r, Key::g, Key::b));

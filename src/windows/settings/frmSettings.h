@@ -135,11 +135,13 @@ public:
     // Shows whether the two password fields agree; run at every key, so it
     // stores nothing (the verifier takes a moment to make).
     void valPass();
-    // Stores the password the two fields agree on, or none when they differ;
-    // nothing when the confirmation field is empty or the pair is the one
-    // stored last. Run when the password is committed: Return or leaving
-    // either field, and when the window closes.
-    void commitPassword();
+    // Stores the password the two fields agree on. Fields that differ keep the
+    // stored password and the parent is told; both fields emptied by the parent
+    // remove it. Nothing happens while the confirmation field is still empty
+    // (closing the window does not wait for it), nor for the pair committed
+    // last. Run when the password is committed: Return or leaving either
+    // field, and when the window closes (closing).
+    void commitPassword(bool closing = false);
     void loadBKG(int index);
     void updateTxtFontSize();
     void updateTxtThumbSize();
@@ -170,8 +172,12 @@ private:
     void wireSecurityTab();
     void fitIntoPreview(const QImage &picture);
     void showPasswordMark(bool confirmed);
-    // The pair last stored by commitPassword (confirmation, first field).
+    // The pair last committed by commitPassword (confirmation, first field).
     std::optional<std::pair<QString, QString>> m_committedPassword;
+    // Whether the parent has typed in the confirmation and the first field
+    // since the window was filled.
+    bool m_confirmationEdited = false;
+    bool m_passwordEdited = false;
     void startDelay(QTimer *timer, int &ticks);
     void stepField(QLineEdit *field, bool trim, int delta);
     // Stores a size field's digits under key and rebuilds the home page; other text stores nothing.

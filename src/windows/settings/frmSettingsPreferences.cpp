@@ -75,8 +75,8 @@ void frmSettings::wirePreferencesTab()
     // text the window sets itself stores nothing.
     connect(m_txtPassword1, &QLineEdit::textEdited, this, &frmSettings::txtPassword1_KeyUp);
     connect(m_txtPassword, &QLineEdit::textEdited, this, &frmSettings::txtPassword_KeyUp);
-    connect(m_txtPassword1, &QLineEdit::editingFinished, this, &frmSettings::commitPassword);
-    connect(m_txtPassword, &QLineEdit::editingFinished, this, &frmSettings::commitPassword);
+    connect(m_txtPassword1, &QLineEdit::editingFinished, this, [this] { commitPassword(); });
+    connect(m_txtPassword, &QLineEdit::editingFinished, this, [this] { commitPassword(); });
     connect(m_txtSearch, &QLineEdit::textEdited, this, &frmSettings::txtSearch_KeyUp);
     connect(m_cmdViewLog, &QPushButton::clicked, this, &frmSettings::cmdViewLog_Action);
     connect(m_cmdDeleteLog, &QPushButton::clicked, this, &frmSettings::cmdDeleteLog_Action);
@@ -98,27 +98,44 @@ void frmSettings::valPass()
     showPasswordMark(confirmation.compare(m_txtPassword1->text(), Qt::CaseInsensitive) == 0);
 }
 
-void frmSettings::commitPassword()
+void frmSettings::commitPassword(bool closing)
 {
     const QString confirmation = m_txtPassword->text();
-    if (confirmation.isEmpty())
-        return;
-    const std::pair<QString, QString> pair{confirmation, m_txtPassword1->text()};
+    const QString password = m_txtPassword1->text();
+    const std::pair<QString, QString> pair{confirmation, password};
     if (m_committedPassword == pair)
         return;
+    if (confirmation.isEmpty() && password.isEmpty()) {
+        // Fields that start empty say nothing: only a parent who empties both removes the password.
+        if (!m_confirmationEdited || !m_passwordEdited)
+            return;
+        m_committedPassword = pair;
+        modExitPassword::setExitPassword(QString());
+        showPasswordMark(false);
+        return;
+    }
+    if (confirmation.isEmpty() && !closing)
+        return; // not confirmed yet
     m_committedPassword = pair;
-    const bool match = confirmation.compare(pair.second, Qt::CaseInsensitive) == 0;
-    modExitPassword::setExitPassword(match ? confirmation : QString());
-    showPasswordMark(match);
+    if (confirmation.compare(password, Qt::CaseInsensitive) == 0) {
+        modExitPassword::setExitPassword(confirmation);
+        showPasswordMark(true);
+        return;
+    }
+    // A typing mistake never removes the password that protects kid mode.
+    showPasswordMark(false);
+    seams::services().messageBox(caption("MSG_PASSDIFFER"));
 }
 
 void frmSettings::txtPassword_KeyUp()
 {
+    m_confirmationEdited = true;
     valPass();
 }
 
 void frmSettings::txtPassword1_KeyUp()
 {
+    m_passwordEdited = true;
     valPass();
 }
 

@@ -182,9 +182,19 @@ void frmSettings::cmdOK1_Action()
     if (row > 0) {
         const QSignalBlocker blocker(m_cmbUser);
         m_cmbUser->removeItem(row);
-        showCurrentUser(); // the current user stays current, so the list keeps showing it
+        showCurrentUser(); // another user stays current, so the list keeps showing it
     }
     saveUsers();
+    // The deleted user cannot stay current (kid mode would start as that
+    // child): the default user takes its place, in the list, the title, the
+    // store and the main window.
+    if (shown.compare(settings::currentUser(), Qt::CaseInsensitive) == 0) {
+        {
+            const QSignalBlocker blocker(m_cmbUser);
+            m_cmbUser->setCurrentIndex(0);
+        }
+        cmbUser_Change(0);
+    }
 }
 
 void frmSettings::cmbUser_Change(int row)

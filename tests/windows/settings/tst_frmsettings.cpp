@@ -22,6 +22,7 @@
 #include "windows/settings/frmPass.h"
 #include "windows/settings/frmSettings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -38,6 +39,7 @@
 namespace {
 
 const QString kAbsent = QStringLiteral("<absent>");
+const QString kPasswordsDiffer = QStringLiteral("The two password fields differ, so the password was not changed.");
 
 QString stored(const QString &key)
 {
@@ -68,11 +70,14 @@ private slots:
     void returnAddsLikeTheButton();
     void choosingUserStoresAndRebuildsOnce();
     void deletingAsksAndLeavesCurrentUser();
+    void deletingTheCurrentUserMakesTheDefaultUserCurrent();
     void defaultUserCannotBeDeleted();
     void defaultUserIsTheFirstRowInEveryLanguage_data();
     void defaultUserIsTheFirstRowInEveryLanguage();
     void passwordPairStoresVerifierOnly();
     void passwordMismatchAndEmptyConfirmation();
+    void passwordTypoKeepsTheStoredPassword();
+    void passwordRemovedOnlyWhenBothFieldsAreEmptied();
     void passwordPromptEndsKidModeOnlyWhileOn();
     void kidModeOptionsStorePerUser();
     void minutesStoreAsTyped();
@@ -90,6 +95,8 @@ private slots:
     void chosenPictureKeepsNameAndHoldsJpeg();
     void chosenPictureNeverReplacesProgramFiles_data();
     void chosenPictureNeverReplacesProgramFiles();
+    void chosenPictureNeverReplacesAnotherUsersPicture_data();
+    void chosenPictureNeverReplacesAnotherUsersPicture();
     void chosenPictureThatCannotBeCopiedKeepsTheBackground_data();
     void chosenPictureThatCannotBeCopiedKeepsTheBackground();
     void cancelledChooserChangesNothing();
@@ -360,18 +367,16 @@ void TestFrmSettings::deletingAsksAndLeavesCurrentUser()
     QCOMPARE(m_seams->questions, QStringList{QStringLiteral("Are you sure you want to delete Anna?")});
     QCOMPARE(stored("Users"), QStringLiteral("Anna|Ben|"));
 
+    // Ben's row removed through the list's own choice of row: Anna stays
+    // current and shown.
+    w->cmbUser()->setCurrentIndex(2);
     m_seams->answerNext(true);
     w->cmdOK1()->click();
-    QCOMPARE(stored("Users"), QStringLiteral("Ben|"));
+    QCOMPARE(m_seams->questions.last(), QStringLiteral("Are you sure you want to delete Ben?"));
+    QCOMPARE(stored("Users"), QStringLiteral("Anna|"));
     QCOMPARE(stored("currUser"), QStringLiteral("Anna"));
     QCOMPARE(w->cmbUser()->currentText(), QStringLiteral("Anna"));
-
-    // Ben's row removed through the list's own choice of row.
-    w->cmbUser()->setCurrentIndex(1);
-    m_seams->answerNext(true);
-    w->cmdOK1()->click();
-    QCOMPARE(stored("Users"), QString());
-    QCOMPARE(stored("currUser"), QStringLiteral("Anna"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Preferences | User: Anna"));
     QCOMPARE(rebuilds(), 0);
 }
 
@@ -383,6 +388,50 @@ void TestFrmSettings::defaultUserCannotBeDeleted()
     QCOMPARE(m_seams->messages, QStringList{QStringLiteral("You cannot delete the default user.")});
     QVERIFY(m_seams->questions.isEmpty());
     QCOMPARE(stored("Users"), QStringLiteral("Anna|"));
+}
+
+void TestFrmSettings::deletingTheCurrentUserMakesTheDefaultUserCurrent()
+{
+    store(QStringLiteral("Users"), QStringLiteral("Anna|Test|"));
+    store(QStringLiteral("currUser"), QStringLiteral("Test"));
+    store(QStringLiteral("DefaultSiteList"),
+          QStringLiteral("Kids|http://kids.example/|False|False|False|False|False|saved,none.png|True*^*"));
+    store(QStringLiteral("TestSiteList"), QStringLiteral("None"));
+    store(QStringLiteral("TestchkPassword"), QStringLiteral("True"));
+    modPebblenook::LoadPages();
+    QVERIFY(modPebblenook::aClsWebsites.isEmpty()); // Test's own list
+    frmSettings *w = open();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Preferences | User: Test"));
+    QVERIFY(w->chkPassword()->isChecked());
+
+    m_seams->answerNext(true);
+    w->cmdOK1()->click();
+    QCOMPARE(m_seams->questions, QStringList{QStringLiteral("Are you sure you want to delete Test?")});
+    QCOMPARE(stored("Users"), QStringLiteral("Anna|"));
+
+    // The default user is current: stored, shown in the list and the title,
+    // its own settings and sites loaded, and the main window rebuilt for it.
+    QCOMPARE(stored("currUser"), QStringLiteral("Default"));
+    QCOMPARE(w->cmbUser()->currentIndex(), 0);
+    QCOMPARE(w->cmbUser()->currentText(), QStringLiteral("Default"));
+    QCOMPARE(w->cmbUser()->count(), 2);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Preferences | User: Default"));
+    QVERIFY(!w->chkPassword()->isChecked());
+    QCOMPARE(modPebblenook::aClsWebsites.size(), 1);
+    QCOMPARE(modPebblenook::aClsWebsites.first()->Name, QStringLiteral("Kids"));
+    QCOMPARE(rebuilds(), 1);
+    QVERIFY2(m_windows->mainTitle.endsWith(QStringLiteral("User: Default")), qPrintable(m_windows->mainTitle));
+    QCOMPARE(stored("TestchkPassword"), QStringLiteral("True")); // the deleted user's settings stay
+
+    // Delete now means the default user, which stays.
+    w->cmdOK1()->click();
+    QCOMPARE(m_seams->messages, QStringList{QStringLiteral("You cannot delete the default user.")});
+    QCOMPARE(m_seams->questions.size(), 1);
+
+    // A new window opens for the default user.
+    w = reopen(w);
+    QCOMPARE(w->cmbUser()->currentIndex(), 0);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Preferences | User: Default"));
 }
 
 // ---- Exit password and kid-mode options --------------------------------------------
@@ -442,12 +491,16 @@ void TestFrmSettings::defaultUserIsTheFirstRowInEveryLanguage()
     QCOMPARE(stored("Users"), QStringLiteral("Zoe|Mia|"));
     QCOMPARE(w->cmbUser()->itemText(0), caption);
 
-    // The deleted child stays current and shown; Delete again removes no one
-    // and is not taken for the default user.
+    // The default user is current again, in the list's first row; Delete
+    // again is taken for it and removes no one.
+    QCOMPARE(stored("currUser"), QStringLiteral("Default"));
+    QCOMPARE(w->cmbUser()->currentIndex(), 0);
     QCOMPARE(w->cmbUser()->currentText(), caption);
     m_seams->answerNext(true);
     w->cmdOK1()->click();
-    QCOMPARE(m_seams->messages.size(), 1);
+    QCOMPARE(m_seams->messages.size(), 2);
+    QCOMPARE(m_seams->messages.last(), modLanguages::getCaption(QStringLiteral("MSG_DEFAULTUSER2")));
+    QCOMPARE(m_seams->questions.size(), 1);
     QCOMPARE(stored("Users"), QStringLiteral("Zoe|Mia|"));
     QCOMPARE(w->cmbUser()->count(), 3);
 }
@@ -496,18 +549,22 @@ void TestFrmSettings::passwordMismatchAndEmptyConfirmation()
     modExitPassword::setExitPassword(QStringLiteral("Otter"));
     frmSettings *w = open();
     const QString before = stored("txtPassword");
-    QTest::keyClicks(w->txtPassword1(), QStringLiteral("Otter"));
-    QTest::keyClicks(w->txtPassword(), QStringLiteral("O"));
+    QTest::keyClicks(w->txtPassword1(), QStringLiteral("Beaver"));
+    QTest::keyClicks(w->txtPassword(), QStringLiteral("B"));
     QCOMPARE(w->imgPass()->backdrop(), v_1_0907());
     QCOMPARE(stored("txtPassword"), before); // nothing is stored while typing
     emit w->txtPassword()->editingFinished();
-    QCOMPARE(stored("txtPassword"), QString()); // committed while the fields differ: no password
-    QTest::keyClicks(w->txtPassword(), QStringLiteral("tter"));
+    QCOMPARE(stored("txtPassword"), before); // committed while the fields differ: the password stays
+    QCOMPARE(m_seams->messages, QStringList{kPasswordsDiffer});
+    emit w->txtPassword1()->editingFinished(); // the same pair again says nothing more
+    QCOMPARE(m_seams->messages.size(), 1);
+    QTest::keyClicks(w->txtPassword(), QStringLiteral("eaver"));
     QCOMPARE(w->imgPass()->backdrop(), v_1_0906());
-    QVERIFY(!modExitPassword::checkExitPassword(QStringLiteral("otter")));
+    QVERIFY(!modExitPassword::checkExitPassword(QStringLiteral("beaver")));
+    QVERIFY(modExitPassword::checkExitPassword(QStringLiteral("otter")));
     // Closing the window commits what the fields hold.
     w->close();
-    QVERIFY(modExitPassword::checkExitPassword(QStringLiteral("otter")));
+    QVERIFY(modExitPassword::checkExitPassword(QStringLiteral("beaver")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     w = open();
     QTest::keyClicks(w->txtPassword1(), QStringLiteral("Otter"));
@@ -520,6 +577,82 @@ void TestFrmSettings::passwordMismatchAndEmptyConfirmation()
     emit w->txtPassword()->editingFinished();
     QVERIFY(modExitPassword::checkExitPassword(QStringLiteral("otter")));
     QCOMPARE(w->imgPass()->backdrop(), v_1_0906());
+    QCOMPARE(m_seams->messages.size(), 1);
+}
+
+// A typo in the confirmation, committed with Tab as a parent does.
+void TestFrmSettings::passwordTypoKeepsTheStoredPassword()
+{
+    modExitPassword::setExitPassword(QStringLiteral("OldPass1"));
+    store(QStringLiteral("DefaultchkPassword"), QStringLiteral("True"));
+    frmSettings *w = open();
+    w->TabPanel1()->setCurrentIndex(1);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->txtPassword1()->setFocus();
+    QTest::keyClicks(w->txtPassword1(), QStringLiteral("NewPass9"));
+    QTest::keyClick(w->txtPassword1(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w->txtPassword());
+    QVERIFY(m_seams->messages.isEmpty()); // no confirmation yet
+    QTest::keyClicks(w->txtPassword(), QStringLiteral("NewPass8"));
+    QTest::keyClick(w->txtPassword(), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != w->txtPassword());
+
+    QVERIFY(modExitPassword::isExitPasswordSet());
+    QVERIFY(modExitPassword::checkExitPassword(QStringLiteral("oldpass1")));
+    QVERIFY(!modExitPassword::checkExitPassword(QString())); // kid mode is not left without it
+    QVERIFY(modExitPassword::checkExitPassword(QStringLiteral("OLDPASS1")));
+    QCOMPARE(m_seams->messages, QStringList{kPasswordsDiffer});
+    QCOMPARE(w->imgPass()->backdrop(), v_1_0907());
+
+    // The corrected confirmation stores the new password.
+    w->txtPassword()->setFocus();
+    w->txtPassword()->selectAll();
+    QTest::keyClicks(w->txtPassword(), QStringLiteral("NewPass9"));
+    QTest::keyClick(w->txtPassword(), Qt::Key_Return);
+    QVERIFY(modExitPassword::checkExitPassword(QStringLiteral("newpass9")));
+    QCOMPARE(w->imgPass()->backdrop(), v_1_0906());
+    QCOMPARE(m_seams->messages.size(), 1);
+
+    // A window closed while the fields differ keeps the password too, and says so.
+    QTest::keyClick(w->txtPassword(), Qt::Key_Backspace);
+    w->close();
+    QVERIFY(modExitPassword::checkExitPassword(QStringLiteral("newpass9")));
+    QCOMPARE(m_seams->messages, (QStringList{kPasswordsDiffer, kPasswordsDiffer}));
+}
+
+void TestFrmSettings::passwordRemovedOnlyWhenBothFieldsAreEmptied()
+{
+    modExitPassword::setExitPassword(QStringLiteral("Otter"));
+    frmSettings *w = open();
+    w->TabPanel1()->setCurrentIndex(1);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+
+    // Passing through the empty fields, or emptying one of them, keeps it.
+    w->txtPassword1()->setFocus();
+    QTest::keyClick(w->txtPassword1(), Qt::Key_Tab);
+    QTest::keyClick(w->txtPassword(), Qt::Key_Tab);
+    QTest::keyClicks(w->txtPassword1(), QStringLiteral("x"));
+    QTest::keyClick(w->txtPassword1(), Qt::Key_Backspace);
+    QTest::keyClick(w->txtPassword1(), Qt::Key_Return);
+    QVERIFY(modExitPassword::isExitPasswordSet());
+    QCOMPARE(w->imgPass()->backdrop(), v_1_0906());
+
+    // Both emptied: no password.
+    QTest::keyClicks(w->txtPassword(), QStringLiteral("y"));
+    QTest::keyClick(w->txtPassword(), Qt::Key_Backspace);
+    QTest::keyClick(w->txtPassword(), Qt::Key_Return);
+    QVERIFY(!modExitPassword::isExitPasswordSet());
+    QVERIFY(modExitPassword::checkExitPassword(QString()));
+    QCOMPARE(w->imgPass()->backdrop(), v_1_0907());
+    QVERIFY(m_seams->messages.isEmpty());
+
+    // A window opened and closed untouched leaves a password alone.
+    modExitPassword::setExitPassword(QStringLiteral("Otter"));
+    w = reopen(w);
+    w->close();
+    QVERIFY(modExitPassword::checkExitPassword(QStringLiteral("otter")));
 }
 
 void TestFrmSettings::passwordPromptEndsKidModeOnlyWhileOn()
@@ -853,6 +986,72 @@ void TestFrmSettings::chosenPictureNeverReplacesProgramFiles()
     if (name != QStringLiteral("taken.png"))
         QVERIFY(QImage(m_home.programFile(name)).size() != QSize(64, 48));
     QCOMPARE(rebuilds(), 1);
+}
+
+void TestFrmSettings::chosenPictureNeverReplacesAnotherUsersPicture_data()
+{
+    QTest::addColumn<QString>("own");    // the current user's background before
+    QTest::addColumn<QString>("others"); // another user's background
+    QTest::addColumn<QString>("chosen"); // the picture chosen, blue
+    QTest::addColumn<QString>("kept");   // the current user's background after
+    QTest::newRow("other's name in small letters") << "Kitten.png"
+                                                   << "kitten.png"
+                                                   << "kitten.png"
+                                                   << "chosen1.png";
+    QTest::newRow("other's name in capitals") << "kitten.png"
+                                              << "Kitten.png"
+                                              << "Kitten.png"
+                                              << "chosen1.png";
+    QTest::newRow("a file both users show") << "kitten.png"
+                                            << "kitten.png"
+                                            << "kitten.png"
+                                            << "chosen1.png";
+    QTest::newRow("own name exactly") << "kitten.png"
+                                      << "Kitten.png"
+                                      << "kitten.png"
+                                      << "kitten.png";
+}
+
+// Two users whose pictures' names differ only in letter case: the file system
+// tells them apart, so the current user's choice never replaces the other's.
+void TestFrmSettings::chosenPictureNeverReplacesAnotherUsersPicture()
+{
+    QFETCH(QString, own);
+    QFETCH(QString, others);
+    QFETCH(QString, chosen);
+    QFETCH(QString, kept);
+    store(QStringLiteral("Users"), QStringLiteral("Anna|Ben|"));
+    store(QStringLiteral("currUser"), QStringLiteral("Ben"));
+    store(QStringLiteral("Benbgtype"), QStringLiteral("2"));
+    store(QStringLiteral("BenbkgImageName"), own);
+    store(QStringLiteral("AnnabkgImageName"), others);
+    QVERIFY(QDir().mkpath(m_home.programFolder()));
+    const QString ownFile = m_home.programFile(own);
+    const QString othersFile = m_home.programFile(others);
+    QVERIFY(QFile::copy(makePicture(QStringLiteral("red.png"), Qt::red), ownFile));
+    if (othersFile != ownFile)
+        QVERIFY(QFile::copy(makePicture(QStringLiteral("green.png"), Qt::green), othersFile));
+    const QImage othersBefore(othersFile);
+    QCOMPARE(othersBefore.size(), QSize(64, 48));
+    const QString chosenFile = m_pictures.filePath(QStringLiteral("pick/") + chosen);
+    QVERIFY(QDir().mkpath(QFileInfo(chosenFile).absolutePath()));
+    QImage blue(40, 30, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QVERIFY(blue.save(chosenFile, "PNG"));
+
+    frmSettings *w = open();
+    m_seams->chooseFileNext(chosenFile);
+    w->cmdBrowse()->click();
+
+    // The other user's file still holds its own picture (opening the window
+    // may write the current user's picture again, in place, when they share it).
+    QCOMPARE(QImage(othersFile).size(), othersBefore.size());
+    QVERIFY(QImage(othersFile).pixelColor(5, 5).blue() < 16);
+    QCOMPARE(stored("AnnabkgImageName"), others);
+    QCOMPARE(stored("BenbkgImageName"), kept);
+    QCOMPARE(QImage(m_home.programFile(kept)).size(), QSize(40, 30));
+    QVERIFY(QImage(m_home.programFile(kept)).pixelColor(5, 5).blue() > 240);
+    QVERIFY(homePage().contains(QStringLiteral("<img src=\"") + kept + QStringLiteral("\" id=\"bg\"")));
 }
 
 void TestFrmSettings::chosenPictureThatCannotBeCopiedKeepsTheBackground_data()
