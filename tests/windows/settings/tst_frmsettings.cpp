@@ -991,8 +991,8 @@ void TestFrmSettings::chosenPictureNeverReplacesProgramFiles()
 void TestFrmSettings::chosenPictureNeverReplacesAnotherUsersPicture_data()
 {
     QTest::addColumn<QString>("own");    // the current user's background before
-    QTest::addColumn<QString>("others"); // another user's background
-    QTest::addColumn<QString>("chosen"); // the picture chosen, blue
+    QTest::addColumn<QString>("others"); // another user's background, green
+    QTest::addColumn<QString>("chosen"); // the picture chosen, blue; "" for the other user's own file
     QTest::addColumn<QString>("kept");   // the current user's background after
     QTest::newRow("other's name in small letters") << "Kitten.png"
                                                    << "kitten.png"
@@ -1006,6 +1006,10 @@ void TestFrmSettings::chosenPictureNeverReplacesAnotherUsersPicture_data()
                                             << "kitten.png"
                                             << "kitten.png"
                                             << "chosen1.png";
+    QTest::newRow("other's file chosen in the data folder") << "Kitten.png"
+                                                            << "kitten.png"
+                                                            << ""
+                                                            << "chosen1.png";
     QTest::newRow("own name exactly") << "kitten.png"
                                       << "Kitten.png"
                                       << "kitten.png"
@@ -1031,26 +1035,36 @@ void TestFrmSettings::chosenPictureNeverReplacesAnotherUsersPicture()
     QVERIFY(QFile::copy(makePicture(QStringLiteral("red.png"), Qt::red), ownFile));
     if (othersFile != ownFile)
         QVERIFY(QFile::copy(makePicture(QStringLiteral("green.png"), Qt::green), othersFile));
-    const QImage othersBefore(othersFile);
-    QCOMPARE(othersBefore.size(), QSize(64, 48));
-    const QString chosenFile = m_pictures.filePath(QStringLiteral("pick/") + chosen);
-    QVERIFY(QDir().mkpath(QFileInfo(chosenFile).absolutePath()));
-    QImage blue(40, 30, QImage::Format_RGB32);
-    blue.fill(Qt::blue);
-    QVERIFY(blue.save(chosenFile, "PNG"));
+    QString chosenFile = othersFile;
+    QColor picked = Qt::green;
+    QSize pickedSize(64, 48);
+    if (!chosen.isEmpty()) {
+        chosenFile = m_pictures.filePath(QStringLiteral("pick/") + chosen);
+        QVERIFY(QDir().mkpath(QFileInfo(chosenFile).absolutePath()));
+        picked = Qt::blue;
+        pickedSize = QSize(40, 30);
+        QImage blue(pickedSize, QImage::Format_RGB32);
+        blue.fill(picked);
+        QVERIFY(blue.save(chosenFile, "PNG"));
+    }
+    const auto bytes = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
 
-    frmSettings *w = open();
+    frmSettings *w = open(); // which may write the current user's picture again, in place
+    const QByteArray othersBefore = bytes(othersFile);
+    QVERIFY(!othersBefore.isEmpty());
     m_seams->chooseFileNext(chosenFile);
     w->cmdBrowse()->click();
 
-    // The other user's file still holds its own picture (opening the window
-    // may write the current user's picture again, in place, when they share it).
-    QCOMPARE(QImage(othersFile).size(), othersBefore.size());
-    QVERIFY(QImage(othersFile).pixelColor(5, 5).blue() < 16);
+    QCOMPARE(bytes(othersFile), othersBefore);
     QCOMPARE(stored("AnnabkgImageName"), others);
     QCOMPARE(stored("BenbkgImageName"), kept);
-    QCOMPARE(QImage(m_home.programFile(kept)).size(), QSize(40, 30));
-    QVERIFY(QImage(m_home.programFile(kept)).pixelColor(5, 5).blue() > 240);
+    const QImage shown(m_home.programFile(kept));
+    QCOMPARE(shown.size(), pickedSize);
+    const QColor centre = shown.pixelColor(5, 5);
+    QVERIFY(qAbs(centre.blue() - picked.blue()) < 16 && qAbs(centre.green() - picked.green()) < 16);
     QVERIFY(homePage().contains(QStringLiteral("<img src=\"") + kept + QStringLiteral("\" id=\"bg\"")));
 }
 
