@@ -348,6 +348,8 @@ bool frmMain::HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame, bool 
 
 void frmMain::HTMLViewer1_DocumentBegin(const QString &url)
 {
+    // The page before's title is no name for this one: until it names itself, it has none.
+    modPebblenook::currPage = m_htmlViewer1->pageTitle();
     if (modPebblenook::isHomePageUrl(url)) {
         modPebblenook::currURL = QString(modPebblenook::kHomePageFile);
         m_txtURL->setText(QStringLiteral("http://www."));
@@ -358,7 +360,7 @@ void frmMain::HTMLViewer1_DocumentBegin(const QString &url)
     if (modUsefulFunctions::isWebScheme(QUrl(url).scheme()) && !modPebblenook::isURLAdServer(url)) {
         m_txtURL->setText(url);
         modPebblenook::currURL = url;
-        modPebblenook::webAddPage(url);
+        modPebblenook::webAddPage(url, m_htmlViewer1->beganFromHistory());
     }
 }
 
