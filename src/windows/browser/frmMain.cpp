@@ -19,6 +19,7 @@
 #include "windows/browser/HTMLViewer.h"
 #include "windows/browser/MenuBar1.h"
 #include "windows/browser/MenuKeys.h"
+#include "windows/browser/modBanner.h"
 #include "windows/browser/ProgramCommands.h"
 #include "windows/browser/Toolbar1.h"
 #include "windows/browser/frmNewBrowser.h"
@@ -410,6 +411,10 @@ void frmMain::Event_Open()
     setDefaultWebsites();
     modMainForm::handleFormOpen();
     maximise();
+    // The first banner was placed while the window had its design size; the
+    // window the parent sees has the size it opens at now.
+    if (modBanner::hasBanner())
+        modBanner::sizeBanner();
     startupStages::mark("main window build");
     modPebblenook::LoadPages();
     startupStages::mark("site list and thumbnails");
