@@ -36,6 +36,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShowEvent>
+#include <utility>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
@@ -475,12 +477,35 @@ void frmMain::Event_Resized()
 
 void frmMain::rebuildHomePageForSize()
 {
+    // A hidden window's page waits until the window shows again.
+    if (!isVisible())
+        return;
+    const bool forced = std::exchange(m_rebuildHomePage, false);
     if (!modPebblenook::currURL.contains(modPebblenook::kHomePageFile, Qt::CaseInsensitive))
         return;
     // The page already fits when it was built for this width.
-    if (m_htmlViewer1->viewWidth() == m_htmlViewer1->widthAtLastLoad())
+    if (!forced && m_htmlViewer1->viewWidth() == m_htmlViewer1->widthAtLastLoad())
         return;
     modPebblenook::MakeHomePage(*m_htmlViewer1);
+}
+
+void frmMain::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    // Kid mode hides the window. What its view loads meanwhile is laid out for
+    // no window the parent sees, and the kid-mode window writes the home page
+    // file anew for its own view while this one may still be reading it.
+    if (!event->spontaneous())
+        m_rebuildHomePage = true;
+}
+
+void frmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Shown again: the home page is built for the window as it shows, once its
+    // size has settled.
+    if (m_rebuildHomePage && !event->spontaneous())
+        m_resizeSettle->start();
 }
 
 void frmMain::changeEvent(QEvent *event)
