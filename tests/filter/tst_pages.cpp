@@ -361,13 +361,15 @@ void TestPages::randomColourBackground()
 {
     QFETCH(QString, bgtype);
     applySettings(QStringLiteral("bgtype=") + bgtype);
-    static const QRegularExpression body(QStringLiteral("^<body bgcolor=\"#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})\"><div id=\"content\">$"));
+    static const QRegularExpression body(
+        QStringLiteral("^<body bgcolor=\"#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})\"><div id=\"content\">$"));
     QList<QColor> colours;
     for (int build = 0; build < 2; ++build) {
         const QString opening = bodyOpening(buildHome());
         const QRegularExpressionMatch m = body.match(opening);
         QVERIFY2(m.hasMatch(), qPrintable(opening));
-        const QColor colour(m.captured(1).toInt(nullptr, 16), m.captured(2).toInt(nullptr, 16), m.captured(3).toInt(nullptr, 16));
+        const QColor colour(m.captured(1).toInt(nullptr, 16), m.captured(2).toInt(nullptr, 16),
+                            m.captured(3).toInt(nullptr, 16));
         for (int c : {colour.red(), colour.green(), colour.blue()})
             QVERIFY(c >= 2 && c <= 255);
         QCOMPARE(cColor, colour); // the home page keeps it as its held colour

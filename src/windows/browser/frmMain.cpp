@@ -19,10 +19,10 @@
 #include "windows/browser/HTMLViewer.h"
 #include "windows/browser/MenuBar1.h"
 #include "windows/browser/MenuKeys.h"
-#include "windows/browser/modBanner.h"
 #include "windows/browser/ProgramCommands.h"
 #include "windows/browser/Toolbar1.h"
 #include "windows/browser/frmNewBrowser.h"
+#include "windows/browser/modBanner.h"
 #include "windows/browser/modMainForm.h"
 #include "windows/settings/frmSettings.h"
 #include "windows/sites/frmAdd.h"
@@ -36,13 +36,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QShowEvent>
-#include <utility>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
 #include <limits>
+#include <utility>
 
 namespace {
 

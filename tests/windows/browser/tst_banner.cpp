@@ -438,7 +438,8 @@ void TestBanner::commonSizesShowWholeInTheOpenedWindow()
     frmMain *main = m_program->openMain();
     QVERIFY(main->imgBanner()->isVisible());
     QVERIFY(!main->timBanner()->isActive());
-    QVERIFY(pnTest::waitUntil([&] { return main->isMaximized() && main->contentArea()->width() > frmMain::kDesignSize.width(); }, 5000));
+    QVERIFY(pnTest::waitUntil(
+        [&] { return main->isMaximized() && main->contentArea()->width() > frmMain::kDesignSize.width(); }, 5000));
     pnTest::settle(300);
 
     // The window the parent sees: the banner shows at its own size where

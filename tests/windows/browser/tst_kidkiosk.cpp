@@ -168,7 +168,8 @@ void TestKidKiosk::parentsHomePageFitsTheWindowAfterKidMode()
     KidWindowFixture kid;
     QString sites;
     for (int i = 1; i <= 8; ++i)
-        sites += QStringLiteral("Site %1|http://site%1.example/|True|False|False|False|False|Local,none|True*^*").arg(i);
+        sites +=
+            QStringLiteral("Site %1|http://site%1.example/|True|False|False|False|False|Local,none|True*^*").arg(i);
     KidWindowFixture::setUserSetting(QStringLiteral("SiteList"), sites);
     KidWindowFixture::setUserSetting(QStringLiteral("chkKiosk"), QStringLiteral("False"));
     KidWindowFixture::setUserSetting(QStringLiteral("chkPassword"), QStringLiteral("True"));
