@@ -211,16 +211,17 @@ void TestKidKiosk::parentsHomePageFitsTheWindowAfterKidMode()
 
     // Once the window has settled, its home page is laid out for it.
     pnTest::settle(3000);
+    // For people to look at (whatever the checks below find): the parent's
+    // window back from kid mode.
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../screenshots");
+    QDir().mkpath(folder);
+    QVERIFY(main->screen()->grabWindow(0).save(folder + "/main-window-after-kid-mode.png"));
+
     QVERIFY(main->isVisible() && main->isMaximized());
     const int columns = columnsShown();
     QVERIFY2(fitsTheView(), qPrintable(QStringLiteral("%1 columns for a view %2 wide (built for %3)")
                                            .arg(columns).arg(view->width()).arg(view->widthAtLastLoad())));
     QCOMPARE(view->widthAtLastLoad(), view->width());
-
-    // For people to look at: the parent's window back from kid mode.
-    const QString folder = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../screenshots");
-    QDir().mkpath(folder);
-    QVERIFY(main->screen()->grabWindow(0).save(folder + "/main-window-after-kid-mode.png"));
 }
 
 PN_WEBENGINE_TEST_MAIN_UNDER_WINDOW_MANAGER(TestKidKiosk)
