@@ -10,6 +10,10 @@ public:
 
     // Starts loading an address as typed or recorded.
     virtual void loadURL(const QString &url) = 0;
+    // Starts loading an entry of the navigation history (Back, Forward). The
+    // view marks that one navigation as coming from the history; the mark
+    // ends with it, whether or not it brings a page.
+    virtual void loadHistoryEntry(const QString &url) { loadURL(url); }
     // Starts loading a local file given by its absolute path.
     virtual void loadFile(const QString &path) = 0;
     // Redraws the view; the page is not loaded again.

@@ -32,6 +32,14 @@ void webAddPage(const QString &url)
     aURLS[iCurrentPage] = url;
 }
 
+void webAddPage(const QString &url, bool fromHistory)
+{
+    // Back and Forward turn recording off for their own navigation only: a
+    // navigation of theirs that brought no page leaves nothing behind.
+    bAddPage = !fromHistory;
+    webAddPage(url);
+}
+
 void webBack(BrowserView &view)
 {
     --iCurrentPage;
@@ -43,7 +51,7 @@ void webBack(BrowserView &view)
     bAddPage = false;
     const QString entry = aURLS.at(iCurrentPage);
     if (!entry.trimmed().isEmpty()) {
-        view.loadURL(entry);
+        view.loadHistoryEntry(entry);
     } else {
         iCurrentPage = 0;
         webHome(view);
@@ -55,7 +63,7 @@ void webForward(BrowserView &view)
     ++iCurrentPage;
     if (iCurrentPage <= lastHistoryIndex()) {
         bAddPage = false;
-        view.loadURL(aURLS.at(iCurrentPage));
+        view.loadHistoryEntry(aURLS.at(iCurrentPage));
     } else {
         iCurrentPage = lastHistoryIndex();
     }

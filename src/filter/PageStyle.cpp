@@ -211,7 +211,9 @@ void appendStyle(QString &page, const PageLook &look, const QString &fontSize)
 
 void appendBodyOpening(QString &page, const PageLook &look, const QColor &colour)
 {
-    page += QStringLiteral("<body bgcolor=\"rgb(") + rgbText(colour) + QStringLiteral(")\">");
+    // The engine reads a legacy colour attribute only as "#rrggbb": "rgb(…)"
+    // there comes out as another colour.
+    page += QStringLiteral("<body bgcolor=\"") + colour.name(QColor::HexRgb) + QStringLiteral("\">");
     QString picture;
     if (look.bgType == 3)
         picture = look.user + QStringLiteral("background.jpg");

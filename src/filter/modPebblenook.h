@@ -75,6 +75,9 @@ void setWebsites(const QList<WebsitePtr> &sites);
 // ---- Navigation history ---------------------------------------------------
 
 void webAddPage(const QString &url);
+// Records a page that began in a view whose navigation came from Back or
+// Forward (fromHistory: not recorded again) or from anywhere else (recorded).
+void webAddPage(const QString &url, bool fromHistory);
 void webBack(BrowserView &view);
 void webForward(BrowserView &view);
 void webHome(BrowserView &view);

@@ -302,27 +302,27 @@ void TestPages::background_data()
     const QString dflt = QStringLiteral("<img src=\"Defaultbackground.jpg\" id=\"bg\" />\n<div id=\"content\">");
     const QColor black(0, 0, 0);
     QTest::newRow("preset picture on the held colour")
-        << false << QColor(1, 2, 3) << "" << "<body bgcolor=\"rgb(1, 2, 3)\">\n" + dflt
+        << false << QColor(1, 2, 3) << "" << "<body bgcolor=\"#010203\">\n" + dflt
         << QStringList{"Defaultbackground.jpg"};
     QTest::newRow("chosen colour, none stored") << false << black << "bgtype=1"
-                                                << "<body bgcolor=\"rgb(0, 255, 0)\"><div id=\"content\">"
+                                                << "<body bgcolor=\"#00ff00\"><div id=\"content\">"
                                                 << QStringList{"Defaultbackground.jpg"};
     QTest::newRow("chosen colour out of range") << false << black << "bgtype=1;r=300;g=-4;b=12"
-                                                << "<body bgcolor=\"rgb(255, 0, 12)\"><div id=\"content\">"
+                                                << "<body bgcolor=\"#ff000c\"><div id=\"content\">"
                                                 << QStringList{"Defaultbackground.jpg"};
     QTest::newRow("chosen picture, file gone")
         << false << black << "bgtype=2;bkgImageName=My Pic.png"
-        << "<body bgcolor=\"rgb(0, 0, 0)\">\n<img src=\"My%20Pic.png\" id=\"bg\" />\n<div id=\"content\">"
+        << "<body bgcolor=\"#000000\">\n<img src=\"My%20Pic.png\" id=\"bg\" />\n<div id=\"content\">"
         << QStringList{"My Pic.png"};
     QTest::newRow("preset type ignores the chosen picture")
-        << false << black << "bgtype=3;bkgImageName=chosen.jpg" << "<body bgcolor=\"rgb(0, 0, 0)\">\n" + dflt
+        << false << black << "bgtype=3;bkgImageName=chosen.jpg" << "<body bgcolor=\"#000000\">\n" + dflt
         << QStringList{"chosen.jpg"};
     QTest::newRow("time-out page: picture on black")
         << true << QColor(9, 9, 9) << "bgtype=2;bkgImageName=beach.jpg"
-        << "<body bgcolor=\"rgb(0, 0, 0)\">\n<img src=\"beach.jpg\" id=\"bg\" />\n<div id=\"content\">"
+        << "<body bgcolor=\"#000000\">\n<img src=\"beach.jpg\" id=\"bg\" />\n<div id=\"content\">"
         << QStringList{"beach.jpg"};
     QTest::newRow("time-out page: chosen colour") << true << QColor(9, 9, 9) << "bgtype=1;r=7;g=8;b=9"
-                                                  << "<body bgcolor=\"rgb(7, 8, 9)\"><div id=\"content\">"
+                                                  << "<body bgcolor=\"#070809\"><div id=\"content\">"
                                                   << QStringList{"Defaultbackground.jpg"};
 }
 
@@ -361,13 +361,15 @@ void TestPages::randomColourBackground()
 {
     QFETCH(QString, bgtype);
     applySettings(QStringLiteral("bgtype=") + bgtype);
-    static const QRegularExpression body(QStringLiteral("^<body bgcolor=\"rgb\\((\\d+), (\\d+), (\\d+)\\)\"><div id=\"content\">$"));
+    static const QRegularExpression body(
+        QStringLiteral("^<body bgcolor=\"#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})\"><div id=\"content\">$"));
     QList<QColor> colours;
     for (int build = 0; build < 2; ++build) {
         const QString opening = bodyOpening(buildHome());
         const QRegularExpressionMatch m = body.match(opening);
         QVERIFY2(m.hasMatch(), qPrintable(opening));
-        const QColor colour(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        const QColor colour(m.captured(1).toInt(nullptr, 16), m.captured(2).toInt(nullptr, 16),
+                            m.captured(3).toInt(nullptr, 16));
         for (int c : {colour.red(), colour.green(), colour.blue()})
             QVERIFY(c >= 2 && c <= 255);
         QCOMPARE(cColor, colour); // the home page keeps it as its held colour

@@ -1,10 +1,14 @@
 // The generated pages in the real web engine: every picture they name is found
 // next to the page (names with blanks, apostrophes and accents included), the
-// site names show as text, and nothing in a name runs as script.
+// site names show as text, nothing in a name runs as script, and the page
+// shows the very colour the user chose.
 
 #include "core/modPrefsStore.h"
+#include "filter/PageStyle.h"
 #include "filter/TimeoutPage.h"
 #include "filter/modPebblenook.h"
+#include "platform/ViewCapture.h"
+#include "support/EventLoopWait.h"
 #include "support/ProgramData.h"
 #include "support/TempDataHome.h"
 #include "support/WebEngineTestMain.h"
@@ -96,6 +100,8 @@ private slots:
     void cleanup();
     void homePagePicturesAndTexts();
     void timeoutPage();
+    void pageShowsTheChosenColour_data();
+    void pageShowsTheChosenColour();
 
 private:
     void writePicture(const QString &name);
@@ -160,6 +166,53 @@ void TestPagesRender::timeoutPage()
     QCOMPARE(pictures(page), QStringLiteral("Defaultbackground.jpg:true"));
     QCOMPARE(evaluate(page, QStringLiteral("document.querySelector('h1').textContent")).toString(),
              QStringLiteral("Time's Up!"));
+}
+
+void TestPagesRender::pageShowsTheChosenColour_data()
+{
+    QTest::addColumn<bool>("timeout");
+    QTest::addColumn<QString>("bgtype");
+    QTest::addColumn<QColor>("chosen"); // "r", "g", "b"; for a random colour, the held one is checked
+    QTest::newRow("home page, yellow") << false << "1" << QColor(255, 255, 0);
+    QTest::newRow("home page, green") << false << "1" << QColor(0, 128, 0);
+    QTest::newRow("home page, a colour of three parts") << false << "1" << QColor(18, 52, 86);
+    QTest::newRow("home page, random colour") << false << "0" << QColor();
+    QTest::newRow("time-out page, yellow") << true << "1" << QColor(255, 255, 0);
+    QTest::newRow("time-out page, blue") << true << "1" << QColor(30, 60, 200);
+}
+
+void TestPagesRender::pageShowsTheChosenColour()
+{
+    QFETCH(bool, timeout);
+    QFETCH(QString, bgtype);
+    QFETCH(QColor, chosen);
+    modPrefsStore::savePrefsData(QStringLiteral("Defaultbgtype"), bgtype);
+    if (chosen.isValid()) {
+        modPrefsStore::savePrefsData(QStringLiteral("Defaultr"), QString::number(chosen.red()));
+        modPrefsStore::savePrefsData(QStringLiteral("Defaultg"), QString::number(chosen.green()));
+        modPrefsStore::savePrefsData(QStringLiteral("Defaultb"), QString::number(chosen.blue()));
+    }
+
+    EngineView engine;
+    engine.view.resize(400, 300);
+    engine.view.show();
+    QVERIFY(loadAndWait(engine, [&] {
+        if (timeout)
+            MakeTimeoutPage(engine);
+        else
+            MakeHomePage(engine);
+    }));
+    const QColor expected = chosen.isValid() ? chosen : cColor;
+    QVERIFY(expected.isValid());
+
+    // The page's empty room, away from its text, as the view shows it.
+    QColor shown;
+    pnTest::waitUntil([&] {
+        const QImage picture = platformCapture::captureVisibleArea(&engine.view, QRect(300, 200, 90, 90));
+        shown = picture.isNull() ? QColor() : picture.pixelColor(45, 45);
+        return shown == expected;
+    }, 5000);
+    QCOMPARE(shown.name(), expected.name());
 }
 
 PN_WEBENGINE_TEST_MAIN(TestPagesRender)

@@ -8,6 +8,7 @@
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineSettings>
+#include <utility>
 
 namespace {
 
@@ -170,6 +171,8 @@ void HTMLViewer::dropPage()
     // The new page starts with an empty history: nothing waits for a commit.
     m_pendingUrl.clear();
     m_markAtRequest = {};
+    m_historyLoadAsked = false;
+    m_pendingFromHistory = false;
     attachPage();
 }
 
@@ -193,12 +196,23 @@ void HTMLViewer::loadURL(const QString &url)
     if (url.isEmpty())
         return;
     m_widthAtLastLoad = width();
+    m_historyLoadAsked = false;
+    load(QUrl::fromUserInput(url));
+}
+
+void HTMLViewer::loadHistoryEntry(const QString &url)
+{
+    if (url.isEmpty())
+        return;
+    m_widthAtLastLoad = width();
+    m_historyLoadAsked = true;
     load(QUrl::fromUserInput(url));
 }
 
 void HTMLViewer::loadFile(const QString &path)
 {
     m_widthAtLastLoad = width();
+    m_historyLoadAsked = false;
     load(QUrl::fromLocalFile(path));
 }
 
@@ -271,13 +285,23 @@ bool HTMLViewer::raiseCancelLoad(const QUrl &url, bool isMainFrame, QWebEnginePa
         }
     }
     if (isMainFrame) {
+        // The history's mark goes to the navigation that loadHistoryEntry
+        // started (the engine asks about it as typed) and to no other.
+        bool fromHistory = false;
+        if (!isRedirect) {
+            fromHistory = m_historyLoadAsked && type == QWebEnginePage::NavigationTypeTyped;
+            m_historyLoadAsked = false;
+        }
         if (!cancel) {
             // The page begins when it commits, at the address of its last hop.
             if (!isRedirect || m_pendingUrl.isEmpty())
                 m_markAtRequest = historyMark();
+            if (!isRedirect)
+                m_pendingFromHistory = fromHistory;
             m_pendingUrl = url;
         } else if (isRedirect) {
             m_pendingUrl.clear(); // its navigation ends here, unshown
+            m_pendingFromHistory = false;
         }
     }
     return cancel;
@@ -298,8 +322,14 @@ void HTMLViewer::checkCommitted()
     const QWebEngineHistoryItem item = m_page->history()->currentItem();
     if (!item.isValid() || item.url() != m_pendingUrl || historyMark() == m_markAtRequest)
         return;
+    beginPending(item.url());
+}
+
+void HTMLViewer::beginPending(const QUrl &url)
+{
     m_pendingUrl.clear();
-    emit DocumentBegin(urlText(item.url()));
+    m_beganFromHistory = std::exchange(m_pendingFromHistory, false);
+    emit DocumentBegin(urlText(url));
 }
 
 QWebEnginePage *HTMLViewer::raiseNewWindow()
@@ -315,8 +345,7 @@ void HTMLViewer::onLoadingChanged(const QWebEngineLoadingInfo &info)
     if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus && info.status() != QWebEngineLoadingInfo::LoadStoppedStatus
         && !m_pendingUrl.isEmpty() && url == m_pendingUrl) {
         // The same address again, shown without leaving a trace in the history.
-        m_pendingUrl.clear();
-        emit DocumentBegin(urlText(url));
+        beginPending(url);
     }
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:

@@ -81,6 +81,14 @@ public:
     // Loads an address as text. Text without a scheme is read as a web address
     // ("www.site.example" loads "http://www.site.example"); empty text loads nothing.
     void loadURL(const QString &url) override;
+    // Loads an entry of the navigation history; the navigation it starts is
+    // marked as coming from the history (see beganFromHistory).
+    void loadHistoryEntry(const QString &url) override;
+    // True when the page that began last was brought by loadHistoryEntry's
+    // own navigation. A navigation of it that never commits (it hangs and
+    // another takes its place, answers with no content, becomes a download,
+    // is refused) takes the mark with it.
+    bool beganFromHistory() const { return m_beganFromHistory; }
     // Loads a local file given by its absolute path.
     void loadFile(const QString &path) override;
     // Repaints the view; the page is not fetched again.
@@ -134,6 +142,7 @@ private:
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     // Raises DocumentBegin when the navigation waiting for it has committed.
     void checkCommitted();
+    void beginPending(const QUrl &url);
     void onLinkHovered(const QString &url);
     void onTitleChanged(const QString &title);
 
@@ -152,6 +161,9 @@ private:
 
     QUrl m_pendingUrl;    // the accepted main-frame navigation not yet committed
     HistoryMark m_markAtRequest; // the history when it was asked for
+    bool m_historyLoadAsked = false;   // loadHistoryEntry's navigation is yet to be asked about
+    bool m_pendingFromHistory = false; // the pending navigation is loadHistoryEntry's
+    bool m_beganFromHistory = false;   // so was the one that began last
     QUrl m_vetoedUrl;     // the main-frame navigation last cancelled
     QUrl m_swallowedEnd;  // its stop, still to come
     QString m_hoverText;  // the last status text passed on

@@ -273,6 +273,8 @@ HTMLViewer *frmBrowser::HTMLViewer1_NewWindow()
 
 void frmBrowser::HTMLViewer1_DocumentBegin(const QString &url)
 {
+    // The page before's title is no name for this one: until it names itself, it has none.
+    currPage = m_htmlViewer1->pageTitle();
     if (isHomePageUrl(url)) {
         bOnHomepage = true;
         return;
@@ -280,7 +282,7 @@ void frmBrowser::HTMLViewer1_DocumentBegin(const QString &url)
     bOnHomepage = false;
     if (isRecordedKidPage(url)) {
         currURL = url;
-        webAddPage(url);
+        webAddPage(url, m_htmlViewer1->beganFromHistory());
     }
 }
 

@@ -22,6 +22,7 @@
 #include "windows/browser/ProgramCommands.h"
 #include "windows/browser/Toolbar1.h"
 #include "windows/browser/frmNewBrowser.h"
+#include "windows/browser/modBanner.h"
 #include "windows/browser/modMainForm.h"
 #include "windows/settings/frmSettings.h"
 #include "windows/sites/frmAdd.h"
@@ -36,10 +37,12 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -348,6 +351,8 @@ bool frmMain::HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame, bool 
 
 void frmMain::HTMLViewer1_DocumentBegin(const QString &url)
 {
+    // The page before's title is no name for this one: until it names itself, it has none.
+    modPebblenook::currPage = m_htmlViewer1->pageTitle();
     if (modPebblenook::isHomePageUrl(url)) {
         modPebblenook::currURL = QString(modPebblenook::kHomePageFile);
         m_txtURL->setText(QStringLiteral("http://www."));
@@ -358,7 +363,7 @@ void frmMain::HTMLViewer1_DocumentBegin(const QString &url)
     if (modUsefulFunctions::isWebScheme(QUrl(url).scheme()) && !modPebblenook::isURLAdServer(url)) {
         m_txtURL->setText(url);
         modPebblenook::currURL = url;
-        modPebblenook::webAddPage(url);
+        modPebblenook::webAddPage(url, m_htmlViewer1->beganFromHistory());
     }
 }
 
@@ -408,6 +413,10 @@ void frmMain::Event_Open()
     setDefaultWebsites();
     modMainForm::handleFormOpen();
     maximise();
+    // The first banner was placed while the window had its design size; the
+    // window the parent sees has the size it opens at now.
+    if (modBanner::hasBanner())
+        modBanner::sizeBanner();
     startupStages::mark("main window build");
     modPebblenook::LoadPages();
     startupStages::mark("site list and thumbnails");
@@ -468,12 +477,35 @@ void frmMain::Event_Resized()
 
 void frmMain::rebuildHomePageForSize()
 {
+    // A hidden window's page waits until the window shows again.
+    if (!isVisible())
+        return;
+    const bool forced = std::exchange(m_rebuildHomePage, false);
     if (!modPebblenook::currURL.contains(modPebblenook::kHomePageFile, Qt::CaseInsensitive))
         return;
     // The page already fits when it was built for this width.
-    if (m_htmlViewer1->viewWidth() == m_htmlViewer1->widthAtLastLoad())
+    if (!forced && m_htmlViewer1->viewWidth() == m_htmlViewer1->widthAtLastLoad())
         return;
     modPebblenook::MakeHomePage(*m_htmlViewer1);
+}
+
+void frmMain::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    // Kid mode hides the window. What its view loads meanwhile is laid out for
+    // no window the parent sees, and the kid-mode window writes the home page
+    // file anew for its own view while this one may still be reading it.
+    if (!event->spontaneous())
+        m_rebuildHomePage = true;
+}
+
+void frmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Shown again: the home page is built for the window as it shows, once its
+    // size has settled.
+    if (m_rebuildHomePage && !event->spontaneous())
+        m_resizeSettle->start();
 }
 
 void frmMain::changeEvent(QEvent *event)

@@ -108,6 +108,8 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -136,4 +138,5 @@ private:
     QTimer *m_timKiosk = nullptr;
     QTimer *m_resizeSettle = nullptr; // home page rebuilds wait for the size to settle
     bool m_openingMaximised = false;  // the opening's maximise may still be dropped
+    bool m_rebuildHomePage = false;   // the next rebuild happens whatever the width
 };

@@ -69,6 +69,8 @@ private slots:
     void clickOpensOnlyWebLinks_data();
     void clickOpensOnlyWebLinks();
     void brandingStartsTheBannerAtOpening();
+    void commonSizesShowWholeInTheOpenedWindow_data();
+    void commonSizesShowWholeInTheOpenedWindow();
     void unusableListKeepsTheBannerHidden();
 
 private:
@@ -402,6 +404,58 @@ void TestBanner::brandingStartsTheBannerAtOpening()
     m_program->seams->clearRecords();
     QTest::mouseClick(main->imgBanner(), Qt::LeftButton);
     QCOMPARE(m_program->seams->openedUrls, QList<QUrl>{QUrl("https://www.larkhaw.example/b")});
+}
+
+void TestBanner::commonSizesShowWholeInTheOpenedWindow_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("vAlign");
+    QTest::addColumn<QString>("hAlign");
+    QTest::newRow("leaderboard 728x90, top left") << 728 << 90 << "top" << "left";
+    QTest::newRow("leaderboard 728x90, bottom right") << 728 << 90 << "bottom" << "right";
+    QTest::newRow("skyscraper 160x600, top right") << 160 << 600 << "top" << "right";
+    QTest::newRow("skyscraper 160x600, bottom left") << 160 << 600 << "bottom" << "left";
+    QTest::newRow("rectangle 300x250, top left") << 300 << 250 << "top" << "left";
+    QTest::newRow("banner 468x60, top left") << 468 << 60 << "top" << "left";
+}
+
+void TestBanner::commonSizesShowWholeInTheOpenedWindow()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QString, vAlign);
+    QFETCH(QString, hAlign);
+    // One banner, no rotation: the box placed at opening stays for the whole run.
+    fixture()->setRoute("banners.larkhaw.example", "/list.txt",
+                        HttpReply::data(QStringLiteral("rotate=false,x=y|imageurl=http://pics.larkhaw.example/b1.png,"
+                                                       "linkurl=https://www.larkhaw.example/a,width=%1,height=%2,"
+                                                       "valign=%3,halign=%4")
+                                            .arg(width).arg(height).arg(vAlign, hAlign).toUtf8(),
+                                        "text/plain"));
+    modLivery::lvBanner = true;
+    modLivery::lvBannerURL = "http://banners.larkhaw.example/list.txt";
+    frmMain *main = m_program->openMain();
+    QVERIFY(main->imgBanner()->isVisible());
+    QVERIFY(!main->timBanner()->isActive());
+    QVERIFY(pnTest::waitUntil(
+        [&] { return main->isMaximized() && main->contentArea()->width() > frmMain::kDesignSize.width(); }, 5000));
+    pnTest::settle(300);
+
+    // The window the parent sees: the banner shows at its own size where
+    // that fits the room beside the frame's left edge and above the status line.
+    const QRect window(QPoint(0, 0), main->contentArea()->size());
+    const QSize room(window.width() - 40 - 10, window.height() - main->txtStatus()->height() - 10);
+    const QSize expected(qMin(width, room.width()) + 10, qMin(height, room.height()) + 10);
+    const QRect box = geometryIn(main, main->imgBanner());
+    QCOMPARE(box.size(), expected);
+    QVERIFY2(window.contains(box), qPrintable(QStringLiteral("box %1,%2 %3x%4 in %5x%6").arg(box.x()).arg(box.y())
+                                                  .arg(box.width()).arg(box.height()).arg(window.width()).arg(window.height())));
+    // The frame takes the rest of the room, beside the box or under it.
+    const QRect frame = geometryIn(main, main->Frame1());
+    QVERIFY(!frame.intersects(box));
+    QVERIFY(frame.width() > 0 && frame.height() > 0);
+    QVERIFY(window.contains(frame));
 }
 
 void TestBanner::unusableListKeepsTheBannerHidden()

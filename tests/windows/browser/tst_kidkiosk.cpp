@@ -1,25 +1,31 @@
 // The kid-mode window locked by the X11 kiosk under Xvfb with openbox as the
 // window manager: its pop-up windows show above it, and leaving kid mode
 // unlocks the desktop. Without the kiosk, the parent's windows leave the
-// desktop while kid mode lasts.
+// desktop while kid mode lasts. Back from kid mode, the parent's home page is
+// laid out for the main window as it shows.
 
 #include "KidWindowFixture.h"
 #include "support/WebFixture.h"
 #include "support/WebEngineTestMain.h"
 #include "support/WindowManager.h"
 
+#include "core/ExitPassword.h"
+#include "filter/HomePage.h"
 #include "platform/X11KioskBackend.h"
 #include "windows/info/frmAbout.h"
 #include "windows/settings/frmSettings.h"
 #include "windows/sites/frmSites.h"
 
 #include <QAction>
+#include <QDir>
+#include <QScreen>
 #include <QLineEdit>
 #include <QTreeWidget>
 
 #include <QProcess>
 #include <QTest>
 #include <QWindow>
+#include <memory>
 
 using pnTest::HttpReply;
 using pnTest::KidWindowFixture;
@@ -50,6 +56,7 @@ private slots:
     void initTestCase();
     void popupShowsAboveTheLockedWindow();
     void parentWindowsLeaveTheDesktop();
+    void parentsHomePageFitsTheWindowAfterKidMode();
 };
 
 void TestKidKiosk::initTestCase()
@@ -154,6 +161,67 @@ void TestKidKiosk::parentWindowsLeaveTheDesktop()
     settings->close();
     sites->close();
     frmAbout::existing()->close();
+}
+
+void TestKidKiosk::parentsHomePageFitsTheWindowAfterKidMode()
+{
+    KidWindowFixture kid;
+    QString sites;
+    for (int i = 1; i <= 8; ++i)
+        sites +=
+            QStringLiteral("Site %1|http://site%1.example/|True|False|False|False|False|Local,none|True*^*").arg(i);
+    KidWindowFixture::setUserSetting(QStringLiteral("SiteList"), sites);
+    KidWindowFixture::setUserSetting(QStringLiteral("chkKiosk"), QStringLiteral("False"));
+    KidWindowFixture::setUserSetting(QStringLiteral("chkPassword"), QStringLiteral("True"));
+    modExitPassword::setExitPassword(QStringLiteral("Secret"));
+    // The main window opens as the program opens it, with these sites.
+    delete frmMain::existing();
+    frmMain *main = frmMain::instance();
+    QVERIFY(QTest::qWaitForWindowExposed(main, pnTest::kWindowManagerWait));
+    HTMLViewer *view = main->HTMLViewer1();
+    // The columns of the home page's site grid, as the page in the view has them.
+    auto columnsShown = [view] {
+        auto columns = std::make_shared<int>(-1);
+        view->page()->runJavaScript(QStringLiteral("document.querySelector('table').rows[0].cells.length"),
+                                    [columns](const QVariant &value) { *columns = value.toInt(); });
+        waitUntil([&] { return *columns >= 0; }, 5000);
+        return *columns;
+    };
+    auto fitsTheView = [&] {
+        return modPebblenook::currURL == QLatin1String("pnhomepage.html") && !view->page()->isLoading()
+            && columnsShown() == modPebblenook::pages::homePageColumns(view->width(), 200);
+    };
+    const bool opened = waitUntil([&] { return main->isMaximized() && fitsTheView(); }, 10000);
+    QVERIFY2(opened, qPrintable(QStringLiteral("maximised %1, %2 columns for a view %3 wide (built for %4)")
+                                    .arg(main->isMaximized()).arg(columnsShown()).arg(view->width())
+                                    .arg(view->widthAtLastLoad())));
+    QVERIFY(columnsShown() > 1);
+
+    // The child goes browsing; the parent leaves kid mode with the password.
+    frmBrowser *window = kid.startKidMode();
+    QVERIFY(window);
+    QPointer<frmBrowser> kidWindow(window);
+    window->handleClick(QStringLiteral("tiExit"));
+    QVERIFY(window->rPass()->isVisible());
+    QTest::keyClicks(window->txtPass(), QStringLiteral("Secret"));
+    QTest::keyClick(window->txtPass(), Qt::Key_Return);
+    QVERIFY(!modPebblenook::bKidsMode);
+    QVERIFY(pnTest::waitGone(kidWindow));
+    QVERIFY(QTest::qWaitForWindowExposed(main, pnTest::kWindowManagerWait));
+
+    // Once the window has settled, its home page is laid out for it.
+    pnTest::settle(3000);
+    // For people to look at (whatever the checks below find): the parent's
+    // window back from kid mode.
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../screenshots");
+    QDir().mkpath(folder);
+    QVERIFY(main->screen()->grabWindow(0).save(folder + "/main-window-after-kid-mode.png"));
+
+    QVERIFY(main->isVisible() && main->isMaximized());
+    const int columns = columnsShown();
+    QVERIFY2(fitsTheView(), qPrintable(QStringLiteral("%1 columns for a view %2 wide (built for %3)")
+                                           .arg(columns).arg(view->width()).arg(view->widthAtLastLoad())));
+    QCOMPARE(view->widthAtLastLoad(), view->width());
 }
 
 PN_WEBENGINE_TEST_MAIN_UNDER_WINDOW_MANAGER(TestKidKiosk)

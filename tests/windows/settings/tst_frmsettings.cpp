@@ -877,11 +877,10 @@ void TestFrmSettings::backgroundTypesChangeThePage()
     const QString page = homePage();
     if (type == 0) {
         const QColor colour = modPebblenook::cColor; // the page draws its own random colour
-        QVERIFY(page.contains(QStringLiteral("bgcolor=\"rgb(%1, %2, %3)\"")
-                                  .arg(colour.red()).arg(colour.green()).arg(colour.blue())));
+        QVERIFY(page.contains(QStringLiteral("bgcolor=\"%1\"").arg(colour.name())));
     }
     if (type == 1) {
-        QVERIFY(page.contains(QStringLiteral("bgcolor=\"rgb(10, 20, 30)\"")));
+        QVERIFY(page.contains(QStringLiteral("bgcolor=\"#0a141e\"")));
         QVERIFY(w->cmdColor()->isEnabled());
     }
     QCOMPARE(w->cmdBrowse()->isEnabled(), type == 2);
@@ -1147,7 +1146,7 @@ void TestFrmSettings::colourPickers()
     w->cmdColor()->click();
     QCOMPARE(stored("Defaultr") + stored("Defaultg") + stored("Defaultb"), QStringLiteral("20010050"));
     QCOMPARE(w->Rectangle1()->fillColor(), QColor(200, 100, 50));
-    QVERIFY(homePage().contains(QStringLiteral("bgcolor=\"rgb(200, 100, 50)\"")));
+    QVERIFY(homePage().contains(QStringLiteral("bgcolor=\"#c86432\"")));
     m_seams->chooseColorNext(QColor(7, 8, 9));
     w->cmdTextColor()->click();
     QCOMPARE(w->Rectangle2()->fillColor(), QColor(7, 8, 9));
