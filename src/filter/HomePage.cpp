@@ -113,14 +113,19 @@ QString siteTable(int columns, int thumbSize, const QColor &textColour)
 
 } // namespace pages
 
+QString mainWindowTitle(const QString &user)
+{
+    return modLivery::lvProgramTitle + QStringLiteral(" | ") + modLanguages::getCaption(QStringLiteral("MSG_USER"))
+        + QStringLiteral(": ") + user;
+}
+
 void MakeHomePage(BrowserView &viewer)
 {
     using namespace pages;
     const QString user = settings::currentUser();
 
     if (BrowserWindows *windows = browserWindows())
-        windows->setMainTitle(modLivery::lvProgramTitle + QStringLiteral(" | ")
-                              + modLanguages::getCaption(QStringLiteral("MSG_USER")) + QStringLiteral(": ") + user);
+        windows->setMainTitle(mainWindowTitle(user));
 
     const int thumbSize = thumbSizeFrom(settings::number(settings::Key::txtThumbSize, user));
     const int columns = homePageColumns(viewer.viewWidth(), thumbSize);

@@ -13,6 +13,10 @@ namespace modPebblenook {
 // File name of the generated home page in the program data folder.
 inline constexpr QLatin1StringView kHomePageFile{"pnhomepage.html"};
 
+// The main window's title that the home page sets: the program's title and the
+// user's line ("User: " and the name) in the loaded language.
+QString mainWindowTitle(const QString &user);
+
 namespace pages {
 
 // Columns of the site grid for a view `width` pixels wide and thumbnails of

@@ -29,10 +29,26 @@ bool isOneOf(QStringView text, const std::array<QStringView, N> &list)
     return false;
 }
 
+// What the test takes off the address before it reads the extension: the host
+// less its first label when the host has three labels or more, else the whole
+// host. This is not the site's domain (getURLDomain keeps a host under a public
+// suffix, or an address, whole): it only keeps the host's dots out of the
+// extension, so that "/watch" addresses are pages on every host.
+QString hostLessFirstLabel(const detail::UrlParts &parts)
+{
+    const QString &base = parts.base();
+    const qsizetype mark = base.indexOf(u"://");
+    const QStringView host = mark < 0 ? QStringView(base) : QStringView(base).mid(mark + 3);
+    const qsizetype firstDot = host.indexOf(u'.');
+    if (firstDot < 0 || host.indexOf(u'.', firstDot + 1) < 0)
+        return host.toString();
+    return host.mid(firstDot + 1).toString();
+}
+
 // The page test proper, for an http or https address.
 bool judgesAsPage(const QString &url, const detail::UrlParts &parts)
 {
-    const QString &d = parts.domain();
+    const QString d = hostLessFirstLabel(parts);
 
     // The lower-case text answers every question below the same way, as long
     // as lower-casing kept every character in its place.

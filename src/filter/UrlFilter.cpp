@@ -4,6 +4,7 @@
 #include "filter/modPebblenook.h"
 #include "filter/ReasonTexts.h"
 #include "filter/SiteIndex.h"
+#include "filter/SiteListChanges.h"
 
 #include "core/modGlobals.h"
 
@@ -32,6 +33,7 @@ void setWebsites(const QList<WebsitePtr> &sites)
 {
     aClsWebsites = sites;
     compileSiteIndex();
+    emit SiteListChanges::instance().changed();
 }
 
 } // namespace modPebblenook

@@ -69,7 +69,8 @@ void LoadPages();
 // another thread, so that the next LoadPages finds them ready (it waits for
 // them when they are not). Pictures that no longer fit are scaled again there.
 void prepareThumbnails();
-// Replaces aClsWebsites by sites and builds the filter's index of them at once.
+// Replaces aClsWebsites by sites, builds the filter's index of them at once and
+// tells the listeners of SiteListChanges.
 void setWebsites(const QList<WebsitePtr> &sites);
 
 // ---- Navigation history ---------------------------------------------------

@@ -115,7 +115,10 @@ QString build(const QString &sourceText, const QString &language, Source source,
             titles[i] = sections.at(i).left(end);
     }
 
-    QString contents = QStringLiteral("<H1>") + getMessage(QStringLiteral("MSG_TOC")) + QStringLiteral("</H1>");
+    // The heading is in the loaded language, as the rest of the page; it is a
+    // text, never markup.
+    QString contents =
+        QStringLiteral("<H1>") + getCaption(QStringLiteral("MSG_TOC")).toHtmlEscaped() + QStringLiteral("</H1>");
     QString body = sections.first();
     for (qsizetype i = 1; i < sections.size(); ++i) {
         contents += QStringLiteral("<a href='#") + linkTarget(titles.at(i)) + QStringLiteral("'>") + titles.at(i)

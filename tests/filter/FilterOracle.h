@@ -170,15 +170,19 @@ inline bool literalIsWebsitePopupAllowed(OracleState &state, const QString &url)
 }
 
 // The page-worthiness test as written: a page to judge is an http or https
-// address whose last dotted part (once its domain is taken out) names a page
-// or a folder, on a host whose first label is no advertising label and no
-// longer than ten characters.
+// address whose last dotted part (once the host less its first label is taken
+// out, by the test's own rule, whatever the site's domain) names a page or a
+// folder, on a host whose first label is no advertising label and no longer
+// than ten characters.
 inline bool literalIsURLHistoryWorthy(const QString &u)
 {
     using namespace modUsefulFunctions;
     if (!oracle::isWebScheme(u))
         return false;
-    const QString d = getURLDomain(u).toLower();
+    const QString base = getURLBase(u);
+    const qsizetype mark = base.indexOf(QStringLiteral("://"));
+    const QString host = mark < 0 ? base : base.mid(mark + 3);
+    const QString d = (host.count(u'.') >= 2 ? host.mid(host.indexOf(u'.') + 1) : host).toLower();
     if (u.contains(QStringLiteral("pyv_watch_request_ad"), Qt::CaseInsensitive))
         return false;
     QString rest = u;

@@ -56,6 +56,48 @@ private slots:
         QFETCH(bool, page);
         QCOMPARE(modPebblenook::isURLHistoryWorthy(url, QString()), page);
     }
+
+    // Hosts that are their own site's domain (under a public suffix, or an
+    // address): the test still takes only the first label off the host, so
+    // that the host's dots never make up the extension and "/watch" addresses
+    // stay pages on every host.
+    void hostsThatAreTheirOwnDomain_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("page");
+
+        const struct {
+            const char *url;
+            bool page;
+        } rows[] = {
+            {"http://kids.github.io/watch?v=abc", true},
+            {"https://KIDS.GITHUB.IO/Watch?v=abc", true},
+            {"http://bbc.co.uk/watch?v=abc", true},
+            {"http://www.bbc.co.uk/watch?v=abc", true},
+            {"http://shop.com.au/watch", true},
+            {"http://192.168.1.20/watch?v=abc", true},
+            {"http://127.0.0.1:8080/watch?v=abc", true},
+            {"http://user@kids.github.io:8080/watch?v=abc", true},
+            {"http://kids.github.io/", true},
+            {"http://kids.github.io/games/index.html", true},
+            {"http://192.168.1.20/", true},
+            {"http://kids.github.io/games", false},
+            {"http://kids.github.io/img/logo.png", false},
+            {"http://192.168.1.20/img/logo.png", false},
+            {"http://ads.github.io/watch?v=abc", false},
+            {"http://averylongname.github.io/watch?v=abc", false},
+            {"http://kids.github.io/watch?pyv_watch_request_ad=1", false},
+        };
+        for (const auto &row : rows)
+            QTest::newRow(row.url) << QString::fromUtf8(row.url) << row.page;
+    }
+
+    void hostsThatAreTheirOwnDomain()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, page);
+        QCOMPARE(modPebblenook::isURLHistoryWorthy(url, QString()), page);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPageTest)

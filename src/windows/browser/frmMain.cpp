@@ -10,6 +10,7 @@
 #include "filter/HomePage.h"
 #include "filter/KidMode.h"
 #include "filter/KidNavigation.h"
+#include "filter/SiteListChanges.h"
 #include "filter/SiteListText.h"
 #include "filter/modPebblenook.h"
 #include "localization/modLanguages.h"
@@ -79,11 +80,17 @@ frmMain::frmMain()
     Layout();
     CreateControls();
     AddMenuHandlers();
-    // Every translation with the main window's prefix ends with its list-column set-up.
+    // Every translation with the main window's prefix ends with its list-column
+    // set-up, and the texts the window makes itself follow the language.
     modLanguages::mainFormTranslated = [] {
-        if (frmMain *window = frmMain::existing())
+        if (frmMain *window = frmMain::existing()) {
             window->initListColumns();
+            window->followLanguage();
+        }
     };
+    // A verdict on a page does not outlive the list it was worked out from.
+    connect(&modPebblenook::SiteListChanges::instance(), &modPebblenook::SiteListChanges::changed, this,
+            &frmMain::workOutVerdictAgain);
 }
 
 frmMain::~frmMain() = default;
@@ -338,15 +345,59 @@ bool frmMain::HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame, bool 
     // Judged as the child's windows judge it: a generated page still loading
     // (here or in a child's window) lends its pass to no verdict.
     const bool accepted = modPebblenook::isAcceptedWithoutPass(url);
-    const QString what = isMainFrame ? QStringLiteral(" URL: ") : QStringLiteral(" frame: ");
-    if (!accepted) {
-        m_txtStatus->setText(modLanguages::getCaption(QStringLiteral("MSG_REJECTED")) + what + url
-                             + QStringLiteral(" - Reason: ") + modPebblenook::sCancelReason);
-    } else if (isMainFrame) {
+    if (isMainFrame) {
+        m_verdictPage = url;
+        m_verdictFrame.clear();
+        showVerdict(verdictText(url, false, accepted));
+    } else if (!accepted) {
         // An accepted frame leaves the verdict on its page (or on a refused frame) as it is.
-        m_txtStatus->setText(modLanguages::getCaption(QStringLiteral("MSG_ACCEPTED")) + what + url);
+        m_verdictFrame = url;
+        showVerdict(verdictText(url, true, false));
     }
     return false;
+}
+
+QString frmMain::verdictText(const QString &url, bool isFrame, bool accepted)
+{
+    const QString what = isFrame ? QStringLiteral(" frame: ") : QStringLiteral(" URL: ");
+    if (accepted)
+        return modLanguages::getCaption(QStringLiteral("MSG_ACCEPTED")) + what + url;
+    return modLanguages::getCaption(QStringLiteral("MSG_REJECTED")) + what + url + QStringLiteral(" - Reason: ")
+        + modPebblenook::sCancelReason;
+}
+
+void frmMain::showVerdict(const QString &text)
+{
+    m_txtStatus->setText(text);
+    m_verdictShown = text;
+}
+
+void frmMain::workOutVerdictAgain()
+{
+    // Only a verdict still on show: a hovered link's address stays as it is.
+    if (m_verdictShown.isEmpty() || m_txtStatus->text() != m_verdictShown)
+        return;
+    if (!m_verdictFrame.isEmpty()) {
+        if (!modPebblenook::isAcceptedWithoutPass(m_verdictFrame)) {
+            showVerdict(verdictText(m_verdictFrame, true, false));
+            return;
+        }
+        // The frame would be accepted now, which adds nothing: its page's verdict shows.
+        m_verdictFrame.clear();
+    }
+    if (m_verdictPage.isEmpty()) {
+        showVerdict(QString());
+        return;
+    }
+    showVerdict(verdictText(m_verdictPage, false, modPebblenook::isAcceptedWithoutPass(m_verdictPage)));
+}
+
+void frmMain::followLanguage()
+{
+    // Before the Open event is over the home page has not titled the window yet.
+    if (m_opened)
+        setWindowTitle(modPebblenook::mainWindowTitle(settings::currentUser()));
+    workOutVerdictAgain();
 }
 
 void frmMain::HTMLViewer1_DocumentBegin(const QString &url)
@@ -427,6 +478,7 @@ void frmMain::Event_Open()
     }
     startupStages::mark("advertising list");
     modPebblenook::MakeHomePage(*m_htmlViewer1);
+    m_opened = true;
     startupStages::mark("home page build");
     if (settings::flag(settings::Key::chkRunStart)) {
         m_timKiosk->setSingleShot(true);

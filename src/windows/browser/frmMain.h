@@ -119,6 +119,13 @@ private:
     void editCommand(const QString &name);
     void rebuildHomePageForSize();
     void maximise();
+    // The verdict line: the text for a judged address, and the line's verdict
+    // worked out again (the language or the allowed sites changed).
+    static QString verdictText(const QString &url, bool isFrame, bool accepted);
+    void showVerdict(const QString &text);
+    void workOutVerdictAgain();
+    // Title and verdict line in the language just loaded.
+    void followLanguage();
 
     MenuBar1 *m_menuBar = nullptr;
     QWidget *m_content = nullptr;
@@ -139,4 +146,11 @@ private:
     QTimer *m_resizeSettle = nullptr; // home page rebuilds wait for the size to settle
     bool m_openingMaximised = false;  // the opening's maximise may still be dropped
     bool m_rebuildHomePage = false;   // the next rebuild happens whatever the width
+    bool m_opened = false;            // the Open event is over: the home page has titled the window
+    // What the verdict line was worked out from: the page judged last, the
+    // refused frame shown in place of its verdict ("" for none), and the text
+    // shown ("" once a hovered link's address replaced it).
+    QString m_verdictPage;
+    QString m_verdictFrame;
+    QString m_verdictShown;
 };

@@ -3,8 +3,11 @@
 #include "localization/ProgramMessages.h"
 #include "localization/TranslatorTools.h"
 #include "localization/modLanguages.h"
+#include "windows/WindowSnapshot.h"
 #include "windows/translation/WindowTranslation.h"
 
+#include <QPair>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -20,13 +23,43 @@ const QStringList &translatorWindowPrefixes()
     return prefixes;
 }
 
+namespace {
+
+// Ends a window that was opened only to read its texts.
+void endOpened(QWidget *window, const TranslatorWindow &kind)
+{
+    if (kind.end) {
+        kind.end(window);
+        return;
+    }
+    // Its own close ends what its opening started; it goes whether it agreed or not.
+    QPointer<QWidget> opened = window;
+    opened->close();
+    delete opened.data();
+}
+
+} // namespace
+
 bool makeLanguageFile(const QList<TranslatorWindow> &windows)
 {
+    const WindowSnapshot before;
     QString items;
+    QList<QPair<QPointer<QWidget>, const TranslatorWindow *>> opened;
     for (const TranslatorWindow &window : windows) {
-        if (QWidget *shown = window.open ? window.open() : nullptr)
-            items += modLanguages::getLangXML(shown, window.prefix);
+        QWidget *shown = window.open ? window.open() : nullptr;
+        if (!shown)
+            continue;
+        items += modLanguages::getLangXML(shown, window.prefix);
+        if (!before.holds(shown))
+            opened.append({shown, &window});
     }
+    // The last opened goes first: a window may have hidden one opened before it.
+    for (auto it = opened.crbegin(); it != opened.crend(); ++it) {
+        if (it->first)
+            endOpened(it->first, *it->second);
+    }
+    before.restore();
+
     items += setMessagesLocal();
     return modLanguages::writeTranslationFile(items);
 }

@@ -11,11 +11,13 @@ class QWidget;
 
 namespace modProgramSpecific {
 
-// A window of the translation file: its key prefix and its accessor, which
-// opens the window when it is not open.
+// A window of the translation file: its key prefix, its accessor, which opens
+// the window when it is not open, and how a window that the accessor opened
+// for the file is ended (none: its own close, and it is deleted).
 struct TranslatorWindow {
     QString prefix;
     std::function<QWidget *()> open;
+    std::function<void(QWidget *)> end = {};
 };
 
 // The key prefixes of the file's windows, in the file's order: "FRMMAIN",
@@ -23,9 +25,11 @@ struct TranslatorWindow {
 // "FRMSETTINGS", "FRMSITES".
 const QStringList &translatorWindowPrefixes();
 
-// Opens each window through its accessor (in the given order, leaving it
-// open), writes "Translation<program number>.txt" with the windows' lines and
-// the program's default messages into the translator folder, and opens it.
+// Opens each window through its accessor (in the given order) and reads its
+// lines; then ends the windows it opened and gives every other window back
+// whether it showed, its state and the activation, so that the windows are as
+// they were. Writes "Translation<program number>.txt" with the windows' lines
+// and the program's default messages into the translator folder, and opens it.
 // False when the file could not be written.
 bool makeLanguageFile(const QList<TranslatorWindow> &windows);
 

@@ -22,10 +22,13 @@ modProgramSpecific::TranslatorWindow window(const char *prefix)
 QList<modProgramSpecific::TranslatorWindow> translatorWindows()
 {
     // In the order of translatorWindowPrefixes(). Pop-up windows have no implicit
-    // instance (each pop-up is made anew), so the tool makes one of its own; it is
-    // never shown and goes when its page timer or the program ends it.
+    // instance (each pop-up is made anew), so the tool makes one of its own, never
+    // shown, which goes with the other windows the tool opened.
+    modProgramSpecific::TranslatorWindow main = window<frmMain>("FRMMAIN");
+    // Closing the main window ends the program: one made for the file is only deleted.
+    main.end = [](QWidget *opened) { delete opened; };
     return {
-        window<frmMain>("FRMMAIN"),
+        main,
         window<frmAdd>("FRMADD"),
         window<frmBrowser>("FRMBROWSER"),
         {QStringLiteral("FRMNEWBROWSER"),

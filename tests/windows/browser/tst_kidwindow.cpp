@@ -111,6 +111,8 @@ private slots:
     void pagesAreJudged();
     void childsNavigationInsideAForeignFrameIsJudged_data();
     void childsNavigationInsideAForeignFrameIsJudged();
+    void framesOfHostsThatAreTheirOwnDomainAreJudged_data();
+    void framesOfHostsThatAreTheirOwnDomainAreJudged();
     void mailLinkOpensNothing();
     void downloadsRefused();
     void fileFieldOpensNoDialog();
@@ -326,6 +328,34 @@ void TestKidWindow::childsNavigationInsideAForeignFrameIsJudged()
     QCOMPARE(KidWindowFixture::logLines(), lines);
     QCOMPARE(m_kid->seams->beeps, 1);
     QVERIFY(web()->requestsTo("other.example").isEmpty());
+    QCOMPARE(view->url(), QUrl(framed));
+}
+
+void TestKidWindow::framesOfHostsThatAreTheirOwnDomainAreJudged_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::newRow("public suffix") << "http://kids.github.io/watch?v=abc";
+    QTest::newRow("address") << "http://192.168.1.20/watch?v=abc";
+}
+
+void TestKidWindow::framesOfHostsThatAreTheirOwnDomainAreJudged()
+{
+    QFETCH(QString, frame);
+    // A frame that the allowed page loads by itself is judged when it is a
+    // page; the host's being its own domain changes nothing about that.
+    const QString framed = QStringLiteral("http://kids.example/games/video.html");
+    web()->setRoute("kids.example", "/games/video.html",
+                    HttpReply::page("Video", QStringLiteral("<iframe src='%1'></iframe>").arg(frame)));
+    const QString host = QUrl(frame).host();
+    web()->setRoute(host, "/watch?v=abc", HttpReply::page("Watch", "<p>film</p>"));
+    HTMLViewer *view = m_window->HTMLViewer1();
+    QVERIFY(loadAndWait(view, framed));
+    const QStringList lines{"Allowed\t" + framed, kAllowedBlocked + "\t" + frame};
+    waitUntil([&] { return KidWindowFixture::logLines().size() >= lines.size(); }, 3000);
+    pnTest::settle(300);
+    QCOMPARE(KidWindowFixture::logLines(), lines);
+    QCOMPARE(m_kid->seams->beeps, 1);
+    QVERIFY(web()->requestsTo(host).isEmpty());
     QCOMPARE(view->url(), QUrl(framed));
 }
 

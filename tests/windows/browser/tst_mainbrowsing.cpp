@@ -8,7 +8,9 @@
 
 #include "filter/KidNavigation.h"
 #include "windows/browser/frmNewBrowser.h"
+#include "windows/browser/modMainForm.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +40,7 @@ private slots:
     void everyPageGetsItsVerdictAndLoads();
     void advertisingPagesAreCancelledAndLeaveNoTrace();
     void refusedFramesShowInTheVerdict();
+    void titleAndVerdictFollowALanguageChange();
     void verdictLeavesTheHomePagePassAlone();
     void homePageAndUnjudgedLoadsLeaveThePageRecordAlone();
     void pagesReachedDuringASlowLoadAreRecorded_data();
@@ -196,6 +199,57 @@ void TestMainBrowsing::refusedFramesShowInTheVerdict()
     QCOMPARE(main->txtStatus()->text(), QString("Would have rejected frame: http://other.example/search?q=x"
                                                 " - Reason: Not in Allowed List"));
     QCOMPARE(main->HTMLViewer1()->url(), QUrl(framed));
+}
+
+void TestMainBrowsing::titleAndVerdictFollowALanguageChange()
+{
+    const QString news = "http://www.grownups.example/news.html";
+    frmMain *main = openAt(news);
+    QVERIFY(main);
+    const QString verdict = "Would have rejected URL: " + news + " - Reason: Not in Allowed List";
+    QVERIFY(pnTest::waitUntil([&] { return main->txtStatus()->text() == verdict; }, 5000));
+    QCOMPARE(main->windowTitle(), modLivery::lvProgramTitle + " | User: Default");
+
+    // The parent picks another language in the chooser opened from the main window.
+    modLanguages::aLangList = modLanguages::ListLangs();
+    modMainForm::handleMenuGlobal("mnuChangeLanguages");
+    frmLangs *chooser = frmLangs::existing();
+    QVERIFY(chooser);
+    auto pick = [chooser](const QString &name) {
+        QComboBox *box = chooser->cmbLang();
+        const int row = box->findText(name);
+        box->setCurrentIndex(row);
+        emit box->activated(row);
+        return row >= 0;
+    };
+    QVERIFY(pick("German - Deutsch"));
+    // At once, with no page loaded since.
+    QCOMPARE(main->windowTitle(), modLivery::lvProgramTitle + " | Benutzer: Default");
+    QCOMPARE(main->txtStatus()->text(),
+             "Wäre abgewiesen worden URL: " + news + " - Reason: Nicht in der Liste erlaubter Websites");
+    QCOMPARE(main->HTMLViewer1()->url(), QUrl(news));
+
+    // A refused frame's verdict follows too; a hovered link's address is left as it is.
+    main->txtURL()->setText("http://www.storytime.example/tales/framed.html");
+    fixture()->setRoute("www.storytime.example", "/tales/framed.html",
+                        HttpReply::page("Framed", "<iframe src='http://www.grownups.example/news.html'></iframe>"));
+    main->cmdGo()->click();
+    const QString frameVerdict = " frame: " + news + " - Reason: ";
+    QVERIFY(pnTest::waitUntil(
+        [&] {
+            return main->txtStatus()->text()
+                == "Wäre abgewiesen worden" + frameVerdict + "Nicht in der Liste erlaubter Websites";
+        },
+        5000));
+    QVERIFY(pick("Spanish - Español"));
+    QCOMPARE(main->windowTitle(), modLivery::lvProgramTitle + " | Usuario: Default");
+    QCOMPARE(main->txtStatus()->text(), "Se habría rechazado" + frameVerdict + "No está en la lista permitida");
+    emit main->HTMLViewer1()->page()->linkHovered("http://www.storytime.example/songs/");
+    QVERIFY(pick("English - English"));
+    QCOMPARE(main->windowTitle(), modLivery::lvProgramTitle + " | User: Default");
+    QCOMPARE(main->txtStatus()->text(), QString("http://www.storytime.example/songs/"));
+    chooser->close();
+    modLanguages::aLangData.clear();
 }
 
 void TestMainBrowsing::verdictLeavesTheHomePagePassAlone()

@@ -6,6 +6,7 @@
 #include "core/modDoLivery.h"
 #include "core/modUsefulFunctions.h"
 #include "localization/HelpPage.h"
+#include "localization/LanguageDownload.h"
 #include "localization/LanguageFileText.h"
 #include "localization/TranslatorTools.h"
 #include "localization/modLanguages.h"
@@ -71,6 +72,7 @@ private slots:
     void init()
     {
         home.emplace();
+        aLangData.clear();
         strHelpFile = QStringLiteral("previous page");
         helpVersion = QStringLiteral("1");
     }
@@ -225,6 +227,37 @@ private slots:
         QVERIFY(!strHelpFile.contains(QStringLiteral("APP_HELP_HTML")));
         QVERIFY(!strHelpFile.contains(QStringLiteral("[ProgramName]"), Qt::CaseInsensitive));
         QCOMPARE(strHelpFile.count(QStringLiteral("<a href='#")), strHelpFile.count(QStringLiteral("<a name='")));
+    }
+
+    // The contents heading is in the loaded language, whichever source the
+    // help comes from.
+    void contentsHeadingIsInTheLoadedLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("English") << QStringLiteral("English - English") << QStringLiteral("Table of Contents");
+        QTest::newRow("German") << QStringLiteral("German - Deutsch") << QStringLiteral("Inhaltsverzeichnis");
+        QTest::newRow("Spanish") << QStringLiteral("Spanish - Español") << QStringLiteral("Índice");
+    }
+
+    void contentsHeadingIsInTheLoadedLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, heading);
+        createLanguageFiles();
+        LoadLang(language);
+        const QString contents = QStringLiteral("<H1>") + heading + QStringLiteral("</H1>");
+
+        LoadHelpLocalNew(language);
+        QVERIFY2(strHelpFile.startsWith(kHead + contents + QStringLiteral("<a href='#")),
+                 qPrintable(strHelpFile.left(200)));
+
+        writeFile(home->programFile(QStringLiteral("Help.xml")), source({{language, QStringLiteral("<h1>A</h1>a")}}));
+        LoadHelp(language);
+        QCOMPARE(strHelpFile,
+                 kHead + wrapped(contents + QStringLiteral("<a href='#A'>A</a><BR>"))
+                     + QStringLiteral("<a name='A'></a><h1>A</h1>a") + kTail);
+        aLangData.clear();
     }
 
 private:

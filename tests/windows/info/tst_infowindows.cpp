@@ -186,7 +186,8 @@ private slots:
         QCOMPARE(path, home->programFile(QStringLiteral("temphelp.html")));
         QVERIFY(QFile::exists(path));
         const QString text = pageText(help->HTMLViewer1());
-        QVERIFY2(text.startsWith(QStringLiteral("Table of Contents")), qPrintable(text.left(200)));
+        // The contents heading is the loaded language's too.
+        QVERIFY2(text.startsWith(QStringLiteral("Inhaltsverzeichnis")), qPrintable(text.left(200)));
         // Written as UTF-8 and read as such.
         QVERIFY(text.contains(QStringLiteral("ü")));
 

@@ -291,7 +291,9 @@ void TestLanguageUpdate::templateHasNineGroups()
 
 void TestLanguageUpdate::translationFileHoldsWindowsAndMessages()
 {
-    QPointer<SampleWindow> first;
+    // The first window is open and on screen already; the tool opens the second.
+    QPointer<SampleWindow> first = new SampleWindow(QStringLiteral("Main"), QStringLiteral("Hello"));
+    first->show();
     QPointer<SampleWindow> second;
     auto accessor = [](QPointer<SampleWindow> &window, const char *title, const char *text) {
         return [&window, title, text]() -> QWidget * {
@@ -313,7 +315,10 @@ void TestLanguageUpdate::translationFileHoldsWindowsAndMessages()
 
     languageUpdate::PushButton1_Action(windows);
 
-    QVERIFY(first && second); // opened through their accessors, left open
+    // The window that was open stays as it was; the one opened for the file is gone.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(first && first->isVisible());
+    QVERIFY(!second);
     const QString header = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<XML_DIZ_INFO>\n"
@@ -327,13 +332,15 @@ void TestLanguageUpdate::translationFileHoldsWindowsAndMessages()
         "<LANGUAGE_GROUP xml:lang=\"en\">\n"
         "<LANGUAGE_NAME>English</LANGUAGE_NAME>\n"
         "<TRANSLATION_ITEMS>\n");
+    SampleWindow sameAsSecond(QStringLiteral("Add"), QStringLiteral("Name:"));
     const QString expected = header + modLanguages::getLangXML(first, QStringLiteral("FRMMAIN"))
-                           + modLanguages::getLangXML(second, QStringLiteral("FRMADD"))
+                           + modLanguages::getLangXML(&sameAsSecond, QStringLiteral("FRMADD"))
                            + modProgramSpecific::setMessagesLocal()
                            + QStringLiteral("</TRANSLATION_ITEMS>\n</LANGUAGE_GROUP>\n");
     const QString text = readFile(path);
     QCOMPARE(text, expected);
     QVERIFY(text.contains(QStringLiteral("<FRMMAIN_LBLTEXT>Hello</FRMMAIN_LBLTEXT>")));
+    QVERIFY(text.contains(QStringLiteral("<FRMADD_LBLTEXT>Name:</FRMADD_LBLTEXT>")));
 
     // The file, the template, then the machine-translation website.
     QCOMPARE(m_seams->openedUrls.size(), 3);
@@ -341,7 +348,6 @@ void TestLanguageUpdate::translationFileHoldsWindowsAndMessages()
     QCOMPARE(m_seams->openedUrls.at(1), QUrl::fromLocalFile(m_files + QStringLiteral("/Localization.txt")));
     QCOMPARE(m_seams->openedUrls.at(2).scheme(), QStringLiteral("https"));
     delete first;
-    delete second;
 }
 
 QTEST_MAIN(TestLanguageUpdate)

@@ -111,6 +111,8 @@ void TestSitesEndToEnd::addedSiteShowsOnTheHomePageAndIsJudgedByItsRules()
 {
     frmMain *main = addZooThroughTheDialog();
     QVERIFY(main);
+    // The verdict on the page just added is worked out again with the new list.
+    QCOMPARE(main->txtStatus()->text(), QString("Would have accepted URL: http://zoo.example/animals/index.html"));
 
     // On the home page, with its picture.
     QCOMPARE(modPebblenook::aClsWebsites.size(), 14);
