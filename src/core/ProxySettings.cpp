@@ -2,6 +2,7 @@
 
 #include "core/ProxyPassword.h"
 #include "core/Settings.h"
+#include "core/modUsefulFunctions.h"
 
 namespace settings {
 
@@ -20,6 +21,32 @@ Proxy readProxy()
         proxy.password = modUsefulFunctions::readProxyPassword();
     } else {
         proxy.auth = flagTrueOnly(Key::bProxyAuth);
+    }
+    return proxy;
+}
+
+std::optional<Proxy> tryReadProxy()
+{
+    const std::optional<QString> mode = tryText(Key::iProxy);
+    const std::optional<QString> user = tryText(Key::sProxyUser);
+    const std::optional<QString> auth = tryText(Key::bProxyAuth);
+    if (!mode || !user || !auth)
+        return std::nullopt;
+    Proxy proxy;
+    proxy.mode = *mode;
+    proxy.user = *user;
+    if (proxy.mode == QLatin1String("3")) {
+        const std::optional<QString> server = tryText(Key::sProxyServer);
+        const std::optional<QString> port = tryText(Key::iProxyPort);
+        if (!server || !port)
+            return std::nullopt;
+        proxy.useProxy = true;
+        proxy.server = *server;
+        proxy.port = modUsefulFunctions::cInt(*port);
+        proxy.auth = isOn(*auth);
+        proxy.password = modUsefulFunctions::readProxyPassword();
+    } else {
+        proxy.auth = isTrueText(*auth);
     }
     return proxy;
 }

@@ -93,7 +93,9 @@ void makeDefaultPicture(const QString &file, int index, const QString &picture)
     }
     if (target.isEmpty() || image.isNull())
         return;
-    settings::save(Key::bkgImageName, QFileInfo(target).fileName());
+    // A name that could not be stored (the store busy) leaves the picture as it is.
+    if (!settings::save(Key::bkgImageName, QFileInfo(target).fileName()))
+        return;
     saveJpeg(image, target); // a picture that cannot be written is left as it is
 }
 
