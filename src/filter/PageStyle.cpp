@@ -3,6 +3,7 @@
 #include "core/BundleTexts.h"
 #include "core/FileWrite.h"
 #include "core/Settings.h"
+#include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
 
 #include <QBuffer>
@@ -129,7 +130,11 @@ PageLook readPageLook(const QString &user)
 void prepareBackground(const QString &user)
 {
     const QString presetName = user + QStringLiteral("background.jpg");
-    const QString name = settings::textOr(Key::bkgImageName, user, presetName);
+    // A name that cannot be read replaces no picture with the first preset.
+    const std::optional<QString> stored = modPrefsStore::readPrefsData(settings::storeKey(Key::bkgImageName, user), presetName);
+    if (!stored)
+        return;
+    const QString &name = *stored;
     const QString file = programFile(name);
     if (!file.isEmpty()) {
         if (!QFileInfo::exists(file))
