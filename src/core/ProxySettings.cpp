@@ -27,26 +27,27 @@ Proxy readProxy()
 
 std::optional<Proxy> tryReadProxy()
 {
-    const std::optional<QString> mode = tryText(Key::iProxy);
-    const std::optional<QString> user = tryText(Key::sProxyUser);
-    const std::optional<QString> auth = tryText(Key::bProxyAuth);
-    if (!mode || !user || !auth)
-        return std::nullopt;
+    // Each read that fails ends it at once: every further one would wait for the store again.
+    const auto read = [](Key key, QString &into) {
+        const std::optional<QString> value = tryText(key);
+        if (value)
+            into = *value;
+        return value.has_value();
+    };
     Proxy proxy;
-    proxy.mode = *mode;
-    proxy.user = *user;
+    QString auth;
+    if (!read(Key::iProxy, proxy.mode) || !read(Key::sProxyUser, proxy.user) || !read(Key::bProxyAuth, auth))
+        return std::nullopt;
     if (proxy.mode == QLatin1String("3")) {
-        const std::optional<QString> server = tryText(Key::sProxyServer);
-        const std::optional<QString> port = tryText(Key::iProxyPort);
-        if (!server || !port)
+        QString port;
+        if (!read(Key::sProxyServer, proxy.server) || !read(Key::iProxyPort, port))
             return std::nullopt;
         proxy.useProxy = true;
-        proxy.server = *server;
-        proxy.port = modUsefulFunctions::cInt(*port);
-        proxy.auth = isOn(*auth);
+        proxy.port = modUsefulFunctions::cInt(port);
+        proxy.auth = isOn(auth);
         proxy.password = modUsefulFunctions::readProxyPassword();
     } else {
-        proxy.auth = isTrueText(*auth);
+        proxy.auth = isTrueText(auth);
     }
     return proxy;
 }
