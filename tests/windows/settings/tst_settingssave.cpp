@@ -151,6 +151,25 @@ private slots:
         delete w;
     }
 
+    // The window filled again while another program holds the store past the busy
+    // wait (and lets go a little later): the boxes keep what they show, and no
+    // default is stored over the parent's choice.
+    void settingsUnreadAreNotStoredAsDefaults()
+    {
+        Window window;
+        modPrefsStore::savePrefsData(QStringLiteral("DefaultchkPassword"), QStringLiteral("True"));
+        frmSettings *w = window.open();
+        QVERIFY(w->chkPassword()->isChecked());
+        {
+            pnTest::StoreHold hold(modPrefsStore::DBPrefs, pnTest::StoreHold::Kind::exclusive, 12000);
+            QVERIFY(hold.isHeld());
+            w->refreshSettings();
+        }
+        QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("DefaultchkPassword")), QStringLiteral("True"));
+        QVERIFY(w->chkPassword()->isChecked());
+        delete w;
+    }
+
 private:
     // The settings window on a fresh program, the parent's windows recorded.
     struct Window {
