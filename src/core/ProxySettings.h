@@ -3,7 +3,6 @@
 // read in one place, for the fetches and for the connection settings window.
 
 #include <QString>
-
 #include <optional>
 
 namespace settings {

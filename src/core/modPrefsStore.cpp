@@ -105,10 +105,7 @@ struct TextForm {
     // The statement's placeholder for a text value.
     QString placeholder() const { return utf8 ? QStringLiteral("cast(? as text)") : QStringLiteral("?"); }
     // The column as the statement reads it.
-    QString column(const QString &name) const
-    {
-        return utf8 ? QStringLiteral("cast(%1 as blob)").arg(name) : name;
-    }
+    QString column(const QString &name) const { return utf8 ? QStringLiteral("cast(%1 as blob)").arg(name) : name; }
     QVariant bind(const QString &text) const
     {
         if (!utf8)
@@ -370,11 +367,13 @@ bool storeValue(const QString &name, const QString &value)
         if (found.ok) {
             QSqlQuery query(db);
             if (found.rowId) {
-                done = query.prepare(QStringLiteral("update prefs set Value = %1 where rowid = ?").arg(form->placeholder()));
+                done = query.prepare(
+                    QStringLiteral("update prefs set Value = %1 where rowid = ?").arg(form->placeholder()));
                 query.addBindValue(form->bind(value));
                 query.addBindValue(*found.rowId);
             } else {
-                done = query.prepare(QStringLiteral("insert into prefs (Name, Value) values (%1, %1)").arg(form->placeholder()));
+                done = query.prepare(
+                    QStringLiteral("insert into prefs (Name, Value) values (%1, %1)").arg(form->placeholder()));
                 query.addBindValue(form->bind(name));
                 query.addBindValue(form->bind(value));
             }

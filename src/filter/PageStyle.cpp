@@ -131,7 +131,8 @@ void prepareBackground(const QString &user)
 {
     const QString presetName = user + QStringLiteral("background.jpg");
     // A name that cannot be read replaces no picture with the first preset.
-    const std::optional<QString> stored = modPrefsStore::readPrefsData(settings::storeKey(Key::bkgImageName, user), presetName);
+    const std::optional<QString> stored =
+        modPrefsStore::readPrefsData(settings::storeKey(Key::bkgImageName, user), presetName);
     if (!stored)
         return;
     const QString &name = *stored;

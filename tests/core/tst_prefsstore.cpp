@@ -485,7 +485,8 @@ void TestPrefsStore::textReadsBackExactly()
         db.setDatabaseName(DBPrefs);
         QVERIFY(db.open());
         QSqlQuery query(db);
-        QVERIFY(query.exec(QStringLiteral("select typeof(Name), typeof(Value), length(Value) from prefs where Name = 'txtSearch'")));
+        QVERIFY(query.exec(
+            QStringLiteral("select typeof(Name), typeof(Value), length(Value) from prefs where Name = 'txtSearch'")));
         QVERIFY(query.next());
         QCOMPARE(query.value(0).toString(), QStringLiteral("text"));
         QCOMPARE(query.value(1).toString(), QStringLiteral("text"));

@@ -197,8 +197,10 @@ void TestSettings::userSettingNeverLandsUnderAnotherName()
         QVERIFY(!settings::save(Key::chkKiosk, QStringLiteral("False")));
     }
     QCOMPARE(m_seams.messages.size(), 1);
-    QVERIFY2(m_seams.messages.first().contains(QStringLiteral("could not be saved")), qPrintable(m_seams.messages.first()));
-    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("chkKiosk"), QStringLiteral("<absent>")), QStringLiteral("<absent>"));
+    QVERIFY2(m_seams.messages.first().contains(QStringLiteral("could not be saved")),
+             qPrintable(m_seams.messages.first()));
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("chkKiosk"), QStringLiteral("<absent>")),
+             QStringLiteral("<absent>"));
     QCOMPARE(settings::text(Key::chkKiosk, QStringLiteral("Ann")), QStringLiteral("True"));
 }
 

@@ -3,7 +3,6 @@
 #include <QAtomicInteger>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-
 #include <chrono>
 
 namespace pnTest {

@@ -6,7 +6,6 @@
 // wrote is rolled back: the store is as before once it lets go.
 
 #include <QString>
-
 #include <condition_variable>
 #include <mutex>
 #include <thread>

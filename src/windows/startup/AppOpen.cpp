@@ -10,7 +10,6 @@
 #include "windows/startup/ProgramInit.h"
 
 #include <QDir>
-
 #include <optional>
 
 namespace modLivery {

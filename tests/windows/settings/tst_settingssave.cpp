@@ -15,10 +15,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -87,7 +87,9 @@ private slots:
         modPrefsStore::savePrefsData(QStringLiteral("Users"), QStringLiteral("Ann|Bob|"));
         frmSettings *w = window.open();
         QCOMPARE(w->cmbUser()->count(), 3);
-        const auto users = [] { return modPrefsStore::getPrefsData(QStringLiteral("Users"), QStringLiteral("<absent>")); };
+        const auto users = [] {
+            return modPrefsStore::getPrefsData(QStringLiteral("Users"), QStringLiteral("<absent>"));
+        };
 
         window.refreshUsersWhileHeld();
         w->txtAddUser()->setText(QStringLiteral("Cy"));
@@ -109,11 +111,13 @@ private slots:
     {
         Window window;
         modPrefsStore::savePrefsData(QStringLiteral("Users"), QStringLiteral("Ann|"));
-        modPrefsStore::savePrefsData(QStringLiteral("AnnSiteList"),
-                                     QStringLiteral("Moon|http://moon.example/|True|True|True|True|True|Local,Crayola|True*^*"));
-        modPrefsStore::savePrefsData(QStringLiteral("DefaultSiteList"),
-                                     QStringLiteral("Zoo|http://zoo.example/|True|True|True|True|True|Local,Disney|False*^*"
-                                                    "Farm|http://farm.example/|True|True|True|True|True|Local,Disney|False*^*"));
+        modPrefsStore::savePrefsData(
+            QStringLiteral("AnnSiteList"),
+            QStringLiteral("Moon|http://moon.example/|True|True|True|True|True|Local,Crayola|True*^*"));
+        modPrefsStore::savePrefsData(
+            QStringLiteral("DefaultSiteList"),
+            QStringLiteral("Zoo|http://zoo.example/|True|True|True|True|True|Local,Disney|False*^*"
+                           "Farm|http://farm.example/|True|True|True|True|True|Local,Disney|False*^*"));
         modPebblenook::LoadPages();
         frmSettings *w = window.open();
         {
@@ -121,7 +125,8 @@ private slots:
             QVERIFY(hold.isHeld());
             emit w->cmbUser()->activated(1);
         }
-        QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("currUser"), QStringLiteral("<absent>")), QStringLiteral("<absent>"));
+        QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("currUser"), QStringLiteral("<absent>")),
+                 QStringLiteral("<absent>"));
         QCOMPARE(modPebblenook::aClsWebsites.size(), 2);
         QCOMPARE(modPebblenook::aClsWebsites.first()->Name, QStringLiteral("Zoo"));
         QCOMPARE(window.seams.messages.size(), 1);
@@ -145,8 +150,10 @@ private slots:
             w->imgBkg_MouseDown(4);
         }
         QCOMPARE(QDir(folder).entryList(QDir::Files), before);
-        QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("AnnpreSetBKG"), QStringLiteral("<absent>")), QStringLiteral("<absent>"));
-        QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("preSetBKG"), QStringLiteral("<absent>")), QStringLiteral("<absent>"));
+        QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("AnnpreSetBKG"), QStringLiteral("<absent>")),
+                 QStringLiteral("<absent>"));
+        QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("preSetBKG"), QStringLiteral("<absent>")),
+                 QStringLiteral("<absent>"));
         QCOMPARE(window.seams.messages.size(), 1);
         delete w;
     }

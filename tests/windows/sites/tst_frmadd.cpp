@@ -3,7 +3,6 @@
 // three thumbnail sources with the preview.
 
 #include "SitesFixture.h"
-#include "support/StoreHold.h"
 #include "support/WebEngineTestMain.h"
 
 #include "core/modDefaults.h"
@@ -11,6 +10,7 @@
 #include "core/modPrefsStore.h"
 #include "filter/SiteListText.h"
 #include "filter/modPebblenook.h"
+#include "support/StoreHold.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/sites/frmAdd.h"
 #include "windows/sites/frmScreenshot.h"
@@ -519,9 +519,10 @@ void TestFrmAdd::closingTheGrabberOrTheDialogEndsTheWait()
 // says so and keeps the dialog open; a reload keeps the list the filter has.
 void TestFrmAdd::storeHeldByAnotherProgramChangesNothing()
 {
-    const QString parents = QStringLiteral("Zoo|http://zoo.example/|True|True|True|True|True|Local,Disney|False*^*"
-                                           "Farm|http://farm.example/|False|False|False|False|False|Local,Crayola|False*^*"
-                                           "Moon|http://moon.example/|True|False|True|False|True|Local,Starfall|True*^*");
+    const QString parents =
+        QStringLiteral("Zoo|http://zoo.example/|True|True|True|True|True|Local,Disney|False*^*"
+                       "Farm|http://farm.example/|False|False|False|False|False|Local,Crayola|False*^*"
+                       "Moon|http://moon.example/|True|False|True|False|True|Local,Starfall|True*^*");
     frmAdd *dialog = openDialog();
     modPebblenook::storeSiteList(parents);
     modPebblenook::LoadPages();

@@ -2,13 +2,13 @@
 // edits stored at once, and its commands.
 
 #include "SitesFixture.h"
-#include "support/StoreHold.h"
 #include "support/WebEngineTestMain.h"
 
 #include "core/modDefaults.h"
 #include "core/modPrefsStore.h"
 #include "filter/SiteListText.h"
 #include "filter/modPebblenook.h"
+#include "support/StoreHold.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/sites/frmAdd.h"
 #include "windows/sites/frmSites.h"
@@ -391,7 +391,8 @@ void TestFrmSites::storesNothingWhenItsUserCouldNotBeRead()
     editor->lstWebsites()->topLevelItem(0)->setText(frmSites::ColName, QStringLiteral("Zoo2"));
     editor->lstWebsites_CellTextChange(0, frmSites::ColName);
     QCOMPARE(storedList(), kTwoSites);
-    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("SiteList"), QStringLiteral("<absent>")), QStringLiteral("<absent>"));
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("SiteList"), QStringLiteral("<absent>")),
+             QStringLiteral("<absent>"));
     QCOMPARE(modPebblenook::aClsWebsites.size(), 2);
     QCOMPARE(m_program->seams->messages.size(), 1);
     QVERIFY2(m_program->seams->messages.first().contains("could not be saved"),

@@ -289,7 +289,8 @@ private slots:
         }
         QVERIFY(visibleWindows().isEmpty());
         QCOMPARE(seams->messages.size(), 1);
-        QVERIFY2(seams->messages.first().contains(QStringLiteral("cannot be opened")), qPrintable(seams->messages.first()));
+        QVERIFY2(seams->messages.first().contains(QStringLiteral("cannot be opened")),
+                 qPrintable(seams->messages.first()));
         QCOMPARE(setting("UserAgreement2"), QStringLiteral("True"));
     }
 
