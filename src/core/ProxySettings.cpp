@@ -2,6 +2,7 @@
 
 #include "core/ProxyPassword.h"
 #include "core/Settings.h"
+#include "core/modUsefulFunctions.h"
 
 namespace settings {
 
@@ -20,6 +21,33 @@ Proxy readProxy()
         proxy.password = modUsefulFunctions::readProxyPassword();
     } else {
         proxy.auth = flagTrueOnly(Key::bProxyAuth);
+    }
+    return proxy;
+}
+
+std::optional<Proxy> tryReadProxy()
+{
+    // Each read that fails ends it at once: every further one would wait for the store again.
+    const auto read = [](Key key, QString &into) {
+        const std::optional<QString> value = tryText(key);
+        if (value)
+            into = *value;
+        return value.has_value();
+    };
+    Proxy proxy;
+    QString auth;
+    if (!read(Key::iProxy, proxy.mode) || !read(Key::sProxyUser, proxy.user) || !read(Key::bProxyAuth, auth))
+        return std::nullopt;
+    if (proxy.mode == QLatin1String("3")) {
+        QString port;
+        if (!read(Key::sProxyServer, proxy.server) || !read(Key::iProxyPort, port))
+            return std::nullopt;
+        proxy.useProxy = true;
+        proxy.port = modUsefulFunctions::cInt(port);
+        proxy.auth = isOn(auth);
+        proxy.password = modUsefulFunctions::readProxyPassword();
+    } else {
+        proxy.auth = isTrueText(auth);
     }
     return proxy;
 }

@@ -124,6 +124,11 @@ QString currentUser()
     return text(Key::currUser);
 }
 
+std::optional<QString> readCurrentUser()
+{
+    return tryText(Key::currUser);
+}
+
 QString userKeyName(const QString &user, const QString &name)
 {
     return user + name;
@@ -156,7 +161,12 @@ QString textOr(Key key, const QString &user, const QString &fallback)
 
 std::optional<QString> tryText(Key key)
 {
-    return modPrefsStore::readPrefsData(storeKey(key), defaultValue(key));
+    if (scope(key) == Scope::global)
+        return modPrefsStore::readPrefsData(name(key), defaultValue(key));
+    const std::optional<QString> user = readCurrentUser();
+    if (!user)
+        return std::nullopt;
+    return tryText(key, *user);
 }
 
 std::optional<QString> tryText(Key key, const QString &user)
@@ -206,7 +216,15 @@ QString flagText(bool on)
 
 bool save(Key key, const QString &value)
 {
-    return modPrefsStore::savePrefsData(storeKey(key), value);
+    if (scope(key) == Scope::global)
+        return modPrefsStore::savePrefsData(name(key), value);
+    // Never under another user's name (nor under none) for want of the current one.
+    const std::optional<QString> user = readCurrentUser();
+    if (!user) {
+        reportUnreadable();
+        return false;
+    }
+    return save(key, *user, value);
 }
 
 bool save(Key key, const QString &user, const QString &value)
@@ -222,6 +240,16 @@ bool saveFlag(Key key, bool on)
 bool saveNumber(Key key, int value)
 {
     return save(key, QString::number(value));
+}
+
+bool saveNumber(Key key, const QString &user, int value)
+{
+    return save(key, user, QString::number(value));
+}
+
+void reportUnreadable()
+{
+    modPrefsStore::reportUnsaved();
 }
 
 } // namespace settings

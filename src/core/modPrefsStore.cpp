@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringDecoder>
 #include <QTemporaryFile>
 #include <QThread>
 #include <QUrl>
@@ -91,6 +92,51 @@ std::optional<FileIdentity> fileIdentity(const QString &path)
     return FileIdentity{info.st_dev, info.st_ino};
 }
 
+// How text reaches the store and comes back. Qt hands SQLite UTF-16, and SQLite
+// takes a U+FEFF or U+FFFE at its start for a byte-order mark (dropping it, or
+// reading the rest byte-swapped), and hands U+FFFE and U+FFFF back as U+FFFD. A
+// store in UTF-8, as every one this program makes, is therefore given and asked for
+// the UTF-8 bytes themselves, stored as text: what is saved reads back exactly, and
+// no name lands on another one's row. A store in another encoding (made by another
+// program) keeps Qt's own text binding.
+struct TextForm {
+    bool utf8 = true;
+
+    // The statement's placeholder for a text value.
+    QString placeholder() const { return utf8 ? QStringLiteral("cast(? as text)") : QStringLiteral("?"); }
+    // The column as the statement reads it.
+    QString column(const QString &name) const { return utf8 ? QStringLiteral("cast(%1 as blob)").arg(name) : name; }
+    QVariant bind(const QString &text) const
+    {
+        if (!utf8)
+            return text;
+        QByteArray bytes = text.toUtf8();
+        if (bytes.isNull())
+            bytes = QByteArray(""); // the empty text, never NULL
+        return bytes;
+    }
+    QString read(const QVariant &value) const
+    {
+        if (!utf8)
+            return value.toString();
+        // A leading U+FEFF is the text's own, not a mark to drop.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return decoder.decode(value.toByteArray());
+    }
+};
+
+// The store's text encoding; nothing when it cannot be asked.
+std::optional<TextForm> askTextForm(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("pragma encoding")) || !query.next())
+        return std::nullopt;
+    TextForm form;
+    form.utf8 = query.value(0).toString().compare(u"UTF-8", Qt::CaseInsensitive) == 0;
+    return form;
+}
+
 // The connection the main thread keeps open for the whole run, so that a read or a
 // write does not pay for opening the file and reading its schema each time. It is
 // used only while the file at DBPrefs is still the one it opened; otherwise it is
@@ -136,10 +182,18 @@ public:
         return m_connection->db();
     }
 
-    void drop() { m_connection.reset(); }
+    void drop()
+    {
+        m_connection.reset();
+        m_form.reset();
+    }
+
+    // The open file's text encoding, asked once per connection.
+    std::optional<TextForm> &form() { return m_form; }
 
 private:
     std::unique_ptr<Connection> m_connection;
+    std::optional<TextForm> m_form;
     QString m_path;
     FileIdentity m_identity;
     bool m_cleanupRegistered = false;
@@ -181,6 +235,17 @@ public:
 
     bool isOpen() const { return m_open; }
     const QSqlDatabase &db() const { return m_db; }
+    // How text is bound and read in this file; nothing when it cannot be asked.
+    std::optional<TextForm> textForm()
+    {
+        if (!m_own) {
+            std::optional<TextForm> &kept = KeptConnection::instance().form();
+            if (!kept)
+                kept = askTextForm(m_db);
+            return kept;
+        }
+        return askTextForm(m_db);
+    }
     // Why the file would not open.
     const QSqlError &openError() const { return m_openError; }
 
@@ -199,22 +264,23 @@ struct Lookup {
     QString value;
 };
 
-Lookup lookUp(const QSqlDatabase &db, const QString &name)
+Lookup lookUp(const QSqlDatabase &db, const TextForm &form, const QString &name)
 {
     Lookup result;
     QSqlQuery query(db);
     query.setForwardOnly(true);
     // The name is bound, never spliced into the statement text.
-    if (!query.prepare(QStringLiteral("select rowid, Name, Value from prefs where Name = ? order by rowid")))
+    if (!query.prepare(QStringLiteral("select rowid, %1 from prefs where Name = %2 order by rowid")
+                           .arg(form.column(QStringLiteral("Value")), form.placeholder())))
         return result;
-    query.addBindValue(name);
+    query.addBindValue(form.bind(name));
     if (!query.exec())
         return result;
     result.ok = true;
     if (query.next()) {
         result.rowId = query.value(0).toLongLong();
         // A NULL value reads as the empty text.
-        result.value = query.value(2).toString();
+        result.value = form.read(query.value(1));
     }
     return result;
 }
@@ -273,35 +339,50 @@ void reportFailedSave()
                                  + QDir::toNativeSeparators(DBPrefs));
 }
 
+// Runs a statement without a result on db; whether it succeeded.
+bool run(const QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery query(db);
+    return query.exec(statement);
+}
+
 bool storeValue(const QString &name, const QString &value)
 {
     Session session(DBPrefs);
     if (!session.isOpen())
         return false;
     QSqlDatabase db = session.db();
-    if (!db.transaction()) {
+    // The write lock is taken before the row is looked up: SQLite waits (its busy
+    // timeout) for another program's write to end only while this connection holds
+    // no lock, so a transaction that read first would be refused at once instead.
+    if (!run(db, QStringLiteral("begin immediate"))) {
         db = QSqlDatabase();
         session.discard();
         return false;
     }
-    const Lookup found = lookUp(db, name);
+    const std::optional<TextForm> form = session.textForm();
     bool done = false;
-    if (found.ok) {
-        QSqlQuery query(db);
-        if (found.rowId) {
-            done = query.prepare(QStringLiteral("update prefs set Value = ? where rowid = ?"));
-            query.addBindValue(value);
-            query.addBindValue(*found.rowId);
-        } else {
-            done = query.prepare(QStringLiteral("insert into prefs (Name, Value) values (?, ?)"));
-            query.addBindValue(name);
-            query.addBindValue(value);
+    if (form) {
+        const Lookup found = lookUp(db, *form, name);
+        if (found.ok) {
+            QSqlQuery query(db);
+            if (found.rowId) {
+                done = query.prepare(
+                    QStringLiteral("update prefs set Value = %1 where rowid = ?").arg(form->placeholder()));
+                query.addBindValue(form->bind(value));
+                query.addBindValue(*found.rowId);
+            } else {
+                done = query.prepare(
+                    QStringLiteral("insert into prefs (Name, Value) values (%1, %1)").arg(form->placeholder()));
+                query.addBindValue(form->bind(name));
+                query.addBindValue(form->bind(value));
+            }
+            done = done && query.exec();
         }
-        done = done && query.exec();
     }
-    if (done && db.commit())
+    if (done && run(db, QStringLiteral("commit")))
         return true;
-    db.rollback();
+    run(db, QStringLiteral("rollback"));
     db = QSqlDatabase();
     session.discard();
     return false;
@@ -395,12 +476,18 @@ std::optional<QString> readPrefsData(const QString &name, const QString &default
     Session session(DBPrefs);
     if (!session.isOpen())
         return std::nullopt;
-    const Lookup found = lookUp(session.db(), name);
+    const std::optional<TextForm> form = session.textForm();
+    const Lookup found = form ? lookUp(session.db(), *form, name) : Lookup();
     if (!found.ok) {
         session.discard();
         return std::nullopt;
     }
     return found.rowId ? found.value : defaultValue;
+}
+
+void reportUnsaved()
+{
+    reportFailedSave();
 }
 
 QString getPrefsData(const QString &name, const QString &defaultValue)

@@ -28,8 +28,13 @@ bool savePrefsData(const QString &name, const QString &value);
 // the empty text when the file is missing or will not open.
 QString getPrefsData(const QString &name, const QString &defaultValue = QString());
 // As getPrefsData, but nothing (instead of the empty text) when the store cannot be read:
-// for the settings that must fail closed.
+// for the settings that must fail closed, and for every read a write, a decision or the
+// site filter is based on.
 std::optional<QString> readPrefsData(const QString &name, const QString &defaultValue = QString());
+// Tells the user that a save did not land, as a failed savePrefsData does (once, until a
+// save lands again): for an operation that stopped before saving because what it is
+// based on could not be read.
+void reportUnsaved();
 
 // What the start-up finds at DBPrefs.
 enum class StoreState {

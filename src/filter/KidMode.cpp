@@ -30,10 +30,12 @@ QHash<QString, QString> periodSettings;
 void rememberPeriodSettings()
 {
     periodSettings.clear();
-    const QString user = settings::currentUser();
+    const std::optional<QString> user = settings::readCurrentUser();
+    if (!user)
+        return;
     using settings::Key;
     for (const Key key : {Key::chkKiosk, Key::chkTimeout, Key::txtTimeout, Key::chkPassword}) {
-        if (const auto value = settings::tryText(key, user))
+        if (const auto value = settings::tryText(key, *user))
             periodSettings.insert(settings::name(key), *value);
     }
 }
@@ -42,9 +44,11 @@ void rememberPeriodSettings()
 
 QString kidModeSetting(const QString &name, const QString &defaultValue)
 {
-    const QString key = settings::userKeyName(settings::currentUser(), name);
-    if (const auto value = modPrefsStore::readPrefsData(key, defaultValue))
-        return *value;
+    // Never another user's setting (nor one under no user's name) for want of the current user.
+    if (const std::optional<QString> user = settings::readCurrentUser()) {
+        if (const auto value = modPrefsStore::readPrefsData(settings::userKeyName(*user, name), defaultValue))
+            return *value;
+    }
     return periodSettings.value(name, defaultValue);
 }
 

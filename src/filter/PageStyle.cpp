@@ -3,6 +3,7 @@
 #include "core/BundleTexts.h"
 #include "core/FileWrite.h"
 #include "core/Settings.h"
+#include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
 
 #include <QBuffer>
@@ -93,7 +94,9 @@ void makeDefaultPicture(const QString &file, int index, const QString &picture)
     }
     if (target.isEmpty() || image.isNull())
         return;
-    settings::save(Key::bkgImageName, QFileInfo(target).fileName());
+    // A name that could not be stored (the store busy) leaves the picture as it is.
+    if (!settings::save(Key::bkgImageName, QFileInfo(target).fileName()))
+        return;
     saveJpeg(image, target); // a picture that cannot be written is left as it is
 }
 
@@ -127,7 +130,12 @@ PageLook readPageLook(const QString &user)
 void prepareBackground(const QString &user)
 {
     const QString presetName = user + QStringLiteral("background.jpg");
-    const QString name = settings::textOr(Key::bkgImageName, user, presetName);
+    // A name that cannot be read replaces no picture with the first preset.
+    const std::optional<QString> stored =
+        modPrefsStore::readPrefsData(settings::storeKey(Key::bkgImageName, user), presetName);
+    if (!stored)
+        return;
+    const QString &name = *stored;
     const QString file = programFile(name);
     if (!file.isEmpty()) {
         if (!QFileInfo::exists(file))

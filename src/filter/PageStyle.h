@@ -18,7 +18,8 @@ QColor randomColor();
 //   picture: a chosen picture file ("" for none); it is copied next to file
 //            under its own name and re-saved there as JPEG data.
 // Nothing is written, and the setting is left alone, when there is no target
-// inside the program data folder or no picture to write.
+// inside the program data folder or no picture to write; the picture is not
+// written when the setting cannot be stored.
 void makeDefaultPicture(const QString &file, int index, const QString &picture);
 
 namespace pages {

@@ -21,10 +21,10 @@ namespace modPebblenook {
 
 namespace {
 
-// The size the home page shows the pictures at, read as the page reads it.
-int thumbnailSize()
+// The size the home page shows the user's pictures at, read as the page reads it.
+int thumbnailSize(const QString &user)
 {
-    return pages::thumbSizeFrom(settings::number(settings::Key::txtThumbSize));
+    return pages::thumbSizeFrom(settings::number(settings::Key::txtThumbSize, user));
 }
 
 // A built-in picture scaled to one thumbnail size, with its JPEG bytes. It is
@@ -181,9 +181,13 @@ void prepareThumbnails()
     const QString folder = modUsefulFunctions::getProgramFolder();
     if (folder.isEmpty() || preparedThumbnails().isValid())
         return;
-    const int thumbSize = thumbnailSize();
+    const std::optional<QString> user = settings::readCurrentUser();
+    const std::optional<QString> list = user ? readStoredSiteList(*user) : std::nullopt;
+    if (!list)
+        return; // the list's load finds the store as it is then
+    const int thumbSize = thumbnailSize(*user);
     QList<std::pair<QString, const BuiltInThumbnail *>> wanted;
-    for (const SiteListRecord &record : parseSiteList(readStoredSiteList())) {
+    for (const SiteListRecord &record : parseSiteList(*list)) {
         if (record.pictureRef.section(u',', 0, 0).compare(u"local", Qt::CaseInsensitive) != 0)
             continue;
         if (const BuiltInThumbnail *thumbnail = findBuiltInThumbnail(record.pictureRef.section(u',', 1, 1)))
@@ -199,16 +203,23 @@ void prepareThumbnails()
     });
 }
 
-void LoadPages()
+bool LoadPages()
 {
     takePreparedThumbnails();
-    const QList<SiteListRecord> records = parseSiteList(readStoredSiteList());
-    const int thumbSize = thumbnailSize();
+    // A list that cannot be read (the store held by another program) leaves the
+    // filter with the list it has: never the built-in one, never another user's.
+    const std::optional<QString> user = settings::readCurrentUser();
+    const std::optional<QString> list = user ? readStoredSiteList(*user) : std::nullopt;
+    if (!list)
+        return false;
+    const QList<SiteListRecord> records = parseSiteList(*list);
+    const int thumbSize = thumbnailSize(*user);
     QList<WebsitePtr> sites;
     sites.reserve(records.size());
     for (const SiteListRecord &record : records)
         sites.append(makeWebsite(record, sites.size(), thumbSize));
     setWebsites(sites);
+    return true;
 }
 
 } // namespace modPebblenook

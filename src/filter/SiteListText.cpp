@@ -56,9 +56,14 @@ QList<SiteListRecord> parseSiteList(const QString &text)
     return records;
 }
 
-QString readStoredSiteList()
+std::optional<QString> readStoredSiteList()
 {
-    return settings::text(settings::Key::siteList);
+    return settings::tryText(settings::Key::siteList);
+}
+
+std::optional<QString> readStoredSiteList(const QString &user)
+{
+    return settings::tryText(settings::Key::siteList, user);
 }
 
 QString siteListRecordText(const SiteListRecord &record, bool editorForm)
@@ -87,22 +92,36 @@ QString siteListText(const QList<SiteListRecord> &records)
     return text;
 }
 
-void storeSiteList(const QString &text)
+bool storeSiteList(const QString &text)
 {
-    storeSiteList(settings::currentUser(), text);
+    return settings::save(settings::Key::siteList, text);
 }
 
-void storeSiteList(const QString &user, const QString &text)
+bool storeSiteList(const QString &user, const QString &text)
 {
-    settings::save(settings::Key::siteList, user, text);
+    return settings::save(settings::Key::siteList, user, text);
 }
 
-void appendToStoredSiteList(const SiteListRecord &record)
+bool appendToStoredSiteList(const SiteListRecord &record)
 {
-    QString text = readStoredSiteList();
-    if (text.compare(u"None", Qt::CaseInsensitive) == 0)
-        text.clear();
-    storeSiteList(text + siteListRecordText(record));
+    const std::optional<QString> user = settings::readCurrentUser();
+    if (!user) {
+        settings::reportUnreadable();
+        return false;
+    }
+    return appendToStoredSiteList(*user, record);
+}
+
+bool appendToStoredSiteList(const QString &user, const SiteListRecord &record)
+{
+    std::optional<QString> text = readStoredSiteList(user);
+    if (!text) {
+        settings::reportUnreadable();
+        return false;
+    }
+    if (text->compare(u"None", Qt::CaseInsensitive) == 0)
+        text->clear();
+    return storeSiteList(user, *text + siteListRecordText(record));
 }
 
 SiteListRecord siteFromAddWebsiteArguments(const QString &name, const QString &url,

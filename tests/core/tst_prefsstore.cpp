@@ -5,6 +5,7 @@
 #include "core/modUsefulFunctions.h"
 #include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
+#include "support/StoreHold.h"
 #include "localization/modLanguages.h"
 
 #include <QDir>
@@ -46,6 +47,10 @@ private slots:
     void damagedStoreMovedAsideAndKept();
     void creationLeavesNoHalfMadeFile();
     void loosePermissionsTightened();
+    void textReadsBackExactly_data();
+    void textReadsBackExactly();
+    void saveWaitsForAShortHold_data();
+    void saveWaitsForAShortHold();
 
 private:
     int rowCount(const QString &name);
@@ -85,8 +90,10 @@ int TestPrefsStore::rowCount(const QString &name)
         db.setDatabaseName(DBPrefs);
         if (db.open()) {
             QSqlQuery query(db);
-            query.prepare(QStringLiteral("select count(*) from prefs where Name = ?"));
-            query.addBindValue(name);
+            // The name as UTF-8 bytes: Qt's own text binding would read a leading
+            // U+FEFF or U+FFFE as a byte order mark.
+            query.prepare(QStringLiteral("select count(*) from prefs where Name = cast(? as text)"));
+            query.addBindValue(name.toUtf8());
             if (query.exec() && query.next())
                 count = query.value(0).toInt();
         }
@@ -436,6 +443,81 @@ void TestPrefsStore::loosePermissionsTightened()
     QCOMPARE(QFileInfo(folder).permissions() & all,
              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(QFileInfo(DBPrefs).permissions() & all, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void TestPrefsStore::textReadsBackExactly_data()
+{
+    // Marks that UTF-16 readers take for a byte order, and the non-characters.
+    QTest::addColumn<QString>("text");
+    QTest::newRow("byte order mark, then text") << QStringLiteral("\uFEFFabc");
+    QTest::newRow("reversed mark, then text") << QStringLiteral("\uFFFEabc");
+    QTest::newRow("byte order mark alone") << QStringLiteral("\uFEFF");
+    QTest::newRow("reversed mark alone") << QStringLiteral("\uFFFE");
+    QTest::newRow("two marks") << QStringLiteral("\uFEFF\uFFFE\u00e9");
+    QTest::newRow("non-characters inside") << QStringLiteral("a\uFFFEb\uFFFFc");
+    QTest::newRow("mark inside") << QStringLiteral("Kid\uFEFFs");
+    QTest::newRow("outside the basic plane") << QStringLiteral("\U0001F600 ok");
+}
+
+void TestPrefsStore::textReadsBackExactly()
+{
+    QFETCH(QString, text);
+    // As a value: it reads back as it was saved, stored as text.
+    QVERIFY(savePrefsData(QStringLiteral("txtSearch"), text));
+    QCOMPARE(getPrefsData(QStringLiteral("txtSearch"), QStringLiteral("default")), text);
+    QCOMPARE(readPrefsData(QStringLiteral("txtSearch")), std::optional<QString>(text));
+
+    // As the start of a name: its own row, never another name's.
+    const QString theirs = QStringLiteral("Crayola|http://www.crayola.example|True*^*");
+    QVERIFY(savePrefsData(QStringLiteral("DefaultSiteList"), theirs));
+    const QString marked = text + QStringLiteral("DefaultSiteList");
+    QCOMPARE(getPrefsData(marked, QStringLiteral("none")), QStringLiteral("none"));
+    QVERIFY(savePrefsData(marked, QStringLiteral("mine")));
+    QCOMPARE(getPrefsData(marked), QStringLiteral("mine"));
+    QCOMPARE(getPrefsData(QStringLiteral("DefaultSiteList")), theirs);
+    QCOMPARE(rowCount(QStringLiteral("DefaultSiteList")), 1);
+    QVERIFY(savePrefsData(marked, QStringLiteral("mine again")));
+    QCOMPARE(rowCount(marked), 1);
+
+    // The file keeps its form: other programs find text, under the name as saved.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(DBPrefs);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(
+            QStringLiteral("select typeof(Name), typeof(Value), length(Value) from prefs where Name = 'txtSearch'")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("text"));
+        QCOMPARE(query.value(1).toString(), QStringLiteral("text"));
+        QCOMPARE(query.value(2).toInt(), int(text.toUcs4().size()));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    QVERIFY(m_seams.messages.isEmpty());
+}
+
+void TestPrefsStore::saveWaitsForAShortHold_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("another program writing") << int(pnTest::StoreHold::Kind::writing);
+    QTest::newRow("another program's exclusive lock") << int(pnTest::StoreHold::Kind::exclusive);
+}
+
+void TestPrefsStore::saveWaitsForAShortHold()
+{
+    // Another program holds the store for a moment, well within the busy wait: the
+    // save waits for it and lands, and nothing is reported lost.
+    QFETCH(int, kind);
+    QVERIFY(savePrefsData(QStringLiteral("txtHomepage"), QStringLiteral("before")));
+    pnTest::StoreHold hold(DBPrefs, pnTest::StoreHold::Kind(kind), 1500);
+    QVERIFY(hold.isHeld());
+    QVERIFY(savePrefsData(QStringLiteral("txtHomepage"), QStringLiteral("after")));
+    QVERIFY(savePrefsData(QStringLiteral("chkSound"), QStringLiteral("False")));
+    hold.release();
+    QCOMPARE(m_seams.messages, QStringList());
+    QCOMPARE(getPrefsData(QStringLiteral("txtHomepage")), QStringLiteral("after"));
+    QCOMPARE(getPrefsData(QStringLiteral("chkSound")), QStringLiteral("False"));
+    QCOMPARE(rowCount(QStringLiteral("pnTestHold")), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPrefsStore)

@@ -7,6 +7,7 @@
 #include "core/modPrefsStore.h"
 #include "localization/modLanguages.h"
 #include "support/SeamRecorder.h"
+#include "support/StoreHold.h"
 #include "support/TempDataHome.h"
 
 #include <QDir>
@@ -33,6 +34,7 @@ private slots:
     void defaultsFitTheirKind();
     void currentUsersSettings();
     void unreadableStore();
+    void userSettingNeverLandsUnderAnotherName();
     void flagReadings_data();
     void flagReadings();
 
@@ -179,6 +181,27 @@ void TestSettings::unreadableStore()
     QCOMPARE(settings::text(Key::chkKiosk), QString());
     QCOMPARE(settings::tryText(Key::chkKiosk), std::nullopt);
     QCOMPARE(settings::tryText(Key::chkKiosk, QStringLiteral("Default")), std::nullopt);
+}
+
+void TestSettings::userSettingNeverLandsUnderAnotherName()
+{
+    // Another program holds the store past the busy wait, and lets go just after:
+    // a user's setting whose user could not be read is not written at all (not
+    // under no user's name once the store is free), and the parent is told.
+    QVERIFY(settings::save(Key::currUser, QStringLiteral("Ann")));
+    QVERIFY(settings::save(Key::chkKiosk, QStringLiteral("True")));
+    m_seams.clearRecords();
+    {
+        pnTest::StoreHold hold(modPrefsStore::DBPrefs, pnTest::StoreHold::Kind::exclusive, 6500);
+        QVERIFY(hold.isHeld());
+        QVERIFY(!settings::save(Key::chkKiosk, QStringLiteral("False")));
+    }
+    QCOMPARE(m_seams.messages.size(), 1);
+    QVERIFY2(m_seams.messages.first().contains(QStringLiteral("could not be saved")),
+             qPrintable(m_seams.messages.first()));
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("chkKiosk"), QStringLiteral("<absent>")),
+             QStringLiteral("<absent>"));
+    QCOMPARE(settings::text(Key::chkKiosk, QStringLiteral("Ann")), QStringLiteral("True"));
 }
 
 void TestSettings::flagReadings_data()

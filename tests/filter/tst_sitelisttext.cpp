@@ -137,7 +137,8 @@ private slots:
         appendToStoredSiteList(added);
         QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("AnnSiteList")),
                  QStringLiteral("Zoo|http://zoo.example/|True|False|True|True|False|saved,/data/Zoo.png|False*^*"));
-        QCOMPARE(readStoredSiteList(), modPrefsStore::getPrefsData(QStringLiteral("AnnSiteList")));
+        QCOMPARE(readStoredSiteList().value_or(QStringLiteral("<unread>")),
+                 modPrefsStore::getPrefsData(QStringLiteral("AnnSiteList")));
     }
 
     void refusesSeparatorsInTypedText()

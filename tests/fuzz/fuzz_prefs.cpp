@@ -1,7 +1,7 @@
 // The settings store's value handling. The input holds, cut at NUL bytes, a name, a
 // value and a second value: whatever text is saved under whatever name reads back
-// as it was, a second save replaces the first, and the readers of stored values
-// (numbers, true/false) take any text.
+// exactly as it was, under that name only, a second save replaces the first, and the
+// readers of stored values (numbers, true/false) take any text.
 
 #include "FuzzSupport.h"
 
@@ -15,15 +15,6 @@ namespace {
 // The store is made anew now and then: a store of a few hundred names answers as one of
 // one name does, and every call opens the file, so a fresh one per input would be slow.
 constexpr int kInputsPerStore = 500;
-
-// What a value reads back as: SQLite hands the two non-characters U+FFFE and U+FFFF back
-// as U+FFFD (no typed text holds them); everything else comes back as it was.
-QString readBack(QString value)
-{
-    value.replace(QChar(0xFFFE), QChar::ReplacementCharacter);
-    value.replace(QChar(0xFFFF), QChar::ReplacementCharacter);
-    return value;
-}
 
 } // namespace
 
@@ -44,10 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(QFile::exists(DBPrefs));
     }
 
+    // Exactly, marks and non-characters included (U+FEFF, U+FFFE, U+FFFF), and
+    // under the name as given, never another one's row.
     FUZZ_CHECK(savePrefsData(name, value));
-    FUZZ_CHECK(getPrefsData(name, QStringLiteral("default")) == readBack(value));
+    FUZZ_CHECK(getPrefsData(name, QStringLiteral("default")) == value);
     FUZZ_CHECK(savePrefsData(name, second));
-    FUZZ_CHECK(readPrefsData(name) == readBack(second));
+    FUZZ_CHECK(readPrefsData(name) == second);
+    // The name behind a byte order mark is another name: its row leaves this one alone.
+    FUZZ_CHECK(savePrefsData(QChar(0xFEFF) + name, value + QStringLiteral("x")));
+    FUZZ_CHECK(readPrefsData(name) == second);
 
     modUsefulFunctions::cInt(value);
     modUsefulFunctions::cInt(second);

@@ -666,10 +666,18 @@ bool frmMain::AddWebsite(const QString &name, const QString &url, const QString 
     const modPebblenook::SiteListRecord record = modPebblenook::siteFromAddWebsiteArguments(
         name, url, picturePath, allowPageChange, allowPreDirs, allowSubDirs, allowSubDomains, allowParallel,
         allowPopups);
-    modPebblenook::appendToStoredSiteList(record);
+    // The current user is read once: the list read, the list written and the
+    // editor told are the same user's.
+    const std::optional<QString> user = settings::readCurrentUser();
+    if (!user) {
+        settings::reportUnreadable();
+        return false;
+    }
+    if (!modPebblenook::appendToStoredSiteList(*user, record))
+        return false;
     // An open site list editor would otherwise write its older rows back over it.
     if (frmSites *editor = frmSites::existing())
-        editor->siteAdded(settings::currentUser(), record);
+        editor->siteAdded(*user, record);
     return true;
 }
 

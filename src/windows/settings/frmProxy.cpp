@@ -187,7 +187,9 @@ void frmProxy::rbProxy_Action(int index)
 {
     // Stored first: the settings are read back from the store below.
     settings::saveNumber(Key::iProxy, index);
-    const settings::Proxy proxy = settings::readProxy();
+    const std::optional<settings::Proxy> read = settings::tryReadProxy();
+    m_proxyRead = read.has_value();
+    const settings::Proxy proxy = read.value_or(settings::Proxy());
 
     switch (index) {
     case 0:
@@ -267,6 +269,10 @@ void frmProxy::saveProxy()
 {
     if (!m_rbProxy[3]->isChecked())
         return;
+    if (!m_proxyRead) {
+        settings::reportUnreadable();
+        return;
+    }
     settings::saveManualProxy(m_txtServer->text(), m_txtPort->text(), m_chkAuth->isChecked(), m_txtUser->text(),
                               m_txtPass->text());
 }

@@ -68,6 +68,9 @@ public:
 private:
     void buildControls();
     void stepPort(int delta);
+    // Whether the manual fields were filled from stored settings that could be
+    // read; fields that stand in for unread ones are never stored back whole.
+    bool m_proxyRead = true;
 
     QGroupBox *m_grpProxy;
     QMap<int, QRadioButton *> m_rbProxy;

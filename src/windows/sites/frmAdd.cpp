@@ -230,9 +230,13 @@ void frmAdd::cmdOK_Action()
                           m_chkSubDir->isChecked(), m_chkSubDomain->isChecked(), m_chkParallel->isChecked(),
                           m_chkPopups->isChecked())) {
         QFile::remove(picturePath);
-        // The two marks of the stored list are arguments: message texts hold no "|".
-        seams::services().messageBox(modLanguages::getCaption(QStringLiteral("MSG_ADDERROR01"))
-                                         .arg(picturePath, QStringLiteral("|"), QStringLiteral("*^*")));
+        // A site that could not be stored (the settings store busy or unreadable)
+        // has been reported by the store; the dialog stays open with what was typed.
+        if (!modPebblenook::isStorableSiteText(picturePath)) {
+            // The two marks of the stored list are arguments: message texts hold no "|".
+            seams::services().messageBox(modLanguages::getCaption(QStringLiteral("MSG_ADDERROR01"))
+                                             .arg(picturePath, QStringLiteral("|"), QStringLiteral("*^*")));
+        }
         return;
     }
     modPebblenook::LoadPages();

@@ -330,7 +330,8 @@ void frmSites::cmdCancel_Action()
 
 void frmSites::cmdOK_Action()
 {
-    SaveWebsites();
+    if (!SaveWebsites())
+        return;
     modPebblenook::LoadPages();
     if (frmMain *main = frmMain::existing())
         modPebblenook::MakeHomePage(*main->HTMLViewer1());
@@ -368,7 +369,9 @@ void frmSites::Event_Open()
 {
     modUsefulFunctions::AdjustButtons(this);
     modLanguages::translateForm(this, QStringLiteral("FRMSITES"));
-    m_user = settings::currentUser();
+    const std::optional<QString> user = settings::readCurrentUser();
+    m_userKnown = user.has_value();
+    m_user = user.value_or(QString());
     setWindowTitle(getCaption(QStringLiteral("MSG_SITES")) + QStringLiteral(" | ") + getCaption(QStringLiteral("MSG_USER"))
                    + QStringLiteral(": ") + m_user);
     aScreens.clear();
@@ -429,14 +432,18 @@ bool frmSites::eventFilter(QObject *watched, QEvent *event)
 
 // ---- Methods ----
 
-void frmSites::SaveWebsites()
+bool frmSites::SaveWebsites()
 {
-    modPebblenook::storeSiteList(m_user, modPebblenook::siteListText(rowRecords()));
+    if (!m_userKnown) {
+        settings::reportUnreadable();
+        return false;
+    }
+    return modPebblenook::storeSiteList(m_user, modPebblenook::siteListText(rowRecords()));
 }
 
 void frmSites::siteAdded(const QString &user, const SiteListRecord &record)
 {
-    if (user.compare(m_user, Qt::CaseInsensitive) == 0)
+    if (m_userKnown && user.compare(m_user, Qt::CaseInsensitive) == 0)
         addRow(record);
 }
 

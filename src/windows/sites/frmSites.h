@@ -89,8 +89,10 @@ public:
     void Event_MouseDown();
 
     // ---- Methods ----
-    // Stores every row, in the order shown, as the site list of the user shown.
-    void SaveWebsites();
+    // Stores every row, in the order shown, as the site list of the user shown;
+    // whether it landed. When the user's name could not be read at opening,
+    // nothing is written and the parent is told.
+    bool SaveWebsites();
     // A site just appended to a user's stored list: it becomes the last row
     // when the editor shows that user's list.
     void siteAdded(const QString &user, const modPebblenook::SiteListRecord &record);
@@ -139,4 +141,5 @@ private:
     QComboBox *m_cmbBool = nullptr;
     QPersistentModelIndex m_chooserCell; // the cell the shown chooser writes into
     QString m_user;                      // the user whose list is shown, fixed at opening
+    bool m_userKnown = false;            // whether m_user could be read at opening
 };

@@ -10,6 +10,7 @@
 #include "windows/startup/ProgramInit.h"
 
 #include <QDir>
+#include <optional>
 
 namespace modLivery {
 
@@ -20,10 +21,15 @@ void tell(const QString &key, const QString &path)
     seams::services().messageBox(modLanguages::getCaption(key) + QLatin1Char('\n') + QDir::toNativeSeparators(path));
 }
 
-// Opens the settings store and checks that its table can be read. A damaged file
-// is moved aside (kept, never deleted) and a fresh store takes its place, so the
-// first-run windows can run again; the parent is told once where the old file is.
-void prepareStore()
+// Whether the store prepared at the last start can be used; decided once there.
+std::optional<bool> storeReady;
+
+// Opens the settings store and checks that its table can be read, and tells whether
+// it can be used. A damaged file is moved aside (kept, never deleted) and a fresh
+// store takes its place, so the first-run windows can run again; the parent is told
+// once where the old file is. A store another program holds locked is given one busy
+// wait and one message.
+bool prepareStore()
 {
     using modPrefsStore::StoreState;
     const StoreState state = modPrefsStore::checkStore();
@@ -31,16 +37,21 @@ void prepareStore()
         const QString keptAs = modPrefsStore::moveDamagedStoreAside();
         if (keptAs.isEmpty()) {
             tell(QStringLiteral("MSG_PREFSUNREADABLE"), modPrefsStore::DBPrefs);
-            return;
+            return false;
         }
         modPrefsStore::createDatabase();
         tell(QStringLiteral("MSG_PREFSDAMAGED"), keptAs);
-        return;
+        return modPrefsStore::checkStore() == StoreState::Healthy;
     }
-    if (state == StoreState::Missing)
+    if (state == StoreState::Missing) {
         modPrefsStore::createDatabase(); // tells the user itself when it cannot
-    else if (state == StoreState::Unreadable)
+        return modPrefsStore::checkStore() == StoreState::Healthy;
+    }
+    if (state == StoreState::Unreadable) {
         tell(QStringLiteral("MSG_PREFSUNREADABLE"), modPrefsStore::DBPrefs);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -52,10 +63,11 @@ void eventAppOpen()
     // Loaded before the store, so that the store's own failure message has its text.
     modLanguages::setMessages();
     modPrefsStore::setDBPaths();
-    prepareStore();
+    storeReady = prepareStore();
 
     modLanguages::aLangList = modLanguages::ListLangs();
-    modLanguages::strLang = settings::text(settings::Key::language);
+    // A store that cannot be used is not asked again: the launch ends after the messages.
+    modLanguages::strLang = *storeReady ? settings::text(settings::Key::language) : QString();
     if (modLanguages::strLang.isEmpty())
         modLanguages::strLang = settings::defaultValue(settings::Key::language);
     modLanguages::LoadLang(modLanguages::strLang);
@@ -65,7 +77,9 @@ void eventAppOpen()
 
 bool settingsStoreReady()
 {
-    return modPrefsStore::checkStore() == modPrefsStore::StoreState::Healthy;
+    if (!storeReady)
+        storeReady = modPrefsStore::checkStore() == modPrefsStore::StoreState::Healthy;
+    return *storeReady;
 }
 
 } // namespace modLivery

@@ -10,7 +10,8 @@ namespace modLivery {
 // default) with its help page.
 void eventAppOpen();
 
-// True when the settings store opens and its table can be read, so that settings can be kept.
+// True when the settings store opens and its table can be read, so that settings can be kept:
+// the verdict eventAppOpen reached (one check, one busy wait on a locked store).
 bool settingsStoreReady();
 
 } // namespace modLivery

@@ -7,6 +7,7 @@
 #include "localization/modLanguages.h"
 #include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
+#include "support/StoreHold.h"
 #include "support/TempDataHome.h"
 #include "support/WebEngineTestMain.h"
 #include "windows/LocalPageView.h"
@@ -70,6 +71,7 @@ private slots:
     void goWithoutProxyShowsConnectionError();
     void goWithManualProxyButNoServerFails();
     void proxyDemandingCredentialsBringsWindowUp();
+    void manualFieldsUnreadAreNotStored();
 
 private:
     frmProxy *open();
@@ -450,6 +452,37 @@ void TestFrmProxy::proxyDemandingCredentialsBringsWindowUp()
     QVERIFY(frmProxy::existing());
     QVERIFY(frmProxy::existing()->isVisible());
     QVERIFY(frmProxy::existing()->rbProxy(3)->isChecked());
+}
+
+// The manual choice made while another program holds the store: the fields that
+// stand in for the stored ones (empty) are never stored over them.
+void TestFrmProxy::manualFieldsUnreadAreNotStored()
+{
+    store("iProxy", "1");
+    store("sProxyServer", "proxy.example");
+    store("iProxyPort", "3128");
+    store("bProxyAuth", "True");
+    store("sProxyUser", "mum");
+    frmProxy *w = open();
+    {
+        pnTest::StoreHold hold(modPrefsStore::DBPrefs);
+        QVERIFY(hold.isHeld());
+        w->rbProxy(3)->click();
+    }
+    QCOMPARE(w->txtServer()->text(), QString());
+    w->saveProxy();
+    QCOMPARE(stored("sProxyServer"), QStringLiteral("proxy.example"));
+    QCOMPARE(stored("iProxyPort"), QStringLiteral("3128"));
+    QCOMPARE(stored("bProxyAuth"), QStringLiteral("True"));
+    QCOMPARE(stored("sProxyUser"), QStringLiteral("mum"));
+    QVERIFY(!m_seams->messages.isEmpty());
+    QVERIFY(m_seams->messages.first().contains(QStringLiteral("could not be saved")));
+
+    // Chosen again with the store free: the stored fields come back.
+    w->rbProxy(1)->click();
+    w->rbProxy(3)->click();
+    QCOMPARE(w->txtServer()->text(), QStringLiteral("proxy.example"));
+    QCOMPARE(w->txtUser()->text(), QStringLiteral("mum"));
 }
 
 PN_WEBENGINE_TEST_MAIN(TestFrmProxy)

@@ -10,6 +10,7 @@
 #include "core/modPrefsStore.h"
 #include "filter/SiteListText.h"
 #include "filter/modPebblenook.h"
+#include "support/StoreHold.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/sites/frmAdd.h"
 #include "windows/sites/frmScreenshot.h"
@@ -86,6 +87,7 @@ private slots:
     void choosingASourceDropsThePicture();
     void captureHandsTheGrabbersPictureToTheDialog();
     void closingTheGrabberOrTheDialogEndsTheWait();
+    void storeHeldByAnotherProgramChangesNothing();
 
 private:
     frmAdd *openDialog()
@@ -509,6 +511,54 @@ void TestFrmAdd::closingTheGrabberOrTheDialogEndsTheWait()
     dialog->cmdCancel()->click();
     QVERIFY(SitesFixture::waitGone(gone));
     QVERIFY(SitesFixture::waitGone(grabber));
+}
+
+// Another program holds the settings store past the busy wait: no list that could
+// not be read becomes the base of a save or the filter's list. Ok stores nothing
+// (not the built-in list, not the new site alone once the store is free again),
+// says so and keeps the dialog open; a reload keeps the list the filter has.
+void TestFrmAdd::storeHeldByAnotherProgramChangesNothing()
+{
+    const QString parents =
+        QStringLiteral("Zoo|http://zoo.example/|True|True|True|True|True|Local,Disney|False*^*"
+                       "Farm|http://farm.example/|False|False|False|False|False|Local,Crayola|False*^*"
+                       "Moon|http://moon.example/|True|False|True|False|True|Local,Starfall|True*^*");
+    frmAdd *dialog = openDialog();
+    modPebblenook::storeSiteList(parents);
+    modPebblenook::LoadPages();
+    QCOMPARE(modPebblenook::aClsWebsites.size(), 3);
+    // A reload while the store is held all along: the filter keeps the parent's
+    // three sites, rules as they are.
+    {
+        StoreHold hold(modPrefsStore::DBPrefs);
+        QVERIFY(hold.isHeld());
+        modPebblenook::LoadPages();
+    }
+    QCOMPARE(modPebblenook::aClsWebsites.size(), 3);
+    QStringList names;
+    for (const auto &site : modPebblenook::aClsWebsites)
+        names << site->Name;
+    QCOMPARE(names, (QStringList{"Zoo", "Farm", "Moon"}));
+    QVERIFY(!modPebblenook::aClsWebsites.at(1)->AllowPageChange);
+    m_program->seams->clearRecords();
+
+    // Ok, the store held past the first read and free soon after.
+    dialog->txtName()->setText("Barn");
+    dialog->txtURL()->setText("http://barn.example/");
+    dialog->pThumb = QImage(40, 40, QImage::Format_ARGB32);
+    dialog->pThumb.fill(Qt::blue);
+    {
+        StoreHold hold(modPrefsStore::DBPrefs, StoreHold::Kind::exclusive, 6500);
+        QVERIFY(hold.isHeld());
+        dialog->cmdOK()->click();
+    }
+    QCOMPARE(storedList(), parents);
+    QVERIFY(frmAdd::existing() && dialog->isVisible());
+    QCOMPARE(m_program->seams->messages.size(), 1);
+    QVERIFY2(m_program->seams->messages.first().contains("could not be saved"),
+             qPrintable(m_program->seams->messages.first()));
+    QCOMPARE(pngFiles(), QStringList());
+    QCOMPARE(modPebblenook::aClsWebsites.size(), 3);
 }
 
 PN_WEBENGINE_TEST_MAIN(TestFrmAdd)

@@ -11,6 +11,7 @@
 #include "filter/modPebblenook.h"
 #include "localization/LanguageFileText.h"
 #include "localization/modLanguages.h"
+#include "support/StoreHold.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/sites/frmAdd.h"
 #include "windows/sites/frmSites.h"
@@ -92,6 +93,7 @@ private slots:
     void storesUnderTheUserItShowsAfterAUserSwitch();
     void flagsSurviveALanguageChangeWhileOpen_data();
     void flagsSurviveALanguageChangeWhileOpen();
+    void storesNothingWhenItsUserCouldNotBeRead();
     void siteAddedWhileOpenJoinsTheRows();
     void addOpensTheDialogAndClosesTheEditor();
     void hiddenExportWritesTheRows();
@@ -371,6 +373,35 @@ void TestFrmSites::applyStoresReloadsAndRebuildsTheHomePage()
     QVERIFY(home.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(home.readAll());
     QVERIFY(html.indexOf("Farm") >= 0 && html.indexOf("Farm") < html.indexOf("Zoo"));
+}
+
+// The editor opened while another program held the store past the busy wait
+// does not know whose list it shows: Ok and an edit in place store nothing (not
+// under another user's name, not under none) and say so.
+void TestFrmSites::storesNothingWhenItsUserCouldNotBeRead()
+{
+    m_program->openMain();
+    modPebblenook::storeSiteList(kTwoSites);
+    modPebblenook::LoadPages();
+    frmSites *editor = nullptr;
+    {
+        StoreHold hold(modPrefsStore::DBPrefs);
+        QVERIFY(hold.isHeld());
+        editor = frmSites::instance();
+    }
+    editor->show();
+    m_program->seams->clearRecords();
+    delete editor->lstWebsites()->topLevelItem(1);
+    editor->cmdOK()->click();
+    editor->lstWebsites()->topLevelItem(0)->setText(frmSites::ColName, QStringLiteral("Zoo2"));
+    editor->lstWebsites_CellTextChange(0, frmSites::ColName);
+    QCOMPARE(storedList(), kTwoSites);
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("SiteList"), QStringLiteral("<absent>")),
+             QStringLiteral("<absent>"));
+    QCOMPARE(modPebblenook::aClsWebsites.size(), 2);
+    QCOMPARE(m_program->seams->messages.size(), 1);
+    QVERIFY2(m_program->seams->messages.first().contains("could not be saved"),
+             qPrintable(m_program->seams->messages.first()));
 }
 
 void TestFrmSites::storesUnderTheUserItShowsAfterAUserSwitch()

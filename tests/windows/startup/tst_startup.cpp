@@ -5,6 +5,7 @@
 #include "StartupRoad.h"
 #include "support/WebEngineTestMain.h"
 #include "support/EventLoopWait.h"
+#include "support/StoreHold.h"
 
 #include "core/modLivery.h"
 #include "localization/modLanguages.h"
@@ -266,6 +267,31 @@ private slots:
         QVERIFY2(seams->messages.first().contains(QStringLiteral("cannot be opened")), qPrintable(seams->messages.first()));
         QVERIFY(seams->messages.first().contains(QDir::toNativeSeparators(store)));
         QVERIFY(QFileInfo(store + QStringLiteral("/inside")).isDir());
+    }
+
+    // A store another program holds locked through the start is decided once: one
+    // busy wait, one message, and the launch ends; nothing is stored.
+    void lockedStoreIsDecidedOnce()
+    {
+        TempDataHome home;
+        modLivery::eventAppOpen();
+        QVERIFY(modPrefsStore::savePrefsData(QStringLiteral("UserAgreement2"), QStringLiteral("True")));
+        seams->clearRecords();
+        resetStartupRoad();
+        QElapsedTimer clock;
+        {
+            StoreHold hold(modPrefsStore::DBPrefs);
+            QVERIFY(hold.isHeld());
+            clock.start();
+            QVERIFY(!App::Event_Open());
+            // One wait of 5 s, not one for each question asked of the store.
+            QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        }
+        QVERIFY(visibleWindows().isEmpty());
+        QCOMPARE(seams->messages.size(), 1);
+        QVERIFY2(seams->messages.first().contains(QStringLiteral("cannot be opened")),
+                 qPrintable(seams->messages.first()));
+        QCOMPARE(setting("UserAgreement2"), QStringLiteral("True"));
     }
 
 private:
