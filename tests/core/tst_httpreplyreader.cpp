@@ -7,8 +7,7 @@
 
 using httpExchange::ReplyReader;
 
-class TestHttpReplyReader : public QObject
-{
+class TestHttpReplyReader : public QObject {
     Q_OBJECT
 
 private slots:
@@ -21,37 +20,37 @@ private slots:
 
 void TestHttpReplyReader::framing_data()
 {
-    QTest::addColumn<QByteArray>("wire");     // what the connection brought
-    QTest::addColumn<bool>("closed");         // and then the connection ended
-    QTest::addColumn<bool>("whole");          // the reply is over and whole
-    QTest::addColumn<QByteArray>("body");     // its body, when whole
+    QTest::addColumn<QByteArray>("wire"); // what the connection brought
+    QTest::addColumn<bool>("closed");     // and then the connection ended
+    QTest::addColumn<bool>("whole");      // the reply is over and whole
+    QTest::addColumn<QByteArray>("body"); // its body, when whole
     const QByteArray ok = "HTTP/1.1 200 OK\r\n";
     const QByteArray chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
     const QByteArray chunks = "5\r\nHello\r\n7;note=x\r\n, world\r\n";
 
     QTest::newRow("length, whole") << ok + "Content-Length: 5\r\n\r\nHello" << false << true << QByteArray("Hello");
-    QTest::newRow("length, whole, then closed") << ok + "Content-Length: 5\r\n\r\nHello" << true << true
-                                                << QByteArray("Hello");
-    QTest::newRow("length, bytes beyond it ignored") << ok + "Content-Length: 2\r\n\r\nHello" << false << true
-                                                     << QByteArray("He");
+    QTest::newRow("length, whole, then closed")
+        << ok + "Content-Length: 5\r\n\r\nHello" << true << true << QByteArray("Hello");
+    QTest::newRow("length, bytes beyond it ignored")
+        << ok + "Content-Length: 2\r\n\r\nHello" << false << true << QByteArray("He");
     QTest::newRow("length, closed early") << ok + "Content-Length: 5000\r\n\r\nHello" << true << false << QByteArray();
-    QTest::newRow("length, closed after the headers") << ok + "Content-Length: 5\r\n\r\n" << true << false
-                                                      << QByteArray();
+    QTest::newRow("length, closed after the headers") << ok + "Content-Length: 5\r\n\r\n"
+                                                      << true << false << QByteArray();
     QTest::newRow("length zero") << ok + "Content-Length: 0\r\n\r\n" << false << true << QByteArray();
     QTest::newRow("length not a number") << ok + "Content-Length: five\r\n\r\nHello" << false << false << QByteArray();
     QTest::newRow("chunked, whole") << chunked + chunks + "0\r\n\r\n" << false << true << QByteArray("Hello, world");
-    QTest::newRow("chunked, with a trailer") << chunked + chunks + "0\r\nX-Sum: 1\r\n\r\n" << false << true
-                                             << QByteArray("Hello, world");
+    QTest::newRow("chunked, with a trailer") << chunked + chunks + "0\r\nX-Sum: 1\r\n\r\n"
+                                             << false << true << QByteArray("Hello, world");
     QTest::newRow("chunked wins over a length")
-        << ok + "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks + "0\r\n\r\n" << false << true
-        << QByteArray("Hello, world");
+        << ok + "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks + "0\r\n\r\n"
+        << false << true << QByteArray("Hello, world");
     QTest::newRow("chunked, last chunk missing") << chunked + chunks << true << false << QByteArray();
-    QTest::newRow("chunked, last chunk without its empty line") << chunked + chunks + "0\r\n" << true << false
-                                                                << QByteArray();
+    QTest::newRow("chunked, last chunk without its empty line") << chunked + chunks + "0\r\n"
+                                                                << true << false << QByteArray();
     QTest::newRow("chunked, closed inside a chunk") << chunked + "5\r\nHel" << true << false << QByteArray();
     QTest::newRow("chunked, bad size") << chunked + "zz\r\nHello\r\n0\r\n\r\n" << false << false << QByteArray();
-    QTest::newRow("chunked, data longer than its size") << chunked + "2\r\nHello\r\n0\r\n\r\n" << false << false
-                                                        << QByteArray();
+    QTest::newRow("chunked, data longer than its size") << chunked + "2\r\nHello\r\n0\r\n\r\n"
+                                                        << false << false << QByteArray();
     QTest::newRow("no length, ended by the close") << ok + "\r\nHello" << true << true << QByteArray("Hello");
     QTest::newRow("no length, still open") << ok + "\r\nHello" << false << false << QByteArray();
     QTest::newRow("no content") << QByteArray("HTTP/1.1 204 No Content\r\n\r\n") << false << true << QByteArray();
