@@ -3,7 +3,9 @@
 // gives itself: the length it announced, its last (empty) chunk, or, for a
 // reply that announces neither, the close of the connection. A connection that
 // ends before that end brought no answer: the part that came is dropped, so a
-// cut-off download is never taken for the whole.
+// cut-off download is never taken for the whole. (QNetworkAccessManager in Qt
+// 6.4 at times finishes such a reply without an error, as if it were whole, so
+// the end of the reply is read here.)
 //
 // Runs a local event loop that takes no user input until the exchange is over
 // or the time is up. http goes to the site or, in proxy form, to an HTTP proxy;
