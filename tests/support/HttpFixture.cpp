@@ -88,8 +88,8 @@ HttpReply HttpReply::chunked(const QByteArray &body, const QByteArray &contentTy
     QByteArray encoded;
     const qsizetype step = qMax(1, chunkSize);
     for (qsizetype at = 0; at < body.size(); at += step) {
-        const QByteArray piece = body.mid(at, step);
-        encoded += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+        const QByteArray slice = body.mid(at, step);
+        encoded += QByteArray::number(slice.size(), 16) + "\r\n" + slice + "\r\n";
     }
     encoded += "0\r\n\r\n";
     return data(encoded, contentType).withHeader("Transfer-Encoding", "chunked");
