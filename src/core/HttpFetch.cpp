@@ -1,19 +1,14 @@
 #include "core/HttpFetch.h"
 
+#include "core/HttpExchange.h"
 #include "core/ProxySettings.h"
 #include "core/modUsefulFunctions.h"
 #include "core/seams.h"
 #include "localization/ProgramMessages.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QStringDecoder>
-#include <QTimer>
 #include <QUrl>
 
 namespace modUsefulFunctions {
@@ -96,83 +91,36 @@ Answer get(const QString &url, const Connection &c, const QString &filePath, int
     if (!isWebAddress(answer.requested) || filePath.isEmpty())
         return answer;
 
-    QNetworkAccessManager manager;
-    QNetworkRequest request(answer.requested);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Pebblenook/1.0"));
-
+    httpExchange::Route route;
     if (c.useProxy) {
         // A manual proxy without a server, or with a port that would wrap
         // around, sends nothing.
         if (c.server.trimmed().isEmpty() || c.port < 1 || c.port > 65535)
             return answer;
-        QNetworkProxy proxy(QNetworkProxy::HttpProxy, c.server, quint16(c.port));
-        if (c.auth) {
-            if (answer.requested.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) {
-                // A secure address goes through a tunnel: a header of the request
-                // would travel inside it to the website itself. Qt answers the
-                // proxy's challenge to the CONNECT request with these instead.
-                proxy.setUser(c.user);
-                proxy.setPassword(c.password);
-            } else {
-                const QByteArray credentials = (c.user + QLatin1Char(':') + c.password).toUtf8();
-                // One line, whatever the length of the credentials.
-                request.setRawHeader("Proxy-Authorization", "Basic " + credentials.toBase64());
-            }
-        }
-        manager.setProxy(proxy);
-    } else {
-        manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        route.viaProxy = true;
+        route.proxyHost = c.server;
+        route.proxyPort = quint16(c.port);
+        route.proxyAuth = c.auth;
+        route.proxyUser = c.user;
+        route.proxyPassword = c.password;
     }
-
-    QNetworkReply *reply = manager.get(request);
-    QByteArray received;
-    const qint64 limit = qMax<qint64>(0, maxBytes);
-    // Takes in what arrived, one byte past the limit at most; an answer past
-    // the limit (or announcing a longer body) is aborted at once.
-    const auto take = [&] {
-        if (answer.tooLarge || !reply->isOpen())
-            return;
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > limit)
-            answer.tooLarge = true;
-        else
-            received += reply->read(limit + 1 - received.size());
-        if (received.size() > limit)
-            answer.tooLarge = true;
-        if (answer.tooLarge) {
-            received.clear();
-            reply->abort();
-        }
-    };
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, take);
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, take);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, reply, &QNetworkReply::abort);
     const int waitMs = timeoutOverrideMs() > 0 ? timeoutOverrideMs()
                                                : qBound(1, timeoutSeconds, 24 * 3600) * 1000;
-    timer.start(waitMs);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    timer.stop();
-    take();
-
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (answer.tooLarge) {
-        // Neither a body nor a status of an answer that was cut off.
-    } else if (reply->error() == QNetworkReply::ProxyAuthenticationRequiredError) {
+    // Only a reply that came whole is an answer: one whose connection ended
+    // before its announced length or its last chunk is none.
+    const httpExchange::Reply reply = httpExchange::get(answer.requested, route, waitMs, maxBytes);
+    if (reply.tooLarge) {
+        answer.tooLarge = true;
+    } else if (reply.proxyAuthRequired) {
         answer.received = true;
         answer.status = 407;
-    } else if (status.isValid() && reply->error() != QNetworkReply::OperationCanceledError) {
+    } else if (reply.whole) {
         answer.received = true;
-        answer.status = status.toInt();
-        answer.location = reply->rawHeader("Location");
-        answer.contentType = reply->rawHeader("Content-Type");
+        answer.status = reply.status;
+        answer.location = reply.location;
+        answer.contentType = reply.contentType;
     }
+    const QByteArray &received = reply.body;
     if (answer.received) {
         // The body passes through the download file, written and read back
         // with no event handled in between: a fetch started meanwhile (a
@@ -185,7 +133,6 @@ Answer get(const QString &url, const Connection &c, const QString &filePath, int
                 answer.body = file.readAll();
         }
     }
-    reply->deleteLater();
     return answer;
 }
 

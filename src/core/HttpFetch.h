@@ -9,7 +9,8 @@
 // port are usable: a fetch never goes out directly in its place. The body
 // passes through "temp.txt" in the program data folder, which the fetch
 // removes again. Failures come back as texts in place
-// of the result: "Connection Error" (no answer), the captions of
+// of the result: "Connection Error" (no answer, which includes an answer whose
+// connection ended before its body was whole), the captions of
 // "MSG_CONNECTION05" (an answer larger than the fetch's limit),
 // "MSG_CONNECTION01" (too many redirects), "MSG_CONNECTION02" (a redirect to
 // the address just requested) and "MSG_CONNECTION04" (the proxy demands

@@ -43,6 +43,11 @@ const char *const kGeneralMessages[] = {
     "<MSG_LANGKEPT03>\"%1\" was not updated (the reply is not a help file); the previous file was kept.</MSG_LANGKEPT03>",
     "<MSG_LANGKEPT04>\"%1\" was not updated (the reply is not a language file); the previous file was kept.</MSG_LANGKEPT04>",
     "<MSG_LANGKEPT05>\"%1\" was not updated (%2); the previous file was kept.</MSG_LANGKEPT05>",
+    "<MSG_LANGNOTGOT01>\"%1\" was not downloaded (there is no program data folder).</MSG_LANGNOTGOT01>",
+    "<MSG_LANGNOTGOT02>\"%1\" was not downloaded (the file could not be written).</MSG_LANGNOTGOT02>",
+    "<MSG_LANGNOTGOT03>\"%1\" was not downloaded (the reply is not a help file).</MSG_LANGNOTGOT03>",
+    "<MSG_LANGNOTGOT04>\"%1\" was not downloaded (the reply is not a language file).</MSG_LANGNOTGOT04>",
+    "<MSG_LANGNOTGOT05>\"%1\" was not downloaded (%2).</MSG_LANGNOTGOT05>",
 };
 
 } // namespace

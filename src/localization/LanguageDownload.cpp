@@ -73,21 +73,41 @@ QStringList &failures()
     return lines;
 }
 
-// The messages that tell why a file was kept; each names the file as %1.
-const QString kKeptNoFolder = QStringLiteral("MSG_LANGKEPT01");    // there is no program data folder
-const QString kKeptNotWritten = QStringLiteral("MSG_LANGKEPT02");  // the file could not be written
-const QString kKeptNotHelp = QStringLiteral("MSG_LANGKEPT03");     // the reply is not a help file
-const QString kKeptNotLanguage = QStringLiteral("MSG_LANGKEPT04"); // the reply is not a language file
-const QString kKeptFetchError = QStringLiteral("MSG_LANGKEPT05");  // the fetch's error text as %2
+// Why a download was not taken. The message telling it names the file as %1:
+// "MSG_LANGKEPT0n" when the previous file was kept, "MSG_LANGNOTGOT0n" when
+// there was none.
+enum class Why {
+    noFolder = 1,    // there is no program data folder
+    notWritten = 2,  // the file could not be written
+    notHelp = 3,     // the reply is not a help file
+    notLanguage = 4, // the reply is not a language file
+    fetchError = 5,  // the fetch's error text, as %2
+};
 
-void fail(const QString &name, const QString &key)
+QString failureText(const QString &name, Why why, bool previousKept)
 {
-    failures().append(getCaption(key).arg(name));
+    const QString key = (previousKept ? QStringLiteral("MSG_LANGKEPT0") : QStringLiteral("MSG_LANGNOTGOT0"))
+        + QString::number(int(why));
+    return getCaption(key).arg(name);
 }
 
-void failFetch(const QString &name, const QString &fetchError)
+void fail(const QString &path, const QString &name, Why why)
 {
-    failures().append(getCaption(kKeptFetchError).arg(name, fetchError));
+    const bool previousKept = !path.isEmpty() && QFile::exists(path);
+    failures().append(failureText(name, why, previousKept));
+}
+
+void failFetch(const QString &path, const QString &name, const QString &fetchError)
+{
+    const bool previousKept = !path.isEmpty() && QFile::exists(path);
+    failures().append(failureText(name, Why::fetchError, previousKept).arg(fetchError));
+}
+
+// A reply stands as a file of the service only when it begins (after white
+// space) with the XML declaration, in any letter case.
+bool beginsAsXml(const QString &reply)
+{
+    return reply.trimmed().startsWith(QLatin1String("<?xml"), Qt::CaseInsensitive);
 }
 
 // The error texts a fetch returns in place of a body (a body is never shown).
@@ -103,19 +123,20 @@ bool isFetchError(const QString &reply)
 }
 
 // One member of the download family: the file named name, document docId,
-// sent with version. The reply must read as a help file for "Help.xml", as a
-// language file for the others.
+// sent with version. The reply must begin with the XML declaration and read as
+// a help file for "Help.xml", as a language file for the others; only then
+// does it replace the stored file (all at once).
 bool download(const QString &name, int docId, const QString &version)
 {
     const QString path = languageFile(name);
     if (path.isEmpty()) {
-        fail(name, kKeptNoFolder);
+        fail(path, name, Why::noFolder);
         return false;
     }
     if (docId == 0) {
         if (writeWhole(path, QStringLiteral(" ")))
             return true;
-        fail(name, kKeptNotWritten);
+        fail(path, name, Why::notWritten);
         return false;
     }
     const QString url = translationPageURL(
@@ -124,15 +145,15 @@ bool download(const QString &name, int docId, const QString &version)
     const QString reply = modUsefulFunctions::getURLSource(url, {}, 0, kDownloadTimeout,
                                                            modUsefulFunctions::kTextFetchLimit);
     const bool help = name == kHelp;
-    if (!(help ? langFile::isHelpFile(reply) : langFile::isLanguageFile(reply))) {
+    if (!beginsAsXml(reply) || !(help ? langFile::isHelpFile(reply) : langFile::isLanguageFile(reply))) {
         if (isFetchError(reply))
-            failFetch(name, reply);
+            failFetch(path, name, reply);
         else
-            fail(name, help ? kKeptNotHelp : kKeptNotLanguage);
+            fail(path, name, help ? Why::notHelp : Why::notLanguage);
         return false;
     }
     if (!writeWhole(path, reply.trimmed())) {
-        fail(name, kKeptNotWritten);
+        fail(path, name, Why::notWritten);
         return false;
     }
     return true;
@@ -174,15 +195,10 @@ QString translationPageURL(const QString &page, const QList<QPair<QString, QStri
 void createLanguageFiles()
 {
     const QString version = appVersionText();
-    const QStringList names = {kShared, kLocal, kHelp};
-    if (settings::text(settings::Key::langVersion).compare(version, Qt::CaseInsensitive) != 0) {
-        for (const QString &name : names) {
-            const QString path = languageFile(name);
-            if (!path.isEmpty() && QFile::exists(path))
-                QFile::remove(path);
-        }
-    }
-    if (exists(kShared) && exists(kLocal) && exists(kHelp))
+    // Files of another version stay in use until their successors are in place.
+    const bool otherVersion = settings::text(settings::Key::langVersion).compare(version, Qt::CaseInsensitive) != 0;
+    const auto due = [otherVersion](const QString &name) { return otherVersion || !exists(name); };
+    if (!due(kShared) && !due(kLocal) && !due(kHelp))
         return;
 
     const BundleTranslations &bundle = bundleTranslations();
@@ -191,6 +207,10 @@ void createLanguageFiles()
     if (!local.isEmpty() && !shared.isEmpty()) {
         if (!writeWhole(languageFile(kShared), shared) || !writeWhole(languageFile(kLocal), local))
             return;
+        // The bundle brings no help file: one of another version goes once the
+        // new translations are in place, so that the new version's is fetched.
+        if (otherVersion && exists(kHelp))
+            QFile::remove(languageFile(kHelp));
         settings::save(settings::Key::langVersion, version);
         return;
     }
@@ -209,7 +229,7 @@ void createLanguageFiles()
     };
     takeDownloadFailures();
     for (const auto &[name, run] : steps) {
-        if (!exists(name) && modUsefulFunctions::isConnected() && !run())
+        if (due(name) && modUsefulFunctions::isConnected() && !run())
             strLang = QStringLiteral("English - English");
     }
     const QString failed = takeDownloadFailures();

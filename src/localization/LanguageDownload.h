@@ -20,23 +20,26 @@ extern int lvLanguageHelpID;  // 109
 
 namespace modLanguages {
 
-// Keeps the three language files in step with the program's version: removes
-// them when the version changed since the last copy, then copies the bundle
-// translations, or (in a build without them) asks and downloads what is missing
-// (and tells the user of the downloads that failed).
+// Keeps the three language files in step with the program's version: when the
+// version changed since the last copy, or a file is missing, copies the bundle
+// translations (a help file of another version then goes), or (in a build
+// without them) asks and downloads each file that is missing or of another
+// version (and tells the user of the downloads that failed). A file of another
+// version stays until its successor is in place.
 void createLanguageFiles();
 
 // Each fetches one file from the service; true when the file was written. A
-// reply replaces the stored file only when it reads as a file of its kind (a
-// language file, or a help file); otherwise the old file stays and the
-// failure is kept for takeDownloadFailures.
+// reply replaces the stored file (all at once) only when it is whole, begins
+// with the XML declaration and reads as a file of its kind (a language file,
+// or a help file); otherwise the old file stays and the failure is kept for
+// takeDownloadFailures.
 bool downloadLanguageShared();  // "LocalizationGlobal.xml"
 bool DownloadLanguageLocal();   // "Localization.xml"
 bool DownloadLanguageHelp();    // "Help.xml"
 
 // The failures of the downloads since the last call, one line per failed file
-// (which file, why, and that the previous file was kept), for the user; ""
-// when none failed. The lines are forgotten once taken.
+// (which file, why, and that the previous file was kept, or that there was
+// none), for the user; "" when none failed. The lines are forgotten once taken.
 QString takeDownloadFailures();
 
 // Fetches "Help.xml" when missing, then the program and the shared file; true

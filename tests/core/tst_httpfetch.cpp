@@ -21,6 +21,8 @@ using namespace modUsefulFunctions;
 using pnTest::HttpFixture;
 using pnTest::HttpReply;
 
+Q_DECLARE_METATYPE(pnTest::HttpReply)
+
 class TestHttpFetch : public QObject
 {
     Q_OBJECT
@@ -37,6 +39,8 @@ private slots:
     void noAnswerGivesConnectionError();
     void errorStatusReturnsBody_data();
     void errorStatusReturnsBody();
+    void earlyEndIsNoReply_data();
+    void earlyEndIsNoReply();
     void spacesBecomePercent20();
     void fetchStartedWhileWaitingKeepsBothBodies();
     void logWithoutProxy();
@@ -214,6 +218,67 @@ void TestHttpFetch::errorStatusReturnsBody()
                        HttpReply::html("<html><body>Nothing here</body></html>", status));
     QCOMPARE(getURLSource(url(QStringLiteral("/gone")), {}, 0, 5),
              QStringLiteral("<html><body>Nothing here</body></html>"));
+}
+
+// The connection closes before the body is whole: the part that came is no
+// reply, whatever the status said, directly and through the proxy.
+void TestHttpFetch::earlyEndIsNoReply_data()
+{
+    QTest::addColumn<HttpReply>("reply");
+    QTest::addColumn<bool>("picture"); // the body is a picture, fetched as one
+    QTest::addColumn<bool>("proxy");
+    QByteArray text;
+    for (int line = 0; text.size() < 5000; ++line)
+        text += "line " + QByteArray::number(line) + " of a list that goes on|\n";
+    text.truncate(5000);
+    const QByteArray png = pnTest::pngBytes({64, 64}, Qt::blue);
+    const struct {
+        const char *name;
+        HttpReply reply;
+        bool picture;
+    } cases[] = {
+        {"length 5000 announced, 94 bytes sent", HttpReply::html(text).cutAfter(94), false},
+        {"length announced, closed after the headers", HttpReply::html(text).cutAfter(0), false},
+        {"length announced, one byte short", HttpReply::html(text).cutAfter(text.size() - 1), false},
+        {"chunked, last chunk missing", HttpReply::chunked(text, "text/plain", 1000).withoutLastChunk(), false},
+        {"chunked, closed inside a chunk", HttpReply::chunked(text, "text/plain", 1000).cutAfter(2500), false},
+        {"error page cut short", HttpReply::html(text, 404).cutAfter(94), false},
+        {"picture, length announced", HttpReply::data(png, "image/png").cutAfter(png.size() - 20), true},
+        {"picture, chunked, last chunk missing", HttpReply::chunked(png, "image/png", 64).withoutLastChunk(), true},
+    };
+    for (const auto &c : cases) {
+        QTest::addRow("%s", c.name) << c.reply << c.picture << false;
+        QTest::addRow("%s, through the proxy", c.name) << c.reply << c.picture << true;
+    }
+}
+
+void TestHttpFetch::earlyEndIsNoReply()
+{
+    QFETCH(HttpReply, reply);
+    QFETCH(bool, picture);
+    QFETCH(bool, proxy);
+    if (proxy)
+        useProxy(QStringLiteral("False"), QString(), QString());
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/cut"), reply);
+    const QString address = proxy ? QStringLiteral("http://kids.example/cut") : url(QStringLiteral("/cut"));
+
+    QString log;
+    const LogArea area = [&log](const QString &text) { log += text; };
+    if (picture) {
+        QVERIFY(getPictureSource(address, area, 0, 5).isNull());
+    } else {
+        QCOMPARE(getURLSource(address, area, 0, 5), QStringLiteral("Connection Error"));
+    }
+    QVERIFY2(log.endsWith(QStringLiteral("\n\nConnection Error\n")), qPrintable(log.right(200)));
+    QCOMPARE(m_fixture.requestCount(), 1);
+
+    // The same reply sent whole is taken.
+    reply.cutAt = -1;
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/cut"), reply);
+    if (picture)
+        QCOMPARE(getPictureSource(address, {}, 0, 5).size(), QSize(64, 64));
+    else
+        QCOMPARE(getURLSource(address, {}, 0, 5).size(), 5000);
 }
 
 void TestHttpFetch::spacesBecomePercent20()
@@ -427,14 +492,7 @@ void TestHttpFetch::answersPastTheLimit()
     HttpReply reply = HttpReply::data(body, "text/plain");
     if (chunked) {
         // The body in pieces of 64 kB, its length told by nothing but its end.
-        QByteArray encoded;
-        for (qsizetype at = 0; at < body.size(); at += 65536) {
-            const QByteArray piece = body.mid(at, 65536);
-            encoded += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
-        }
-        encoded += "0\r\n\r\n";
-        reply = HttpReply::data(encoded, "text/plain").withHeader("Transfer-Encoding", "chunked")
-                    .withHeader("Connection", "close");
+        reply = HttpReply::chunked(body, "text/plain").withHeader("Connection", "close");
     }
     m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/big"), reply);
     const QString address = proxy ? QStringLiteral("http://kids.example/big") : url(QStringLiteral("/big"));

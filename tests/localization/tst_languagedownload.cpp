@@ -20,6 +20,8 @@
 
 using pnTest::HttpReply;
 
+Q_DECLARE_METATYPE(pnTest::HttpReply)
+
 namespace {
 
 const QString kShared = QStringLiteral("LocalizationGlobal.xml");
@@ -42,6 +44,33 @@ QString notUpdated(const QString &name, const QString &why)
     return QStringLiteral("\"%1\" was not updated (%2); the previous file was kept.").arg(name, why);
 }
 
+QString notDownloaded(const QString &name, const QString &why)
+{
+    return QStringLiteral("\"%1\" was not downloaded (%2).").arg(name, why);
+}
+
+// A program language file with a group for each of the given languages.
+QByteArray languageFile(const QStringList &languages, const QByteArray &version = "1.1")
+{
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LOCALIZATION_FILE_VERSION>" + version
+        + "</LOCALIZATION_FILE_VERSION>\n";
+    for (const QString &language : languages)
+        text += "<LANGUAGE_GROUP>\n<LANGUAGE_NAME>" + language.toUtf8() + "</LANGUAGE_NAME>\n"
+            + "<TRANSLATION_ITEMS>\n<MSG_USER>" + language.toUtf8() + "</MSG_USER>\n</TRANSLATION_ITEMS>\n"
+            + "</LANGUAGE_GROUP>\n";
+    return text;
+}
+
+// A help file whose German group holds the given number of sections.
+QByteArray helpFile(int sections)
+{
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LANGUAGE_GROUP xml:lang=\"de\">\n"
+                      "<LANGUAGE_NAME>German - Deutsch</LANGUAGE_NAME>\n<TRANSLATION_ITEMS>\n<APP_HELP_HTML>\n";
+    for (int i = 1; i <= sections; ++i)
+        text += "<h1>Abschnitt " + QByteArray::number(i) + "</h1><p>Text des Abschnitts.</p>\n";
+    return text + "</APP_HELP_HTML>\n</TRANSLATION_ITEMS>\n</LANGUAGE_GROUP>\n";
+}
+
 } // namespace
 
 class TestLanguageDownload : public QObject
@@ -60,6 +89,10 @@ private slots:
     void downloadRoute();
     void downloadAcceptsOnlyFilesOfItsKind_data();
     void downloadAcceptsOnlyFilesOfItsKind();
+    void cutReplyKeepsStoredFile_data();
+    void cutReplyKeepsStoredFile();
+    void versionChangeKeepsFilesUntilSuccessorsVerified_data();
+    void versionChangeKeepsFilesUntilSuccessorsVerified();
     void keptFileToldInLoadedLanguage_data();
     void keptFileToldInLoadedLanguage();
     void shippedFilesPassTheChecks();
@@ -201,7 +234,8 @@ void TestLanguageDownload::downloadRoute()
     QFETCH(bool, connected);
     QFETCH(bool, answer);
     QFETCH(bool, programFileServed);
-    // A version change first removes the files; a build without shared texts downloads.
+    // The version changed; a build without shared texts downloads. The files
+    // of the old version stay until a verified successor replaces them.
     for (const QString &name : {kShared, kLocal, kHelp})
         write(name, QStringLiteral("old"));
     m_bundleShared.clear();
@@ -224,11 +258,11 @@ void TestLanguageDownload::downloadRoute()
              QStringLiteral("absent"));
     if (connected && answer) {
         QCOMPARE(read(kShared), QString::fromUtf8(kLanguageReply));
-        QCOMPARE(read(kLocal), programFileServed ? QString::fromUtf8(kLanguageReply) : QStringLiteral("<missing>"));
+        QCOMPARE(read(kLocal), programFileServed ? QString::fromUtf8(kLanguageReply) : QStringLiteral("old"));
         QCOMPARE(read(kHelp), QString::fromUtf8(kHelpReply));
     } else {
         for (const QString &name : {kShared, kLocal, kHelp})
-            QCOMPARE(read(name), QStringLiteral("<missing>"));
+            QCOMPARE(read(name), QStringLiteral("old"));
     }
 }
 
@@ -239,7 +273,9 @@ void TestLanguageDownload::downloadAcceptsOnlyFilesOfItsKind_data()
     QTest::addColumn<QString>("failure"); // "" when the reply is taken
     const QString notHelp = QStringLiteral("the reply is not a help file");
     const QString notLanguage = QStringLiteral("the reply is not a language file");
-    QTest::newRow("help, after white space and text") << kHelp << "help" << "";
+    QTest::newRow("help, after white space, declaration in capitals") << kHelp << "help" << "";
+    QTest::newRow("help, text before the declaration") << kHelp << "text first" << notHelp;
+    QTest::newRow("help, no declaration") << kHelp << "help undeclared" << notHelp;
     QTest::newRow("help, an XML error document") << kHelp << "xml error" << notHelp;
     QTest::newRow("help, a language file without sections") << kHelp << "language" << notHelp;
     QTest::newRow("help, an error page") << kHelp << "404" << notHelp;
@@ -247,6 +283,7 @@ void TestLanguageDownload::downloadAcceptsOnlyFilesOfItsKind_data()
     QTest::newRow("help, service unreachable") << kHelp << "closed" << "Connection Error";
     QTest::newRow("program file") << kLocal << "language" << "";
     QTest::newRow("program file, a page naming <?xml") << kLocal << "page" << notLanguage;
+    QTest::newRow("program file, no declaration") << kLocal << "undeclared" << notLanguage;
     QTest::newRow("program file, groups without a version") << kLocal << "no version" << notLanguage;
     QTest::newRow("program file, a version without a group") << kLocal << "no group" << notLanguage;
     QTest::newRow("program file, only stray closing tags") << kLocal << "stray" << notLanguage;
@@ -264,7 +301,10 @@ void TestLanguageDownload::downloadAcceptsOnlyFilesOfItsKind()
     const QByteArray group = "<LANGUAGE_GROUP xml:lang=\"de\"><LANGUAGE_NAME>German - Deutsch</LANGUAGE_NAME>"
                              "<TRANSLATION_ITEMS>\n<MSG_USER>Benutzer</MSG_USER>\n</TRANSLATION_ITEMS></LANGUAGE_GROUP>";
     const QMap<QString, QByteArray> bodies = {
-        {"help", " \n\ttext before " + QByteArray(kHelpReply).replace("<?xml", "<?XML") + "\r\n"},
+        {"help", " \n\t" + QByteArray(kHelpReply).replace("<?xml", "<?XML") + "\r\n"},
+        {"text first", "text before " + QByteArray(kHelpReply)},
+        {"help undeclared", QByteArray(kHelpReply).mid(QByteArray(kHelpReply).indexOf('\n') + 1)},
+        {"undeclared", QByteArray(kLanguageReply).mid(QByteArray(kLanguageReply).indexOf('\n') + 1)},
         {"xml error", "<?xml version=\"1.0\"?><error>Service unavailable</error>"},
         {"language", kLanguageReply},
         {"page", "<html><body>Expected a document beginning with &lt;?xml, found <?xml nothing</body></html>"},
@@ -300,6 +340,98 @@ void TestLanguageDownload::downloadAcceptsOnlyFilesOfItsKind()
         QCOMPARE(modLanguages::takeDownloadFailures(), notUpdated(file, failure));
         QCOMPARE(modLanguages::takeDownloadFailures(), QString()); // taken once
     }
+}
+
+// A reply whose connection ends before its body is whole (the length its
+// headers announced, or the last chunk, never came) replaces nothing, even
+// when the part that came would pass for a file of its kind.
+void TestLanguageDownload::cutReplyKeepsStoredFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<HttpReply>("reply");
+    QTest::addColumn<bool>("stored"); // a file of that name is in place
+    const QByteArray threeLanguages =
+        languageFile({"English - English", "German - Deutsch", "Spanish - Español"}, "2.0");
+    const qsizetype twoLanguages = threeLanguages.lastIndexOf("<LANGUAGE_GROUP>");
+    const QByteArray fifteenSections = helpFile(15);
+    const qsizetype fiveSections = fifteenSections.indexOf("<h1>Abschnitt 6<");
+    QTest::newRow("program file, length announced, cut after two languages")
+        << kLocal << HttpReply::html(threeLanguages).cutAfter(twoLanguages) << true;
+    QTest::newRow("program file, chunked, last chunk missing")
+        << kLocal << HttpReply::chunked(threeLanguages, "text/xml", 200).withoutLastChunk() << true;
+    QTest::newRow("program file, chunked, cut after two languages")
+        << kLocal << HttpReply::chunked(threeLanguages.left(twoLanguages), "text/xml").withoutLastChunk() << true;
+    QTest::newRow("shared file, length announced, cut") << kShared << HttpReply::html(threeLanguages).cutAfter(94)
+                                                        << true;
+    QTest::newRow("help, length announced, cut after five sections")
+        << kHelp << HttpReply::html(fifteenSections).cutAfter(fiveSections) << true;
+    QTest::newRow("help, chunked, cut after five sections")
+        << kHelp << HttpReply::chunked(fifteenSections.left(fiveSections), "text/xml").withoutLastChunk() << true;
+    QTest::newRow("help, none stored, cut after five sections")
+        << kHelp << HttpReply::html(fifteenSections).cutAfter(fiveSections) << false;
+}
+
+void TestLanguageDownload::cutReplyKeepsStoredFile()
+{
+    QFETCH(QString, file);
+    QFETCH(HttpReply, reply);
+    QFETCH(bool, stored);
+    const QString previous = QString::fromUtf8(
+        file == kHelp ? helpFile(15) : languageFile({"English - English", "German - Deutsch", "Spanish - Español"}));
+    if (stored)
+        write(file, previous);
+    serve(file == kHelp ? 109 : file == kLocal ? 108 : 100, file == kHelp ? QStringLiteral("1") : QStringLiteral("0"),
+          reply);
+    modLanguages::takeDownloadFailures();
+
+    const bool written = file == kHelp    ? modLanguages::DownloadLanguageHelp()
+                         : file == kLocal ? modLanguages::DownloadLanguageLocal()
+                                          : modLanguages::downloadLanguageShared();
+    QVERIFY(!written);
+    QCOMPARE(m_service.requestCount(), 1);
+    QCOMPARE(read(file), stored ? previous : QStringLiteral("<missing>"));
+    QCOMPARE(modLanguages::takeDownloadFailures(), stored ? notUpdated(file, QStringLiteral("Connection Error"))
+                                                          : notDownloaded(file, QStringLiteral("Connection Error")));
+}
+
+// After the program's version changed, a build without translations fetches
+// all three files again; each file of the old version stays until a verified
+// new one takes its place, and the user reads which were kept.
+void TestLanguageDownload::versionChangeKeepsFilesUntilSuccessorsVerified_data()
+{
+    QTest::addColumn<bool>("stored"); // files of the old version are in place
+    QTest::newRow("files of the old version") << true;
+    QTest::newRow("no files") << false;
+}
+
+void TestLanguageDownload::versionChangeKeepsFilesUntilSuccessorsVerified()
+{
+    QFETCH(bool, stored);
+    modPrefsStore::savePrefsData(QStringLiteral("LangVersion"), QStringLiteral("09"));
+    const QString oldLocal = QString::fromUtf8(languageFile({"English - English", "German - Deutsch"}, "0.9"));
+    const QString oldHelp = QString::fromUtf8(helpFile(15));
+    if (stored) {
+        write(kShared, QStringLiteral("old shared"));
+        write(kLocal, oldLocal);
+        write(kHelp, oldHelp);
+    }
+    m_bundleShared.clear();
+    m_seams->answerNext(true);
+    serve(100, QStringLiteral("0"), HttpReply::html(kLanguageReply));
+    serve(108, QStringLiteral("0"), HttpReply::html(languageFile({"English - English"})).cutAfter(120));
+    serve(109, QStringLiteral("1"), HttpReply::html("<html><body>Busy</body></html>", 503));
+
+    modLanguages::createLanguageFiles();
+    QCOMPARE(m_service.requestCount(), 3);
+    QCOMPARE(read(kShared), QString::fromUtf8(kLanguageReply));
+    QCOMPARE(read(kLocal), stored ? oldLocal : QStringLiteral("<missing>"));
+    QCOMPARE(read(kHelp), stored ? oldHelp : QStringLiteral("<missing>"));
+    const QString cutShort = QStringLiteral("Connection Error");
+    const QString notHelp = QStringLiteral("the reply is not a help file");
+    const QString told = stored ? notUpdated(kLocal, cutShort) + u'\n' + notUpdated(kHelp, notHelp)
+                                : notDownloaded(kLocal, cutShort) + u'\n' + notDownloaded(kHelp, notHelp);
+    QCOMPARE(m_seams->messages, QStringList{told});
+    QCOMPARE(modLanguages::strLang, QStringLiteral("English - English"));
 }
 
 // With the shipped German texts loaded, the user reads why a file was kept in German.

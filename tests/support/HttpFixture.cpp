@@ -83,6 +83,18 @@ HttpReply HttpReply::close()
     return r;
 }
 
+HttpReply HttpReply::chunked(const QByteArray &body, const QByteArray &contentType, int chunkSize)
+{
+    QByteArray encoded;
+    const qsizetype step = qMax(1, chunkSize);
+    for (qsizetype at = 0; at < body.size(); at += step) {
+        const QByteArray slice = body.mid(at, step);
+        encoded += QByteArray::number(slice.size(), 16) + "\r\n" + slice + "\r\n";
+    }
+    encoded += "0\r\n\r\n";
+    return data(encoded, contentType).withHeader("Transfer-Encoding", "chunked");
+}
+
 HttpReply &HttpReply::withHeader(const QByteArray &name, const QByteArray &value)
 {
     headers.append({name, value});
@@ -93,6 +105,18 @@ HttpReply &HttpReply::withDelay(int ms)
 {
     delayMs = ms;
     return *this;
+}
+
+HttpReply &HttpReply::cutAfter(qsizetype bytes)
+{
+    cutAt = qMax<qsizetype>(0, bytes);
+    return *this;
+}
+
+HttpReply &HttpReply::withoutLastChunk()
+{
+    static const QByteArray lastChunk = "0\r\n\r\n";
+    return cutAfter(body.endsWith(lastChunk) ? body.size() - lastChunk.size() : body.size());
 }
 
 // ---------------------------------------------------------------- state shared by both threads
@@ -336,10 +360,11 @@ private:
         if (closeAfter)
             out += "Connection: close\r\n";
         out += "\r\n";
+        const bool cut = reply.cutAt >= 0 && !noBody;
         if (!noBody)
-            out += reply.body;
+            out += cut ? reply.body.left(reply.cutAt) : reply.body;
         m_socket->write(out);
-        if (closeAfter) {
+        if (closeAfter || cut) {
             m_socket->disconnectFromHost();
             return false;
         }

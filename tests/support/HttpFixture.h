@@ -51,6 +51,8 @@ struct HttpReply {
                             // defaults to text/html when there is a body
     QByteArray body;
     int delayMs = 0;        // wait this long before answering or closing
+    qsizetype cutAt = -1;   // when not negative: only this many bytes of the body go out, then the
+                            // connection closes (the headers still announce the whole body)
 
     static HttpReply html(const QByteArray &body, int status = 200);
     static HttpReply page(const QString &title, const QString &bodyHtml = QString());
@@ -59,9 +61,17 @@ struct HttpReply {
     static HttpReply error(int status);
     static HttpReply silence();
     static HttpReply close();
+    // The body in chunks of chunkSize bytes ("Transfer-Encoding: chunked"), ended
+    // by the last, empty chunk; the body field holds the encoded form.
+    static HttpReply chunked(const QByteArray &body, const QByteArray &contentType, int chunkSize = 65536);
 
     HttpReply &withHeader(const QByteArray &name, const QByteArray &value);
     HttpReply &withDelay(int ms);
+    // A reply cut short: the headers and the first `bytes` of the body as it goes
+    // out (chunk framing included), then the connection closes.
+    HttpReply &cutAfter(qsizetype bytes);
+    // A chunked reply that closes the connection where its last, empty chunk should come.
+    HttpReply &withoutLastChunk();
 };
 
 // Listens on 127.0.0.1 and answers from scripted routes, on a thread of its own:

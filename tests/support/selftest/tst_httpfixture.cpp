@@ -2,6 +2,7 @@
 
 #include "support/HttpFixture.h"
 
+#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -41,6 +42,8 @@ private slots:
     void followsRedirectsAndRecordsEachHop();
     void silenceKeepsTheClientWaitingWhileOthersAreServed();
     void closeDropsTheConnection();
+    void cutRepliesEndEarly_data();
+    void cutRepliesEndEarly();
     void parsesRawRequests_data();
     void parsesRawRequests();
     void routesChangeBetweenRequests();
@@ -182,6 +185,51 @@ void TestHttpFixture::closeDropsTheConnection()
     QVERIFY(answer->isFinished());
     QCOMPARE(answer->error(), QNetworkReply::RemoteHostClosedError);
     QVERIFY(!fixture.requestsTo("kids.example", "/drop").isEmpty());
+}
+
+void TestHttpFixture::cutRepliesEndEarly_data()
+{
+    QTest::addColumn<HttpReply>("reply");
+    QTest::addColumn<QByteArray>("header");    // a header line of the reply
+    QTest::addColumn<QByteArray>("onTheWire"); // the body as sent
+    QTest::addColumn<bool>("closed");          // the fixture closed the connection after it
+    const QByteArray body = "0123456789abcdef";
+    const QByteArray chunks = "a\r\n0123456789\r\n6\r\nabcdef\r\n";
+    QTest::newRow("length announced, cut") << HttpReply::html(body).cutAfter(5)
+                                           << QByteArray("Content-Length: 16") << QByteArray("01234") << true;
+    QTest::newRow("chunked, whole") << HttpReply::chunked(body, "text/plain", 10)
+                                    << QByteArray("Transfer-Encoding: chunked") << chunks + "0\r\n\r\n" << false;
+    QTest::newRow("chunked, last chunk missing") << HttpReply::chunked(body, "text/plain", 10).withoutLastChunk()
+                                                 << QByteArray("Transfer-Encoding: chunked") << chunks << true;
+}
+
+// A raw client reads what goes out, and whether the connection closes after it.
+void TestHttpFixture::cutRepliesEndEarly()
+{
+    QFETCH(HttpReply, reply);
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, onTheWire);
+    QFETCH(bool, closed);
+    HttpFixture fixture;
+    fixture.setRoute("*", "/cut", reply);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, fixture.port());
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write("GET /cut HTTP/1.1\r\nHost: kids.example\r\n\r\n");
+    QByteArray received;
+    const auto bodyPart = [&received] {
+        const qsizetype end = received.indexOf("\r\n\r\n");
+        return end < 0 ? QByteArray() : received.mid(end + 4);
+    };
+    QDeadlineTimer deadline(5000);
+    while (bodyPart().size() < onTheWire.size() && socket.state() == QAbstractSocket::ConnectedState
+           && !deadline.hasExpired()) {
+        socket.waitForReadyRead(200);
+        received += socket.readAll();
+    }
+    QVERIFY2(received.contains("\r\n" + header + "\r\n"), received.constData());
+    QCOMPARE(bodyPart(), onTheWire);
+    QCOMPARE(socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(500), closed);
 }
 
 void TestHttpFixture::parsesRawRequests_data()

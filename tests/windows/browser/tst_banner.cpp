@@ -477,6 +477,18 @@ void TestBanner::unusableListKeepsTheBannerHidden()
     main = m_program->openMain();
     QVERIFY(!main->imgBanner()->isVisible());
     QVERIFY(!main->timBanner()->isActive());
+
+    // Nor does a list whose connection closed before its last chunk: what came is no list.
+    delete frmMain::existing();
+    fixture()->setRoute("banners.larkhaw.example", "/list.txt",
+                        HttpReply::chunked("rotate=false\r\n|imageurl=http://pics.larkhaw.example/b1.png,"
+                                           "linkurl=https://www.larkhaw.example/a,width=468,height=60",
+                                           "text/plain")
+                            .withoutLastChunk());
+    modLivery::lvBanner = true;
+    main = m_program->openMain();
+    QVERIFY(!main->imgBanner()->isVisible());
+    QVERIFY(!modLivery::lvBanner);
 }
 
 PN_WEBENGINE_TEST_MAIN(TestBanner)

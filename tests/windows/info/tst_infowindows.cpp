@@ -253,23 +253,31 @@ private slots:
         QTest::addColumn<QString>("helpFile"); // "Help.xml" already in the program folder; "" for none
         QTest::addColumn<int>("answer");       // to the download question: -1 not asked, 0 Cancel, 1 OK
         QTest::addColumn<QString>("reply");    // the service's answer to the download
+        QTest::addColumn<int>("cutAfter");     // when not negative: the connection closes after this many bytes
         QTest::addColumn<QString>("page");     // a text of the page shown; "" for no page
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("message");  // the message shown, "" for none
 
         const QString germanHelp = QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<LANGUAGE_GROUP><LANGUAGE_NAME>German - Deutsch</LANGUAGE_NAME><TRANSLATION_ITEMS>"
-            "<h1>Willkommen</h1>Heruntergeladene Hilfe</TRANSLATION_ITEMS></LANGUAGE_GROUP>");
-        QTest::newRow("downloaded Help.xml") << kGerman << germanHelp << -1 << "" << "Heruntergeladene Hilfe"
+            "<h1>Willkommen</h1>Heruntergeladene Hilfe<h1>Mehr</h1>Weitere Hilfe</TRANSLATION_ITEMS></LANGUAGE_GROUP>");
+        const QString notHelp = QStringLiteral("\"Help.xml\" wurde nicht heruntergeladen (die Antwort ist keine "
+                                               "Hilfedatei).");
+        QTest::newRow("downloaded Help.xml") << kGerman << germanHelp << -1 << "" << -1 << "Heruntergeladene Hilfe"
                                              << "Hilfe" << "";
-        QTest::newRow("English, built in") << kEnglish << "" << -1 << "" << "Table of Contents" << "Help" << "";
-        QTest::newRow("download declined") << kGerman << "" << 0 << "" << "" << "Help" << "";
-        QTest::newRow("download accepted") << kGerman << "" << 1 << germanHelp << "Heruntergeladene Hilfe"
+        QTest::newRow("English, built in") << kEnglish << "" << -1 << "" << -1 << "Table of Contents" << "Help" << "";
+        QTest::newRow("download declined") << kGerman << "" << 0 << "" << -1 << "" << "Help" << "";
+        QTest::newRow("download accepted") << kGerman << "" << 1 << germanHelp << -1 << "Heruntergeladene Hilfe"
                                            << "Hilfe" << "";
         QTest::newRow("download is no help file")
-            << kGerman << "" << 1 << "<html><body>Service closed</body></html>" << "" << "Help"
-            << "\"Help.xml\" wurde nicht aktualisiert (die Antwort ist keine Hilfedatei); die bisherige Datei wurde "
-               "behalten.";
+            << kGerman << "" << 1 << "<html><body>Service closed</body></html>" << -1 << "" << "Help" << notHelp;
+        QTest::newRow("download without the XML declaration")
+            << kGerman << "" << 1 << germanHelp.mid(germanHelp.indexOf(u'\n') + 1) << -1 << "" << "Help" << notHelp;
+        // The part that came before the connection closed would pass for a help file.
+        QTest::newRow("download cut short")
+            << kGerman << "" << 1 << germanHelp << int(germanHelp.indexOf(QStringLiteral("<h1>Mehr"))) << "" << "Help"
+            << "\"Help.xml\" wurde nicht heruntergeladen (Connection Error).";
     }
 
     void helpFromItsOtherSources()
@@ -278,6 +286,7 @@ private slots:
         QFETCH(QString, helpFile);
         QFETCH(int, answer);
         QFETCH(QString, reply);
+        QFETCH(int, cutAfter);
         QFETCH(QString, page);
         QFETCH(QString, title);
         QFETCH(QString, message);
@@ -295,7 +304,10 @@ private slots:
         pnTest::HttpFixture *service = pnTest::webFixture();
         service->clearRoutes();
         service->clearRequests();
-        service->setRoute(QStringLiteral("*"), QStringLiteral("/view.asp"), pnTest::HttpReply::html(reply.toUtf8()));
+        pnTest::HttpReply answerOfService = pnTest::HttpReply::html(reply.toUtf8());
+        if (cutAfter >= 0)
+            answerOfService.cutAfter(cutAfter);
+        service->setRoute(QStringLiteral("*"), QStringLiteral("/view.asp"), answerOfService);
         setTranslationHost(QStringLiteral("127.0.0.1:%1").arg(service->port()));
         if (answer >= 0)
             seams->answerNext(answer == 1);

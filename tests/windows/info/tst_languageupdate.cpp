@@ -1,6 +1,7 @@
 // The language chooser's hidden buttons: the update check against the
 // translation-file service (the loopback fixture) and the translator tools.
 
+#include "core/FileWrite.h"
 #include "core/HttpFetch.h"
 #include "windows/translation/FormControls.h"
 #include "localization/LanguageDownload.h"
@@ -68,6 +69,8 @@ private slots:
     void versionCheckAsksTheService();
     void updateDownloadsAndReloads();
     void failedDownloadIsShown();
+    void cutRepliesChangeNothing_data();
+    void cutRepliesChangeNothing();
     void addTranslationOpensServicePage();
     void listLangsWritesAndOpens_data();
     void listLangsWritesAndOpens();
@@ -201,14 +204,18 @@ void TestLanguageUpdate::updateDownloadsAndReloads()
 
 void TestLanguageUpdate::failedDownloadIsShown()
 {
+    const QString local = m_home.programFile(QStringLiteral("Localization.xml"));
+    const QString shared = m_home.programFile(QStringLiteral("LocalizationGlobal.xml"));
+    QVERIFY(writeFileAtomically(local, kNewProgramFile));
+    QVERIFY(writeFileAtomically(shared, kNewProgramFile));
     serveCheck("3.0|");
     m_service.setFallback(HttpReply::error(500));
     bool helpLoaded = false;
     languageUpdate::cmdUpdates_Action([&helpLoaded](const QString &) { helpLoaded = true; });
-    // One message naming each file that was not replaced.
+    // One message naming each file that was not replaced, and whether one was kept.
     const QString kept = QStringLiteral("; the previous file was kept.");
     QCOMPARE(m_seams->messages,
-             QStringList{QStringLiteral("\"Help.xml\" was not updated (the reply is not a help file)") + kept + u'\n'
+             QStringList{QStringLiteral("\"Help.xml\" was not downloaded (the reply is not a help file).\n")
                          + QStringLiteral("\"Localization.xml\" was not updated (the reply is not a language file)")
                          + kept + u'\n'
                          + QStringLiteral("\"LocalizationGlobal.xml\" was not updated (the reply is not a language "
@@ -216,6 +223,68 @@ void TestLanguageUpdate::failedDownloadIsShown()
                          + kept});
     QVERIFY(!helpLoaded);
     QCOMPARE(modLanguages::langVersion, QStringLiteral("2.9"));
+    QCOMPARE(readFile(local), QString::fromUtf8(kNewProgramFile));
+    QCOMPARE(readFile(shared), QString::fromUtf8(kNewProgramFile));
+    QVERIFY(!QFile::exists(m_home.programFile(QStringLiteral("Help.xml"))));
+}
+
+// An answer whose connection closes before its body is whole is no answer:
+// the check finds no update, and an update keeps the stored files and says so.
+void TestLanguageUpdate::cutRepliesChangeNothing_data()
+{
+    QTest::addColumn<QString>("cut");       // the reply that is cut short
+    QTest::addColumn<bool>("chunked");      // sent in chunks, the last one missing; else a length announced
+    QTest::addColumn<QStringList>("told");  // the lines of the message shown
+    const QString noUpdates = QStringLiteral("No updates available.");
+    const QString programKept =
+        QStringLiteral("\"Localization.xml\" was not updated (Connection Error); the previous file was kept.");
+    const QString helpNotGot = QStringLiteral("\"Help.xml\" was not downloaded (Connection Error).");
+    QTest::newRow("version check, length announced") << "check" << false << QStringList{noUpdates};
+    QTest::newRow("version check, chunked") << "check" << true << QStringList{noUpdates};
+    QTest::newRow("program file, length announced") << "program" << false << QStringList{programKept};
+    QTest::newRow("program file, chunked") << "program" << true << QStringList{programKept};
+    QTest::newRow("help file, length announced") << "help" << false << QStringList{helpNotGot};
+    QTest::newRow("help file, chunked") << "help" << true << QStringList{helpNotGot};
+}
+
+void TestLanguageUpdate::cutRepliesChangeNothing()
+{
+    QFETCH(QString, cut);
+    QFETCH(bool, chunked);
+    QFETCH(QStringList, told);
+    const QByteArray stored = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<LOCALIZATION_FILE_VERSION>2.9</LOCALIZATION_FILE_VERSION>\n"
+                              "<LANGUAGE_GROUP><LANGUAGE_NAME>English - English</LANGUAGE_NAME></LANGUAGE_GROUP>\n"
+                              "<LANGUAGE_GROUP><LANGUAGE_NAME>German - Deutsch</LANGUAGE_NAME></LANGUAGE_GROUP>\n"
+                              "<LANGUAGE_GROUP><LANGUAGE_NAME>Spanish - Español</LANGUAGE_NAME></LANGUAGE_GROUP>\n";
+    const QString local = m_home.programFile(QStringLiteral("Localization.xml"));
+    QVERIFY(writeFileAtomically(local, stored));
+    const QByteArray help = "<?xml version=\"1.0\"?><LANGUAGE_GROUP xml:lang=\"de\"><LANGUAGE_NAME>"
+                            "German - Deutsch</LANGUAGE_NAME><TRANSLATION_ITEMS><h1>Hilfe</h1>Erster Teil."
+                            "<h1>Mehr</h1>Zweiter Teil.</TRANSLATION_ITEMS></LANGUAGE_GROUP>";
+    const auto serve = [&](const QString &name, const QString &path, const QByteArray &body, qsizetype keep) {
+        HttpReply reply = HttpReply::data(body, "text/xml");
+        if (name == cut)
+            reply = chunked ? HttpReply::chunked(body.left(keep), "text/xml").withoutLastChunk()
+                            : HttpReply::data(body, "text/xml").cutAfter(keep);
+        m_service.setRoute(QStringLiteral("*"), path, reply);
+    };
+    // Each cut leaves a part that would pass for the whole.
+    const QByteArray check = "2.10|Notes on the new version";
+    serve(QStringLiteral("check"), QStringLiteral("/checkvers.asp?doc_id=108&vers=2.9"), check, 5);
+    serve(QStringLiteral("help"), QStringLiteral("/view.asp?doc_id=109&version=1"), help, help.indexOf("<h1>Mehr"));
+    serve(QStringLiteral("program"), QStringLiteral("/view.asp?doc_id=108&version=2.9"), kNewProgramFile,
+          qsizetype(sizeof(kNewProgramFile)) - 30);
+    serve(QStringLiteral("shared"), QStringLiteral("/view.asp?doc_id=100&version=0"), kNewProgramFile, 0);
+
+    bool helpLoaded = false;
+    languageUpdate::cmdUpdates_Action([&helpLoaded](const QString &) { helpLoaded = true; });
+    QCOMPARE(m_seams->messages, QStringList{told.join(u'\n')});
+    QVERIFY(!helpLoaded);
+    QCOMPARE(modLanguages::langVersion, QStringLiteral("2.9"));
+    if (cut != QLatin1String("program"))
+        return;
+    QCOMPARE(readFile(local), QString::fromUtf8(stored));
 }
 
 void TestLanguageUpdate::addTranslationOpensServicePage()
