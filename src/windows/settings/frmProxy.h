@@ -67,6 +67,7 @@ public:
 
 private:
     void buildControls();
+    void fitProxyPanel();
     void stepPort(int delta);
 
     QGroupBox *m_grpProxy;

@@ -13,6 +13,7 @@
 #include "windows/WindowPlacement.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/browser/frmMain.h"
+#include "windows/sites/SiteColumns.h"
 #include "windows/sites/SiteTextValidator.h"
 #include "windows/sites/frmAdd.h"
 
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QUrl>
@@ -115,7 +117,8 @@ void frmSites::CreateControls()
     m_lstWebsites->setDefaultDropAction(Qt::MoveAction);
     m_lstWebsites->setDropIndicatorShown(true);
     m_lstWebsites->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_lstWebsites->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Sideways only when the window is made too narrow for the column headings.
+    m_lstWebsites->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_lstWebsites->header()->setStretchLastSection(false);
     m_lstWebsites->header()->setSectionsMovable(false);
     m_lstWebsites->header()->setSectionResizeMode(QHeaderView::Interactive);
@@ -409,6 +412,37 @@ void frmSites::InitColumns()
     QTreeWidgetItem *headings = m_lstWebsites->headerItem();
     for (int i = 0; i < 8; ++i)
         headings->setText(columns[i], getCaption(QStringLiteral("MSG_SETTINGS0%1").arg(i + 1)));
+    widenForHeadings();
+    fitColumns();
+}
+
+QList<int> frmSites::flagHeadingWidths() const
+{
+    QList<int> needs;
+    for (int column : {ColPageChange, ColPreDirs, ColParallel, ColSubDirs, ColSubDomains, ColPopups})
+        needs << m_lstWebsites->header()->sectionSizeHint(column);
+    return needs;
+}
+
+void frmSites::widenForHeadings()
+{
+    const QHeaderView *header = m_lstWebsites->header();
+    // Room for the rows' scroll bar too, so that a long list keeps every heading whole.
+    const int needed = siteColumns::widthForHeadings(header->sectionSizeHint(ColName),
+                                                     header->sectionSizeHint(ColURL), flagHeadingWidths())
+        + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_lstWebsites);
+    const int grow = needed - m_lstWebsites->maximumViewportSize().width();
+    if (grow <= 0)
+        return;
+    int width = this->width() + grow;
+    if (const QScreen *screen = this->screen())
+        width = qMin(width, screen->availableGeometry().width());
+    if (width <= this->width())
+        return;
+    const QPoint centre = geometry().center();
+    resize(width, height());
+    if (!isVisible())
+        move(centre - rect().center());
 }
 
 QList<SiteListRecord> frmSites::rowRecords() const
@@ -467,14 +501,15 @@ void frmSites::hideChooser()
 
 void frmSites::fitColumns()
 {
-    // Name 15 %, address 20 %, the six visible flag columns share the rest.
-    const int width = m_lstWebsites->viewport()->width();
-    const int name = width * 15 / 100;
-    const int address = width * 20 / 100;
-    const int flag = (width - name - address) / 6;
+    // Name 15 %, address 20 %, the six visible flag columns share the rest;
+    // each column at least as wide as its heading.
     QHeaderView *header = m_lstWebsites->header();
-    header->resizeSection(ColName, name);
-    header->resizeSection(ColURL, address);
-    for (int column : {ColPageChange, ColPreDirs, ColParallel, ColSubDirs, ColSubDomains, ColPopups})
-        header->resizeSection(column, flag);
+    const siteColumns::Widths widths =
+        siteColumns::widths(m_lstWebsites->viewport()->width(), header->sectionSizeHint(ColName),
+                            header->sectionSizeHint(ColURL), flagHeadingWidths());
+    header->resizeSection(ColName, widths.name);
+    header->resizeSection(ColURL, widths.address);
+    const int flagColumns[] = {ColPageChange, ColPreDirs, ColParallel, ColSubDirs, ColSubDomains, ColPopups};
+    for (int i = 0; i < 6; ++i)
+        header->resizeSection(flagColumns[i], widths.flags.at(i));
 }
