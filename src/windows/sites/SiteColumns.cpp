@@ -1,6 +1,5 @@
 #include "windows/sites/SiteColumns.h"
 
-#include <algorithm>
 #include <numeric>
 
 namespace siteColumns {
@@ -68,14 +67,15 @@ Widths widths(int width, int nameNeeds, int addressNeeds, const QList<int> &flag
     return result;
 }
 
-int widthForHeadings(int nameNeeds, int addressNeeds, const QList<int> &flagNeeds)
+int widthForHeadings(int designWidth, int nameNeeds, int addressNeeds, const QList<int> &flagNeeds)
 {
     const int flags = total(flagNeeds);
-    int width = std::max({nameNeeds * 100 / 15, addressNeeds * 100 / 20, flags * 100 / 65});
-    while (nameShare(width) < nameNeeds || addressShare(width) < addressNeeds
-           || width - nameShare(width) - addressShare(width) < flags)
-        ++width;
-    return width;
+    const int name = qMax(nameNeeds, nameShare(designWidth));
+    const int address = qMax(addressNeeds, addressShare(designWidth));
+    if (flags <= designWidth - nameShare(designWidth) - addressShare(designWidth) && name == nameShare(designWidth)
+        && address == addressShare(designWidth))
+        return designWidth;
+    return flags + name + address;
 }
 
 } // namespace siteColumns

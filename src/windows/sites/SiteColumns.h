@@ -19,8 +19,8 @@ struct Widths {
 // Widths for a list `width` pixels wide, given what each heading needs.
 Widths widths(int width, int nameNeeds, int addressNeeds, const QList<int> &flagNeeds);
 
-// The narrowest list width at which the columns keep their shares and every
-// heading fits.
-int widthForHeadings(int nameNeeds, int addressNeeds, const QList<int> &flagNeeds);
+// The list width at which every heading fits and the name and the address
+// keep at least the widths they have in a list `designWidth` pixels wide.
+int widthForHeadings(int designWidth, int nameNeeds, int addressNeeds, const QList<int> &flagNeeds);
 
 } // namespace siteColumns

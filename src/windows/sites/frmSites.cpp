@@ -29,7 +29,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QUrl>
@@ -427,20 +426,18 @@ QList<int> frmSites::flagHeadingWidths() const
 void frmSites::widenForHeadings()
 {
     const QHeaderView *header = m_lstWebsites->header();
-    // Room for the rows' scroll bar too, so that a long list keeps every heading whole.
-    const int needed = siteColumns::widthForHeadings(header->sectionSizeHint(ColName),
-                                                     header->sectionSizeHint(ColURL), flagHeadingWidths())
-        + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_lstWebsites);
-    const int grow = needed - m_lstWebsites->maximumViewportSize().width();
-    if (grow <= 0)
+    const int width = m_lstWebsites->maximumViewportSize().width();
+    const int needed = siteColumns::widthForHeadings(width, header->sectionSizeHint(ColName),
+                                                     header->sectionSizeHint(ColURL), flagHeadingWidths());
+    if (needed <= width)
         return;
-    int width = this->width() + grow;
+    int windowWidth = this->width() + needed - width;
     if (const QScreen *screen = this->screen())
-        width = qMin(width, screen->availableGeometry().width());
-    if (width <= this->width())
+        windowWidth = qMin(windowWidth, screen->availableGeometry().width());
+    if (windowWidth <= this->width())
         return;
     const QPoint centre = geometry().center();
-    resize(width, height());
+    resize(windowWidth, height());
     if (!isVisible())
         move(centre - rect().center());
 }
