@@ -1,8 +1,9 @@
 #include "platform/TitledMessageBox.h"
 
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
-#include <QLayout>
+#include <QSpacerItem>
 
 namespace {
 
@@ -26,11 +27,14 @@ int TitledMessageBox::titleWidth() const
 
 void TitledMessageBox::showEvent(QShowEvent *event)
 {
-    QMessageBox::showEvent(event); // sizes the box to its text and buttons
-    const int wanted = titleWidth();
-    if (width() >= wanted)
-        return;
-    const int height =
-        layout() && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(wanted) : this->height();
-    setFixedSize(wanted, qMax(height, this->height()));
+    // The box sizes itself to its layout's minimum whenever the layout changes:
+    // a row as wide as the title keeps that minimum wide enough.
+    auto *grid = qobject_cast<QGridLayout *>(layout());
+    if (grid && (!m_titleRoom || grid->indexOf(m_titleRoom) < 0)) {
+        const QMargins margins = grid->contentsMargins();
+        m_titleRoom = new QSpacerItem(titleWidth() - margins.left() - margins.right(), 0, QSizePolicy::Fixed,
+                                      QSizePolicy::Minimum);
+        grid->addItem(m_titleRoom, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    QMessageBox::showEvent(event);
 }

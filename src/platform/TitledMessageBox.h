@@ -1,9 +1,12 @@
 #pragma once
 // The program's message box: titled with the program's name, and at least as
 // wide as the window manager's title bar needs to show that title whole beside
-// its icon and buttons (Qt sizes a message box by its text and buttons only).
+// its icon and buttons (Qt sizes a message box by its text and buttons, and
+// allows the title only a little room).
 
 #include <QMessageBox>
+
+class QSpacerItem;
 
 class TitledMessageBox : public QMessageBox {
 public:
@@ -14,4 +17,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    QSpacerItem *m_titleRoom = nullptr;
 };

@@ -12,6 +12,8 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVariant>
 
@@ -68,13 +70,28 @@ Qt::Alignment captionAlignment(const QWidget *control)
     return QStyle::visualAlignment(control->layoutDirection(), alignment) & Qt::AlignHorizontal_Mask;
 }
 
+// The size of a stack's pages. A tab panel lays its page stack out only once
+// shown; until then the size comes from the style, as the panel will ask it.
+QSize pageSize(const QStackedWidget *stack)
+{
+    const auto *tabs = qobject_cast<const QTabWidget *>(stack->parentWidget());
+    if (stack->isVisible() || !tabs)
+        return stack->size();
+    QStyleOptionTabWidgetFrame option;
+    option.initFrom(tabs);
+    option.lineWidth = tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
+    option.shape = tabs->tabBar()->shape();
+    option.tabBarSize = tabs->tabBar()->sizeHint();
+    return tabs->style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, tabs).size();
+}
+
 // The parent's area in its own coordinates: a tab's page is as large as the
 // tab panel's page area, whichever tab is in front.
 QRect parentRoom(const QWidget *control)
 {
     const QWidget *parent = control->parentWidget();
     if (const auto *stack = qobject_cast<const QStackedWidget *>(parent->parentWidget()))
-        return QRect(QPoint(0, 0), stack->size());
+        return QRect(QPoint(0, 0), pageSize(stack));
     if (qobject_cast<const QGroupBox *>(parent)) {
         // Clear of the box's frame line.
         const int frame = parent->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, parent) + 1;
@@ -82,6 +99,11 @@ QRect parentRoom(const QWidget *control)
     }
     if (const auto *frame = qobject_cast<const QFrame *>(parent))
         return frame->contentsRect();
+    if (parent->isWindow()) {
+        // A margin to the window's edges, as the layouts keep.
+        const int margin = parent->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, parent);
+        return parent->rect().adjusted(margin, 0, -margin, 0);
+    }
     return parent->rect();
 }
 
@@ -135,27 +157,38 @@ bool isPanel(const QWidget *widget)
     return qobject_cast<const QGroupBox *>(widget) || widget->metaObject() == &QFrame::staticMetaObject;
 }
 
-// Grows the control by up to `needs` pixels into its free room, on the side
-// away from its caption's alignment first. Returns the pixels it grew.
-int grow(QWidget *control, int needs)
+// The pixels the widget could grow by on both sides together.
+int roomAround(const QWidget *widget)
+{
+    const auto [freeLeft, freeRight] = freeRoom(widget, widget->geometry());
+    return freeLeft + freeRight;
+}
+
+enum class Sides { Preferred, Any };
+
+// Grows the control by up to `needs` pixels into its free room: on the side
+// away from its caption's alignment (both sides for a centred caption), and
+// with Sides::Any then on the other side too. Returns the pixels it grew.
+int grow(QWidget *control, int needs, Sides sides)
 {
     if (needs <= 0)
         return 0;
     const QRect from = control->geometry();
     const auto [freeLeft, freeRight] = freeRoom(control, from);
+    const bool any = sides == Sides::Any;
     int left = 0;
     int right = 0;
     const Qt::Alignment alignment = captionAlignment(control);
     if (alignment & Qt::AlignRight) {
         left = qMin(needs, freeLeft);
-        right = qMin(needs - left, freeRight);
+        right = any ? qMin(needs - left, freeRight) : 0;
     } else if (alignment & Qt::AlignHCenter) {
         left = qMin(needs / 2, freeLeft);
         right = qMin(needs - left, freeRight);
         left = qMin(needs - right, freeLeft);
     } else {
         right = qMin(needs, freeRight);
-        left = qMin(needs - right, freeLeft);
+        left = any ? qMin(needs - right, freeLeft) : 0;
     }
     if (left == 0 && right == 0)
         return 0;
@@ -200,15 +233,20 @@ void fitCaption(QWidget *control)
     if (designed.isValid() && control->geometry() == control->property(kGrownGeometry).toRect())
         place(control, control->geometry(), designed.toRect());
 
-    int needs = shortfall(control);
+    grow(control, shortfall(control), Sides::Preferred);
+    // Still short: the panel around it grows, and the control with it, or else
+    // the control grows on its other side; either only when that makes the
+    // caption fit (what does not fit so is left to the window's own layout).
+    const int needs = shortfall(control);
     if (needs <= 0)
         return;
-    needs -= grow(control, needs);
-    // Still short: the panel around it grows as far as its own free room
-    // allows, and the control with it.
     QWidget *panel = control->parentWidget();
-    if (needs > 0 && isPanel(panel) && grow(panel, needs) > 0)
-        grow(control, shortfall(control));
+    if (isPanel(panel) && roomAround(panel) >= needs) {
+        grow(panel, needs, Sides::Any);
+        grow(control, shortfall(control), Sides::Preferred);
+    } else if (roomAround(control) >= needs) {
+        grow(control, needs, Sides::Any);
+    }
 }
 
 void fitCaptions(QWidget *window)

@@ -4,8 +4,9 @@
 // gives it. fitCaption grows such a control, as far as needed, into the free
 // room beside it: within its parent, never over a neighbour, first away from
 // the side its text is aligned to. A control whose caption fits keeps its
-// designed geometry. When the room beside it is not enough, the group box or
-// frame around it grows the same way, and the control with it. A control that
+// designed geometry. When the room on that side is not enough, the group box
+// or frame around it grows the same way, and the control with it; the control
+// grows on its other side last. A control that
 // grew keeps its designed geometry in its property "designGeometry", and a
 // later fit (another language) starts again from it.
 //

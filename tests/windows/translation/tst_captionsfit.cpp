@@ -371,6 +371,8 @@ private:
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box)
                 return;
+            // The box as it stays once its layout has settled.
+            QTest::qWait(100);
             title = box->windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : box->windowTitle();
             QFont bold = box->font();
             bold.setBold(true);
