@@ -212,13 +212,16 @@ void TestMainWindow::menuSeparatorsAreLinesOnly_data()
         QTest::newRow(qPrintable(language)) << language;
 }
 
-// A separator carries no caption in any language, and its row of the open
-// menu is drawn as a line only: every pixel row of it (within the margins
-// the line keeps) is one colour.
+// A separator carries no caption in any language (whatever a language file
+// says under its name), and its row of the open menu is drawn as a line only:
+// every pixel row of it (within the margins the line keeps) is one colour.
 void TestMainWindow::menuSeparatorsAreLinesOnly()
 {
     QFETCH(QString, language);
     modLanguages::LoadLang(language);
+    // A language file may name the separators too (older ones did, with "-").
+    modLanguages::aLangData << QStringLiteral("<FRMMAIN_UNTITLEDMENU0>-</FRMMAIN_UNTITLEDMENU0>")
+                            << QStringLiteral("<FRMMAIN_UNTITLEDMENU1>-</FRMMAIN_UNTITLEDMENU1>");
     QMainWindow window;
     auto *bar = new MenuBar1;
     window.setMenuBar(bar);
