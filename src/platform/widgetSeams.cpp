@@ -1,5 +1,6 @@
 #include "platform/widgetSeams.h"
 #include "core/seams.h"
+#include "platform/TitledMessageBox.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -12,14 +13,14 @@ void installWidgetSeams()
 {
     Services &s = services();
     s.messageBox = [](const QString &text) {
-        QMessageBox box(QApplication::activeWindow());
+        TitledMessageBox box(QApplication::activeWindow());
         box.setTextFormat(Qt::PlainText);
         box.setText(text);
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();
     };
     s.askOkCancel = [](const QString &text) {
-        QMessageBox box(QApplication::activeWindow());
+        TitledMessageBox box(QApplication::activeWindow());
         box.setTextFormat(Qt::PlainText);
         box.setText(text);
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);

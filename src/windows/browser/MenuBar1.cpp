@@ -35,9 +35,8 @@ QAction *makeItem(QMenu *menu, const QString &name, const QString &text, const Q
 
 void makeSeparator(QMenu *menu, const QString &name)
 {
-    QAction *separator = menu->addSeparator();
-    separator->setObjectName(name);
-    separator->setText(QStringLiteral("-"));
+    // A separator is drawn as a line only: some styles draw a separator's text.
+    menu->addSeparator()->setObjectName(name);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "core/modUsefulFunctions.h"
 #include "localization/modLanguages.h"
+#include "windows/translation/CaptionFit.h"
 #include "windows/translation/WindowTranslation.h"
 #include "windows/LocalPageView.h"
 #include "windows/UpDownArrows.h"
@@ -172,10 +173,27 @@ void frmProxy::buildControls()
     connect(m_cmdGO, &QPushButton::clicked, this, &frmProxy::cmdGO_Action);
 }
 
+// A translation whose captions need more room than the proxy panel gives
+// widens the panel; the connection test panel moves right, and the window
+// grows, by as much.
+void frmProxy::fitProxyPanel()
+{
+    int wider = 0;
+    for (const QWidget *control : m_grpProxy->findChildren<QWidget *>())
+        wider = qMax(wider, captionFit::shortfall(control));
+    if (wider <= 0)
+        return;
+    m_grpProxy->resize(m_grpProxy->width() + wider, m_grpProxy->height());
+    m_grpTest->move(m_grpTest->x() + wider, m_grpTest->y());
+    setFixedSize(width() + wider, height());
+    captionFit::fitCaptions(this);
+}
+
 void frmProxy::Event_Open()
 {
     modUsefulFunctions::AdjustButtons(this);
     modLanguages::translateForm(this, QStringLiteral("FRMPROXY"));
+    fitProxyPanel();
     const QString mode = settings::text(Key::iProxy);
     for (int index : {0, 1, 3}) {
         if (mode == QString::number(index))

@@ -67,6 +67,7 @@ public:
 
 private:
     void buildControls();
+    void fitProxyPanel();
     void stepPort(int delta);
     // Whether the manual fields were filled from stored settings that could be
     // read; fields that stand in for unread ones are never stored back whole.

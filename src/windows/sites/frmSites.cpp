@@ -13,6 +13,7 @@
 #include "windows/WindowPlacement.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/browser/frmMain.h"
+#include "windows/sites/SiteColumns.h"
 #include "windows/sites/SiteTextValidator.h"
 #include "windows/sites/frmAdd.h"
 
@@ -144,7 +145,8 @@ void frmSites::CreateControls()
     m_lstWebsites->setDefaultDropAction(Qt::MoveAction);
     m_lstWebsites->setDropIndicatorShown(true);
     m_lstWebsites->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_lstWebsites->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Sideways only when the window is made too narrow for the column headings.
+    m_lstWebsites->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_lstWebsites->header()->setStretchLastSection(false);
     m_lstWebsites->header()->setSectionsMovable(false);
     m_lstWebsites->header()->setSectionResizeMode(QHeaderView::Interactive);
@@ -454,6 +456,35 @@ void frmSites::InitColumns()
     QTreeWidgetItem *headings = m_lstWebsites->headerItem();
     for (int i = 0; i < 8; ++i)
         headings->setText(columns[i], getCaption(QStringLiteral("MSG_SETTINGS0%1").arg(i + 1)));
+    widenForHeadings();
+    fitColumns();
+}
+
+QList<int> frmSites::flagHeadingWidths() const
+{
+    QList<int> needs;
+    for (int column : {ColPageChange, ColPreDirs, ColParallel, ColSubDirs, ColSubDomains, ColPopups})
+        needs << m_lstWebsites->header()->sectionSizeHint(column);
+    return needs;
+}
+
+void frmSites::widenForHeadings()
+{
+    const QHeaderView *header = m_lstWebsites->header();
+    const int width = m_lstWebsites->maximumViewportSize().width();
+    const int needed = siteColumns::widthForHeadings(width, header->sectionSizeHint(ColName),
+                                                     header->sectionSizeHint(ColURL), flagHeadingWidths());
+    if (needed <= width)
+        return;
+    int windowWidth = this->width() + needed - width;
+    if (const QScreen *screen = this->screen())
+        windowWidth = qMin(windowWidth, screen->availableGeometry().width());
+    if (windowWidth <= this->width())
+        return;
+    const QPoint centre = geometry().center();
+    resize(windowWidth, height());
+    if (!isVisible())
+        move(centre - rect().center());
 }
 
 QList<SiteListRecord> frmSites::rowRecords() const
@@ -522,14 +553,15 @@ void frmSites::hideChooser()
 
 void frmSites::fitColumns()
 {
-    // Name 15 %, address 20 %, the six visible flag columns share the rest.
-    const int width = m_lstWebsites->viewport()->width();
-    const int name = width * 15 / 100;
-    const int address = width * 20 / 100;
-    const int flag = (width - name - address) / 6;
+    // Name 15 %, address 20 %, the six visible flag columns share the rest;
+    // each column at least as wide as its heading.
     QHeaderView *header = m_lstWebsites->header();
-    header->resizeSection(ColName, name);
-    header->resizeSection(ColURL, address);
-    for (int column : {ColPageChange, ColPreDirs, ColParallel, ColSubDirs, ColSubDomains, ColPopups})
-        header->resizeSection(column, flag);
+    const siteColumns::Widths widths =
+        siteColumns::widths(m_lstWebsites->viewport()->width(), header->sectionSizeHint(ColName),
+                            header->sectionSizeHint(ColURL), flagHeadingWidths());
+    header->resizeSection(ColName, widths.name);
+    header->resizeSection(ColURL, widths.address);
+    const int flagColumns[] = {ColPageChange, ColPreDirs, ColParallel, ColSubDirs, ColSubDomains, ColPopups};
+    for (int i = 0; i < 6; ++i)
+        header->resizeSection(flagColumns[i], widths.flags.at(i));
 }

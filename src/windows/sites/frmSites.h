@@ -125,6 +125,10 @@ private:
     void addRow(const modPebblenook::SiteListRecord &record);
     void hideChooser();
     void fitColumns();
+    // What each flag column's heading needs, in column order.
+    QList<int> flagHeadingWidths() const;
+    // Widens the window (within the screen) until every column heading fits.
+    void widenForHeadings();
 
     LockedEdges *m_locks = nullptr;
     QTreeWidget *m_lstWebsites = nullptr;

@@ -12,7 +12,8 @@ namespace modLanguages {
 
 // Writes the loaded language into a window's title, controls, tabs, tool buttons
 // and menus (two levels). A key without a non-empty translation leaves the
-// text as the window shows it.
+// text as the window shows it. Separators in menus keep no text. Controls whose
+// captions need more room than designed grow to fit (CaptionFit.h).
 void translateForm(QWidget *window, const QString &prefix);
 // The texts the window shows, as language-file entry lines under the keys that
 // translateForm looks them up by.

@@ -3,6 +3,7 @@
 #include "windows/translation/WindowTranslation.h"
 
 #include "localization/modLanguages.h"
+#include "windows/translation/CaptionFit.h"
 #include "windows/translation/FormWalk.h"
 #include "windows/ImageWell.h"
 #include "windows/settings/SettingsCanvas.h"
@@ -85,6 +86,8 @@ void translateMenus(const QString &prefix, QMenuBar *bar)
             continue;
         const QList<QAction *> items = menu->actions();
         for (QAction *item : items) {
+            if (item->isSeparator())
+                continue; // a line, never a caption
             const QString itemText = getCaption(formWalk::itemKey(prefix, formWalk::actionName(item)));
             if (!itemText.isEmpty())
                 item->setText(itemText);
@@ -117,6 +120,9 @@ void translateForm(QWidget *window, const QString &prefix)
 
     if (QMenuBar *bar = formWalk::menuBarOf(window))
         translateMenus(prefix, bar);
+
+    // A caption longer than its designed control makes the control grow.
+    captionFit::fitCaptions(window);
 
     if (prefix.compare(QStringLiteral("FRMMAIN"), Qt::CaseInsensitive) == 0 && mainFormTranslated)
         mainFormTranslated();

@@ -5,17 +5,23 @@
 #include "support/MainWindowFixture.h"
 #include "support/WebEngineTestMain.h"
 
+#include "core/BundleTexts.h"
 #include "core/modDefaults.h"
+#include "core/modUsefulFunctions.h"
+#include "localization/LanguageFileText.h"
+#include "localization/modLanguages.h"
 #include "filter/SiteListText.h"
 #include "filter/BrowserWindows.h"
 #include "windows/ImageWell.h"
 #include "windows/browser/MenuBar1.h"
 #include "windows/browser/Toolbar1.h"
 #include "windows/browser/modMainForm.h"
+#include "windows/translation/WindowTranslation.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QTimer>
 
@@ -76,6 +82,8 @@ private slots:
     void menuBarHoldsItsMenusInOrder();
     void menuItemsCarryTheirShortcuts_data();
     void menuItemsCarryTheirShortcuts();
+    void menuSeparatorsAreLinesOnly_data();
+    void menuSeparatorsAreLinesOnly();
     void toolbarHoldsItsElevenItems();
     void setUpFollowsTheBranding_data();
     void setUpFollowsTheBranding();
@@ -192,6 +200,52 @@ void TestMainWindow::menuItemsCarryTheirShortcuts()
     QVERIFY(item);
     QCOMPARE(item->shortcut().toString(QKeySequence::PortableText), shortcut);
     QVERIFY2(!item->icon().isNull(), "every item shows its bundle picture");
+}
+
+void TestMainWindow::menuSeparatorsAreLinesOnly_data()
+{
+    QTest::addColumn<QString>("language");
+    const QString folder = modUsefulFunctions::getProgramFolder();
+    QVERIFY(modLanguages::langFile::writeFile(folder + "/Localization.xml", Localization()));
+    QVERIFY(modLanguages::langFile::writeFile(folder + "/LocalizationGlobal.xml", LocalizationGlobal()));
+    for (const QString &language : modLanguages::ListLangs())
+        QTest::newRow(qPrintable(language)) << language;
+}
+
+// A separator carries no caption in any language (whatever a language file
+// says under its name), and its row of the open menu is drawn as a line only:
+// every pixel row of it (within the margins the line keeps) is one colour.
+void TestMainWindow::menuSeparatorsAreLinesOnly()
+{
+    QFETCH(QString, language);
+    modLanguages::LoadLang(language);
+    // A language file may name the separators too (older ones did, with "-").
+    modLanguages::aLangData << QStringLiteral("<FRMMAIN_UNTITLEDMENU0>-</FRMMAIN_UNTITLEDMENU0>")
+                            << QStringLiteral("<FRMMAIN_UNTITLEDMENU1>-</FRMMAIN_UNTITLEDMENU1>");
+    QMainWindow window;
+    auto *bar = new MenuBar1;
+    window.setMenuBar(bar);
+    modLanguages::translateForm(&window, QStringLiteral("FRMMAIN"));
+    int separators = 0;
+    for (QAction *menuAction : bar->actions()) {
+        QMenu *menu = menuAction->menu();
+        const QImage drawn = menu->grab().toImage();
+        for (QAction *item : menu->actions()) {
+            if (!item->isSeparator())
+                continue;
+            ++separators;
+            const QRect row = menu->actionGeometry(item).adjusted(8, 0, -8, 0);
+            QVERIFY(!row.isEmpty());
+            for (int y = row.top(); y <= row.bottom(); ++y) {
+                for (int x = row.left(); x <= row.right(); ++x)
+                    QVERIFY2(drawn.pixel(x, y) == drawn.pixel(row.left(), y),
+                             qPrintable(QStringLiteral("%1: more than a line at %2,%3").arg(item->objectName()).arg(x).arg(y)));
+            }
+            QVERIFY2(item->text().isEmpty(), qPrintable(item->objectName() + ": " + item->text()));
+        }
+    }
+    QCOMPARE(separators, 2);
+    modLanguages::LoadLang(QStringLiteral("English - English"));
 }
 
 void TestMainWindow::toolbarHoldsItsElevenItems()

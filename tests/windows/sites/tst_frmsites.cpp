@@ -139,10 +139,18 @@ void TestFrmSites::showsTheLoadedListWithItsFlagCaptions()
     QCOMPARE(list->dragDropMode(), QAbstractItemView::InternalMove);
     QVERIFY2(!(list->topLevelItem(0)->flags() & Qt::ItemIsDropEnabled), "rows are never dropped into one another");
 
-    // Widths: name 15 %, address 20 %, the flags share the rest.
-    const int width = list->viewport()->width();
-    QCOMPARE(list->header()->sectionSize(0), width * 15 / 100);
-    QCOMPARE(list->header()->sectionSize(1), width * 20 / 100);
+    // Widths: every heading whole; the name and the address take what the flag
+    // columns leave, the name the smaller part (15 % to 20 % as designed).
+    QHeaderView *header = list->header();
+    int total = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column), qPrintable(QString::number(column)));
+        total += header->sectionSize(column);
+    }
+    QVERIFY(total >= list->viewport()->width() - 6);
+    QVERIFY(header->sectionSize(0) <= header->sectionSize(1));
 
     // Opening it again brings the same window forward, rows as they were.
     list->topLevelItem(0)->setText(0, "Changed");

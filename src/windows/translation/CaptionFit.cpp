@@ -1,0 +1,262 @@
+#include "windows/translation/CaptionFit.h"
+
+#include "windows/LockedEdges.h"
+#include "windows/translation/FormWalk.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVariant>
+
+namespace captionFit {
+
+namespace {
+
+const char *const kDesignGeometry = "designGeometry";
+const char *const kGrownGeometry = "grownGeometry";
+
+int textWidth(const QWidget *control, const QString &text, bool mnemonic)
+{
+    return control->fontMetrics().size(mnemonic ? Qt::TextShowMnemonic : 0, text).width();
+}
+
+int pushButtonShortfall(const QPushButton *button)
+{
+    if (button->text().isEmpty())
+        return 0;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    if (button->isDefault())
+        option.features |= QStyleOptionButton::DefaultButton;
+    if (button->autoDefault())
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+    int room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+    if (!button->icon().isNull())
+        room -= button->iconSize().width() + 4;
+    // A little air between the text and the frame, as the button's size hint keeps.
+    const int air = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+    const int needs = textWidth(button, button->text(), true);
+    return needs > room ? needs - room + air : 0;
+}
+
+int groupBoxShortfall(const QGroupBox *group)
+{
+    if (group->title().isEmpty())
+        return 0;
+    const int margin = group->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, group);
+    return qMax(0, textWidth(group, group->title(), true) + 2 * margin - group->width());
+}
+
+// The horizontal alignment of the caption inside its control.
+Qt::Alignment captionAlignment(const QWidget *control)
+{
+    Qt::Alignment alignment = Qt::AlignLeft;
+    if (const auto *label = qobject_cast<const QLabel *>(control))
+        alignment = label->alignment();
+    else if (qobject_cast<const QPushButton *>(control))
+        alignment = Qt::AlignHCenter;
+    else if (const auto *group = qobject_cast<const QGroupBox *>(control))
+        alignment = group->alignment();
+    return QStyle::visualAlignment(control->layoutDirection(), alignment) & Qt::AlignHorizontal_Mask;
+}
+
+// The size of a stack's pages. A tab panel lays its page stack out only once
+// shown; until then the size comes from the style, as the panel will ask it.
+QSize pageSize(const QStackedWidget *stack)
+{
+    const auto *tabs = qobject_cast<const QTabWidget *>(stack->parentWidget());
+    if (stack->isVisible() || !tabs)
+        return stack->size();
+    QStyleOptionTabWidgetFrame option;
+    option.initFrom(tabs);
+    option.lineWidth = tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
+    option.shape = tabs->tabBar()->shape();
+    option.tabBarSize = tabs->tabBar()->sizeHint();
+    return tabs->style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, tabs).size();
+}
+
+// The parent's area in its own coordinates: a tab's page is as large as the
+// tab panel's page area, whichever tab is in front.
+QRect parentRoom(const QWidget *control)
+{
+    const QWidget *parent = control->parentWidget();
+    if (const auto *stack = qobject_cast<const QStackedWidget *>(parent->parentWidget()))
+        return QRect(QPoint(0, 0), pageSize(stack));
+    if (qobject_cast<const QGroupBox *>(parent)) {
+        // Clear of the box's frame line.
+        const int frame = parent->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, parent) + 1;
+        return parent->rect().adjusted(frame, 0, -frame, 0);
+    }
+    if (const auto *frame = qobject_cast<const QFrame *>(parent))
+        return frame->contentsRect();
+    if (parent->isWindow()) {
+        // A margin to the window's edges, as the layouts keep.
+        const int margin = parent->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, parent);
+        return parent->rect().adjusted(margin, 0, -margin, 0);
+    }
+    return parent->rect();
+}
+
+// How far the control may grow to the left and to the right without leaving
+// its parent or reaching a neighbour on its rows. Neighbours it overlaps as
+// designed (a picture under a caption) do not limit it.
+QPair<int, int> freeRoom(const QWidget *control, const QRect &at)
+{
+    const QRect room = parentRoom(control);
+    int leftLimit = room.left();
+    int rightLimit = room.right();
+    const QList<QWidget *> siblings = control->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (const QWidget *sibling : siblings) {
+        if (sibling == control || sibling->isWindow())
+            continue;
+        const QRect other = sibling->geometry();
+        if (other.intersects(at) || !other.intersects(room))
+            continue;
+        if (other.top() > at.bottom() || other.bottom() < at.top())
+            continue;
+        if (other.left() > at.right())
+            rightLimit = qMin(rightLimit, other.left() - 1);
+        else if (other.right() < at.left())
+            leftLimit = qMax(leftLimit, other.right() + 1);
+    }
+    return {qMax(0, at.left() - leftLimit), qMax(0, rightLimit - at.right())};
+}
+
+// Moves the control, through the resize anchoring when its parent has one.
+void place(QWidget *control, const QRect &from, const QRect &to)
+{
+    QWidget *parent = control->parentWidget();
+    if (auto *locks = parent->findChild<LockedEdges *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QRect tracked = locks->bounds(control);
+        if (!tracked.isNull()) {
+            locks->place(control,
+                         tracked.adjusted(to.left() - from.left(), to.top() - from.top(), to.right() - from.right(),
+                                          to.bottom() - from.bottom()));
+            return;
+        }
+    }
+    control->setGeometry(to);
+}
+
+// A group box or a plain frame inside a window: what it holds is drawn to the
+// same design, so it may grow for a caption it holds.
+bool isPanel(const QWidget *widget)
+{
+    if (widget->isWindow() || qobject_cast<const QStackedWidget *>(widget->parentWidget()))
+        return false;
+    return qobject_cast<const QGroupBox *>(widget) || widget->metaObject() == &QFrame::staticMetaObject;
+}
+
+// The pixels the widget could grow by on both sides together.
+int roomAround(const QWidget *widget)
+{
+    const auto [freeLeft, freeRight] = freeRoom(widget, widget->geometry());
+    return freeLeft + freeRight;
+}
+
+enum class Sides { Preferred, Any };
+
+// Grows the control by up to `needs` pixels into its free room: on the side
+// away from its caption's alignment (both sides for a centred caption), and
+// with Sides::Any then on the other side too. Returns the pixels it grew.
+int grow(QWidget *control, int needs, Sides sides)
+{
+    if (needs <= 0)
+        return 0;
+    const QRect from = control->geometry();
+    const auto [freeLeft, freeRight] = freeRoom(control, from);
+    const bool any = sides == Sides::Any;
+    int left = 0;
+    int right = 0;
+    const Qt::Alignment alignment = captionAlignment(control);
+    if (alignment & Qt::AlignRight) {
+        left = qMin(needs, freeLeft);
+        right = any ? qMin(needs - left, freeRight) : 0;
+    } else if (alignment & Qt::AlignHCenter) {
+        left = qMin(needs / 2, freeLeft);
+        right = qMin(needs - left, freeRight);
+        left = qMin(needs - right, freeLeft);
+    } else {
+        right = qMin(needs, freeRight);
+        left = any ? qMin(needs - right, freeLeft) : 0;
+    }
+    if (left == 0 && right == 0)
+        return 0;
+    if (!control->property(kDesignGeometry).isValid())
+        control->setProperty(kDesignGeometry, from);
+    place(control, from, from.adjusted(-left, 0, right, 0));
+    control->setProperty(kGrownGeometry, control->geometry());
+    return left + right;
+}
+
+} // namespace
+
+int shortfall(const QWidget *control)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(control)) {
+        if (label->text().isEmpty() || label->wordWrap() || !label->pixmap().isNull())
+            return 0;
+        return qMax(0, label->sizeHint().width() - label->width());
+    }
+    if (qobject_cast<const QCheckBox *>(control) || qobject_cast<const QRadioButton *>(control)) {
+        const auto *button = static_cast<const QAbstractButton *>(control);
+        return button->text().isEmpty() ? 0 : qMax(0, button->sizeHint().width() - button->width());
+    }
+    if (const auto *button = qobject_cast<const QPushButton *>(control))
+        return pushButtonShortfall(button);
+    if (const auto *button = qobject_cast<const QToolButton *>(control)) {
+        if (button->text().isEmpty() || button->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            return 0;
+        return qMax(0, button->sizeHint().width() - button->width());
+    }
+    if (const auto *group = qobject_cast<const QGroupBox *>(control))
+        return groupBoxShortfall(group);
+    return 0;
+}
+
+void fitCaption(QWidget *control)
+{
+    if (!control || !control->parentWidget() || control->isWindow())
+        return;
+    // A control that grew for an earlier language starts again from its design.
+    const QVariant designed = control->property(kDesignGeometry);
+    if (designed.isValid() && control->geometry() == control->property(kGrownGeometry).toRect())
+        place(control, control->geometry(), designed.toRect());
+
+    grow(control, shortfall(control), Sides::Preferred);
+    // Still short: the panel around it grows, and the control with it, or else
+    // the control grows on its other side; either only when that makes the
+    // caption fit (what does not fit so is left to the window's own layout).
+    const int needs = shortfall(control);
+    if (needs <= 0)
+        return;
+    QWidget *panel = control->parentWidget();
+    if (isPanel(panel) && roomAround(panel) >= needs) {
+        grow(panel, needs, Sides::Any);
+        grow(control, shortfall(control), Sides::Preferred);
+    } else if (roomAround(control) >= needs) {
+        grow(control, needs, Sides::Any);
+    }
+}
+
+void fitCaptions(QWidget *window)
+{
+    if (!window)
+        return;
+    for (const FormControl &control : formWalk::controlsOf(window)) {
+        if (control.kind != ControlKind::Picture)
+            fitCaption(qobject_cast<QWidget *>(control.control));
+    }
+}
+
+} // namespace captionFit

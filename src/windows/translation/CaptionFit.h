@@ -1,0 +1,30 @@
+#pragma once
+// Captions that fit their controls. The windows are drawn to a fixed design,
+// and a caption in another language may need more room than its control
+// gives it. fitCaption grows such a control, as far as needed, into the free
+// room beside it: within its parent, never over a neighbour, first away from
+// the side its text is aligned to. A control whose caption fits keeps its
+// designed geometry. When the room on that side is not enough, the group box
+// or frame around it grows the same way, and the control with it; the control
+// grows on its other side last. A control that
+// grew keeps its designed geometry in its property "designGeometry", and a
+// later fit (another language) starts again from it.
+//
+// Handled by Qt class: QLabel (not word-wrapped), QCheckBox, QRadioButton,
+// QPushButton, QToolButton showing text, QGroupBox (its title). Other kinds
+// stay as they are.
+
+class QWidget;
+
+namespace captionFit {
+
+// The pixels the control's caption needs beyond the room it has; 0 when it fits.
+int shortfall(const QWidget *control);
+
+// Grows the control until its caption fits, as far as free room allows.
+void fitCaption(QWidget *control);
+
+// fitCaption for every registered control of a translatable window.
+void fitCaptions(QWidget *window);
+
+} // namespace captionFit

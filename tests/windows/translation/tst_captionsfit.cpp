@@ -1,0 +1,391 @@
+// Every caption the program's windows show fits its control in every shipped
+// language: each window is opened in each language, and the width of each
+// visible caption (by its control's own font) is held against the room the
+// control gives it. A control that grew to make room stays inside its parent
+// and covers none of its neighbours. Message box titles fit their box.
+
+#include "core/BundleTexts.h"
+#include "core/modUsefulFunctions.h"
+#include "core/seams.h"
+#include "localization/LanguageFileText.h"
+#include "localization/modLanguages.h"
+#include "platform/widgetSeams.h"
+#include "support/ProgramData.h"
+#include "support/SeamRecorder.h"
+#include "support/WebEngineTestMain.h"
+#include "windows/browser/frmBrowser.h"
+#include "windows/browser/frmMain.h"
+#include "windows/info/frmAbout.h"
+#include "windows/info/frmHelp.h"
+#include "windows/info/frmLangs.h"
+#include "windows/settings/frmPass.h"
+#include "windows/settings/frmProxy.h"
+#include "windows/settings/frmSettings.h"
+#include "windows/sites/frmAdd.h"
+#include "windows/sites/frmScreenshot.h"
+#include "windows/sites/frmSites.h"
+#include "windows/startup/frmAgreement.h"
+#include "windows/translation/WindowTranslation.h"
+
+#include <QtTest>
+#include <QtWidgets>
+#include <functional>
+
+using namespace modLanguages;
+
+namespace {
+
+struct WindowCase {
+    QString name;
+    std::function<QWidget *()> open;
+    // Lines that show what the program is doing (addresses, progress), not captions.
+    QStringList notCaptions;
+};
+
+frmBrowser *kidWindow()
+{
+    // The kid-mode window as it shows its buttons and the exit password panel,
+    // without starting kid mode.
+    auto *window = new frmBrowser;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    translateForm(window, QStringLiteral("FRMBROWSER"));
+    for (QToolButton *button : {window->cmdBack(), window->cmdForward(), window->cmdHome(), window->cmdExit()}) {
+        button->setToolButtonStyle(button->text().isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+        button->setVisible(true);
+    }
+    window->resize(1000, 700);
+    window->ShowPass();
+    return window;
+}
+
+const QList<WindowCase> &windowCases()
+{
+    static const QList<WindowCase> cases = {
+        {"frmProxy", [] { return static_cast<QWidget *>(frmProxy::instance()); }, {}},
+        {"frmSettings", [] { return static_cast<QWidget *>(frmSettings::instance()); }, {}},
+        {"frmPass", [] { return static_cast<QWidget *>(frmPass::instance()); }, {}},
+        {"frmAgreement", [] { return static_cast<QWidget *>(frmAgreement::instance()); }, {}},
+        {"frmLangs", [] { return static_cast<QWidget *>(frmLangs::instance()); }, {}},
+        {"frmHelp", [] { return static_cast<QWidget *>(frmHelp::instance()); }, {}},
+        {"frmAbout", [] { return static_cast<QWidget *>(frmAbout::instance()); }, {}},
+        {"frmSites", [] { return static_cast<QWidget *>(frmSites::instance()); }, {}},
+        {"frmAdd", [] { return static_cast<QWidget *>(frmAdd::instance()); }, {}},
+        {"frmScreenshot", [] { return static_cast<QWidget *>(frmScreenshot::instance()); }, {}},
+        {"frmMain", [] { return static_cast<QWidget *>(frmMain::instance()); }, {"txtStatus"}},
+        {"frmBrowser", [] { return static_cast<QWidget *>(kidWindow()); }, {"txtStatus"}},
+    };
+    return cases;
+}
+
+// Shown on screen once the window is: every widget up to the window is shown,
+// a tab's page counting as shown whichever tab is in front.
+bool shownIn(const QWidget *widget, const QWidget *window)
+{
+    for (const QWidget *w = widget; w && w != window; w = w->parentWidget()) {
+        if (w->isHidden() && !qobject_cast<const QStackedWidget *>(w->parentWidget()))
+            return false;
+    }
+    return true;
+}
+
+// The room a control's parent gives it: a tab's page is as large as the tab
+// panel's page area whichever tab is in front.
+QRect parentRoom(const QWidget *control)
+{
+    const QWidget *parent = control->parentWidget();
+    if (const auto *stack = qobject_cast<const QStackedWidget *>(parent->parentWidget()))
+        return QRect(QPoint(0, 0), stack->size());
+    return parent->rect();
+}
+
+QString withoutMnemonic(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    shown.remove(u'&');
+    shown.replace(u'\x01', u'&');
+    return shown;
+}
+
+// The width of the text's widest line in the widget's own font.
+int widthOf(const QWidget *widget, const QString &text)
+{
+    int widest = 0;
+    for (const QString &line : text.split(u'\n'))
+        widest = qMax(widest, widget->fontMetrics().horizontalAdvance(line));
+    return widest;
+}
+
+struct Caption {
+    QString text;
+    int needs = 0; // pixels
+    int room = 0;  // pixels
+};
+
+std::optional<Caption> labelCaption(const QLabel *label)
+{
+    if (label->text().trimmed().isEmpty() || !label->pixmap().isNull())
+        return std::nullopt;
+    int indent = label->indent();
+    if (indent < 0)
+        indent = label->frameWidth() > 0 ? label->fontMetrics().horizontalAdvance(u'x') / 2 : 0;
+    const int room = label->contentsRect().width() - 2 * label->margin() - indent;
+    const bool rich = label->textFormat() == Qt::RichText
+        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    if (rich) {
+        QTextDocument document;
+        document.setDefaultFont(label->font());
+        document.setDocumentMargin(0);
+        document.setHtml(label->text());
+        if (label->wordWrap()) {
+            document.setTextWidth(room);
+            return Caption{document.toPlainText(), int(document.size().height()), label->contentsRect().height()};
+        }
+        return Caption{document.toPlainText(), int(std::ceil(document.idealWidth())), room};
+    }
+    if (label->wordWrap()) {
+        // A wrapped caption needs the height its lines take at the label's width.
+        const QRect lines =
+            label->fontMetrics().boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, label->text());
+        return Caption{label->text(), qMax(lines.height(), 0), label->contentsRect().height()};
+    }
+    return Caption{label->text(), widthOf(label, label->text()), room};
+}
+
+std::optional<Caption> buttonCaption(const QAbstractButton *button)
+{
+    if (button->text().isEmpty())
+        return std::nullopt;
+    const QString text = withoutMnemonic(button->text());
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    QStyle::SubElement contents;
+    if (qobject_cast<const QCheckBox *>(button)) {
+        contents = QStyle::SE_CheckBoxContents;
+    } else if (qobject_cast<const QRadioButton *>(button)) {
+        contents = QStyle::SE_RadioButtonContents;
+    } else if (const auto *push = qobject_cast<const QPushButton *>(button)) {
+        contents = QStyle::SE_PushButtonContents;
+        if (push->isDefault())
+            option.features |= QStyleOptionButton::DefaultButton;
+        if (push->autoDefault())
+            option.features |= QStyleOptionButton::AutoDefaultButton;
+    } else {
+        // A tool button (picture and text) lays out its own contents: it needs its size hint.
+        if (qobject_cast<const QToolButton *>(button)->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            return std::nullopt;
+        return Caption{text, button->sizeHint().width(), button->width()};
+    }
+    int room = button->style()->subElementRect(contents, &option, button).width();
+    if (!button->icon().isNull())
+        room -= button->iconSize().width() + 4;
+    return Caption{text, widthOf(button, text), room};
+}
+
+struct Finding {
+    QString what;
+    QString text;
+    int needs;
+    int room;
+};
+
+QString describe(const QWidget *w)
+{
+    return QString::fromLatin1(w->metaObject()->className()) + u' '
+        + (w->objectName().isEmpty() ? QStringLiteral("(unnamed)") : w->objectName());
+}
+
+// The captions of a window that do not fit, and the grown controls that cover
+// a neighbour or leave their parent.
+QStringList captionFaults(QWidget *window, const QStringList &notCaptions)
+{
+    QStringList faults;
+    auto check = [&](const QString &what, const QString &text, int needs, int room) {
+        if (needs > room)
+            faults << QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(what, text).arg(needs).arg(room);
+    };
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        if (!shownIn(w, window) || notCaptions.contains(w->objectName()))
+            continue;
+        // The web views' own widgets and the inside of text fields are no captions.
+        bool inside = false;
+        for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            inside = inside || p->inherits("QWebEngineView") || p->inherits("QComboBox");
+        if (inside)
+            continue;
+
+        std::optional<Caption> caption;
+        if (const auto *label = qobject_cast<QLabel *>(w))
+            caption = labelCaption(label);
+        else if (const auto *button = qobject_cast<QAbstractButton *>(w))
+            caption = buttonCaption(button);
+        if (caption)
+            check(describe(w), caption->text, caption->needs, caption->room);
+
+        if (auto *group = qobject_cast<QGroupBox *>(w); group && !group->title().isEmpty()) {
+            const int needs = widthOf(group, withoutMnemonic(group->title()))
+                + 2 * group->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, group);
+            check(describe(w), group->title(), needs, group->width());
+        }
+        if (auto *bar = qobject_cast<QTabBar *>(w)) {
+            for (int i = 0; i < bar->count(); ++i) {
+                QStyleOptionTab option;
+                option.initFrom(bar);
+                option.shape = bar->shape();
+                option.text = bar->tabText(i);
+                option.rect = bar->tabRect(i) & bar->rect();
+                const int room = bar->style()->subElementRect(QStyle::SE_TabBarTabText, &option, bar).width();
+                check(describe(w) + QStringLiteral(" tab"), option.text, widthOf(bar, withoutMnemonic(option.text)),
+                      room);
+            }
+            if (const auto *panel = qobject_cast<QTabWidget *>(bar->parentWidget()))
+                check(describe(w) + QStringLiteral(" strip"), QString(), bar->geometry().right() + 1, panel->width());
+        }
+        if (auto *header = qobject_cast<QHeaderView *>(w); header && header->orientation() == Qt::Horizontal) {
+            const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            for (int i = 0; i < header->count(); ++i) {
+                if (header->isSectionHidden(i))
+                    continue;
+                const QString text = header->model()->headerData(i, Qt::Horizontal).toString();
+                const int left = header->sectionViewportPosition(i);
+                const int shown = qMin(left + header->sectionSize(i), header->viewport()->width()) - qMax(left, 0);
+                check(describe(w) + QStringLiteral(" column"), text, widthOf(header, text) + 2 * margin, shown);
+            }
+        }
+
+        // A control that grew keeps to its parent and covers no neighbour it
+        // did not cover as designed.
+        const QVariant designed = w->property("designGeometry");
+        if (!designed.isValid())
+            continue;
+        if (!parentRoom(w).contains(w->geometry()))
+            faults << describe(w) + QStringLiteral(" grew out of its parent");
+        const QList<QWidget *> siblings = w->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (QWidget *sibling : siblings) {
+            if (sibling == w || !shownIn(sibling, window))
+                continue;
+            if (sibling->geometry().intersects(w->geometry()) && !sibling->geometry().intersects(designed.toRect()))
+                faults << describe(w) + QStringLiteral(" grew over ") + describe(sibling);
+        }
+    }
+    return faults;
+}
+
+void closeAll()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        windows << w;
+    for (const QPointer<QWidget> &w : windows) {
+        if (!w)
+            continue;
+        if (w->inherits("frmMain"))
+            delete w.data(); // its close would end the program
+        else
+            w->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The windows are laid out for a desktop screen, the smallest in common use
+// being 1366x768; the offscreen platform's own screen is 800x600.
+void useDesktopScreen()
+{
+    if (qgetenv("QT_QPA_PLATFORM") != "offscreen")
+        return;
+    static QTemporaryFile config;
+    if (!config.open())
+        return;
+    config.write(R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": 1366, "height": 768,
+                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    config.flush();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+}
+
+} // namespace
+
+class CaptionsFitTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setApplicationName(QStringLiteral("Pebblenook"));
+        pnTest::prepareProgram();
+        const QString folder = modUsefulFunctions::getProgramFolder();
+        QVERIFY(langFile::writeFile(folder + "/Localization.xml", Localization()));
+        QVERIFY(langFile::writeFile(folder + "/LocalizationGlobal.xml", LocalizationGlobal()));
+        QVERIFY(ListLangs().size() >= 3);
+    }
+
+    void cleanup()
+    {
+        closeAll();
+        LoadLang("English - English");
+    }
+
+    // Every window in every shipped language, and a message box in each.
+    void everyCaptionFits_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("language");
+        for (const QString &language : ListLangs()) {
+            for (int i = 0; i < windowCases().size(); ++i)
+                QTest::newRow(qPrintable(windowCases().at(i).name + " " + language)) << i << language;
+            QTest::newRow(qPrintable("message box " + language)) << -1 << language;
+        }
+    }
+
+    void everyCaptionFits()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, language);
+        pnTest::SeamRecorder seams;
+        LoadLang(language);
+        if (row < 0) {
+            messageBoxTitleFits();
+            return;
+        }
+        const WindowCase &c = windowCases().at(row);
+        QWidget *window = c.open();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QStringList faults = captionFaults(window, c.notCaptions);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+private:
+    // The box is as wide as its title: the window manager's title bar shows
+    // it whole beside the window's icon and buttons (room for those: 100 px).
+    void messageBoxTitleFits()
+    {
+        seams::installWidgetSeams();
+        QString title;
+        int titleWidth = 0;
+        int boxWidth = 0;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            // The box as it stays once its layout has settled.
+            QTest::qWait(100);
+            title = box->windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : box->windowTitle();
+            QFont bold = box->font();
+            bold.setBold(true);
+            titleWidth = QFontMetrics(bold).horizontalAdvance(title);
+            boxWidth = box->width();
+            box->button(QMessageBox::Ok)->click();
+        });
+        seams::services().messageBox(getCaption(QStringLiteral("MSG_CANCEL")));
+        QCOMPARE(title, QStringLiteral("Pebblenook"));
+        QVERIFY2(boxWidth >= titleWidth + 100,
+                 qPrintable(QStringLiteral("box %1 px, title %2 px").arg(boxWidth).arg(titleWidth)));
+    }
+};
+
+PN_WEBENGINE_TEST_MAIN_WITH(CaptionsFitTest, useDesktopScreen();)
+#include "tst_captionsfit.moc"
