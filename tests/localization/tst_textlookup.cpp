@@ -120,12 +120,12 @@ private slots:
 
     void messageTableShape()
     {
-        QCOMPARE(aMessages.size(), 82);
+        QCOMPARE(aMessages.size(), 83);
         QVERIFY(aMessages.last().isEmpty());
         QCOMPARE(aMessages.first(), QString("MSG_TOLLGATE04|Unable to create a preferences database.  "
                                             "Your preferences will not be saved."));
         QVERIFY(modProgramSpecific::setMessagesLocal().endsWith(u'\n'));
-        QCOMPARE(modProgramSpecific::setMessagesLocal().count(u'\n'), 49);
+        QCOMPARE(modProgramSpecific::setMessagesLocal().count(u'\n'), 50);
 
         aMessages.clear();
         QCOMPARE(getMessage("MSG_RULE05"), QString());

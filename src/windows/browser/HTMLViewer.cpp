@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QEvent>
 #include <QStringList>
 #include <QWebEngineHistory>
@@ -208,6 +209,7 @@ void HTMLViewer::dropPage()
     m_swallowedEnd.clear();
     m_childFrameNavigation = false;
     m_childInput.invalidate();
+    m_ownPageText = false;
     // The new page starts with an empty history: nothing waits for a commit.
     m_pendingUrl.clear();
     m_markAtRequest = {};
@@ -246,6 +248,13 @@ void HTMLViewer::loadFile(const QString &path)
 void HTMLViewer::refresh()
 {
     update();
+}
+
+void HTMLViewer::showPageText(const QString &html, const QString &folder)
+{
+    m_widthAtLastLoad = width();
+    m_ownPageText = true;
+    setHtml(html, folder.isEmpty() ? QUrl() : QUrl::fromLocalFile(QDir(folder).absolutePath() + QLatin1Char('/')));
 }
 
 void HTMLViewer::startRenderer()
@@ -298,7 +307,11 @@ bool HTMLViewer::raiseCancelLoad(const QUrl &url, bool isMainFrame, QWebEnginePa
         byChild = (isRedirect ? m_childFrameNavigation : byChild) || childJustActed();
         m_childFrameNavigation = byChild;
     }
-    const bool cancel = m_cancelLoad ? m_cancelLoad(urlText(url), isMainFrame, byChild) : false;
+    // The program's own page text comes as a data address, right after it was
+    // asked for; nothing else does.
+    const bool ownPageText =
+        isMainFrame && !isRedirect && std::exchange(m_ownPageText, false) && url.scheme() == QLatin1String("data");
+    const bool cancel = !ownPageText && m_cancelLoad ? m_cancelLoad(urlText(url), isMainFrame, byChild) : false;
     if (!isMainFrame && cancel)
         m_childFrameNavigation = false;
     // The frames of the page a main-frame navigation brings load by themselves:

@@ -89,6 +89,9 @@ public:
     void loadFile(const QString &path) override;
     // Repaints the view; the page is not fetched again.
     void refresh() override;
+    // Shows a page of the program's own from its text: its navigation is the
+    // program's and passes no CancelLoad.
+    void showPageText(const QString &html, const QString &folder) override;
     // Has the engine set the page up with its first, empty document now, which
     // starts the page's renderer process; it then starts on its own while the
     // caller goes on, instead of at the first load. Nothing is loaded.
@@ -174,7 +177,8 @@ private:
     QUrl m_swallowedEnd;  // its stop, still to come
     QString m_hoverText;  // the last status text passed on
     bool m_childFrameNavigation = false; // the last sub-frame navigation was the child's
-    QElapsedTimer m_childInput; // since the child's last press in the page shown; invalid: none
+    bool m_ownPageText = false;          // the next main-frame navigation shows the program's own page text
+    QElapsedTimer m_childInput;          // since the child's last press in the page shown; invalid: none
     bool m_lockedDown = false;
     int m_widthAtLastLoad = -1;
 };

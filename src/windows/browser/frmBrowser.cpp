@@ -2,6 +2,7 @@
 
 #include "core/BundlePictures.h"
 #include "core/ExitPassword.h"
+#include "core/HeldMessages.h"
 #include "core/modGlobals.h"
 #include "core/modLivery.h"
 #include "core/Settings.h"
@@ -22,6 +23,7 @@
 #include "windows/browser/frmNewBrowser.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QIcon>
@@ -308,8 +310,10 @@ void frmBrowser::HTMLViewer1_LoadEnded(const QString &url, bool succeeded)
     // can never let a later page through unjudged.
     if (isHomePageUrl(url) || isTimeoutPageUrl(url))
         modGlobals::bLoadingHomePage = false;
-    if (bTimeout && isTimeoutPageUrl(url))
+    if (bTimeout && isTimeoutPageUrl(url)) {
         m_timeoutPageShown = succeeded && m_timeoutPageWritten;
+        tellParent();
+    }
 }
 
 void frmBrowser::showTimeoutPage()
@@ -322,11 +326,28 @@ void frmBrowser::showTimeoutPage()
     // A page whose renderer died shows nothing any more.
     connect(m_htmlViewer1->page(), &QWebEnginePage::renderProcessTerminated, this,
             [this] { m_timeoutPageShown = false; });
+    // No message box may hold the time-out page up (nor keep the dropped page
+    // alive while it waits for its OK): the parent is told afterwards.
+    seams::HeldMessages held;
     m_timeoutPageWritten = MakeTimeoutPage(*m_htmlViewer1);
+    m_parentMessages += held.take();
+}
+
+void frmBrowser::tellParent()
+{
+    if (m_parentMessages.isEmpty())
+        return;
+    // From the event loop, once the work under way is done; the window may be
+    // gone by then.
+    QTimer::singleShot(0, qApp, [messages = std::exchange(m_parentMessages, {})] {
+        for (const QString &text : messages)
+            seams::services().messageBox(text);
+    });
 }
 
 void frmBrowser::checkTimeoutPage()
 {
+    tellParent();
     if (!bTimeout || m_closed) {
         m_timeoutCheck->stop();
         return;
@@ -419,6 +440,7 @@ void frmBrowser::Event_Close()
     m_timTimeout->stop();
     m_timer1->stop();
     m_timeoutCheck->stop();
+    tellParent();
     // The home page that leaving kid mode sends this view to never finishes
     // loading here: its pass must not outlive the window.
     modGlobals::bLoadingHomePage = false;

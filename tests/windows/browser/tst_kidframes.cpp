@@ -4,9 +4,10 @@
 // yet, a frame's own script moving it on the click), it is judged like a page,
 // while the frames a page loads by itself as it opens keep the page test.
 
-#include "support/WebEngineTestMain.h"
-#include "KidWindowFixture.h"
 #include "FrameReady.h"
+#include "KidWindowFixture.h"
+
+#include "support/WebEngineTestMain.h"
 
 #include <QTest>
 #include <optional>
@@ -35,8 +36,7 @@ QWidget *inputTarget(HTMLViewer *view)
 
 } // namespace
 
-class TestKidFrames : public QObject
-{
+class TestKidFrames : public QObject {
     Q_OBJECT
 
 private slots:
@@ -85,7 +85,7 @@ void TestKidFrames::clickAimedAtAnEmptyNamedFrame_data()
 {
     QTest::addColumn<QString>("clicked"); // what the child clicks; %1 is the address
     QTest::addColumn<QString>("address");
-    QTest::addColumn<QString>("judged");  // the address as judged and logged
+    QTest::addColumn<QString>("judged"); // the address as judged and logged
     QTest::addColumn<bool>("allowed");
 
     const QString link = QStringLiteral("<a href='%1' target=box style='") + kCover + QStringLiteral("'>go</a>");
@@ -113,9 +113,9 @@ void TestKidFrames::clickAimedAtAnEmptyNamedFrame()
 
     // An allowed page with an empty named frame and a link (form, button) aimed at it.
     const QString page = QStringLiteral("http://kids.example/games/named.html");
-    web()->setRoute("kids.example", "/games/named.html",
-                    HttpReply::page("Named", clicked.arg(address) + kBox + pnTest::kFrameClickListener
-                                                 + kPageClickSender));
+    web()->setRoute(
+        "kids.example", "/games/named.html",
+        HttpReply::page("Named", clicked.arg(address) + kBox + pnTest::kFrameClickListener + kPageClickSender));
     HTMLViewer *view = m_window->HTMLViewer1();
     QVERIFY(loadAndWait(view, page));
     KidWindowFixture::clearLog();
@@ -143,9 +143,11 @@ void TestKidFrames::framesOwnScriptMovesItOnTheClick_data()
     QTest::addColumn<QString>("to");    // where its script sends it on the click
 
     // A widget of another site that moves itself to its own site's pages.
-    QTest::newRow("foreign widget") << "http://evil.example/w/g1" << "http://evil.example/browse/g1";
+    QTest::newRow("foreign widget") << "http://evil.example/w/g1"
+                                    << "http://evil.example/browse/g1";
     // A frame of the allowed site that sends itself to another site.
-    QTest::newRow("allowed frame") << "http://kids.example/games/frame.html" << "http://evil.example/browse/g2";
+    QTest::newRow("allowed frame") << "http://kids.example/games/frame.html"
+                                   << "http://evil.example/browse/g2";
 }
 
 void TestKidFrames::framesOwnScriptMovesItOnTheClick()
@@ -155,14 +157,16 @@ void TestKidFrames::framesOwnScriptMovesItOnTheClick()
 
     const QString page = QStringLiteral("http://kids.example/games/widget.html");
     web()->setRoute("kids.example", "/games/widget.html",
-                    HttpReply::page("Widget", "<iframe src='" + frame + "' style='position:fixed;left:0;top:0;"
-                                                  "width:100%;height:100%;border:0'></iframe>"
-                                                  + pnTest::kFrameClickListener));
+                    HttpReply::page("Widget",
+                                    "<iframe src='" + frame
+                                        + "' style='position:fixed;left:0;top:0;"
+                                          "width:100%;height:100%;border:0'></iframe>"
+                                        + pnTest::kFrameClickListener));
     const QUrl frameUrl(frame);
     web()->setRoute(frameUrl.host().toUtf8(), frameUrl.path().toUtf8(),
-                    HttpReply::page("Frame", "<a href='#' onclick=\"event.preventDefault(); location.replace('" + to
-                                                 + "')\" style='" + kCover + "'>more</a>"
-                                                 + pnTest::kFrameClickSender));
+                    HttpReply::page("Frame",
+                                    "<a href='#' onclick=\"event.preventDefault(); location.replace('" + to
+                                        + "')\" style='" + kCover + "'>more</a>" + pnTest::kFrameClickSender));
     HTMLViewer *view = m_window->HTMLViewer1();
     QVERIFY(loadAndWait(view, page));
     // The page's own frame loaded.
