@@ -44,6 +44,7 @@ private slots:
     void cleanup();
     void clickAimedAtAnEmptyNamedFrame_data();
     void clickAimedAtAnEmptyNamedFrame();
+    void keyPressAimedAtAnEmptyNamedFrame();
     void framesOwnScriptMovesItOnTheClick_data();
     void framesOwnScriptMovesItOnTheClick();
     void pagesOwnEmbedsLoadAfterTheClickThatOpenedIt();
@@ -134,6 +135,37 @@ void TestKidFrames::clickAimedAtAnEmptyNamedFrame()
         QVERIFY(web()->requestsTo("evil.example").isEmpty());
         QVERIFY(view->page()->title() != QLatin1String("arrived"));
     }
+    QCOMPARE(view->url(), QUrl(page));
+}
+
+void TestKidFrames::keyPressAimedAtAnEmptyNamedFrame()
+{
+    // The child presses Return on a link aimed at an empty named frame.
+    const QString page = QStringLiteral("http://kids.example/games/keys.html");
+    const QString foreign = QStringLiteral("http://evil.example/browse/k1");
+    web()->setRoute("kids.example", "/games/keys.html",
+                    HttpReply::page("Keys",
+                                    "<a id=go href='" + foreign + "' target=box>go</a>" + kBox
+                                        + "<script>document.getElementById('go').focus();</script>"));
+    HTMLViewer *view = m_window->HTMLViewer1();
+    QVERIFY(loadAndWait(view, page));
+    KidWindowFixture::clearLog();
+    web()->clearRequests();
+
+    // A page that has just loaded may not take keys yet: press until one counts.
+    const auto counted = [this] {
+        return !KidWindowFixture::logLines().isEmpty() || !web()->requestsTo("evil.example").isEmpty();
+    };
+    for (int attempt = 0; attempt < 10 && !counted(); ++attempt) {
+        QTest::keyClick(inputTarget(view), Qt::Key_Return);
+        waitUntil(counted, 1500);
+    }
+    pnTest::settle(500);
+    QVERIFY(web()->requestsTo("evil.example").isEmpty());
+    const QStringList lines = KidWindowFixture::logLines();
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(lines, QStringList(lines.size(), kBlocked + foreign));
+    QCOMPARE(m_kid->seams->beeps, lines.size());
     QCOMPARE(view->url(), QUrl(page));
 }
 
