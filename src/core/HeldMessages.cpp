@@ -2,6 +2,8 @@
 
 #include "core/seams.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <utility>
 
 namespace seams {
@@ -23,6 +25,16 @@ HeldMessages::~HeldMessages()
 QStringList HeldMessages::take()
 {
     return std::exchange(m_held, {});
+}
+
+void showMessagesLater(const QStringList &texts)
+{
+    if (texts.isEmpty())
+        return;
+    QTimer::singleShot(0, QCoreApplication::instance(), [texts] {
+        for (const QString &text : texts)
+            services().messageBox(text);
+    });
 }
 
 } // namespace seams

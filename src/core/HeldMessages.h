@@ -24,4 +24,8 @@ private:
     QStringList m_held;
 };
 
+// Shows the texts in message boxes from the event loop, once the work under way
+// has returned, whoever asked for them is gone by then.
+void showMessagesLater(const QStringList &texts);
+
 } // namespace seams

@@ -23,7 +23,6 @@
 #include "windows/browser/frmNewBrowser.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QIcon>
@@ -36,6 +35,7 @@
 #include <QToolButton>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
+#include <utility>
 #include <QWebEnginePage>
 
 #include "windows/browser/BrowserProfile.h"
@@ -335,14 +335,7 @@ void frmBrowser::showTimeoutPage()
 
 void frmBrowser::tellParent()
 {
-    if (m_parentMessages.isEmpty())
-        return;
-    // From the event loop, once the work under way is done; the window may be
-    // gone by then.
-    QTimer::singleShot(0, qApp, [messages = std::exchange(m_parentMessages, {})] {
-        for (const QString &text : messages)
-            seams::services().messageBox(text);
-    });
+    seams::showMessagesLater(std::exchange(m_parentMessages, {}));
 }
 
 void frmBrowser::checkTimeoutPage()
