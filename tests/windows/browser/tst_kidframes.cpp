@@ -176,7 +176,7 @@ void TestKidFrames::framesOwnScriptMovesItOnTheClick_data()
 
     // A widget of another site that moves itself to its own site's pages.
     QTest::newRow("foreign widget") << "http://evil.example/w/g1"
-                                    << "http://evil.example/browse/g1";
+                                    << "/browse/g1";
     // A frame of the allowed site that sends itself to another site.
     QTest::newRow("allowed frame") << "http://kids.example/games/frame.html"
                                    << "http://evil.example/browse/g2";
@@ -210,9 +210,10 @@ void TestKidFrames::framesOwnScriptMovesItOnTheClick()
     QVERIFY(pnTest::clickUntilFrameAnswers(inputTarget(view), view->page(), QPoint(100, 60)));
     waitUntil([] { return !KidWindowFixture::logLines().isEmpty(); }, 3000);
     pnTest::settle(500);
-    QCOMPARE(KidWindowFixture::logLines(), QStringList{kBlocked + to});
+    const QUrl judged = frameUrl.resolved(QUrl(to));
+    QCOMPARE(KidWindowFixture::logLines(), QStringList{kBlocked + judged.toString()});
     QCOMPARE(m_kid->seams->beeps, 1);
-    QVERIFY(web()->requestsTo("evil.example", QUrl(to).path()).isEmpty());
+    QVERIFY(web()->requestsTo(judged.host(), judged.path()).isEmpty());
     QCOMPARE(view->url(), QUrl(page));
 }
 
