@@ -22,4 +22,12 @@ public:
     virtual int viewWidth() const = 0;
     // Title of the page shown.
     virtual QString pageTitle() const = 0;
+    // Shows a generated page from its text, for when its file could not be
+    // written; its pictures are looked for in `folder`. A view that cannot
+    // show text leaves its page as it is.
+    virtual void showPageText(const QString &html, const QString &folder)
+    {
+        static_cast<void>(html);
+        static_cast<void>(folder);
+    }
 };

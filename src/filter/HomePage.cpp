@@ -157,6 +157,10 @@ void MakeHomePage(BrowserView &viewer)
     if (writePage(pageFile, page)) {
         modGlobals::bLoadingHomePage = true;
         viewer.loadFile(pageFile);
+    } else {
+        // A folder that takes no file (the parent has been told) leaves no
+        // blank window: the page shows from its text.
+        viewer.showPageText(page, modUsefulFunctions::getProgramFolder());
     }
 }
 

@@ -2,9 +2,11 @@
 // The navigation rule of the child's windows (the kid-mode window and its
 // pop-up windows). Every main-frame navigation to http or https is judged by
 // the site rules, redirects included, whatever its address looks like, and so
-// is every sub-frame navigation the child starts (a link clicked or a form
-// sent inside a frame); any other sub-frame navigation (a frame the page loads
-// itself) is judged when it is a page to judge (isURLHistoryWorthy). Such a
+// is every sub-frame navigation the child causes (a link clicked or a form
+// sent inside a frame, or anything aimed at a frame on the child's click or
+// key press, whatever type the engine gives it); any other sub-frame
+// navigation (a frame the page loads itself) is judged when it is a page to
+// judge (isURLHistoryWorthy). Such a
 // navigation to any other scheme is refused, except the two generated pages,
 // which are recognised by their file URL in the program data folder. Once time
 // is up only the time-out page loads.
@@ -23,12 +25,12 @@ enum class KidVerdict {
 };
 
 // The verdict on one navigation of a child's window; byChild tells a sub-frame
-// navigation the child started. Judging an http or https page goes through
+// navigation the child caused. Judging an http or https page goes through
 // isAcceptedWithoutPass. A refused scheme leaves the reason "Not in Allowed
 // List".
 KidVerdict judgeKidNavigation(const QString &url, bool isMainFrame, bool byChild = false);
 
-// True when a sub-frame navigation is a page to judge: the child started it,
+// True when a sub-frame navigation is a page to judge: the child caused it,
 // or the page test takes it for a page.
 bool isFrameToJudge(const QString &url, bool byChild);
 

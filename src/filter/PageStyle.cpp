@@ -5,6 +5,8 @@
 #include "core/Settings.h"
 #include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
+#include "core/seams.h"
+#include "localization/ProgramMessages.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 
 using settings::Key;
@@ -244,28 +247,56 @@ void appendPageEnd(QString &page)
     }
 }
 
-bool writePage(const QString &path, const QString &text)
-{
-    return writeGeneratedFile(path, text.toUtf8());
-}
+namespace {
 
-bool writeGeneratedFile(const QString &path, const QByteArray &bytes)
+// The pages whose failed write the parent has been told of, until one lands.
+QSet<QString> reportedPages;
+
+// Writes the file; on failure, error says why.
+bool writeFile(const QString &path, const QByteArray &bytes, QString &error)
 {
     // These files are built anew at every use and their old files are already
     // gone, so they are written straight (no flush to the disk on the way); a
     // file that could not be written whole is removed rather than shown half.
-    if (path.isEmpty())
-        return false;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        error = file.errorString();
         return false;
+    }
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     file.close();
     if (!written || file.error() != QFileDevice::NoError) {
+        error = file.errorString();
         file.remove();
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool writePage(const QString &path, const QString &text)
+{
+    if (path.isEmpty())
+        return false;
+    QString error;
+    if (writeFile(path, text.toUtf8(), error)) {
+        reportedPages.remove(path);
+        return true;
+    }
+    // The parent hears of it once, not at every rebuild of the page.
+    if (!reportedPages.contains(path)) {
+        reportedPages.insert(path);
+        seams::services().messageBox(
+            modLanguages::getCaption(QStringLiteral("MSG_PAGENOTWRITTEN")).arg(QDir::toNativeSeparators(path), error));
+    }
+    return false;
+}
+
+bool writeGeneratedFile(const QString &path, const QByteArray &bytes)
+{
+    QString error;
+    return !path.isEmpty() && writeFile(path, bytes, error);
 }
 
 } // namespace pages

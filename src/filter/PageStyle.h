@@ -62,7 +62,8 @@ void appendDocType(QString &page);
 QString rgbText(const QColor &colour);
 
 // Writes a generated page file whose old file has been removed; true when the
-// whole page is in the file.
+// whole page is in the file. A page that cannot be written is reported to the
+// parent (which file, and why) once, until a write of it lands again.
 bool writePage(const QString &path, const QString &text);
 // The same for any generated file (the pictures scaled for the home page).
 bool writeGeneratedFile(const QString &path, const QByteArray &bytes);

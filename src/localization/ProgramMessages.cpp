@@ -59,6 +59,7 @@ const char *const kProgramMessages[] = {
     "<MSG_ADDERROR02>The program's data folder could not be found.</MSG_ADDERROR02>",
     "<MSG_ADDERROR03>The website's picture could not be made into a PNG file.</MSG_ADDERROR03>",
     "<MSG_ADDERROR04>The website's picture could not be saved as %1 (%2).</MSG_ADDERROR04>",
+    "<MSG_PAGENOTWRITTEN>The program's page %1 could not be written (%2).</MSG_PAGENOTWRITTEN>",
 };
 
 } // namespace

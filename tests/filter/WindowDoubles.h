@@ -10,13 +10,16 @@
 namespace pageTest {
 
 // A web view of a given width; a load is recorded as "<name> file <file name>"
-// or "<name> url <address>", and the last loaded file is kept.
+// or "<name> url <address>", a page shown from its text as "<name> text", and
+// the last loaded file and text are kept.
 class RecordingView : public BrowserView {
 public:
     RecordingView(QString name, QStringList *events, int width = 1000)
         : m_name(std::move(name)), m_events(events), m_width(width) {}
 
     QString lastFile; // absolute path of the last file loaded
+    QString lastText; // the last page shown from its text, and its folder
+    QString lastTextFolder;
 
     void setWidth(int width) { m_width = width; }
     void loadURL(const QString &url) override { *m_events << m_name + QStringLiteral(" url ") + url; }
@@ -24,6 +27,12 @@ public:
     {
         lastFile = path;
         *m_events << m_name + QStringLiteral(" file ") + QFileInfo(path).fileName();
+    }
+    void showPageText(const QString &html, const QString &folder) override
+    {
+        lastText = html;
+        lastTextFolder = folder;
+        *m_events << m_name + QStringLiteral(" text");
     }
     void refresh() override {}
     int viewWidth() const override { return m_width; }

@@ -520,18 +520,38 @@ void TestPages::makeDefaultPictureWrites()
 
 void TestPages::pageThatCannotBeWritten()
 {
-    // A folder where the page file should be: nothing is loaded and no pass is given.
+    // A folder where the page file should be: the home page shows from its
+    // text, with its pictures from the data folder, and no pass is given.
     QVERIFY(QDir().mkpath(file(QStringLiteral("pnhomepage.html"))));
     QVERIFY(QDir().mkpath(file(QStringLiteral("pntimeout.html"))));
     addSites(1);
     buildHome();
-    QCOMPARE(m_events.size(), 1); // the title only
+    QCOMPARE(m_events.mid(1), QStringList{QStringLiteral("main text")});
+    QVERIFY(m_windows->mainViewer.lastText.contains(QStringLiteral("src='0.jpg'")));
+    QCOMPARE(m_windows->mainViewer.lastTextFolder, m_home->programFolder());
     QVERIFY(!modGlobals::bLoadingHomePage);
+    // The parent is told which file could not be written, once for the
+    // rebuilds that fail alike.
+    buildHome();
+    QCOMPARE(m_seams->messages.size(), 1);
+    QVERIFY2(m_seams->messages.first().contains(QDir::toNativeSeparators(file(QStringLiteral("pnhomepage.html")))),
+             qPrintable(m_seams->messages.first()));
 
-    // The time-out view still leaves the page it showed.
+    // The time-out view still leaves the page it showed; its file is reported too.
     buildTimeout();
     QCOMPARE(m_events.last(), QStringLiteral("kid file pntimeout.html"));
     QVERIFY(!modGlobals::bLoadingHomePage);
+    QCOMPARE(m_seams->messages.size(), 2);
+    QVERIFY(m_seams->messages.last().contains(QDir::toNativeSeparators(file(QStringLiteral("pntimeout.html")))));
+
+    // A write that lands again ends the report; the next failure is told anew.
+    QVERIFY(QDir(file(QStringLiteral("pnhomepage.html"))).removeRecursively());
+    buildHome();
+    QCOMPARE(m_events.last(), QStringLiteral("main file pnhomepage.html"));
+    QVERIFY(QFile::remove(file(QStringLiteral("pnhomepage.html"))));
+    QVERIFY(QDir().mkpath(file(QStringLiteral("pnhomepage.html"))));
+    buildHome();
+    QCOMPARE(m_seams->messages.size(), 3);
 }
 
 void TestPages::noProgramFolder()
@@ -543,7 +563,8 @@ void TestPages::noProgramFolder()
     buildTimeout();
     modLivery::lvProgName = name;
 
-    QCOMPARE(m_events.size(), 1); // the title, no load
+    // The title, and the home page from its text: there is no file to load.
+    QCOMPARE(m_events.mid(1), QStringList{QStringLiteral("main text")});
     QVERIFY(m_events.first().startsWith(QLatin1String("title ")));
     QVERIFY(!modGlobals::bLoadingHomePage);
     QCOMPARE(aClsWebsites.first()->ScreenshotToUse, QStringLiteral("0.jpg"));

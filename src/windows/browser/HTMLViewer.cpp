@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QEvent>
 #include <QStringList>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -129,6 +131,45 @@ QStringList HTMLViewerPage::chooseFiles(FileSelectionMode mode, const QStringLis
 HTMLViewer::HTMLViewer(QWidget *parent) : QWebEngineView(parent)
 {
     attachPage();
+    // The page's input reaches the engine's widget inside the view, not the
+    // view itself.
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
+}
+
+bool HTMLViewer::event(QEvent *event)
+{
+    if (event->type() == QEvent::ChildAdded) {
+        QObject *child = static_cast<QChildEvent *>(event)->child();
+        if (child->isWidgetType())
+            child->installEventFilter(this);
+    }
+    return QWebEngineView::event(event);
+}
+
+bool HTMLViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchEnd:
+        // A press counts until its release has been handled too: a click acts
+        // when the button comes up.
+        m_childInput.start();
+        break;
+    default:
+        break;
+    }
+    return QWebEngineView::eventFilter(watched, event);
+}
+
+bool HTMLViewer::childJustActed() const
+{
+    return m_childInput.isValid() && !m_childInput.hasExpired(kChildInputWindowMs);
 }
 
 void HTMLViewer::attachPage()
@@ -168,6 +209,8 @@ void HTMLViewer::dropPage()
     m_vetoedUrl.clear();
     m_swallowedEnd.clear();
     m_childFrameNavigation = false;
+    m_childInput.invalidate();
+    m_ownPageText = false;
     // The new page starts with an empty history: nothing waits for a commit.
     m_pendingUrl.clear();
     m_markAtRequest = {};
@@ -221,6 +264,13 @@ void HTMLViewer::refresh()
     update();
 }
 
+void HTMLViewer::showPageText(const QString &html, const QString &folder)
+{
+    m_widthAtLastLoad = width();
+    m_ownPageText = true;
+    setHtml(html, folder.isEmpty() ? QUrl() : QUrl::fromLocalFile(QDir(folder).absolutePath() + QLatin1Char('/')));
+}
+
 void HTMLViewer::startRenderer()
 {
     // Any question about the document sets the page up; the empty document's
@@ -263,15 +313,25 @@ bool HTMLViewer::raiseCancelLoad(const QUrl &url, bool isMainFrame, QWebEnginePa
         || type == QWebEnginePage::NavigationTypeFormSubmitted;
     if (!isMainFrame) {
         // A sub-frame's redirect follows the navigation asked about just before
-        // it; one that follows the child's navigation is the child's too.
-        if (isRedirect)
-            byChild = m_childFrameNavigation;
-        else
-            m_childFrameNavigation = byChild;
+        // it; one that follows the child's navigation is the child's too. The
+        // engine gives other types to much that the child causes: "other" to a
+        // link, a form or a script aimed at a frame that holds no page yet,
+        // "redirect" to a frame's script that moves it on the click; the
+        // child's recent press tells them.
+        byChild = (isRedirect ? m_childFrameNavigation : byChild) || childJustActed();
+        m_childFrameNavigation = byChild;
     }
-    const bool cancel = m_cancelLoad ? m_cancelLoad(urlText(url), isMainFrame, byChild) : false;
+    // The program's own page text comes as a data address, right after it was
+    // asked for; nothing else does.
+    const bool ownPageText =
+        isMainFrame && !isRedirect && std::exchange(m_ownPageText, false) && url.scheme() == QLatin1String("data");
+    const bool cancel = !ownPageText && m_cancelLoad ? m_cancelLoad(urlText(url), isMainFrame, byChild) : false;
     if (!isMainFrame && cancel)
         m_childFrameNavigation = false;
+    // The frames of the page a main-frame navigation brings load by themselves:
+    // the press that asked for the page is not theirs.
+    if (isMainFrame && !cancel && !isRedirect)
+        m_childInput.invalidate();
     // A redirect continues a navigation already asked about; the end of that
     // load is reported, cancelled or not.
     if (isMainFrame && !isRedirect) {

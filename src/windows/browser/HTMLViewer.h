@@ -4,9 +4,12 @@
 //   CancelLoad(url, mainFrame, byChild)
 //                               asked before every main-frame and sub-frame
 //                               navigation, redirects included; true cancels it.
-//                               byChild: the child started it inside the page
-//                               (a link clicked, a form sent), or it is a
-//                               redirect of a sub-frame navigation so started
+//                               byChild, for a sub-frame: the child caused it
+//                               (a link clicked or a form sent inside the frame,
+//                               or any navigation that reaches the view within
+//                               kChildInputWindowMs of the child's mouse or key
+//                               press in the page it shows), or it is a
+//                               redirect of a sub-frame navigation so caused
 //   NewWindow()                 a page asks for a new window; the handler answers
 //                               the view that shows it, or nullptr to refuse
 //   DocumentBegin(url)          an accepted main-frame navigation committed: once
@@ -28,6 +31,7 @@
 #include "filter/BrowserView.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -93,6 +97,9 @@ public:
     void loadFile(const QString &path) override;
     // Repaints the view; the page is not fetched again.
     void refresh() override;
+    // Shows a page of the program's own from its text: its navigation is the
+    // program's and passes no CancelLoad.
+    void showPageText(const QString &html, const QString &folder) override;
     // Has the engine set the page up with its first, empty document now, which
     // starts the page's renderer process; it then starts on its own while the
     // caller goes on, instead of at the first load. Nothing is loaded.
@@ -126,6 +133,17 @@ public:
     // The text form of an engine address used in every event.
     static QString urlText(const QUrl &url);
 
+    // How long after the child's mouse or key press in the page a sub-frame
+    // navigation counts as the child's, whatever type the engine gives it. A
+    // click's navigation reaches the view well within it, even through the
+    // page's own handlers on a busy machine; the frames the page loads by
+    // itself a while later keep the page test.
+    static constexpr qint64 kChildInputWindowMs = 1000;
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     void DocumentBegin(const QString &url);
     void DocumentComplete(const QString &url);
@@ -145,6 +163,9 @@ private:
     void beginPending(const QUrl &url);
     void onLinkHovered(const QString &url);
     void onTitleChanged(const QString &title);
+    // Whether the child pressed a mouse button or a key in the page shown now,
+    // within kChildInputWindowMs.
+    bool childJustActed() const;
 
     HTMLViewerPage *m_page = nullptr;
     CancelLoadHandler m_cancelLoad;
@@ -168,6 +189,8 @@ private:
     QUrl m_swallowedEnd;  // its stop, still to come
     QString m_hoverText;  // the last status text passed on
     bool m_childFrameNavigation = false; // the last sub-frame navigation was the child's
+    bool m_ownPageText = false;          // the next main-frame navigation shows the program's own page text
+    QElapsedTimer m_childInput;          // since the child's last press in the page shown; invalid: none
     bool m_lockedDown = false;
     int m_widthAtLastLoad = -1;
 };

@@ -2,6 +2,7 @@
 
 #include "core/BundlePictures.h"
 #include "core/ExitPassword.h"
+#include "core/HeldMessages.h"
 #include "core/modGlobals.h"
 #include "core/modLivery.h"
 #include "core/Settings.h"
@@ -34,6 +35,7 @@
 #include <QToolButton>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
+#include <utility>
 #include <QWebEnginePage>
 
 #include "windows/browser/BrowserProfile.h"
@@ -310,8 +312,10 @@ void frmBrowser::HTMLViewer1_LoadEnded(const QString &url, bool succeeded)
     // can never let a later page through unjudged.
     if (isHomePageUrl(url) || isTimeoutPageUrl(url))
         modGlobals::bLoadingHomePage = false;
-    if (bTimeout && isTimeoutPageUrl(url))
+    if (bTimeout && isTimeoutPageUrl(url)) {
         m_timeoutPageShown = succeeded && m_timeoutPageWritten;
+        tellParent();
+    }
 }
 
 void frmBrowser::showTimeoutPage()
@@ -324,11 +328,21 @@ void frmBrowser::showTimeoutPage()
     // A page whose renderer died shows nothing any more.
     connect(m_htmlViewer1->page(), &QWebEnginePage::renderProcessTerminated, this,
             [this] { m_timeoutPageShown = false; });
+    // No message box may hold the time-out page up (nor keep the dropped page
+    // alive while it waits for its OK): the parent is told afterwards.
+    seams::HeldMessages held;
     m_timeoutPageWritten = MakeTimeoutPage(*m_htmlViewer1);
+    m_parentMessages += held.take();
+}
+
+void frmBrowser::tellParent()
+{
+    seams::showMessagesLater(std::exchange(m_parentMessages, {}));
 }
 
 void frmBrowser::checkTimeoutPage()
 {
+    tellParent();
     if (!bTimeout || m_closed) {
         m_timeoutCheck->stop();
         return;
@@ -421,6 +435,7 @@ void frmBrowser::Event_Close()
     m_timTimeout->stop();
     m_timer1->stop();
     m_timeoutCheck->stop();
+    tellParent();
     // The home page that leaving kid mode sends this view to never finishes
     // loading here: its pass must not outlive the window.
     modGlobals::bLoadingHomePage = false;

@@ -102,6 +102,8 @@ private:
     void HTMLViewer1_LoadEnded(const QString &url, bool succeeded);
     void showTimeoutPage();
     void checkTimeoutPage();
+    // Shows the messages for the parent held back while time was up.
+    void tellParent();
 
     KidModeKeys *m_keys = nullptr;
     QWidget *m_content = nullptr;
@@ -129,4 +131,7 @@ private:
     bool m_timeoutPageWritten = false;
     bool m_timeoutPageShown = false;
     int m_timeoutPageWaits = 0;
+    // Messages for the parent that arose while the time-out page was being
+    // made: shown once it shows, or at the next check.
+    QStringList m_parentMessages;
 };

@@ -1,5 +1,6 @@
 #include "windows/browser/frmNewBrowser.h"
 
+#include "core/HeldMessages.h"
 #include "core/modGlobals.h"
 #include "filter/KidNavigation.h"
 #include "filter/TimeoutPage.h"
@@ -99,8 +100,12 @@ bool frmNewBrowser::HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame,
         // The engine is inside its navigation check: the time-out page follows
         // once it has returned.
         QTimer::singleShot(0, this, [this] {
-            if (!m_closing)
-                MakeTimeoutPage(*m_htmlViewer1);
+            if (m_closing)
+                return;
+            // No message box holds the time-out page up; the parent is told after.
+            seams::HeldMessages held;
+            MakeTimeoutPage(*m_htmlViewer1);
+            seams::showMessagesLater(held.take());
         });
         return true;
     case KidVerdict::AdServer:

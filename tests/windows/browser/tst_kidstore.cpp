@@ -1,6 +1,7 @@
 // The kid-mode window while the settings store cannot be read: leaving is
 // refused with a reason for the parent, and the time limit read at the start
-// still ends the period.
+// still ends the period, before any message for the parent. A data folder that
+// takes no generated page tells the parent and leaves no blank window.
 
 #include "support/WebEngineTestMain.h"
 #include "KidWindowFixture.h"
@@ -9,10 +10,13 @@
 #include "filter/KidNavigation.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
+#include <memory>
 #include <optional>
 
 using pnTest::KidWindowFixture;
@@ -25,6 +29,8 @@ private slots:
     void cleanup()
     {
         QDir(modPrefsStore::DBPrefs).removeRecursively();
+        if (QFileInfo(homePageFile()).isDir())
+            QDir(homePageFile()).removeRecursively();
         m_kid.reset();
     }
 
@@ -104,7 +110,95 @@ private slots:
         QVERIFY(pnTest::waitGone(gone));
     }
 
+    // Time runs out while the store cannot be read and the time-out page needs
+    // a setting saved: the child's page goes and the time-out page shows before
+    // the parent's message, which holds nothing up.
+    void timeUpComesBeforeAnyMessage()
+    {
+        m_kid.emplace();
+        KidWindowFixture::setUserSetting(QStringLiteral("chkTimeout"), QStringLiteral("True"));
+        KidWindowFixture::setUserSetting(QStringLiteral("txtTimeout"), QStringLiteral("30"));
+        m_kid->seams->setNow(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
+        pnTest::webFixture()->setRoute("kids.example", "/games/index.html", pnTest::HttpReply::page("Games"));
+        frmBrowser *window = m_kid->startKidMode();
+        QVERIFY(window);
+        HTMLViewer *view = window->HTMLViewer1();
+        bool loaded = false;
+        connect(view, &HTMLViewer::DocumentComplete, this, [&] { loaded = true; });
+        view->loadURL(QStringLiteral("http://kids.example/games/index.html"));
+        QVERIFY(pnTest::waitUntil([&] { return loaded; }));
+
+        // The background picture is gone and the store cannot be read.
+        for (const QString &name : QDir(modUsefulFunctions::getProgramFolder()).entryList({"*background.jpg"}))
+            QVERIFY(QFile::remove(modUsefulFunctions::getProgramFolder() + u'/' + name));
+        QVERIFY(QFile::remove(modPrefsStore::DBPrefs));
+        QVERIFY(QDir().mkdir(modPrefsStore::DBPrefs));
+
+        const auto timeoutShows = [view] {
+            return modPebblenook::isTimeoutPageUrl(HTMLViewer::urlText(view->url())) && !view->page()->isLoading()
+                && view->pageTitle().endsWith(QLatin1String(" Timeout"));
+        };
+        QList<bool> shownAtMessage;
+        m_kid->seams->setMessageHandler([&](const QString &) { shownAtMessage << timeoutShows(); });
+        m_kid->seams->advance(1800);
+        window->timTimeout_Action();
+        QVERIFY(modPebblenook::bTimeout);
+        QVERIFY(pnTest::waitUntil(timeoutShows, 8000));
+        QVERIFY(pnTest::waitUntil([&] { return !m_kid->seams->messages.isEmpty(); }, 3000));
+        pnTest::settle(300);
+        QVERIFY2(m_kid->seams->messages.first().startsWith(QStringLiteral("A setting could not be saved")),
+                 qPrintable(m_kid->seams->messages.first()));
+        QCOMPARE(shownAtMessage, QList<bool>(m_kid->seams->messages.size(), true));
+    }
+
+    // A home page that cannot be written: the parent is told what and where,
+    // once, and the child still gets the home page, with the allowed sites.
+    void homePageThatCannotBeWritten()
+    {
+        m_kid.emplace();
+        frmMain *main = frmMain::instance();
+        QVERIFY(pnTest::waitUntil([&] { return !main->HTMLViewer1()->page()->isLoading(); }));
+        m_kid->seams->clearRecords();
+        // A folder stands where the page goes.
+        const QString pageFile = homePageFile();
+        QFile::remove(pageFile);
+        QVERIFY(QDir().mkpath(pageFile + QStringLiteral("/blocker")));
+
+        modPebblenook::FullscreenStart();
+        frmBrowser *window = frmBrowser::existing();
+        QVERIFY(window);
+        HTMLViewer *view = window->HTMLViewer1();
+        const auto homeShows = [view] {
+            return !view->page()->isLoading() && view->pageTitle() == QLatin1String("Pebblenook Homepage");
+        };
+        QVERIFY(pnTest::waitUntil(homeShows, 8000));
+        pnTest::settle(800); // the window builds its home page once more
+        QVERIFY(homeShows());
+        QCOMPARE(m_kid->seams->messages.size(), 1);
+        QVERIFY2(m_kid->seams->messages.first().contains(QDir::toNativeSeparators(pageFile)),
+                 qPrintable(m_kid->seams->messages.first()));
+        auto text = std::make_shared<QString>();
+        view->page()->toPlainText([text](const QString &t) { *text = t; });
+        QVERIFY(pnTest::waitUntil([text] { return !text->isEmpty(); }, 5000));
+        QVERIFY2(text->contains(QStringLiteral("Kids")), qPrintable(*text));
+
+        // Once the page can be written, Home shows it from its file again.
+        QVERIFY(QDir(pageFile).removeRecursively());
+        window->cmdHome()->click();
+        QVERIFY(pnTest::waitUntil(
+            [view] {
+                return modPebblenook::isHomePageUrl(HTMLViewer::urlText(view->url())) && !view->page()->isLoading();
+            },
+            8000));
+        QCOMPARE(m_kid->seams->messages.size(), 1);
+    }
+
 private:
+    static QString homePageFile()
+    {
+        return modUsefulFunctions::getProgramFolder() + QStringLiteral("/pnhomepage.html");
+    }
+
     std::optional<KidWindowFixture> m_kid;
 };
 
