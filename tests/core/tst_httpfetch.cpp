@@ -8,6 +8,7 @@
 #include "support/PictureBytes.h"
 #include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
+#include "support/StoreHold.h"
 #include "support/TempDataHome.h"
 
 #include <QFile>
@@ -52,6 +53,7 @@ private slots:
     void badProxyPort();
     void manualProxyWithoutServer_data();
     void manualProxyWithoutServer();
+    void unreadableSettingsSendNothing();
     void pictures_data();
     void pictures();
     void answersPastTheLimit_data();
@@ -424,6 +426,23 @@ void TestHttpFetch::manualProxyWithoutServer()
              QStringLiteral("Connection Error"));
     QCOMPARE(log, QStringLiteral("No proxy server is set\n\n\nConnection Error\n"));
     QVERIFY(getPictureSource(url(QStringLiteral("/direct")), {}, 0, 2).isNull());
+    QCOMPARE(m_fixture.requestCount(), 0);
+}
+
+void TestHttpFetch::unreadableSettingsSendNothing()
+{
+    // Connection settings that cannot be read (another program holds the store past
+    // the busy wait) are not taken for "no proxy": the fetch sends nothing at all.
+    useProxy(QStringLiteral("False"), QString(), QString());
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/direct"), HttpReply::html("went direct"));
+    QString log;
+    {
+        pnTest::StoreHold hold(modPrefsStore::DBPrefs);
+        QVERIFY(hold.isHeld());
+        QCOMPARE(getURLSource(url(QStringLiteral("/direct")), [&log](const QString &text) { log += text; }, 0, 2),
+                 QStringLiteral("Connection Error"));
+    }
+    QVERIFY2(log.startsWith(QStringLiteral("Proxy: the connection settings could not be read\n")), qPrintable(log));
     QCOMPARE(m_fixture.requestCount(), 0);
 }
 
