@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test through CTest.
+# Installs what is missing, builds, and runs every test through CTest. Arguments go to
+# CTest (e.g. -R '^tst_urlfilter$'). PEBBLENOOK_BUILD_DIR and PEBBLENOOK_BUILD_TYPE choose
+# another build folder and type (tools/setup.sh), e.g. a Release build in build-release:
+#   PEBBLENOOK_BUILD_DIR=build-release PEBBLENOOK_BUILD_TYPE=Release ./test.sh
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
@@ -7,5 +10,6 @@ pn_install_missing
 pn_build
 pn_webengine_env
 export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}"
-rm -rf build/testdata
-ctest --test-dir build --output-on-failure --no-tests=error -j"${PEBBLENOOK_TEST_JOBS:-4}" "$@"
+build="$(pn_build_dir)"
+rm -rf "$build/testdata"
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j"${PEBBLENOOK_TEST_JOBS:-4}" "$@"

@@ -1,5 +1,9 @@
-# Shared by run.sh and test.sh: installs the Debian packages that are missing, then
-# configures and builds into build/. Sourced, not run.
+# Shared by run.sh, test.sh and tools/sanitize.sh: installs the Debian packages that are
+# missing, then configures and builds. Sourced, not run.
+#
+# PEBBLENOOK_BUILD_DIR   build folder, relative to the source tree (default build)
+# PEBBLENOOK_BUILD_TYPE  CMake build type (default RelWithDebInfo), e.g. Release or Debug
+# PEBBLENOOK_JOBS        build jobs (default all cores)
 
 PEBBLENOOK_PACKAGES=(
   qt6-base-dev qt6-webengine-dev libqt6sql6-sqlite qt6-image-formats-plugins
@@ -29,12 +33,27 @@ pn_install_missing() {
 
 # PEBBLENOOK_WERROR=1 in the environment makes every compiler warning an error (the CI run
 # sets it); without it the build only warns.
+# Further arguments go to CMake's configure step (tools/sanitize.sh passes its flags so).
+# ccache, when installed, compiles.
 pn_build() {
-  local root werror=OFF
+  local root werror=OFF dir options=()
   root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  dir="$(pn_build_dir)"
   case "${PEBBLENOOK_WERROR:-}" in ""|0|OFF|off|no) ;; *) werror=ON ;; esac
-  cmake -S "$root" -B "$root/build" -G Ninja -DPEBBLENOOK_WERROR="$werror" >/dev/null
-  cmake --build "$root/build" -j"${PEBBLENOOK_JOBS:-$(nproc)}"
+  [ -n "${PEBBLENOOK_BUILD_TYPE:-}" ] && options+=(-DCMAKE_BUILD_TYPE="$PEBBLENOOK_BUILD_TYPE")
+  command -v ccache >/dev/null && options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S "$root" -B "$dir" -G Ninja -DPEBBLENOOK_WERROR="$werror" "${options[@]}" "$@" >/dev/null
+  cmake --build "$dir" -j"${PEBBLENOOK_JOBS:-$(nproc)}"
+}
+
+# The absolute path of the build folder.
+pn_build_dir() {
+  local root
+  root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  case "${PEBBLENOOK_BUILD_DIR:-build}" in
+    /*) echo "$PEBBLENOOK_BUILD_DIR" ;;
+    *) echo "$root/${PEBBLENOOK_BUILD_DIR:-build}" ;;
+  esac
 }
 
 # Chromium (inside Qt WebEngine) refuses to start as root unless its sandbox is off.

@@ -9,6 +9,7 @@
 #include "filter/modPebblenook.h"
 #include "platform/ViewCapture.h"
 #include "support/EventLoopWait.h"
+#include "support/PageScript.h"
 #include "support/ProgramData.h"
 #include "support/TempDataHome.h"
 #include "support/WebEngineTestMain.h"
@@ -39,18 +40,7 @@ public:
 // Runs a script in the page and waits for its result.
 QVariant evaluate(QWebEnginePage *page, const QString &script)
 {
-    QVariant result;
-    bool done = false;
-    QEventLoop loop;
-    page->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-        loop.quit();
-    });
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    if (!done)
-        loop.exec();
-    return result;
+    return pnTest::runScript(page, script, 10000).value_or(QVariant());
 }
 
 bool loadAndWait(EngineView &engine, const std::function<void()> &build)

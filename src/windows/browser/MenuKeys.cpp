@@ -49,7 +49,9 @@ QAction *MenuKeys::menuItemFor(const QKeyEvent &event) const
 
 bool MenuKeys::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::ShortcutOverride || !m_window || !watched->isWidgetType())
+    // Every object's events pass here, the web engine's inner ones too, some of them on
+    // their way out: watched is only handed to Qt's cast, never called.
+    if (event->type() != QEvent::ShortcutOverride || !m_window)
         return false;
     auto *field = qobject_cast<QLineEdit *>(watched);
     if (!field || field->window() != m_window)

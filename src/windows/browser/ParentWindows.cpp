@@ -28,9 +28,13 @@ class ShowGuard : public QObject {
 public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Show || !modPebblenook::bKidsMode || !watched->isWidgetType())
+        // Every object's events pass here, the web engine's inner ones too: watched is only
+        // handed to Qt's cast, never called, until it is known to be a widget.
+        if (event->type() != QEvent::Show || !modPebblenook::bKidsMode)
             return false;
-        auto *window = static_cast<QWidget *>(watched);
+        auto *window = static_cast<QWidget *>(QWidget::staticMetaObject.cast(watched));
+        if (!window)
+            return false;
         // Kid mode hides the main window itself, and nothing may show it again.
         if (!window->isWindow() || !(isParentWindow(window) || window->inherits("frmMain")))
             return false;

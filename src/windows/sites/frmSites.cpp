@@ -243,6 +243,15 @@ void frmSites::CreateControls()
     fitColumns();
 }
 
+frmSites::~frmSites()
+{
+    // The list and its rows go after this window's own part has ended, and the rows announce
+    // their going: nothing of them may call back into it.
+    disconnect(m_lstWebsites->model(), nullptr, this, nullptr);
+    m_lstWebsites->viewport()->removeEventFilter(this);
+    m_lstWebsites->header()->viewport()->removeEventFilter(this);
+}
+
 // ---- Control events ----
 
 void frmSites::lstWebsites_CellClick(int row, int column)

@@ -36,6 +36,7 @@ class frmSites : public QWidget, public ImplicitWindow<frmSites>, public Transla
     Q_OBJECT
 public:
     frmSites();
+    ~frmSites() override;
 
     static constexpr QSize kDesignSize{760, 492};
 

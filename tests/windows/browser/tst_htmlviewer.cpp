@@ -3,6 +3,7 @@
 #include "support/WebEngineTestMain.h"
 #include "windows/browser/HTMLViewer.h"
 #include "support/EventLoopWait.h"
+#include "support/PageScript.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -422,11 +423,8 @@ void TestHTMLViewer::editCommandsActOnThePage()
     QVERIFY(waitFor(log, "LoadEnded ok http://www.kidsgames.example/write.html"));
 
     auto text = [&] {
-        QVariant result;
-        bool done = false;
-        view.page()->runJavaScript("document.getElementById('e').innerText", [&](const QVariant &v) { result = v; done = true; });
-        pnTest::waitUntil([&] { return done; }, 5000);
-        return result.toString().trimmed();
+        const auto value = pnTest::runScript(view.page(), "document.getElementById('e').innerText");
+        return value.value_or(QVariant()).toString().trimmed();
     };
     view.page()->runJavaScript("document.getElementById('e').focus();");
     view.editSelectAll();

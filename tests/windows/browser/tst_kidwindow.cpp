@@ -1,6 +1,7 @@
 // The kid-mode window and its pop-up windows through the real engine, against
 // pages of realistic host names served by the loopback fixture.
 
+#include "support/PageScript.h"
 #include "support/WebEngineTestMain.h"
 #include "KidWindowFixture.h"
 #include "FrameReady.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,17 +86,19 @@ private:
 bool touchPage(HTMLViewer *view)
 {
     // A page that has just loaded may not take input yet: click until it counts.
-    bool active = false;
-    for (int attempt = 0; attempt < 15 && !active; ++attempt) {
+    for (int attempt = 0; attempt < 15; ++attempt) {
         QWidget *target = view->focusProxy() ? view->focusProxy() : view;
         QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(20, 20));
-        waitUntil([&] {
-            view->page()->runJavaScript(QStringLiteral("navigator.userActivation.hasBeenActive"),
-                                        [&active](const QVariant &v) { active = v.toBool(); });
-            return active;
-        }, 200);
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            const auto active =
+                pnTest::runScript(view->page(), QStringLiteral("navigator.userActivation.hasBeenActive"), 200);
+            if (active && active->toBool())
+                return true;
+        } while (clock.elapsed() < 200);
     }
-    return active;
+    return false;
 }
 
 } // namespace
@@ -404,16 +408,15 @@ void TestKidWindow::fileFieldOpensNoDialog()
             }
     });
     sweep.start(20);
-    bool changed = false;
     QWidget *pageWidget = m_window->HTMLViewer1()->focusProxy();
     QVERIFY(pageWidget);
     QTest::mouseClick(pageWidget, Qt::LeftButton, {}, QPoint(100, 100));
     pnTest::settle(800);
-    m_window->HTMLViewer1()->page()->runJavaScript(QStringLiteral("document.getElementById('f').files.length"),
-                                                   [&](const QVariant &count) { changed = count.toInt() != 0; });
-    pnTest::settle(200);
+    const auto files =
+        pnTest::runScript(m_window->HTMLViewer1()->page(), QStringLiteral("document.getElementById('f').files.length"));
     QCOMPARE(dialogs, 0);
-    QVERIFY(!changed);
+    QVERIFY(files);
+    QCOMPARE(files->toInt(), 0);
     QVERIFY(m_window->isVisible());
 }
 

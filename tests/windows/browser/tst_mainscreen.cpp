@@ -4,6 +4,7 @@
 // the build folder (screenshots/main-window.png) for people to look at.
 
 #include "support/MainWindowFixture.h"
+#include "support/PageScript.h"
 #include "support/WebEngineTestMain.h"
 #include "support/WindowManager.h"
 
@@ -57,24 +58,18 @@ void TestMainScreen::opensMaximisedOnTheBuiltInHomePage()
             && view->pageTitle() == "Pebblenook Homepage";
     }, 15000));
 
-    QVariant names;
-    bool answered = false;
-    main->HTMLViewer1()->page()->runJavaScript(
-        "Array.from(document.querySelectorAll('h1')).map(h => h.textContent)",
-        [&](const QVariant &result) { names = result; answered = true; });
-    QVERIFY(pnTest::waitUntil([&] { return answered; }, 5000));
-    QCOMPARE(names.toStringList(),
+    const auto names = pnTest::runScript(main->HTMLViewer1()->page(),
+                                         "Array.from(document.querySelectorAll('h1')).map(h => h.textContent)");
+    QVERIFY(names);
+    QCOMPARE(names->toStringList(),
              (QStringList{"Cartoon Network", "Crayola", "Disney", "FunBrain", "KidMango", "Kidz Vidz",
                           "Leading to Reading", "Nickelodeon", "PBSKids", "Poptropica", "SesameStreet", "Starfall",
                           "ZuiTube"}));
     // Laid out for the maximised view: several sites side by side.
-    QVariant firstRow;
-    answered = false;
-    main->HTMLViewer1()->page()->runJavaScript(
-        "document.querySelector('#content > table > tbody > tr').querySelectorAll('h1').length",
-        [&](const QVariant &result) { firstRow = result; answered = true; });
-    QVERIFY(pnTest::waitUntil([&] { return answered; }, 5000));
-    QVERIFY2(firstRow.toInt() >= 4, qPrintable(firstRow.toString()));
+    const auto firstRow = pnTest::runScript(main->HTMLViewer1()->page(), "document.querySelector('#content > table > "
+                                                                         "tbody > tr').querySelectorAll('h1').length");
+    QVERIFY(firstRow);
+    QVERIFY2(firstRow->toInt() >= 4, qPrintable(firstRow->toString()));
     QCOMPARE(main->windowTitle(), modLivery::lvProgramTitle + " | User: Default");
     QCOMPARE(main->txtURL()->text(), QString("http://www."));
 

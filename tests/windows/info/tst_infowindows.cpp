@@ -2,6 +2,7 @@
 // shipped language files.
 
 #include "support/EventLoopWait.h"
+#include "support/PageScript.h"
 #include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
 #include "support/TempDataHome.h"
@@ -57,11 +58,7 @@ void pick(frmLangs *chooser, const QString &name)
 
 QString pageText(LocalPageView *view)
 {
-    // The answer may come after the wait gave up, even as the page goes.
-    auto answer = std::make_shared<std::optional<QString>>();
-    view->page()->toPlainText([answer](const QString &t) { *answer = t; });
-    pnTest::waitUntil([&] { return answer->has_value(); }, 5000);
-    return answer->value_or(QString());
+    return pnTest::pageText(view->page()).value_or(QString());
 }
 
 } // namespace
@@ -232,11 +229,8 @@ private slots:
 
         // Page scripts are off; the test's own script world still reaches the page.
         auto run = [&](const QString &script) {
-            auto answer = std::make_shared<std::optional<QVariant>>();
-            help->HTMLViewer1()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                                                       [answer](const QVariant &v) { *answer = v; });
-            pnTest::waitUntil([&] { return answer->has_value(); }, 5000);
-            return answer->value_or(QVariant());
+            return pnTest::runScript(help->HTMLViewer1()->page(), script, 5000, QWebEngineScript::ApplicationWorld)
+                .value_or(QVariant());
         };
         QCOMPARE(run(QStringLiteral("window.scrollY")).toInt(), 0);
         run(QStringLiteral("document.querySelector('a[href]').click()"));

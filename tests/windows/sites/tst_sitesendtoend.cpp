@@ -4,6 +4,7 @@
 // window's verdict line and by the navigation rule of the child's windows.
 
 #include "SitesFixture.h"
+#include "support/PageScript.h"
 #include "support/WebEngineTestMain.h"
 
 #include "core/modPrefsStore.h"
@@ -169,11 +170,10 @@ void TestSitesEndToEnd::kidModeShowsTheAddedSiteAndFollowsItsRules()
     }));
     disconnect(watch);
     QCOMPARE(view->url(), QUrl::fromLocalFile(modUsefulFunctions::getProgramFolder() + "/pnhomepage.html"));
-    QString html;
-    view->page()->toHtml([&](const QString &text) { html = text; });
-    QVERIFY(waitUntil([&] { return !html.isEmpty(); }));
-    QVERIFY(html.contains("Zoo Animals Home"));
-    QVERIFY(html.contains("http://zoo.example/animals/index.html"));
+    const std::optional<QString> html = pnTest::pageHtml(view->page(), 20000);
+    QVERIFY(html);
+    QVERIFY(html->contains("Zoo Animals Home"));
+    QVERIFY(html->contains("http://zoo.example/animals/index.html"));
 
     // The child follows the site's rules.
     for (const QString &url : kAccepted) {
