@@ -133,11 +133,15 @@ PageLook readPageLook(const QString &user)
 void prepareBackground(const QString &user)
 {
     const QString presetName = user + QStringLiteral("background.jpg");
-    // A name that cannot be read replaces no picture with the first preset.
+    // A name that cannot be read replaces no picture with the first preset; the
+    // parent hears that the background could not be set up, as of a setting
+    // that could not be saved (once until a save lands).
     const std::optional<QString> stored =
         modPrefsStore::readPrefsData(settings::storeKey(Key::bkgImageName, user), presetName);
-    if (!stored)
+    if (!stored) {
+        settings::reportUnreadable();
         return;
+    }
     const QString &name = *stored;
     const QString file = programFile(name);
     if (!file.isEmpty()) {

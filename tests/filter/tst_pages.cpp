@@ -92,6 +92,7 @@ private slots:
     void namesNeverLeaveTheDataFolder();
     void makeDefaultPictureWrites();
     void pageThatCannotBeWritten();
+    void unreadableStoreKeepsThePictures();
     void noProgramFolder();
 
 private:
@@ -552,6 +553,36 @@ void TestPages::pageThatCannotBeWritten()
     QVERIFY(QDir().mkpath(file(QStringLiteral("pnhomepage.html"))));
     buildHome();
     QCOMPARE(m_seams->messages.size(), 3);
+}
+
+void TestPages::unreadableStoreKeepsThePictures()
+{
+    // The user's picture is missing and the store cannot be read (a folder
+    // stands in its place): no preset is put anywhere on a name that could not
+    // be read, and the parent is told that the background could not be set up,
+    // once for the pages built alike.
+    QVERIFY(QFile::remove(modPrefsStore::DBPrefs));
+    QVERIFY(QDir().mkdir(modPrefsStore::DBPrefs));
+    buildTimeout();
+    QCOMPARE(m_events.last(), QStringLiteral("kid file pntimeout.html"));
+    QCOMPARE(QDir(m_home->programFolder()).entryList({QStringLiteral("*.jpg")}), QStringList());
+    QCOMPARE(m_seams->messages.size(), 1);
+    QVERIFY2(m_seams->messages.first().startsWith(QStringLiteral("A setting could not be saved")),
+             qPrintable(m_seams->messages.first()));
+    QVERIFY(m_seams->messages.first().contains(QDir::toNativeSeparators(modPrefsStore::DBPrefs)));
+    buildHome();
+    buildTimeout();
+    QCOMPARE(m_seams->messages.size(), 1);
+    QCOMPARE(QDir(m_home->programFolder()).entryList({QStringLiteral("*.jpg")}), QStringList());
+
+    // Once the store reads again, the preset is made and recorded as before.
+    QVERIFY(QDir().rmdir(modPrefsStore::DBPrefs));
+    modPrefsStore::createDatabase();
+    buildTimeout();
+    QCOMPARE(QImageReader(file(QStringLiteral("Defaultbackground.jpg"))).format(), QByteArray("jpeg"));
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("DefaultbkgImageName")),
+             QStringLiteral("Defaultbackground.jpg"));
+    QCOMPARE(m_seams->messages.size(), 1);
 }
 
 void TestPages::noProgramFolder()
