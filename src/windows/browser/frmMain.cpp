@@ -181,6 +181,12 @@ void frmMain::CreateControls()
         if (modPebblenook::isHomePageUrl(url))
             modGlobals::bLoadingHomePage = false;
     });
+    // A page the view begins while the window is hidden is built again once it
+    // shows again.
+    connect(m_htmlViewer1, &QWebEngineView::loadStarted, this, [this] {
+        if (m_hiddenAway)
+            m_rebuildHomePage = true;
+    });
     registerControl(QStringLiteral("HTMLViewer1"), m_htmlViewer1);
     // The engine's renderer starts while the rest of the window is built and the
     // home page written, so that the home page's load does not wait for it.
@@ -544,10 +550,17 @@ void frmMain::rebuildHomePageForSize()
 void frmMain::hideEvent(QHideEvent *event)
 {
     QMainWindow::hideEvent(event);
-    // Kid mode hides the window. What its view loads meanwhile is laid out for
-    // no window the parent sees, and the kid-mode window writes the home page
-    // file anew for its own view while this one may still be reading it.
-    if (!event->spontaneous())
+    // Kid mode hides the window while its view loads the home page. What the
+    // view loads meanwhile is laid out for no window the parent sees, and the
+    // kid-mode window writes the home page file anew for its own view while this
+    // one may still be reading it. A page that had finished loading before the
+    // window hid, and nothing loaded since, is still the window's own: hidden
+    // for a moment (the translator's file opens every window), the window comes
+    // back with it as it was.
+    if (event->spontaneous())
+        return;
+    m_hiddenAway = true;
+    if (m_htmlViewer1->page()->isLoading())
         m_rebuildHomePage = true;
 }
 
@@ -556,7 +569,10 @@ void frmMain::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     // Shown again: the home page is built for the window as it shows, once its
     // size has settled.
-    if (m_rebuildHomePage && !event->spontaneous())
+    if (event->spontaneous())
+        return;
+    m_hiddenAway = false;
+    if (m_rebuildHomePage)
         m_resizeSettle->start();
 }
 

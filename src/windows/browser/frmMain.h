@@ -146,6 +146,7 @@ private:
     QTimer *m_resizeSettle = nullptr; // home page rebuilds wait for the size to settle
     bool m_openingMaximised = false;  // the opening's maximise may still be dropped
     bool m_rebuildHomePage = false;   // the next rebuild happens whatever the width
+    bool m_hiddenAway = false;        // the program hid the window after it showed
     bool m_opened = false;            // the Open event is over: the home page has titled the window
     // What the verdict line was worked out from: the page judged last, the
     // refused frame shown in place of its verdict ("" for none), and the text

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEngineView>
 
@@ -86,6 +87,10 @@ private slots:
         QVERIFY(chooser && chooser->isVisible());
         pnTest::settle(200);
         const WindowsSeen before = WindowsSeen::now();
+        // The main window's page is loaded and left alone: it loads nothing
+        // anew because the tool hid the window for a moment.
+        QVERIFY(!main->HTMLViewer1()->page()->isLoading());
+        QSignalSpy mainLoads(main->HTMLViewer1(), &QWebEngineView::loadStarted);
 
         const QString path = m_folder.filePath(QStringLiteral("Files/Translation32.txt"));
         for (int press = 0; press < 2; ++press) {
@@ -119,6 +124,12 @@ private slots:
             QVERIFY(main->isVisible());
             QVERIFY(chooser->isVisible());
             QVERIFY(!modPebblenook::bKidsMode);
+            QVERIFY(!modGlobals::bLoadingHomePage);
+
+            // Nothing was left waiting either: well past the time a window
+            // takes to settle, the page is the one it was and the pass is off.
+            pnTest::settle(700);
+            QCOMPARE(mainLoads.count(), 0);
             QVERIFY(!modGlobals::bLoadingHomePage);
         }
         chooser->close();
