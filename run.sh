@@ -6,4 +6,4 @@ source tools/setup.sh
 pn_install_missing
 pn_build
 pn_webengine_env
-exec build/bin/pebblenook "$@"
+exec "$(pn_build_dir)/bin/pebblenook" "$@"

@@ -6,8 +6,10 @@
 #
 # A test fails when CTest says so or when a sanitizer reported anything while it ran, except
 # the reports that tools/sanitize-allowed.txt lets pass (other people's libraries only, each
-# by the kind of report and the library that made it). The reports of a run are kept in
-# build-sanitize/sanitizer-logs/report.<test program>.<pid>; the ones that failed are printed.
+# by the kind of report and the library that made it). AddressSanitizer's reports are kept in
+# build-sanitize/sanitizer-logs/report.<test program>.<pid>, and the files with a report that
+# does not pass are printed at the end; UndefinedBehaviorSanitizer ends the test at its first
+# report, which CTest prints with the test's output.
 #
 #   PEBBLENOOK_BUILD_DIR   build folder (default build-sanitize)
 #   PEBBLENOOK_JOBS        build jobs (default all cores); PEBBLENOOK_TEST_JOBS test jobs (default 4)
@@ -35,13 +37,13 @@ logs="$build/sanitizer-logs"
 rm -rf "$build/testdata" "$logs"
 mkdir -p "$logs"
 
-# Every report goes to a file of its own test program. A memory fault in our code and any
-# undefined behaviour end the program at once; a report from the allocator (such as a delete
-# of the wrong size) lets it go on, and is judged below. A callback that outlives its caller's
-# frame writes to a stack kept aside, so that it is found every time.
-common="log_path=$logs/report:log_exe_name=1:print_cmdline=1"
-export ASAN_OPTIONS="$common:halt_on_error=0:detect_stack_use_after_return=1:detect_leaks=0"
-export UBSAN_OPTIONS="$common:print_stacktrace=1:halt_on_error=1"
+# A memory fault in our code and any undefined behaviour end the program at once; a report
+# from the allocator (such as a delete of the wrong size) lets it go on, and is judged below.
+# A callback that outlives its caller's frame writes to a stack kept aside, so that it is
+# found every time. Leak checking is off: the web engine and fontconfig keep memory to the end
+# of the program, which LeakSanitizer reports as leaked in every web-view test.
+export ASAN_OPTIONS="log_path=$logs/report:log_exe_name=1:print_cmdline=1:halt_on_error=0:detect_stack_use_after_return=1:detect_leaks=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 status=0
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j"${PEBBLENOOK_TEST_JOBS:-4}" "$@" || status=$?
