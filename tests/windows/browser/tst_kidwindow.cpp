@@ -260,8 +260,12 @@ void TestKidWindow::pagesAreJudged()
     bool loaded = false;
     if (loads.isEmpty()) {
         // A refusal is over once its log lines are written; then the engine
-        // gets a moment in which it could still (wrongly) load the page.
-        auto c = connect(view, &HTMLViewer::LoadEnded, this, [&](const QString &, bool ok) { loaded = loaded || ok; });
+        // gets a moment in which it could still (wrongly) load the page. The
+        // window's own generated pages (a home page still being built for the
+        // window's size on a busy machine) are no page of the row's.
+        auto c = connect(view, &HTMLViewer::LoadEnded, this, [&](const QString &u, bool ok) {
+            loaded = loaded || (ok && !modPebblenook::isHomePageUrl(u) && !modPebblenook::isTimeoutPageUrl(u));
+        });
         view->loadURL(url);
         waitUntil([&] { return KidWindowFixture::logLines() == lines; }, 3000);
         pnTest::settle(300);
