@@ -91,9 +91,15 @@ HTMLViewer *TestPageRecord::openWindow(const QString &window)
         m_kid = m_program->startKidMode();
         m_view = m_kid ? m_kid->HTMLViewer1() : nullptr;
     } else {
+        // A main window of its own for each row, on its home page (one left by an
+        // earlier row would still show that row's last page).
+        delete frmMain::existing();
         m_main = frmMain::instance();
         m_view = m_main->HTMLViewer1();
-        waitUntil([&] { return modPebblenook::currURL == QLatin1String("pnhomepage.html") && !m_view->page()->isLoading(); });
+        if (!waitUntil([&] {
+                return modPebblenook::currURL == QLatin1String("pnhomepage.html") && !m_view->page()->isLoading();
+            }))
+            return nullptr;
     }
     return m_view;
 }
