@@ -8,21 +8,8 @@ namespace settings {
 
 Proxy readProxy()
 {
-    Proxy proxy;
-    proxy.mode = text(Key::iProxy);
-    proxy.user = text(Key::sProxyUser);
-    if (proxy.mode == QLatin1String("3")) {
-        proxy.useProxy = true;
-        proxy.server = text(Key::sProxyServer);
-        proxy.port = number(Key::iProxyPort);
-        proxy.auth = flag(Key::bProxyAuth);
-        // The keyring is asked only when a proxy is in use, so that fetches
-        // without one never wake it (or its unlock prompt).
-        proxy.password = modUsefulFunctions::readProxyPassword();
-    } else {
-        proxy.auth = flagTrueOnly(Key::bProxyAuth);
-    }
-    return proxy;
+    // A store that cannot be read reads as no connection settings at all.
+    return tryReadProxy().value_or(Proxy());
 }
 
 std::optional<Proxy> tryReadProxy()

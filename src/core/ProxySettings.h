@@ -22,7 +22,8 @@ struct Proxy {
 // so that fetches without a proxy never wake it (or its unlock prompt).
 Proxy readProxy();
 // As readProxy, but nothing when the store cannot be read: for fields that are stored
-// back (the connection settings window).
+// back (the connection settings window) and for the program's own fetches, which then
+// send nothing.
 std::optional<Proxy> tryReadProxy();
 
 // Stores the manual proxy's fields as shown: the port as typed.
