@@ -1,13 +1,12 @@
 #include "core/HttpFetch.h"
 
-#include "core/HttpExchange.h"
+#include "core/CurlTransfer.h"
 #include "core/ProxySettings.h"
 #include "core/modUsefulFunctions.h"
 #include "core/seams.h"
 #include "localization/ProgramMessages.h"
 
-#include <QDir>
-#include <QFile>
+#include <QDeadlineTimer>
 #include <QStringDecoder>
 #include <QUrl>
 #include <optional>
@@ -30,20 +29,6 @@ int &timeoutOverrideMs()
     return ms;
 }
 
-QString tempFilePath()
-{
-    const QString folder = getProgramFolder();
-    if (folder.isEmpty())
-        return QString();
-    return QDir(folder).filePath(QStringLiteral("temp.txt"));
-}
-
-void removeTempFile(const QString &path)
-{
-    if (!path.isEmpty() && QFile::exists(path))
-        QFile::remove(path);
-}
-
 // What one GET brought back.
 struct Answer {
     bool received = false;     // a response arrived (any status)
@@ -51,7 +36,7 @@ struct Answer {
     int status = 0;
     QByteArray location;       // the raw "Location" header
     QByteArray contentType;
-    QByteArray body;           // as read back from the download file
+    QByteArray body;
     QUrl requested;
 };
 
@@ -89,17 +74,16 @@ bool isWebAddress(const QUrl &url)
     return url.isValid() && modUsefulFunctions::isWebScheme(url.scheme()) && !url.host().isEmpty();
 }
 
-// One GET of url into the file at filePath, through the connection c. At
-// most maxBytes of the body are taken in: a longer one is dropped.
-Answer get(const QString &url, const Connection &c, const QString &filePath, int timeoutSeconds,
-           qint64 maxBytes)
+// One GET of url through the connection c, ending by the deadline. At most
+// maxBytes of the body are taken in: a longer one is dropped.
+Answer get(const QString &url, const Connection &c, const QDeadlineTimer &deadline, qint64 maxBytes)
 {
     Answer answer;
     answer.requested = QUrl(url, QUrl::TolerantMode);
-    if (!isWebAddress(answer.requested) || filePath.isEmpty())
+    if (!isWebAddress(answer.requested))
         return answer;
 
-    httpExchange::Route route;
+    curlTransfer::Route route;
     if (c.useProxy) {
         // A manual proxy without a server, or with a port that would wrap
         // around, sends nothing.
@@ -112,11 +96,9 @@ Answer get(const QString &url, const Connection &c, const QString &filePath, int
         route.proxyUser = c.user;
         route.proxyPassword = c.password;
     }
-    const int waitMs = timeoutOverrideMs() > 0 ? timeoutOverrideMs()
-                                               : qBound(1, timeoutSeconds, 24 * 3600) * 1000;
     // Only a reply that came whole is an answer: one whose connection ended
     // before its announced length or its last chunk is none.
-    const httpExchange::Reply reply = httpExchange::get(answer.requested, route, waitMs, maxBytes);
+    const curlTransfer::Reply reply = curlTransfer::get(answer.requested, route, deadline, maxBytes);
     if (reply.tooLarge) {
         answer.tooLarge = true;
     } else if (reply.proxyAuthRequired) {
@@ -127,19 +109,7 @@ Answer get(const QString &url, const Connection &c, const QString &filePath, int
         answer.status = reply.status;
         answer.location = reply.location;
         answer.contentType = reply.contentType;
-    }
-    const QByteArray &received = reply.body;
-    if (answer.received) {
-        // The body passes through the download file, written and read back
-        // with no event handled in between: a fetch started meanwhile (a
-        // timer's, while this one waited) cannot swap the file underneath.
-        QFile file(filePath);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            const bool written = file.write(received) == received.size();
-            file.close();
-            if (written && file.open(QIODevice::ReadOnly))
-                answer.body = file.readAll();
-        }
+        answer.body = reply.body;
     }
     return answer;
 }
@@ -169,11 +139,14 @@ struct Outcome {
     QString nextUrl;       // set when a redirect is to be followed
     bool follow = false;
     bool received = false; // an answer arrived
-    QByteArray body;       // its body, as the download file held it
+    bool isBody = false;   // text is its body
+    int status = 0;
+    QByteArray body;       // its body, as it came
+    QByteArray contentType;
 };
 
-Outcome fetchOnce(const QString &url, const LogArea &logArea, int redirects, int timeout,
-                  const QString &filePath, qint64 maxBytes)
+Outcome fetchOnce(const QString &url, const LogArea &logArea, int redirects, const QDeadlineTimer &deadline,
+                  qint64 maxBytes)
 {
     Outcome outcome;
     const std::optional<Connection> c = readConnection(logArea);
@@ -181,7 +154,7 @@ Outcome fetchOnce(const QString &url, const LogArea &logArea, int redirects, int
         outcome.text = kConnectionError;
         return outcome;
     }
-    const Answer answer = get(url, *c, filePath, timeout, maxBytes);
+    const Answer answer = get(url, *c, deadline, maxBytes);
     if (answer.tooLarge) {
         outcome.text = modLanguages::getCaption(QStringLiteral("MSG_CONNECTION05"));
         return outcome;
@@ -191,10 +164,16 @@ Outcome fetchOnce(const QString &url, const LogArea &logArea, int redirects, int
         return outcome;
     }
     outcome.received = true;
+    outcome.status = answer.status;
     outcome.body = answer.body;
+    outcome.contentType = answer.contentType;
     switch (answer.status) {
     case 301:
     case 302: {
+        if (answer.location.isEmpty()) { // a redirect to nowhere is no answer
+            outcome.text = kConnectionError;
+            break;
+        }
         const QString raw = QString::fromUtf8(answer.location);
         const QUrl location(raw, QUrl::TolerantMode);
         // A relative address is resolved against the request.
@@ -218,6 +197,7 @@ Outcome fetchOnce(const QString &url, const LogArea &logArea, int redirects, int
         break;
     default:
         outcome.text = decodeBody(answer.body, answer.contentType);
+        outcome.isBody = true;
         break;
     }
     return outcome;
@@ -235,36 +215,64 @@ void writeClosingLines(const QString &result, const LogArea &logArea)
     outputToTextarea(result, logArea);
 }
 
+// The one deadline of a fetch and of every redirect it follows.
+QDeadlineTimer fetchDeadline(int timeoutSeconds)
+{
+    const int ms = timeoutOverrideMs() > 0 ? timeoutOverrideMs() : qBound(1, timeoutSeconds, 24 * 3600) * 1000;
+    return QDeadlineTimer(ms);
+}
+
+FetchedBody fetchBody(const QString &url, const LogArea &logArea, int redirects, const QDeadlineTimer &deadline,
+                      qint64 maxBytes)
+{
+    const Outcome outcome = fetchOnce(withEncodedSpaces(url), logArea, redirects, deadline, maxBytes);
+    FetchedBody result;
+    if (outcome.follow) {
+        result = fetchBody(outcome.nextUrl, logArea, redirects + 1, deadline, maxBytes);
+    } else if (outcome.isBody) {
+        result.body = outcome.body;
+        result.contentType = outcome.contentType;
+    } else {
+        result.error = outcome.text;
+    }
+    writeClosingLines(result.text(), logArea);
+    return result;
+}
+
+QImage fetchPicture(const QString &url, const LogArea &logArea, int redirects, const QDeadlineTimer &deadline,
+                    qint64 maxBytes)
+{
+    const Outcome outcome = fetchOnce(withEncodedSpaces(url), logArea, redirects, deadline, maxBytes);
+    QImage picture;
+    if (outcome.follow)
+        picture = fetchPicture(outcome.nextUrl, logArea, redirects + 1, deadline, maxBytes);
+    else if (outcome.received && outcome.status < 400) // an error page is no picture, whatever it holds
+        picture.loadFromData(outcome.body);
+    writeClosingLines(outcome.text, logArea);
+    return picture;
+}
+
 } // namespace
 
-QString getURLSource(const QString &url, const LogArea &logArea, int redirects, int timeout,
-                     qint64 maxBytes)
+QString FetchedBody::text() const
 {
-    const QString address = withEncodedSpaces(url);
-    const QString filePath = tempFilePath();
-    const Outcome outcome = fetchOnce(address, logArea, redirects, timeout, filePath, maxBytes);
-    const QString result = outcome.follow
-        ? getURLSource(outcome.nextUrl, logArea, redirects + 1, timeout, maxBytes)
-        : outcome.text;
-    removeTempFile(filePath);
-    writeClosingLines(result, logArea);
-    return result;
+    return error.isEmpty() ? decodeBody(body, contentType) : error;
+}
+
+QString getURLSource(const QString &url, const LogArea &logArea, int redirects, int timeout, qint64 maxBytes)
+{
+    return getURLBody(url, logArea, redirects, timeout, maxBytes).text();
+}
+
+FetchedBody getURLBody(const QString &url, const LogArea &logArea, int redirects, int timeout, qint64 maxBytes)
+{
+    return fetchBody(url, logArea, redirects, fetchDeadline(timeout), maxBytes);
 }
 
 QImage getPictureSource(const QString &url, const LogArea &logArea, int redirects, int timeout,
                         qint64 maxBytes)
 {
-    const QString address = withEncodedSpaces(url);
-    const QString filePath = tempFilePath();
-    const Outcome outcome = fetchOnce(address, logArea, redirects, timeout, filePath, maxBytes);
-    QImage picture;
-    if (outcome.follow)
-        picture = getPictureSource(outcome.nextUrl, logArea, redirects + 1, timeout, maxBytes);
-    else if (outcome.received) // whatever the status: an error page is normally no picture
-        picture.loadFromData(outcome.body);
-    removeTempFile(filePath);
-    writeClosingLines(outcome.text, logArea);
-    return picture;
+    return fetchPicture(url, logArea, redirects, fetchDeadline(timeout), maxBytes);
 }
 
 void getProxySettings(bool &useProxy, QString &server, int &port, bool &auth, QString &user,

@@ -3,14 +3,16 @@
 // directly or through the proxy of the connection settings.
 //
 // A fetch blocks its caller (it runs a local event loop that takes no user
-// input) until the answer is complete or the time-out has passed. Redirects
-// (301, 302) are followed here, at most 10 of them; only http and https are
-// ever fetched. With a manual proxy, nothing is fetched unless its server and
-// port are usable: a fetch never goes out directly in its place. The body
-// passes through "temp.txt" in the program data folder, which the fetch
-// removes again. Failures come back as texts in place
+// input, while libcurl transfers on a worker thread: CurlTransfer.h) until the
+// answer is complete or the time-out has passed; the time-out is one deadline
+// for the fetch and every redirect it follows. Redirects (301, 302) are
+// followed here, one hop at a time, at most 10 of them; only http and https
+// are ever fetched. With a manual proxy, nothing is fetched unless its server
+// and port are usable: a fetch never goes out directly in its place. The body
+// is kept in memory; no file is written. Failures come back as texts in place
 // of the result: "Connection Error" (no answer, which includes an answer whose
-// connection ended before its body was whole), the captions of
+// connection ended before its body was whole, a malformed one, and a redirect
+// without an address), the captions of
 // "MSG_CONNECTION05" (an answer larger than the fetch's limit),
 // "MSG_CONNECTION01" (too many redirects), "MSG_CONNECTION02" (a redirect to
 // the address just requested) and "MSG_CONNECTION04" (the proxy demands
@@ -37,11 +39,27 @@ inline constexpr qint64 kTextFetchLimit = 4 * 1024 * 1024;    // language and he
 inline constexpr qint64 kPictureFetchLimit = 8 * 1024 * 1024; // banner pictures, site thumbnails
 inline constexpr qint64 kListFetchLimit = 1024 * 1024;        // the banner list, the version check
 
-// Returns the body of the answer as text, or one of the error texts.
+// Returns the body of the answer as text (decoded by the charset its header
+// names, UTF-8 otherwise), or one of the error texts.
 QString getURLSource(const QString &url, const LogArea &logArea, int redirects, int timeout,
                      qint64 maxBytes = kTextFetchLimit);
 
-// Returns the body of the answer as a picture; a null QImage when there is none.
+// What a fetch brought: the body as its bytes came (whatever its status), or in
+// place of it one of the error texts.
+struct FetchedBody {
+    QString error;          // "" when a body came
+    QByteArray body;
+    QByteArray contentType; // the raw "Content-Type" header
+    // What getURLSource returns: the error text, or the body as text.
+    QString text() const;
+};
+
+// As getURLSource (the same requests and log lines), with the body's bytes.
+FetchedBody getURLBody(const QString &url, const LogArea &logArea, int redirects, int timeout,
+                       qint64 maxBytes = kTextFetchLimit);
+
+// Returns the body of the answer as a picture; a null QImage when there is
+// none (an error status gives none, whatever its body).
 QImage getPictureSource(const QString &url, const LogArea &logArea, int redirects, int timeout,
                         qint64 maxBytes = kPictureFetchLimit);
 

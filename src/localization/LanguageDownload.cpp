@@ -50,10 +50,15 @@ bool exists(const QString &name)
     return !path.isEmpty() && QFile::exists(path);
 }
 
-// Replaces the file with text, all at once: a failure leaves the old file.
+// Replaces the file with bytes, all at once: a failure leaves the old file.
+bool writeWhole(const QString &path, const QByteArray &bytes)
+{
+    return !path.isEmpty() && writeFileAtomically(path, bytes);
+}
+
 bool writeWhole(const QString &path, const QString &text)
 {
-    return !path.isEmpty() && writeFileAtomically(path, text.toUtf8());
+    return writeWhole(path, text.toUtf8());
 }
 
 struct BundleTranslations {
@@ -110,18 +115,6 @@ bool beginsAsXml(const QString &reply)
     return reply.trimmed().startsWith(QLatin1String("<?xml"), Qt::CaseInsensitive);
 }
 
-// The error texts a fetch returns in place of a body (a body is never shown).
-bool isFetchError(const QString &reply)
-{
-    if (reply == modUsefulFunctions::kConnectionError)
-        return true;
-    for (const char *key : {"MSG_CONNECTION01", "MSG_CONNECTION02", "MSG_CONNECTION04", "MSG_CONNECTION05"}) {
-        if (reply == getCaption(QString::fromLatin1(key)))
-            return true;
-    }
-    return false;
-}
-
 // One member of the download family: the file named name, document docId,
 // sent with version. The reply must begin with the XML declaration and read as
 // a help file for "Help.xml", as a language file for the others; only then
@@ -142,17 +135,22 @@ bool download(const QString &name, int docId, const QString &version)
     const QString url = translationPageURL(
         QStringLiteral("view.asp"),
         {{QStringLiteral("doc_id"), QString::number(docId)}, {QStringLiteral("version"), version}});
-    const QString reply = modUsefulFunctions::getURLSource(url, {}, 0, kDownloadTimeout,
-                                                           modUsefulFunctions::kTextFetchLimit);
-    const bool help = name == kHelp;
-    if (!beginsAsXml(reply) || !(help ? langFile::isHelpFile(reply) : langFile::isLanguageFile(reply))) {
-        if (isFetchError(reply))
-            failFetch(path, name, reply);
-        else
-            fail(path, name, help ? Why::notHelp : Why::notLanguage);
+    const modUsefulFunctions::FetchedBody reply =
+        modUsefulFunctions::getURLBody(url, {}, 0, kDownloadTimeout, modUsefulFunctions::kTextFetchLimit);
+    if (!reply.error.isEmpty()) {
+        failFetch(path, name, reply.error);
         return false;
     }
-    if (!writeWhole(path, reply.trimmed())) {
+    // The file keeps the bytes as they came, whatever charset the reply named,
+    // and is judged as it will be read: as UTF-8.
+    const QByteArray bytes = reply.body.trimmed();
+    const QString text = QString::fromUtf8(bytes);
+    const bool help = name == kHelp;
+    if (!beginsAsXml(text) || !(help ? langFile::isHelpFile(text) : langFile::isLanguageFile(text))) {
+        fail(path, name, help ? Why::notHelp : Why::notLanguage);
+        return false;
+    }
+    if (!writeWhole(path, bytes)) {
         fail(path, name, Why::notWritten);
         return false;
     }

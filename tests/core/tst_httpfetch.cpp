@@ -1,6 +1,7 @@
 // The HTTP fetch helper against the loopback fixture, directly and with the
-// fixture acting as the proxy.
+// fixture acting as the proxy, in plain HTTP and in TLS.
 
+#include "core/CurlTransfer.h"
 #include "core/HttpFetch.h"
 #include "core/ProxyPassword.h"
 #include "core/modPrefsStore.h"
@@ -12,17 +13,57 @@
 #include "support/TempDataHome.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMap>
 #include <QTcpServer>
+#include <QElapsedTimer>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/resource.h>
 
 using namespace modUsefulFunctions;
 using pnTest::HttpFixture;
 using pnTest::HttpReply;
 
 Q_DECLARE_METATYPE(pnTest::HttpReply)
+
+namespace {
+
+// The test certificates (tls/make-certificates.sh).
+QByteArray tlsFile(const QString &name)
+{
+    QFile file(QStringLiteral(":/tls/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QSslCertificate certificate(const QString &name)
+{
+    return QSslCertificate(tlsFile(name + QStringLiteral(".pem")));
+}
+
+QSslKey privateKey(const QString &name)
+{
+    return QSslKey(tlsFile(name + QStringLiteral(".key")), QSsl::Rsa);
+}
+
+// The most memory the process has held so far, in bytes.
+qint64 peakMemory()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+QByteArray basic(const QString &user, const QString &password)
+{
+    return "Basic " + (user + QLatin1Char(':') + password).toUtf8().toBase64();
+}
+
+} // namespace
 
 class TestHttpFetch : public QObject
 {
@@ -36,24 +77,39 @@ private slots:
     void redirectChain_data();
     void redirectChain();
     void redirectToSameAddressInOtherCase();
+    void redirectWithoutLocation_data();
+    void redirectWithoutLocation();
+    void oneDeadlineAcrossRedirects();
     void noAnswerGivesConnectionError_data();
     void noAnswerGivesConnectionError();
     void errorStatusReturnsBody_data();
     void errorStatusReturnsBody();
     void earlyEndIsNoReply_data();
     void earlyEndIsNoReply();
+    void framing_data();
+    void framing();
+    void hostileRepliesAreBounded_data();
+    void hostileRepliesAreBounded();
     void spacesBecomePercent20();
     void fetchStartedWhileWaitingKeepsBothBodies();
     void logWithoutProxy();
     void throughProxy_data();
     void throughProxy();
     void secureAddressGoesThroughTunnel();
+    void proxyCredentialsAlikeOnBothRoads_data();
+    void proxyCredentialsAlikeOnBothRoads();
     void proxyDemandingCredentials();
+    void tunnelRefusedForCredentials_data();
+    void tunnelRefusedForCredentials();
+    void secureFetchVerifiesThePeer_data();
+    void secureFetchVerifiesThePeer();
+    void secureTunnelWithCredentials();
     void badProxyPort_data();
     void badProxyPort();
     void manualProxyWithoutServer_data();
     void manualProxyWithoutServer();
     void unreadableSettingsSendNothing();
+    void dataFolderThatCannotBeWritten();
     void pictures_data();
     void pictures();
     void answersPastTheLimit_data();
@@ -99,6 +155,8 @@ void TestHttpFetch::init()
     m_seams = std::make_unique<pnTest::SeamRecorder>();
     m_fixture.clearRoutes();
     m_fixture.clearRequests();
+    m_fixture.setTls(HttpFixture::TlsScope::none);
+    curlTransfer::setTestCertificateAuthority({});
     m_keyring.clear();
     m_keyringAnswers = true;
     m_settingsOpened = 0;
@@ -164,6 +222,35 @@ void TestHttpFetch::redirectToSameAddressInOtherCase()
     QCOMPARE(getURLSource(url(QStringLiteral("/loop")), {}, 0, 5),
              QStringLiteral("Connection Error - Infinite redirects"));
     QCOMPARE(m_fixture.requestCount(), 1);
+}
+
+void TestHttpFetch::redirectWithoutLocation_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("301") << 301;
+    QTest::newRow("302") << 302;
+}
+
+void TestHttpFetch::redirectWithoutLocation()
+{
+    QFETCH(int, status);
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/nowhere"), HttpReply::html("Moved", status));
+    QCOMPARE(getURLSource(url(QStringLiteral("/nowhere")), {}, 0, 5), QStringLiteral("Connection Error"));
+    QCOMPARE(m_fixture.requestCount(), 1);
+}
+
+void TestHttpFetch::oneDeadlineAcrossRedirects()
+{
+    // Ten hops of a second each: each hop alone is well within the 3 s, the chain is not.
+    for (int i = 0; i < 10; ++i)
+        m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/slow/%1").arg(i),
+                           HttpReply::redirect(QStringLiteral("/slow/%1").arg(i + 1).toUtf8()).withDelay(1000));
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/slow/10"), HttpReply::html("the end"));
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(getURLSource(url(QStringLiteral("/slow/0")), {}, 0, 3), QStringLiteral("Connection Error"));
+    QVERIFY2(clock.elapsed() < 8000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
+    QVERIFY(m_fixture.requestCount() <= 4);
 }
 
 void TestHttpFetch::noAnswerGivesConnectionError_data()
@@ -283,6 +370,89 @@ void TestHttpFetch::earlyEndIsNoReply()
         QCOMPARE(getURLSource(address, {}, 0, 5).size(), 5000);
 }
 
+// Replies as they come over the wire (then the connection closes): only a
+// well-formed whole one is an answer.
+void TestHttpFetch::framing_data()
+{
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<QString>("expected");
+    const QString error = kConnectionError;
+    const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+    const QByteArray chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
+    const QByteArray chunks = "5\r\nHello\r\n7;note=x\r\n, world\r\n";
+
+    QTest::newRow("length, whole") << ok + "Content-Length: 5\r\n\r\nHello" << "Hello";
+    QTest::newRow("length, bytes beyond it ignored") << ok + "Content-Length: 2\r\n\r\nHello" << "He";
+    QTest::newRow("length zero") << ok + "Content-Length: 0\r\n\r\n" << "";
+    QTest::newRow("length repeated alike") << ok + "Content-Length: 5\r\nContent-Length: 5\r\n\r\nHello" << "Hello";
+    QTest::newRow("chunked, whole") << chunked + chunks + "0\r\n\r\n" << "Hello, world";
+    QTest::newRow("chunked, with a trailer") << chunked + chunks + "0\r\nX-Sum: 1\r\n\r\n" << "Hello, world";
+    QTest::newRow("no length, ended by the close") << ok + "\r\nHello" << "Hello";
+    QTest::newRow("no content") << QByteArray("HTTP/1.1 204 No Content\r\n\r\n") << "";
+    QTest::newRow("interim answer first") << "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 2\r\n\r\nHi"
+                                          << "Hi";
+    QTest::newRow("bare line ends") << QByteArray("HTTP/1.1 200 OK\nContent-Length: 2\n\nHi") << "Hi";
+
+    QTest::newRow("length, closed early") << ok + "Content-Length: 5000\r\n\r\nHello" << error;
+    QTest::newRow("length not a number") << ok + "Content-Length: five\r\n\r\nHello" << error;
+    QTest::newRow("conflicting lengths") << ok + "Content-Length: 10\r\nContent-Length: 5\r\n\r\nHello" << error;
+    QTest::newRow("length with a sign") << ok + "Content-Length: +5\r\n\r\nHello" << error;
+    QTest::newRow("chunked, last chunk missing") << chunked + chunks << error;
+    QTest::newRow("chunked, last chunk without its empty line") << chunked + chunks + "0\r\n" << error;
+    QTest::newRow("chunked, closed inside a chunk") << chunked + "5\r\nHel" << error;
+    QTest::newRow("chunked, bad size") << chunked + "zz\r\nHello\r\n0\r\n\r\n" << error;
+    QTest::newRow("chunked, data longer than its size") << chunked + "2\r\nHello\r\n0\r\n\r\n" << error;
+    QTest::newRow("chunk size 0x5") << chunked + "0x5\r\nHello\r\n0\r\n\r\n" << error;
+    QTest::newRow("chunk size +5") << chunked + "+5\r\nHello\r\n0\r\n\r\n" << error;
+    QTest::newRow("chunk size -0") << chunked + "-0\r\n\r\n" << error;
+    QTest::newRow("unknown transfer coding") << ok + "Transfer-Encoding: xchunked\r\n\r\n5\r\nHello\r\n0\r\n\r\n"
+                                             << error;
+    QTest::newRow("status with a sign") << QByteArray("HTTP/1.1 +200 OK\r\nContent-Length: 5\r\n\r\nHello") << error;
+    QTest::newRow("headers past 64 KiB in one piece")
+        << ok + "X-Filler: " + QByteArray(70 * 1024, 'a') + "\r\nContent-Length: 5\r\n\r\nHello" << error;
+    QTest::newRow("closed inside the headers") << ok + "Content-Le" << error;
+    QTest::newRow("not HTTP") << QByteArray("SSH-2.0-OpenSSH\r\n\r\n") << error;
+}
+
+void TestHttpFetch::framing()
+{
+    QFETCH(QByteArray, wire);
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/wire"), HttpReply::raw(wire));
+    QTEST(getURLSource(url(QStringLiteral("/wire")), {}, 0, 5), "expected");
+}
+
+// A hostile server that never stops sending costs neither more memory than the
+// caps allow nor more time than the fetch's time-out.
+void TestHttpFetch::hostileRepliesAreBounded_data()
+{
+    QTest::addColumn<HttpReply>("reply");
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const QByteArray interim = "HTTP/1.1 100 Continue\r\n\r\n";
+    QByteArray flood;
+    while (flood.size() < 4 * 1024 * 1024)
+        flood += interim;
+    QTest::newRow("endless bytes after the last chunk")
+        << HttpReply::raw(chunked + "5\r\nhello\r\n0\r\n").thenEndless("a");
+    QTest::newRow("endless bytes after a chunk's data") << HttpReply::raw(chunked + "5\r\nhello").thenEndless("a");
+    QTest::newRow("an endless header") << HttpReply::raw("HTTP/1.1 200 OK\r\nX-Long: ").thenEndless("a");
+    QTest::newRow("endless interim answers") << HttpReply::raw(interim).thenEndless(interim);
+    QTest::newRow("4 MiB of interim answers, then the answer")
+        << HttpReply::raw(flood + "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello");
+}
+
+void TestHttpFetch::hostileRepliesAreBounded()
+{
+    QFETCH(HttpReply, reply);
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/hostile"), reply);
+    const qint64 before = peakMemory();
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(getURLSource(url(QStringLiteral("/hostile")), {}, 0, 3), QStringLiteral("Connection Error"));
+    QVERIFY2(clock.elapsed() < 15000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
+    const qint64 grown = peakMemory() - before;
+    QVERIFY2(grown < 64 * 1024 * 1024, qPrintable(QStringLiteral("memory grew by %1 MiB").arg(grown >> 20)));
+}
+
 void TestHttpFetch::spacesBecomePercent20()
 {
     m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/a%20b/c%2Fd?q=x%20y"), HttpReply::html("found"));
@@ -367,6 +537,35 @@ void TestHttpFetch::secureAddressGoesThroughTunnel()
              m_fixture.requests().constFirst().requestLine.constData());
 }
 
+// The proxy's credentials go the same way to the proxy with a plain request and
+// with the CONNECT of a secure one: UTF-8, and also when both are empty.
+void TestHttpFetch::proxyCredentialsAlikeOnBothRoads_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("ASCII") << "user" << "pass";
+    QTest::newRow("non-ASCII password") << "mum" << QStringLiteral("p\u00e4ssw\u00f6rd \u20ac");
+    QTest::newRow("empty user and password") << "" << "";
+}
+
+void TestHttpFetch::proxyCredentialsAlikeOnBothRoads()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    useProxy(QStringLiteral("True"), user, password);
+    m_fixture.setRoute(QStringLiteral("kids.example"), QStringLiteral("/page"), HttpReply::html("via proxy"));
+    QCOMPARE(getURLSource(QStringLiteral("http://kids.example/page"), {}, 0, 5), QStringLiteral("via proxy"));
+    // The fixture refuses the tunnel; the CONNECT is what counts here.
+    QCOMPARE(getURLSource(QStringLiteral("https://kids.example/page"), {}, 0, 5), QStringLiteral("Connection Error"));
+
+    const QList<pnTest::HttpRequest> requests = m_fixture.requests();
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests.at(0).method, QByteArray("GET"));
+    QCOMPARE(requests.at(1).method, QByteArray("CONNECT"));
+    QCOMPARE(requests.at(0).header("Proxy-Authorization"), basic(user, password));
+    QCOMPARE(requests.at(1).header("Proxy-Authorization"), basic(user, password));
+}
+
 void TestHttpFetch::proxyDemandingCredentials()
 {
     useProxy(QStringLiteral("False"), QString(), QString());
@@ -383,6 +582,83 @@ void TestHttpFetch::proxyDemandingCredentials()
     QVERIFY(getPictureSource(QStringLiteral("http://kids.example/page"), {}, 0, 5).isNull());
     QCOMPARE(m_seams->messages.size(), 2);
     QCOMPARE(m_settingsOpened, 2);
+}
+
+void TestHttpFetch::tunnelRefusedForCredentials_data()
+{
+    QTest::addColumn<bool>("challenge"); // the 407 names a scheme (Proxy-Authenticate)
+    QTest::newRow("with a challenge") << true;
+    QTest::newRow("without a challenge") << false;
+}
+
+void TestHttpFetch::tunnelRefusedForCredentials()
+{
+    QFETCH(bool, challenge);
+    useProxy(QStringLiteral("False"), QString(), QString());
+    HttpReply refusal = HttpReply::html("<html>denied</html>", 407);
+    if (challenge)
+        refusal.withHeader("Proxy-Authenticate", "Basic realm=\"fixture\"");
+    m_fixture.setConnectReply(refusal);
+    QCOMPARE(getURLSource(QStringLiteral("https://kids.example/page"), {}, 0, 5),
+             QStringLiteral("Authentication Required"));
+    QCOMPARE(m_seams->messages.size(), 1);
+    QCOMPARE(m_settingsOpened, 1);
+    QVERIFY(getPictureSource(QStringLiteral("https://kids.example/page"), {}, 0, 5).isNull());
+    QCOMPARE(m_settingsOpened, 2);
+}
+
+// https is taken only from a peer whose certificate a trusted authority signed
+// for the host asked for.
+void TestHttpFetch::secureFetchVerifiesThePeer_data()
+{
+    QTest::addColumn<QString>("served"); // the certificate the server shows
+    QTest::addColumn<bool>("trustTestAuthority");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("signed by a trusted authority") << "server" << true << true;
+    QTest::newRow("signed by an authority the system does not know") << "server" << false << false;
+    QTest::newRow("self-signed") << "selfsigned" << true << false;
+    QTest::newRow("for another host") << "wronghost" << true << false;
+}
+
+void TestHttpFetch::secureFetchVerifiesThePeer()
+{
+    QFETCH(QString, served);
+    QFETCH(bool, trustTestAuthority);
+    QFETCH(bool, taken);
+    HttpFixture secure;
+    QVERIFY(secure.isListening());
+    QVERIFY(!certificate(served).isNull() && !privateKey(served).isNull());
+    secure.setTls(HttpFixture::TlsScope::everyConnection, certificate(served), privateKey(served));
+    secure.setRoute(QStringLiteral("*"), QStringLiteral("/page"), HttpReply::html("secret page"));
+    if (trustTestAuthority)
+        curlTransfer::setTestCertificateAuthority(tlsFile(QStringLiteral("ca.pem")));
+
+    const QString address = QStringLiteral("https://127.0.0.1:%1/page").arg(secure.port());
+    QCOMPARE(getURLSource(address, {}, 0, 5), taken ? QStringLiteral("secret page") : kConnectionError);
+    // A refused peer never sees the request.
+    QCOMPARE(secure.requestCount(), taken ? 1 : 0);
+}
+
+void TestHttpFetch::secureTunnelWithCredentials()
+{
+    const QString password = QStringLiteral("p\u00e4ssw\u00f6rd");
+    useProxy(QStringLiteral("True"), QStringLiteral("mum"), password);
+    m_fixture.setTls(HttpFixture::TlsScope::tunnels, certificate(QStringLiteral("server")),
+                     privateKey(QStringLiteral("server")));
+    m_fixture.setConnectReply(HttpReply::html("", 200));
+    m_fixture.setRoute(QStringLiteral("kids.example"), QStringLiteral("/page"), HttpReply::html("secret page"));
+    curlTransfer::setTestCertificateAuthority(tlsFile(QStringLiteral("ca.pem")));
+
+    QCOMPARE(getURLSource(QStringLiteral("https://kids.example/page"), {}, 0, 5), QStringLiteral("secret page"));
+    const QList<pnTest::HttpRequest> requests = m_fixture.requests();
+    QCOMPARE(requests.size(), 2);
+    QVERIFY2(requests.at(0).requestLine.startsWith("CONNECT kids.example:443 "), requests.at(0).requestLine.constData());
+    QCOMPARE(requests.at(0).header("Proxy-Authorization"), basic(QStringLiteral("mum"), password));
+    // Inside the tunnel the site gets an ordinary request, without the proxy's credentials.
+    QCOMPARE(requests.at(1).requestLine, QByteArray("GET /page HTTP/1.1"));
+    QCOMPARE(requests.at(1).host, QStringLiteral("kids.example"));
+    QCOMPARE(requests.at(1).header("Proxy-Authorization"), QByteArray());
+    QCOMPARE(requests.at(1).header("Accept-Encoding"), QByteArray("identity"));
 }
 
 void TestHttpFetch::badProxyPort_data()
@@ -446,6 +722,23 @@ void TestHttpFetch::unreadableSettingsSendNothing()
     QCOMPARE(m_fixture.requestCount(), 0);
 }
 
+void TestHttpFetch::dataFolderThatCannotBeWritten()
+{
+    // A plain file stands where the program data folder should be (as root, a
+    // read-only folder would still be written); the settings stay where they are.
+    pnTest::TempDataHome blocked;
+    QFile file(blocked.programFolder());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/page"), HttpReply::html("hello"));
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/thumb.png"),
+                       HttpReply::data(pnTest::pngBytes({5, 5}, Qt::green), "image/png"));
+
+    QCOMPARE(getURLSource(url(QStringLiteral("/page")), {}, 0, 5), QStringLiteral("hello"));
+    QCOMPARE(getPictureSource(url(QStringLiteral("/thumb.png")), {}, 0, 5).size(), QSize(5, 5));
+    QVERIFY(QFileInfo(blocked.programFolder()).isFile());
+}
+
 void TestHttpFetch::pictures_data()
 {
     QTest::addColumn<QString>("path");
@@ -454,6 +747,7 @@ void TestHttpFetch::pictures_data()
     QTest::newRow("through one redirect") << "/moved.png" << true;
     QTest::newRow("an HTML page") << "/page" << false;
     QTest::newRow("a missing picture") << "/nothing.png" << false;
+    QTest::newRow("a picture served with an error status") << "/error.png" << false;
 }
 
 void TestHttpFetch::pictures()
@@ -465,6 +759,7 @@ void TestHttpFetch::pictures()
     m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/thumb.png"), HttpReply::data(png, "image/png"));
     m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/moved.png"), HttpReply::redirect("/thumb.png", 301));
     m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/page"), HttpReply::html("<html>hi</html>"));
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/error.png"), HttpReply::data(png, "image/png", 404));
 
     const QImage picture = getPictureSource(url(path), {}, 0, 5);
     QCOMPARE(!picture.isNull(), isPicture);

@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QMap>
+#include <QStringEncoder>
 #include <QTest>
 
 using pnTest::HttpReply;
@@ -89,6 +90,8 @@ private slots:
     void downloadRoute();
     void downloadAcceptsOnlyFilesOfItsKind_data();
     void downloadAcceptsOnlyFilesOfItsKind();
+    void storedAsTheBytesReceived_data();
+    void storedAsTheBytesReceived();
     void cutReplyKeepsStoredFile_data();
     void cutReplyKeepsStoredFile();
     void versionChangeKeepsFilesUntilSuccessorsVerified_data();
@@ -340,6 +343,46 @@ void TestLanguageDownload::downloadAcceptsOnlyFilesOfItsKind()
         QCOMPARE(modLanguages::takeDownloadFailures(), notUpdated(file, failure));
         QCOMPARE(modLanguages::takeDownloadFailures(), QString()); // taken once
     }
+}
+
+// A file is stored as its bytes came, whatever charset the reply's header
+// names, and judged as it will be read (UTF-8).
+void TestLanguageDownload::storedAsTheBytesReceived_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("taken");
+    const QByteArray spanish = languageFile({"English - English", "Spanish - Espa\xc3\xb1ol"});
+    const QByteArray help = QByteArray(kHelpReply).replace("Text", "Text f\xc3\xbcr Kinder");
+    QStringEncoder toUtf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray utf16 = toUtf16.encode(QString::fromUtf8(spanish));
+    QTest::newRow("program file labelled iso-8859-1") << kLocal << QByteArray("text/xml; charset=iso-8859-1")
+                                                      << "\n " + spanish << true;
+    QTest::newRow("help labelled iso-8859-1") << kHelp << QByteArray("text/html; charset=ISO-8859-1") << help << true;
+    QTest::newRow("program file in UTF-16, as its header says") << kLocal << QByteArray("text/xml; charset=utf-16")
+                                                                << utf16 << false;
+}
+
+void TestLanguageDownload::storedAsTheBytesReceived()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, taken);
+    write(file, QStringLiteral("previous"));
+    serve(file == kHelp ? 109 : 108, file == kHelp ? QStringLiteral("1") : QStringLiteral("0"),
+          HttpReply::data(body, contentType));
+    modLanguages::takeDownloadFailures();
+
+    const bool written = file == kHelp ? modLanguages::DownloadLanguageHelp() : modLanguages::DownloadLanguageLocal();
+    QCOMPARE(written, taken);
+    QFile stored(path(file));
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), taken ? body.trimmed() : QByteArray("previous"));
+    if (file == kLocal && taken)
+        QVERIFY(modLanguages::langFile::findGroup(modLanguages::langFile::readFile(path(file)),
+                                                  QStringLiteral("Spanish - Espa\u00f1ol")));
 }
 
 // A reply whose connection ends before its body is whole (the length its

@@ -7,6 +7,8 @@
 #include <QHostAddress>
 #include <QMutex>
 #include <QPointer>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -83,6 +85,14 @@ HttpReply HttpReply::close()
     return r;
 }
 
+HttpReply HttpReply::raw(const QByteArray &bytes)
+{
+    HttpReply r;
+    r.action = Action::Raw;
+    r.body = bytes;
+    return r;
+}
+
 HttpReply HttpReply::chunked(const QByteArray &body, const QByteArray &contentType, int chunkSize)
 {
     QByteArray encoded;
@@ -119,6 +129,12 @@ HttpReply &HttpReply::withoutLastChunk()
     return cutAfter(body.endsWith(lastChunk) ? body.size() - lastChunk.size() : body.size());
 }
 
+HttpReply &HttpReply::thenEndless(const QByteArray &piece)
+{
+    endless = piece;
+    return *this;
+}
+
 // ---------------------------------------------------------------- state shared by both threads
 
 struct HttpFixture::Shared {
@@ -129,7 +145,33 @@ struct HttpFixture::Shared {
     };
     QHash<QString, Route> routes; // key: host + ' ' + path[?query]
     HttpReply fallback = HttpReply::error(404);
+    HttpReply connectReply = refusedTunnel();
     QList<HttpRequest> requests;
+    TlsScope tlsScope = TlsScope::none;
+    QSslCertificate certificate;
+    QSslKey privateKey;
+
+    static HttpReply refusedTunnel() { return HttpReply::error(502).withHeader("Connection", "close"); }
+
+    // Starts TLS on a connection, as the server.
+    void startTls(QSslSocket *socket) const
+    {
+        QSslConfiguration configuration = socket->sslConfiguration();
+        {
+            QMutexLocker lock(&mutex);
+            configuration.setLocalCertificate(certificate);
+            configuration.setPrivateKey(privateKey);
+        }
+        configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+        socket->setSslConfiguration(configuration);
+        socket->startServerEncryption();
+    }
+
+    TlsScope tls() const
+    {
+        QMutexLocker lock(&mutex);
+        return tlsScope;
+    }
 
     static QString key(const QString &host, const QString &pathAndQuery)
     {
@@ -271,8 +313,12 @@ private:
                 m_shared->requests.append(request);
             }
             emit received(request);
-            HttpReply reply = request.method == "CONNECT" ? HttpReply::error(502).withHeader("Connection", "close")
-                                                          : m_shared->replyFor(request);
+            if (request.method == "CONNECT") {
+                if (!openTunnel(request))
+                    return;
+                continue;
+            }
+            HttpReply reply = m_shared->replyFor(request);
             if (reply.action == HttpReply::Action::Silence) {
                 m_silent = true;
                 return;
@@ -289,6 +335,23 @@ private:
             if (!respond(request, reply))
                 return;
         }
+    }
+
+    // Answers a CONNECT; false when the connection is closed afterwards.
+    bool openTunnel(const HttpRequest &request)
+    {
+        HttpReply reply;
+        {
+            QMutexLocker lock(&m_shared->mutex);
+            reply = m_shared->connectReply;
+        }
+        if (reply.status < 200 || reply.status > 299 || reply.action != HttpReply::Action::Answer)
+            return respond(request, reply);
+        m_socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " Connection established\r\n\r\n");
+        auto *secure = qobject_cast<QSslSocket *>(m_socket);
+        if (secure && m_shared->tls() == HttpFixture::TlsScope::tunnels)
+            m_shared->startTls(secure);
+        return true;
     }
 
     // Takes one complete request off the buffer; false when more bytes are needed.
@@ -335,6 +398,10 @@ private:
             m_socket->close();
             return false;
         }
+        if (reply.action == HttpReply::Action::Raw) {
+            m_socket->write(reply.body);
+            return endOrGoOn(reply, true);
+        }
         const QByteArray connection = request.header("Connection").toLower() + request.header("Proxy-Connection").toLower();
         bool closeAfter = connection.contains("close")
             || (request.version == "HTTP/1.0" && !connection.contains("keep-alive"));
@@ -364,7 +431,27 @@ private:
         if (!noBody)
             out += cut ? reply.body.left(reply.cutAt) : reply.body;
         m_socket->write(out);
-        if (closeAfter || cut) {
+        return endOrGoOn(reply, closeAfter || cut);
+    }
+
+    // After a reply: its endless tail, or the close, or the next request.
+    bool endOrGoOn(const HttpReply &reply, bool close)
+    {
+        if (!reply.endless.isEmpty()) {
+            m_silent = true; // no further request is read
+            QByteArray block;
+            while (block.size() < 256 * 1024)
+                block += reply.endless;
+            const auto pump = [this, block] {
+                // At most a few blocks wait in the socket: the fixture's memory stays small.
+                while (m_socket->state() == QAbstractSocket::ConnectedState && m_socket->bytesToWrite() < 1024 * 1024)
+                    m_socket->write(block);
+            };
+            connect(m_socket, &QIODevice::bytesWritten, this, pump);
+            pump();
+            return false;
+        }
+        if (close) {
             m_socket->disconnectFromHost();
             return false;
         }
@@ -378,6 +465,37 @@ private:
     bool m_silent = false;
 };
 
+// Accepts connections as sockets that can speak TLS when the fixture does.
+class Listener : public QTcpServer
+{
+public:
+    Listener(std::shared_ptr<HttpFixture::Shared> shared, QObject *parent)
+        : QTcpServer(parent), m_shared(std::move(shared))
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        const HttpFixture::TlsScope tls = m_shared->tls();
+        if (tls == HttpFixture::TlsScope::none) {
+            QTcpServer::incomingConnection(descriptor);
+            return;
+        }
+        auto *socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        if (tls == HttpFixture::TlsScope::everyConnection)
+            m_shared->startTls(socket);
+        addPendingConnection(socket);
+    }
+
+private:
+    std::shared_ptr<HttpFixture::Shared> m_shared;
+};
+
 // Lives on the fixture's thread: owns the server and its connections.
 class Worker : public QObject
 {
@@ -387,7 +505,7 @@ public:
 
     quint16 listen(qintptr socket)
     {
-        m_server = new QTcpServer(this);
+        m_server = new Listener(m_shared, this);
         const bool ok = socket >= 0 ? m_server->setSocketDescriptor(socket)
                                     : m_server->listen(QHostAddress::LocalHost, 0);
         if (!ok) {
@@ -499,6 +617,21 @@ void HttpFixture::clearRoutes()
     QMutexLocker lock(&m_shared->mutex);
     m_shared->routes.clear();
     m_shared->fallback = HttpReply::error(404);
+    m_shared->connectReply = Shared::refusedTunnel();
+}
+
+void HttpFixture::setConnectReply(const HttpReply &reply)
+{
+    QMutexLocker lock(&m_shared->mutex);
+    m_shared->connectReply = reply;
+}
+
+void HttpFixture::setTls(TlsScope scope, const QSslCertificate &certificate, const QSslKey &key)
+{
+    QMutexLocker lock(&m_shared->mutex);
+    m_shared->tlsScope = scope;
+    m_shared->certificate = certificate;
+    m_shared->privateKey = key;
 }
 
 QList<HttpRequest> HttpFixture::requests() const

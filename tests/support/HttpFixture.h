@@ -6,6 +6,8 @@
 #include <QNetworkProxy>
 #include <QObject>
 #include <QPair>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -43,6 +45,7 @@ struct HttpReply {
         Answer,  // send status, headers and body
         Silence, // accept the request and never answer (the connection stays open)
         Close,   // close the connection without answering
+        Raw,     // send the body as the whole reply, status line and headers included
     };
     Action action = Action::Answer;
     int status = 200;
@@ -53,6 +56,8 @@ struct HttpReply {
     int delayMs = 0;        // wait this long before answering or closing
     qsizetype cutAt = -1;   // when not negative: only this many bytes of the body go out, then the
                             // connection closes (the headers still announce the whole body)
+    QByteArray endless;     // when not empty: sent again and again after the reply, until the client
+                            // closes the connection
 
     static HttpReply html(const QByteArray &body, int status = 200);
     static HttpReply page(const QString &title, const QString &bodyHtml = QString());
@@ -61,6 +66,8 @@ struct HttpReply {
     static HttpReply error(int status);
     static HttpReply silence();
     static HttpReply close();
+    // These bytes as they are, and nothing else, as the whole reply; then the connection closes.
+    static HttpReply raw(const QByteArray &bytes);
     // The body in chunks of chunkSize bytes ("Transfer-Encoding: chunked"), ended
     // by the last, empty chunk; the body field holds the encoded form.
     static HttpReply chunked(const QByteArray &body, const QByteArray &contentType, int chunkSize = 65536);
@@ -72,6 +79,8 @@ struct HttpReply {
     HttpReply &cutAfter(qsizetype bytes);
     // A chunked reply that closes the connection where its last, empty chunk should come.
     HttpReply &withoutLastChunk();
+    // After the reply, piece again and again without end (a hostile server).
+    HttpReply &thenEndless(const QByteArray &piece);
 };
 
 // Listens on 127.0.0.1 and answers from scripted routes, on a thread of its own:
@@ -80,7 +89,8 @@ struct HttpReply {
 // the Host header) and in proxy form ("GET http://host/path") are both served, so
 // the fixture works as a plain server and as the HTTP proxy of a
 // QNetworkAccessManager or of Chromium. CONNECT (https through the proxy) is
-// recorded and refused with 502: the fixture speaks no TLS.
+// recorded and refused with 502 unless setConnectReply says otherwise. With
+// setTls the fixture speaks TLS: on every connection, or inside the tunnels.
 class HttpFixture : public QObject
 {
     Q_OBJECT
@@ -111,7 +121,18 @@ public:
     void setRoute(const QString &host, const QString &pathAndQuery, Responder responder);
     void removeRoute(const QString &host, const QString &pathAndQuery);
     void setFallback(const HttpReply &reply);
-    void clearRoutes(); // also resets the fallback
+    void clearRoutes(); // also resets the fallback and the answer to CONNECT
+
+    // The answer to CONNECT (502 by default). A 2xx status opens the tunnel: the
+    // connection then carries requests to the fixture itself (in TLS with setTls).
+    void setConnectReply(const HttpReply &reply);
+
+    // Where the fixture speaks TLS with this certificate and key: from the first
+    // byte of every connection, or only inside a tunnel CONNECT opened. Set it
+    // before the connections it is for.
+    enum class TlsScope { none, everyConnection, tunnels };
+    void setTls(TlsScope scope, const QSslCertificate &certificate = QSslCertificate(),
+                const QSslKey &key = QSslKey());
 
     // Records, oldest first.
     QList<HttpRequest> requests() const;

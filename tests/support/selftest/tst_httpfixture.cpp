@@ -201,6 +201,8 @@ void TestHttpFixture::cutRepliesEndEarly_data()
                                     << QByteArray("Transfer-Encoding: chunked") << chunks + "0\r\n\r\n" << false;
     QTest::newRow("chunked, last chunk missing") << HttpReply::chunked(body, "text/plain", 10).withoutLastChunk()
                                                  << QByteArray("Transfer-Encoding: chunked") << chunks << true;
+    QTest::newRow("raw bytes, as they are") << HttpReply::raw("HTTP/1.1 200 OK\r\nX-Raw: yes\r\n\r\nbody")
+                                            << QByteArray("X-Raw: yes") << QByteArray("body") << true;
 }
 
 // A raw client reads what goes out, and whether the connection closes after it.

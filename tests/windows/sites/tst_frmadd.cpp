@@ -421,6 +421,7 @@ void TestFrmAdd::downloadedPictureBecomesThePreview_data()
     QTest::newRow("a PNG") << "http://pics.example/wide.png" << QSize(150, 75);
     QTest::newRow("a page, no picture") << "http://pics.example/page.html" << QSize();
     QTest::newRow("a missing picture") << "http://pics.example/gone.png" << QSize();
+    QTest::newRow("a picture served with an error status") << "http://pics.example/error.png" << QSize();
     QTest::newRow("the bare scheme") << "http://" << QSize();
 }
 
@@ -430,6 +431,8 @@ void TestFrmAdd::downloadedPictureBecomesThePreview()
     QFETCH(QSize, preview);
     webFixture()->setRoute("pics.example", "/wide.png", HttpReply::data(pngBytes({400, 200}, Qt::blue), "image/png"));
     webFixture()->setRoute("pics.example", "/page.html", HttpReply::page("Not a picture"));
+    webFixture()->setRoute("pics.example", "/error.png",
+                           HttpReply::data(pngBytes({400, 200}, Qt::blue), "image/png", 500));
     modPrefsStore::savePrefsData("iProxy", "3"); // the program's fetches go through the fixture
     modPrefsStore::savePrefsData("sProxyServer", "127.0.0.1");
     modPrefsStore::savePrefsData("iProxyPort", QString::number(webFixture()->port()));

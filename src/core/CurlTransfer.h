@@ -1,0 +1,54 @@
+#pragma once
+// One HTTP/1.1 GET through libcurl, on a connection of its own. libcurl reads
+// the reply to the end it gives itself and refuses one that ends early or is
+// malformed (a cut body, a bad chunk, endless header or trailer lines); on top
+// of that a reply is taken only with a plain status line, one decimal length
+// (repeated lengths must agree) and bounded headers, interim answers included.
+// https is verified against the system's certificate authorities.
+//
+// The transfer runs on a worker thread of its own (its libcurl handle is made,
+// used and freed there) while the caller waits in a local event loop that takes
+// no user input: timers, repaints and network replies of the caller's thread go
+// on meanwhile, and a fetch started from such a timer runs its own transfer.
+// http goes to the site or, in proxy form, to an HTTP proxy; https goes to the
+// site or through the proxy's tunnel (CONNECT). The proxy's credentials go the
+// same way on both roads: a "Proxy-Authorization" header to the proxy (never
+// inside the tunnel), sent with the first request.
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QString>
+#include <QUrl>
+
+namespace curlTransfer {
+
+// How the request reaches the site.
+struct Route {
+    bool viaProxy = false;
+    QString proxyHost;
+    quint16 proxyPort = 0;
+    bool proxyAuth = false; // send the credentials below to the proxy
+    QString proxyUser;
+    QString proxyPassword;
+};
+
+struct Reply {
+    bool whole = false;             // a status and the whole body arrived
+    bool tooLarge = false;          // dropped: it announced or sent more than the limit
+    bool proxyAuthRequired = false; // the proxy refused the tunnel for want of credentials
+    int status = 0;
+    QByteArray location;    // the raw "Location" header
+    QByteArray contentType; // the raw "Content-Type" header
+    QByteArray body;
+};
+
+// GETs url (http or https) by route, until the deadline at the latest; takes in
+// at most maxBytes of body.
+Reply get(const QUrl &url, const Route &route, const QDeadlineTimer &deadline, qint64 maxBytes);
+
+// Tests only: the certificate authorities (PEM) that https trusts in place of
+// the system's bundle; an empty text gives the system's back. Verification of
+// the peer and of its name is never off.
+void setTestCertificateAuthority(const QByteArray &pem);
+
+} // namespace curlTransfer
