@@ -61,6 +61,7 @@ const char *const kProgramMessages[] = {
     "<MSG_ADDERROR03>The website's picture could not be made into a PNG file.</MSG_ADDERROR03>",
     "<MSG_ADDERROR04>The website's picture could not be saved as %1 (%2).</MSG_ADDERROR04>",
     "<MSG_PAGENOTWRITTEN>The program's page %1 could not be written (%2).</MSG_PAGENOTWRITTEN>",
+    "<MSG_PASSREMOVED>The exit password has been removed: Kid Mode can now be left without a password.</MSG_PASSREMOVED>",
 };
 
 } // namespace

@@ -120,12 +120,12 @@ private slots:
 
     void messageTableShape()
     {
-        QCOMPARE(aMessages.size(), 89);
+        QCOMPARE(aMessages.size(), 90);
         QVERIFY(aMessages.last().isEmpty());
         QCOMPARE(aMessages.first(), QString("MSG_TOLLGATE04|Unable to create a preferences database.  "
                                             "Your preferences will not be saved."));
         QVERIFY(modProgramSpecific::setMessagesLocal().endsWith(u'\n'));
-        QCOMPARE(modProgramSpecific::setMessagesLocal().count(u'\n'), 51);
+        QCOMPARE(modProgramSpecific::setMessagesLocal().count(u'\n'), 52);
 
         aMessages.clear();
         QCOMPARE(getMessage("MSG_RULE05"), QString());
