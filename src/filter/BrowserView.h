@@ -22,12 +22,13 @@ public:
     virtual int viewWidth() const = 0;
     // Title of the page shown.
     virtual QString pageTitle() const = 0;
-    // Shows a generated page from its text, for when its file could not be
-    // written; its pictures are looked for in `folder`. A view that cannot
-    // show text leaves its page as it is.
-    virtual void showPageText(const QString &html, const QString &folder)
+    // Shows a generated page from its text, for when its file `pageFile`
+    // could not be written: the page counts as that file's (its address), and
+    // its pictures are looked for beside it. A view that cannot show text
+    // leaves its page as it is.
+    virtual void showPageText(const QString &html, const QString &pageFile)
     {
         static_cast<void>(html);
-        static_cast<void>(folder);
+        static_cast<void>(pageFile);
     }
 };

@@ -159,8 +159,8 @@ void MakeHomePage(BrowserView &viewer)
         viewer.loadFile(pageFile);
     } else {
         // A folder that takes no file (the parent has been told) leaves no
-        // blank window: the page shows from its text.
-        viewer.showPageText(page, modUsefulFunctions::getProgramFolder());
+        // blank window: the page shows from its text, as the home page.
+        viewer.showPageText(page, pageFile);
     }
 }
 

@@ -40,7 +40,6 @@ const char *const kProgramMessages[] = {
     "<MSG_LOGERROR>Error opening log file</MSG_LOGERROR>",
     "<MSG_URLERROR>Please ensure that you enter a name and URL for this website.</MSG_URLERROR>",
     "<MSG_PASSERROR>That password was not correct.</MSG_PASSERROR>",
-    "<MSG_PASSDIFFER>The two password fields differ, so the password was not changed.</MSG_PASSDIFFER>",
     "<MSG_DELETEDLOG>Deleted log file</MSG_DELETEDLOG>",
     "<MSG_DEFAULTUSER>Default</MSG_DEFAULTUSER>",
     "<MSG_DEFAULTUSER2>You cannot delete the default user.</MSG_DEFAULTUSER2>",
@@ -55,11 +54,14 @@ const char *const kProgramMessages[] = {
     "<MSG_OPEN>Total time open</MSG_OPEN>",
     "<MSG_STARTED>Started browsing</MSG_STARTED>",
     "<MSG_DELETEALL>Delete all websites?</MSG_DELETEALL>",
+    // The program's own further messages follow the records above, never among them.
+    "<MSG_PASSDIFFER>The two password fields differ, so the password was not changed.</MSG_PASSDIFFER>",
     "<MSG_ADDERROR01>The website could not be added: the path of its picture (%1) holds \"%2\" or \"%3\".</MSG_ADDERROR01>",
     "<MSG_ADDERROR02>The program's data folder could not be found.</MSG_ADDERROR02>",
     "<MSG_ADDERROR03>The website's picture could not be made into a PNG file.</MSG_ADDERROR03>",
     "<MSG_ADDERROR04>The website's picture could not be saved as %1 (%2).</MSG_ADDERROR04>",
     "<MSG_PAGENOTWRITTEN>The program's page %1 could not be written (%2).</MSG_PAGENOTWRITTEN>",
+    "<MSG_PASSREMOVED>The exit password has been removed: Kid Mode can now be left without a password.</MSG_PASSREMOVED>",
 };
 
 } // namespace

@@ -2,12 +2,22 @@
 
 #include "core/modUsefulFunctions.h"
 #include "core/seams.h"
+#include "filter/PageStyle.h"
 
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <utility>
 
 namespace {
+
+// The engine shows a page's text through a data address that holds it,
+// percent-encoded, and takes no address longer than 2 MiB (with room for the
+// address's own start).
+bool fitsAnAddress(const QString &html)
+{
+    return html.toUtf8().toPercentEncoding().size() <= 2 * 1024 * 1024 - 256;
+}
 
 class LocalPage : public QWebEnginePage {
 public:
@@ -22,13 +32,20 @@ public:
         s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     }
 
-    QUrl file;
+    QUrl file;            // the page the view stays on
+    bool textNext = false; // the next main-frame navigation is the view's own page text
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
     {
         if (!isMainFrame)
             return false;
+        // The text comes as a data address, right after it was asked for;
+        // from then on it is the page the view stays on.
+        if (std::exchange(textNext, false) && url.scheme() == QLatin1String("data")) {
+            file = url.adjusted(QUrl::RemoveFragment);
+            return true;
+        }
         if (url.adjusted(QUrl::RemoveFragment) == file)
             return true;
         if (type == NavigationTypeLinkClicked && modUsefulFunctions::isWebScheme(url.scheme()))
@@ -51,6 +68,31 @@ LocalPageView::LocalPageView(QWidget *parent)
 void LocalPageView::showFile(const QString &path)
 {
     const QUrl url = QUrl::fromLocalFile(path);
-    static_cast<LocalPage *>(page())->file = url;
+    auto *page = static_cast<LocalPage *>(this->page());
+    page->file = url;
+    page->textNext = false;
     load(url);
+}
+
+bool LocalPageView::showPage(const QString &path, const QString &html)
+{
+    // The byte-order mark makes the view read the file as UTF-8 whatever the
+    // page itself declares.
+    if (modPebblenook::pages::writePage(path, QChar(0xFEFF) + html)) {
+        showFile(path);
+        return true;
+    }
+    showText(html);
+    return false;
+}
+
+void LocalPageView::showText(const QString &html)
+{
+    auto *page = static_cast<LocalPage *>(this->page());
+    page->file = QUrl();
+    page->textNext = true;
+    // No base address: the text reaches no file of the program's folder. Text
+    // too long to be shown so leaves the view empty rather than on the page
+    // shown before.
+    setHtml(fitsAnAddress(html) ? html : QString());
 }

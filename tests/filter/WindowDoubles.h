@@ -19,7 +19,7 @@ public:
 
     QString lastFile; // absolute path of the last file loaded
     QString lastText; // the last page shown from its text, and its folder
-    QString lastTextFolder;
+    QString lastTextFile;
 
     void setWidth(int width) { m_width = width; }
     void loadURL(const QString &url) override { *m_events << m_name + QStringLiteral(" url ") + url; }
@@ -28,10 +28,10 @@ public:
         lastFile = path;
         *m_events << m_name + QStringLiteral(" file ") + QFileInfo(path).fileName();
     }
-    void showPageText(const QString &html, const QString &folder) override
+    void showPageText(const QString &html, const QString &pageFile) override
     {
         lastText = html;
-        lastTextFolder = folder;
+        lastTextFile = pageFile;
         *m_events << m_name + QStringLiteral(" text");
     }
     void refresh() override {}

@@ -529,7 +529,7 @@ void TestPages::pageThatCannotBeWritten()
     buildHome();
     QCOMPARE(m_events.mid(1), QStringList{QStringLiteral("main text")});
     QVERIFY(m_windows->mainViewer.lastText.contains(QStringLiteral("src='0.jpg'")));
-    QCOMPARE(m_windows->mainViewer.lastTextFolder, m_home->programFolder());
+    QCOMPARE(m_windows->mainViewer.lastTextFile, file(QStringLiteral("pnhomepage.html")));
     QVERIFY(!modGlobals::bLoadingHomePage);
     // The parent is told which file could not be written, once for the
     // rebuilds that fail alike.

@@ -120,16 +120,39 @@ private slots:
 
     void messageTableShape()
     {
-        QCOMPARE(aMessages.size(), 89);
+        QCOMPARE(aMessages.size(), 90);
         QVERIFY(aMessages.last().isEmpty());
         QCOMPARE(aMessages.first(), QString("MSG_TOLLGATE04|Unable to create a preferences database.  "
                                             "Your preferences will not be saved."));
         QVERIFY(modProgramSpecific::setMessagesLocal().endsWith(u'\n'));
-        QCOMPARE(modProgramSpecific::setMessagesLocal().count(u'\n'), 51);
+        QCOMPARE(modProgramSpecific::setMessagesLocal().count(u'\n'), 52);
 
         aMessages.clear();
         QCOMPARE(getMessage("MSG_RULE05"), QString());
         QCOMPARE(modLanguages::getCaption("MSG_RULE05"), QString());
+    }
+
+    // The program list holds the specified records first, in their order;
+    // every key the program added comes after the last of them.
+    void programListKeepsTheSpecifiedRecordsFirst()
+    {
+        const QStringList specified = {
+            "FRMSCREENSHOT_CAPTION", "MSG_SCREENNOW", "MSG_TRUE", "MSG_FALSE", "MSG_TIMEUP",
+            "MSG_RULE01", "MSG_RULE02", "MSG_RULE03", "MSG_RULE04", "MSG_RULE05", "MSG_RULE06",
+            "MSG_SETTINGS01", "MSG_SETTINGS02", "MSG_SETTINGS03", "MSG_SETTINGS04", "MSG_SETTINGS05",
+            "MSG_SETTINGS06", "MSG_SETTINGS07", "MSG_SETTINGS08",
+            "MSG_ACCEPTED", "MSG_REJECTED", "MSG_REASON", "MSG_SELECT", "MSG_IMAGE", "MSG_FILES", "MSG_OPEN",
+            "MSG_CANCEL",
+            "MSG_PICERROR", "MSG_LOGERROR", "MSG_URLERROR", "MSG_PASSERROR", "MSG_DELETEDLOG", "MSG_DEFAULTUSER",
+            "MSG_DEFAULTUSER2", "MSG_DEFAULTUSER3", "MSG_USER", "MSG_PREFS", "MSG_SITES",
+            "MSG_TIMEOUT", "MSG_TOTAL", "MSG_MINUTES", "MSG_CLOSED", "MSG_OPEN", "MSG_STARTED", "MSG_DELETEALL"};
+        QStringList keys;
+        for (const QString &line : modProgramSpecific::setMessagesLocal().split(u'\n', Qt::SkipEmptyParts))
+            keys << line.mid(1, line.indexOf(u'>') - 1);
+        QCOMPARE(keys.mid(0, specified.size()), specified);
+        for (const QString &added : keys.mid(specified.size()))
+            QVERIFY2(!specified.contains(added), qPrintable(added));
+        QVERIFY(keys.indexOf(QStringLiteral("MSG_PASSDIFFER")) >= specified.size());
     }
 
     void messageBox_data()

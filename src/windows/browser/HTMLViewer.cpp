@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QStringList>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -211,6 +211,7 @@ void HTMLViewer::dropPage()
     m_childFrameNavigation = false;
     m_childInput.invalidate();
     m_ownPageText = false;
+    m_pendingOwnPage = false;
     // The new page starts with an empty history: nothing waits for a commit.
     m_pendingUrl.clear();
     m_markAtRequest = {};
@@ -264,11 +265,14 @@ void HTMLViewer::refresh()
     update();
 }
 
-void HTMLViewer::showPageText(const QString &html, const QString &folder)
+void HTMLViewer::showPageText(const QString &html, const QString &pageFile)
 {
     m_widthAtLastLoad = width();
     m_ownPageText = true;
-    setHtml(html, folder.isEmpty() ? QUrl() : QUrl::fromLocalFile(QDir(folder).absolutePath() + QLatin1Char('/')));
+    // The text takes the page file's place: the view shows it at the file's
+    // address, and its pictures are found beside the file.
+    m_ownPageUrl = pageFile.isEmpty() ? QUrl() : QUrl::fromLocalFile(QFileInfo(pageFile).absoluteFilePath());
+    setHtml(html, m_ownPageUrl);
 }
 
 void HTMLViewer::startRenderer()
@@ -356,8 +360,10 @@ bool HTMLViewer::raiseCancelLoad(const QUrl &url, bool isMainFrame, QWebEnginePa
             // The page begins when it commits, at the address of its last hop.
             if (!isRedirect || m_pendingUrl.isEmpty())
                 m_markAtRequest = historyMark();
-            if (!isRedirect)
+            if (!isRedirect) {
                 m_pendingFromHistory = fromHistory;
+                m_pendingOwnPage = ownPageText;
+            }
             m_pendingUrl = url;
         } else if (isRedirect) {
             m_pendingUrl.clear(); // its navigation ends here, unshown
@@ -389,7 +395,10 @@ void HTMLViewer::beginPending(const QUrl &url)
 {
     m_pendingUrl.clear();
     m_beganFromHistory = std::exchange(m_pendingFromHistory, false);
-    emit DocumentBegin(urlText(url));
+    // The program's own page text comes as a data address; it begins as the
+    // page whose file it stands for.
+    const bool ownPage = std::exchange(m_pendingOwnPage, false) && !m_ownPageUrl.isEmpty();
+    emit DocumentBegin(urlText(ownPage ? m_ownPageUrl : url));
 }
 
 QWebEnginePage *HTMLViewer::raiseNewWindow()

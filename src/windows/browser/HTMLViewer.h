@@ -97,9 +97,10 @@ public:
     void loadFile(const QString &path) override;
     // Repaints the view; the page is not fetched again.
     void refresh() override;
-    // Shows a page of the program's own from its text: its navigation is the
-    // program's and passes no CancelLoad.
-    void showPageText(const QString &html, const QString &folder) override;
+    // Shows a page of the program's own from its text, in place of the page
+    // file that could not be written: its navigation is the program's and
+    // passes no CancelLoad, and it begins, loads and ends at the file's address.
+    void showPageText(const QString &html, const QString &pageFile) override;
     // Has the engine set the page up with its first, empty document now, which
     // starts the page's renderer process; it then starts on its own while the
     // caller goes on, instead of at the first load. Nothing is loaded.
@@ -190,6 +191,8 @@ private:
     QString m_hoverText;  // the last status text passed on
     bool m_childFrameNavigation = false; // the last sub-frame navigation was the child's
     bool m_ownPageText = false;          // the next main-frame navigation shows the program's own page text
+    bool m_pendingOwnPage = false;       // the pending navigation is that page text
+    QUrl m_ownPageUrl;                   // the address of the page file the text stands for
     QElapsedTimer m_childInput;          // since the child's last press in the page shown; invalid: none
     bool m_lockedDown = false;
     int m_widthAtLastLoad = -1;

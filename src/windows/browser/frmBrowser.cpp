@@ -508,9 +508,14 @@ void frmBrowser::MakeTopmost() {}
 
 void frmBrowser::ShowPass()
 {
+    // The centre is half the area, its fraction dropped; an edge is the centre
+    // less half the panel's size, its fraction dropped in turn (an area of 1440
+    // by 900 places the 319 by 123 panel at 560, 388).
     const int centreX = m_content->width() / 2;
     const int centreY = m_content->height() / 2;
-    m_locks->place(m_rPass, QRect(QPoint(centreX - kPassSize.width() / 2, centreY - kPassSize.height() / 2), kPassSize));
+    const int left = static_cast<int>(centreX - kPassSize.width() / 2.0);
+    const int top = static_cast<int>(centreY - kPassSize.height() / 2.0);
+    m_locks->place(m_rPass, QRect(QPoint(left, top), kPassSize));
     m_rPass->raise();
     m_rPass->setVisible(true);
     m_txtPass->clear();

@@ -1,7 +1,6 @@
 #include "windows/info/frmHelp.h"
 
 #include "core/BundleTexts.h"
-#include "core/FileWrite.h"
 #include "core/modUsefulFunctions.h"
 #include "core/seams.h"
 #include "localization/HelpPage.h"
@@ -12,11 +11,13 @@
 #include "windows/MenuBarEmpty.h"
 #include "windows/WindowPlacement.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QVBoxLayout>
+#include <utility>
 
 frmHelp::frmHelp()
 {
@@ -36,6 +37,13 @@ frmHelp::frmHelp()
     registerControl(QStringLiteral("HTMLViewer1"), m_htmlViewer1);
 
     windowPlacement::centreOnMainScreen(this);
+    // The program's quit closes no window: the page file goes all the same.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &frmHelp::Event_Close);
+}
+
+frmHelp::~frmHelp()
+{
+    Event_Close();
 }
 
 QString frmHelp::helpPagePath()
@@ -80,20 +88,19 @@ void frmHelp::Event_Open()
 
 void frmHelp::openHelpFile()
 {
+    // A page file that cannot be written is reported and the page shows from
+    // its text; only a file this window wrote is removed later.
     const QString path = helpPagePath();
-    if (path.isEmpty())
-        return;
-    // The page names its character set in a form the engine does not read; the
-    // byte-order mark tells it the page is UTF-8.
-    writeFileAtomically(path, QByteArray("\xEF\xBB\xBF") + modLanguages::strHelpFile.toUtf8());
-    m_htmlViewer1->showFile(path);
-    m_fTempHelp = path;
+    if (m_htmlViewer1->showPage(path, modLanguages::strHelpFile))
+        m_fTempHelp = path;
 }
 
 void frmHelp::Event_Close()
 {
-    if (!m_fTempHelp.isEmpty() && QFileInfo::exists(m_fTempHelp))
-        QFile::remove(m_fTempHelp);
+    // Done with once: a later help window's page of the same name is its own.
+    const QString page = std::exchange(m_fTempHelp, QString());
+    if (!page.isEmpty() && QFileInfo(page).isFile())
+        QFile::remove(page);
 }
 
 void frmHelp::closeEvent(QCloseEvent *event)

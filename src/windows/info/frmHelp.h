@@ -1,7 +1,9 @@
 #pragma once
 // The help window: the help page of the chosen language, built when the window
 // opens, written to "temphelp.html" in the program data folder and shown with
-// scripts and local-file access off. Closing the window removes the file.
+// scripts and local-file access off (from its text, the parent told, when the
+// file cannot be written). Closing the window, or the program's quit with the
+// window open, removes the file.
 
 #include "windows/translation/FormControls.h"
 #include "windows/ImplicitWindow.h"
@@ -15,6 +17,7 @@ class frmHelp : public QWidget, public ImplicitWindow<frmHelp>, public Translata
     Q_OBJECT
 public:
     frmHelp();
+    ~frmHelp() override;
 
     LocalPageView *HTMLViewer1() const { return m_htmlViewer1; }
 
@@ -22,7 +25,8 @@ public:
     void Event_Close();
     void openHelpFile();
 
-    // The page file this window wrote; empty until it wrote one.
+    // The page file this window wrote and has not removed yet; empty while
+    // there is none (also when it could not be written).
     QString fTempHelp() const { return m_fTempHelp; }
     // Where the help page is written: "temphelp.html" in the program data folder.
     static QString helpPagePath();

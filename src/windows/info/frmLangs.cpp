@@ -14,6 +14,7 @@
 #include "windows/translation/TranslatorWindows.h"
 #include "windows/startup/frmStartup.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -151,6 +152,14 @@ void frmLangs::cmbLang_Change()
     const QString &caller = modLanguages::frmCallingName;
     if (!caller.isEmpty() && caller.compare(QStringLiteral("Startup"), CI) != 0 && modLanguages::frmCalling)
         modLanguages::translateForm(modLanguages::frmCalling, caller);
+    // Every other open window hears of the new language in Qt's own way; those
+    // that follow it while open (the site list editor) translate themselves.
+    QEvent changed(QEvent::LanguageChange);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window != this && window != modLanguages::frmCalling)
+            QCoreApplication::sendEvent(window, &changed);
+    }
 }
 
 void frmLangs::cmdOK_Action()

@@ -326,22 +326,13 @@ void frmProxy::cmdGO_Action()
     if (!self)
         return;
 
+    // Each test replaces the page; one that cannot be written shows from its
+    // text, so the view never passes off the page before as this result.
     const QString path = testPagePath();
-    if (path.isEmpty())
-        return;
-    QFile::remove(path);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        // The byte-order mark makes the view read the file as UTF-8 whatever
-        // the page itself declares.
-        file.write("\xEF\xBB\xBF");
-        file.write(testPageText(result).toUtf8());
-        file.close();
-    }
-    if (QFile::exists(path)) {
-        m_htmlViewer1->showFile(path);
-        m_ta1->moveCursor(QTextCursor::Start);
-    }
+    if (!path.isEmpty())
+        QFile::remove(path);
+    m_htmlViewer1->showPage(path, testPageText(result));
+    m_ta1->moveCursor(QTextCursor::Start);
 }
 
 void installConnectionSettingsOpener()

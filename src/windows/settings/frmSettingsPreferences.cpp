@@ -110,8 +110,12 @@ void frmSettings::commitPassword(bool closing)
         if (!m_confirmationEdited || !m_passwordEdited)
             return;
         m_committedPassword = pair;
+        const bool wasSet = modExitPassword::isExitPasswordSet();
         modExitPassword::setExitPassword(QString());
         showPasswordMark(false);
+        // Kid mode can now be left by anyone: the parent hears of it.
+        if (wasSet && !modExitPassword::isExitPasswordSet())
+            seams::services().messageBox(caption("MSG_PASSREMOVED"));
         return;
     }
     if (confirmation.isEmpty() && !closing)

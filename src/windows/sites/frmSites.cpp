@@ -28,6 +28,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -222,6 +224,11 @@ void frmSites::CreateControls()
     });
     m_lstWebsites->viewport()->installEventFilter(this);
     m_lstWebsites->header()->viewport()->installEventFilter(this);
+    // A width the parent gives a column by dragging its edge is kept.
+    connect(m_lstWebsites->header(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (!m_fittingColumns)
+            m_columnsSetByParent.insert(column);
+    });
     // The chooser writes into a remembered cell: any change of the rows puts it away.
     QAbstractItemModel *rows = m_lstWebsites->model();
     connect(rows, &QAbstractItemModel::rowsInserted, this, &frmSites::hideChooser);
@@ -379,16 +386,11 @@ void frmSites::cmbBool_Change()
 void frmSites::Event_Open()
 {
     modUsefulFunctions::AdjustButtons(this);
-    modLanguages::translateForm(this, QStringLiteral("FRMSITES"));
     const std::optional<QString> user = settings::readCurrentUser();
     m_userKnown = user.has_value();
     m_user = user.value_or(QString());
-    setWindowTitle(getCaption(QStringLiteral("MSG_SITES")) + QStringLiteral(" | ") + getCaption(QStringLiteral("MSG_USER"))
-                   + QStringLiteral(": ") + m_user);
+    showTexts();
     aScreens.clear();
-    InitColumns();
-    m_cmbBool->addItem(getCaption(QStringLiteral("MSG_TRUE")));
-    m_cmbBool->addItem(getCaption(QStringLiteral("MSG_FALSE")));
 
     const QList<WebsitePtr> &sites = modPebblenook::aClsWebsites;
     for (int i = 0; i < sites.size(); ++i) {
@@ -411,6 +413,19 @@ void frmSites::Event_Open()
     }
 }
 
+// The buttons, the choices, the title, the headings and the combo box's items
+// in the language loaded now.
+void frmSites::showTexts()
+{
+    modLanguages::translateForm(this, QStringLiteral("FRMSITES"));
+    setWindowTitle(getCaption(QStringLiteral("MSG_SITES")) + QStringLiteral(" | ") + getCaption(QStringLiteral("MSG_USER"))
+                   + QStringLiteral(": ") + m_user);
+    InitColumns();
+    m_cmbBool->clear();
+    m_cmbBool->addItem(getCaption(QStringLiteral("MSG_TRUE")));
+    m_cmbBool->addItem(getCaption(QStringLiteral("MSG_FALSE")));
+}
+
 void frmSites::Event_MouseDown()
 {
     hideChooser();
@@ -422,6 +437,12 @@ void frmSites::changeEvent(QEvent *event)
     // language chooser, they are drawn again in the language chosen there.
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         m_lstWebsites->viewport()->update();
+    // A language chosen while the editor is open: the rest of what it shows
+    // follows as well.
+    if (event->type() == QEvent::LanguageChange) {
+        showTexts();
+        m_lstWebsites->viewport()->update();
+    }
     QWidget::changeEvent(event);
 }
 
@@ -436,8 +457,13 @@ bool frmSites::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress
         && (watched == m_lstWebsites->viewport() || watched == m_lstWebsites->header()->viewport()))
         lstWebsites_MouseDown();
-    else if (event->type() == QEvent::Resize && watched == m_lstWebsites->viewport())
-        fitColumns();
+    else if (event->type() == QEvent::Resize && watched == m_lstWebsites->viewport()) {
+        // Only a new width refits: a scroll bar that comes or goes changes the
+        // height alone, and must not undo a column the parent has just dragged.
+        const auto *resize = static_cast<QResizeEvent *>(event);
+        if (resize->size().width() != resize->oldSize().width())
+            fitColumns();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -563,14 +589,20 @@ void frmSites::hideChooser()
 void frmSites::fitColumns()
 {
     // Name 15 %, address 20 %, the six visible flag columns share the rest;
-    // each column at least as wide as its heading.
+    // each column at least as wide as its heading. A column the parent has
+    // sized keeps its width.
     QHeaderView *header = m_lstWebsites->header();
     const siteColumns::Widths widths =
         siteColumns::widths(m_lstWebsites->viewport()->width(), header->sectionSizeHint(ColName),
                             header->sectionSizeHint(ColURL), flagHeadingWidths());
-    header->resizeSection(ColName, widths.name);
-    header->resizeSection(ColURL, widths.address);
+    const QScopedValueRollback fitting(m_fittingColumns, true);
+    auto fit = [&](int column, int width) {
+        if (!m_columnsSetByParent.contains(column))
+            header->resizeSection(column, width);
+    };
+    fit(ColName, widths.name);
+    fit(ColURL, widths.address);
     const int flagColumns[] = {ColPageChange, ColPreDirs, ColParallel, ColSubDirs, ColSubDomains, ColPopups};
     for (int i = 0; i < 6; ++i)
-        header->resizeSection(flagColumns[i], widths.flags.at(i));
+        fit(flagColumns[i], widths.flags.at(i));
 }

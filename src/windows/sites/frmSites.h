@@ -4,7 +4,9 @@
 // hidden column, the pop-up flag), filled from the list last loaded. A flag
 // cell keeps its flag as a true/false value and shows it as the caption of
 // "MSG_TRUE" or "MSG_FALSE" in the language of the moment, so a change of
-// language changes what the cells say, never the flags they hold. Names and
+// language changes what the cells say, never the flags they hold; a language
+// picked in the chooser while the editor is open (a LanguageChange event)
+// translates its headings, buttons, choices and title too. Names and
 // addresses are edited in place, and every change typed there stores the whole
 // list at once, with every earlier change of the rows; flags are switched with
 // a True/False chooser placed over the cell, rows are reordered by dragging.
@@ -13,6 +15,8 @@
 // The rows belong to the user the editor opened for: they are stored under
 // that user whoever is current later, and a site added to that user's list
 // while the editor is open joins them at once.
+// The columns share the list's width and are fitted again when that width
+// changes; a column whose edge the parent dragged keeps its width.
 // Not modal; one at a time.
 
 #include "filter/SiteListText.h"
@@ -21,6 +25,7 @@
 
 #include <QMap>
 #include <QPersistentModelIndex>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 
@@ -123,6 +128,7 @@ protected:
 private:
     void Layout();
     void CreateControls();
+    void showTexts();
     void addRow(const modPebblenook::SiteListRecord &record);
     void hideChooser();
     void fitColumns();
@@ -147,4 +153,6 @@ private:
     QPersistentModelIndex m_chooserCell; // the cell the shown chooser writes into
     QString m_user;                      // the user whose list is shown, fixed at opening
     bool m_userKnown = false;            // whether m_user could be read at opening
+    QSet<int> m_columnsSetByParent;      // columns whose width the parent dragged; they keep it
+    bool m_fittingColumns = false;       // fitColumns is sizing the columns
 };

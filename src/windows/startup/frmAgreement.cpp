@@ -7,6 +7,7 @@
 #include "core/modUsefulFunctions.h"
 #include "localization/modLanguages.h"
 #include "windows/translation/WindowTranslation.h"
+#include "windows/LockedEdges.h"
 #include "windows/WindowPlacement.h"
 #include "windows/startup/frmStartup.h"
 
@@ -83,26 +84,17 @@ frmAgreement::frmAgreement()
     registerControl(QStringLiteral("cmdCancel"), m_cmdCancel);
     registerControl(QStringLiteral("cmdNext"), m_cmdNext);
 
-    placeControls();
+    // The text area follows the window; the check box and the buttons keep their
+    // distance to the bottom edge, so that a taller text area never covers them.
+    // They keep the width a translation gave them (captionFit places them
+    // through these locks).
+    auto *locks = new LockedEdges(this, kDesignSize);
+    using E = LockedEdges;
+    locks->add(m_txtEULA, QRect(20, 99, 501, 225), E::All);
+    locks->add(m_chkUser, QRect(20, 336, 501, 20), E::Left | E::Right | E::Bottom);
+    locks->add(m_cmdCancel, QRect(20, 368, 101, 29), E::Left | E::Bottom);
+    locks->add(m_cmdNext, QRect(420, 368, 101, 29), E::Right | E::Bottom);
     windowPlacement::centreOnMainScreen(this);
-}
-
-void frmAgreement::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    placeControls();
-}
-
-// The text area follows the window; the check box and the buttons keep their
-// distance to the bottom edge, so that a taller text area never covers them.
-void frmAgreement::placeControls()
-{
-    const int below = height() - kDesignSize.height();
-    const int wider = width() - kDesignSize.width();
-    m_txtEULA->setGeometry(20, 99, 501 + wider, 225 + below);
-    m_chkUser->setGeometry(20, 336 + below, 501 + wider, 20);
-    m_cmdCancel->setGeometry(20, 368 + below, 101, 29);
-    m_cmdNext->setGeometry(420 + wider, 368 + below, 101, 29);
 }
 
 void frmAgreement::Event_Open()

@@ -32,12 +32,9 @@ public:
     void Event_Open();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void placeControls();
-
     QPushButton *m_cmdNext;
     QPushButton *m_cmdCancel;
     QLabel *m_imgBanner;

@@ -134,6 +134,8 @@ private slots:
     void unloadQuestionNeverShown();
     void exitWithPassword();
     void exitWithoutPassword();
+    void passwordPanelIsCentred_data();
+    void passwordPanelIsCentred();
     void closeRequestDoesNotEndKidMode();
     void keysDoNotLeave_data();
     void keysDoNotLeave();
@@ -833,6 +835,30 @@ void TestKidWindow::exitWithoutPassword()
     QVERIFY(pnTest::waitGone(window));
     QVERIFY(frmMain::existing()->isVisible());
     QVERIFY(m_kid->seams->messages.isEmpty());
+}
+
+// The panel's place: the centre of the window's area (its halves with the
+// fraction dropped) less half the panel's size, the fraction dropped.
+void TestKidWindow::passwordPanelIsCentred_data()
+{
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::newRow("1440 by 900") << QSize(1440, 900) << QPoint(560, 388);
+    QTest::newRow("1366 by 768") << QSize(1366, 768) << QPoint(523, 322);
+    QTest::newRow("odd sizes") << QSize(1025, 701) << QPoint(352, 288);
+}
+
+void TestKidWindow::passwordPanelIsCentred()
+{
+    QFETCH(QSize, area);
+    QFETCH(QPoint, topLeft);
+    modExitPassword::setExitPassword(QStringLiteral("Secret"));
+    KidWindowFixture::setUserSetting(QStringLiteral("chkPassword"), QStringLiteral("True"));
+    QWidget *content = m_window->rPass()->parentWidget();
+    content->resize(area);
+    m_window->handleClick(QStringLiteral("tiExit"));
+    QVERIFY(m_window->rPass()->isVisible());
+    QCOMPARE(m_window->rPass()->geometry(), QRect(topLeft, QSize(319, 123)));
 }
 
 void TestKidWindow::closeRequestDoesNotEndKidMode()

@@ -3,12 +3,14 @@
 // the home page.
 
 #include "FrameReady.h"
+#include "support/BlockedFile.h"
 #include "support/MainWindowFixture.h"
 #include "support/WebEngineTestMain.h"
 
 #include "filter/KidNavigation.h"
 #include "windows/browser/frmNewBrowser.h"
 #include "windows/browser/modMainForm.h"
+#include "windows/sites/frmAdd.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -49,6 +51,7 @@ private slots:
     void popUpsFollowTheOpenersSite();
     void searchWordsArePercentEncoded();
     void homePageFollowsTheWindowsWidth();
+    void homePageShownFromItsTextIsTheHomePage();
 
 private:
     pnTest::HttpFixture *fixture() { return pnTest::webFixture(); }
@@ -445,6 +448,49 @@ void TestMainBrowsing::homePageFollowsTheWindowsWidth()
     main->resize(640, 480);
     pnTest::settle(600);
     QCOMPARE(begun.size(), 0);
+}
+
+// A home page that cannot be written (a folder stands where its file goes)
+// shows from its text, and it is the home page all the same: its address, its
+// rebuild for a new width and Add Website's proposal are the home page's, not
+// those of the page shown before it.
+void TestMainBrowsing::homePageShownFromItsTextIsTheHomePage()
+{
+    const QString story = QStringLiteral("http://www.storytime.example/tales/index.html");
+    frmMain *main = openAt(story);
+    QVERIFY(main);
+    QCOMPARE(modPebblenook::currURL, story);
+    main->showNormal();
+    pnTest::BlockedFile blocked(modUsefulFunctions::getProgramFolder() + QStringLiteral("/pnhomepage.html"));
+    QVERIFY(blocked.isBlocked());
+    m_program->seams->clearRecords();
+
+    HTMLViewer *view = main->HTMLViewer1();
+    modMainForm::handleTbMainClickGlobal(QStringLiteral("tiHome"));
+    QVERIFY(pnTest::waitUntil(
+        [&] { return !view->page()->isLoading() && view->pageTitle() == QLatin1String("Pebblenook Homepage"); }));
+    QCOMPARE(m_program->seams->messages.size(), 1);
+    QCOMPARE(modPebblenook::currURL, QStringLiteral("pnhomepage.html"));
+    QCOMPARE(main->txtURL()->text(), QStringLiteral("http://www."));
+
+    main->AddWebsiteClick();
+    frmAdd *dialog = frmAdd::existing();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->txtURL()->text(), QStringLiteral("http://"));
+    QCOMPARE(dialog->txtName()->text(), QString());
+    dialog->close();
+
+    // A new width builds it again, for that width, still from its text.
+    const int before = view->widthAtLastLoad();
+    main->resize(main->width() - 120, main->height());
+    QVERIFY(pnTest::waitUntil(
+        [&] {
+            return view->viewWidth() != before && view->widthAtLastLoad() == view->viewWidth()
+                && !view->page()->isLoading();
+        },
+        10000));
+    QCOMPARE(modPebblenook::currURL, QStringLiteral("pnhomepage.html"));
+    QCOMPARE(m_program->seams->messages.size(), 1); // told once
 }
 
 PN_WEBENGINE_TEST_MAIN(TestMainBrowsing)

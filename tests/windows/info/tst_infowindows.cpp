@@ -1,6 +1,7 @@
 // The about box, the language chooser and the help window, offscreen, with the
 // shipped language files.
 
+#include "support/BlockedFile.h"
 #include "support/EventLoopWait.h"
 #include "support/PageScript.h"
 #include "support/ProgramData.h"
@@ -15,6 +16,7 @@
 #include "localization/LanguageDownload.h"
 #include "localization/modLanguages.h"
 #include "windows/LocalPageView.h"
+#include "windows/browser/ProgramCommands.h"
 #include "windows/info/frmAbout.h"
 #include "windows/info/frmHelp.h"
 #include "windows/info/frmLangs.h"
@@ -22,10 +24,13 @@
 #include "windows/startup/frmStartup.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
@@ -325,6 +330,39 @@ private slots:
         const QString text = pageText(help->HTMLViewer1());
         QVERIFY2(text.contains(page), qPrintable(text.left(300)));
         QVERIFY(QFile::exists(helpPath) || answer < 0);
+    }
+
+    // A page file that cannot be written (a folder stands where it goes): the
+    // help shows from its text, the parent hears why, and closing the window
+    // removes nothing the program did not make.
+    void helpPageThatCannotBeWrittenIsShownAndSaidSo()
+    {
+        const QString path = frmHelp::helpPagePath();
+        pnTest::BlockedFile blocked(path);
+        QVERIFY(blocked.isBlocked());
+        frmHelp *help = frmHelp::instance();
+        help->show();
+        QCOMPARE(seams->messages.size(), 1);
+        QVERIFY2(seams->messages.first().contains(QDir::toNativeSeparators(path)), qPrintable(seams->messages.first()));
+        QVERIFY(pnTest::waitUntil(
+            [&] { return pageText(help->HTMLViewer1()).startsWith(QStringLiteral("Table of Contents")); }, 20000));
+        QVERIFY(help->fTempHelp().isEmpty());
+        help->close();
+        QVERIFY(QFileInfo(path + QStringLiteral("/blocker")).isDir());
+    }
+
+    // The program's quit (the main window's close) with the help window open
+    // leaves no page file behind. Last: the quit ends the application's loop.
+    void helpPageFileGoesWhenTheProgramQuits()
+    {
+        frmHelp *help = frmHelp::instance();
+        help->show();
+        const QString path = help->fTempHelp();
+        QVERIFY(QFile::exists(path));
+        QTimer::singleShot(0, [] { modProgramSpecific::eventFormUnload(); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(frmHelp::existing()); // a quit closes no window
+        QVERIFY(!QFile::exists(path));
     }
 
 private:

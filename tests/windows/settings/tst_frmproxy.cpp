@@ -5,6 +5,8 @@
 #include "core/ProxyPassword.h"
 #include "core/modPrefsStore.h"
 #include "localization/modLanguages.h"
+#include "support/BlockedFile.h"
+#include "support/PageScript.h"
 #include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
 #include "support/StoreHold.h"
@@ -15,7 +17,9 @@
 #include "windows/settings/frmProxy.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +74,7 @@ private slots:
     void goStoresFieldsThenShowsPage();
     void goWithoutProxyShowsConnectionError();
     void goWithManualProxyButNoServerFails();
+    void testPageThatCannotBeWrittenShowsTheNewResult();
     void proxyDemandingCredentialsBringsWindowUp();
     void manualFieldsUnreadAreNotStored();
 
@@ -432,6 +437,43 @@ void TestFrmProxy::goWithManualProxyButNoServerFails()
     QCOMPARE(QString::fromUtf8(page.readAll()).remove(QChar(0xFEFF)),
              QStringLiteral("<html><body>Connection Error</body></html>"));
     QVERIFY(waitForPage(w));
+}
+
+// A page file that cannot be written (a full disk, a read-only folder; here a
+// folder stands where the file goes): the new result shows all the same, never
+// the page of the test before, and the parent hears why the file is missing.
+void TestFrmProxy::testPageThatCannotBeWrittenShowsTheNewResult()
+{
+    pnTest::HttpFixture *web = pnTest::webFixture();
+    web->setRoute(QStringLiteral("kids.example"), QStringLiteral("/first"),
+                  HttpReply::html("<html><head><title>first</title></head><body>First result</body></html>"));
+    web->setRoute(QStringLiteral("kids.example"), QStringLiteral("/second"),
+                  HttpReply::html("<html><head><title>second</title></head><body>Second result"
+                                  "<script>document.title = 'script ran';</script></body></html>"));
+    store("iProxy", "3");
+    frmProxy *w = open();
+    w->txtServer()->setText(QStringLiteral("127.0.0.1"));
+    w->txtPort()->setText(QString::number(web->port()));
+    w->txtURL()->setText(QStringLiteral("http://kids.example/first"));
+    QTest::mouseClick(w->cmdGO(), Qt::LeftButton);
+    QVERIFY(waitForPage(w));
+    QCOMPARE(w->HTMLViewer1()->title(), QStringLiteral("first"));
+
+    const QString path = frmProxy::testPagePath();
+    QVERIFY(QFile::exists(path));
+    pnTest::BlockedFile blocked(path);
+    QVERIFY(blocked.isBlocked());
+
+    w->txtURL()->setText(QStringLiteral("http://kids.example/second"));
+    QTest::mouseClick(w->cmdGO(), Qt::LeftButton);
+    QVERIFY(pnTest::waitUntil([w] { return w->HTMLViewer1()->title() == QLatin1String("second"); }, 20000));
+    QVERIFY(pnTest::pageText(w->HTMLViewer1()->page()).value_or(QString()).contains(QStringLiteral("Second result")));
+    QCOMPARE(m_seams->messages.size(), 1);
+    QVERIFY2(m_seams->messages.first().contains(QDir::toNativeSeparators(path)), qPrintable(m_seams->messages.first()));
+    // Shown from its text, the page is still untrusted: its script never ran.
+    pnTest::settle(200);
+    QCOMPARE(w->HTMLViewer1()->title(), QStringLiteral("second"));
+    QVERIFY(QFileInfo(path).isDir()); // what stood in the way is left alone
 }
 
 void TestFrmProxy::proxyDemandingCredentialsBringsWindowUp()

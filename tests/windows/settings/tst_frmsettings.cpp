@@ -40,6 +40,8 @@ namespace {
 
 const QString kAbsent = QStringLiteral("<absent>");
 const QString kPasswordsDiffer = QStringLiteral("The two password fields differ, so the password was not changed.");
+const QString kPasswordRemoved =
+    QStringLiteral("The exit password has been removed: Kid Mode can now be left without a password.");
 
 QString stored(const QString &key)
 {
@@ -77,7 +79,7 @@ private slots:
     void passwordPairStoresVerifierOnly();
     void passwordMismatchAndEmptyConfirmation();
     void passwordTypoKeepsTheStoredPassword();
-    void passwordRemovedOnlyWhenBothFieldsAreEmptied();
+    void passwordRemovedOnlyWhenBothFieldsAreEmptiedAndSaidSo();
     void passwordPromptEndsKidModeOnlyWhileOn();
     void kidModeOptionsStorePerUser();
     void minutesStoreAsTyped();
@@ -621,7 +623,7 @@ void TestFrmSettings::passwordTypoKeepsTheStoredPassword()
     QCOMPARE(m_seams->messages, (QStringList{kPasswordsDiffer, kPasswordsDiffer}));
 }
 
-void TestFrmSettings::passwordRemovedOnlyWhenBothFieldsAreEmptied()
+void TestFrmSettings::passwordRemovedOnlyWhenBothFieldsAreEmptiedAndSaidSo()
 {
     modExitPassword::setExitPassword(QStringLiteral("Otter"));
     frmSettings *w = open();
@@ -639,14 +641,31 @@ void TestFrmSettings::passwordRemovedOnlyWhenBothFieldsAreEmptied()
     QVERIFY(modExitPassword::isExitPasswordSet());
     QCOMPARE(w->imgPass()->backdrop(), v_1_0906());
 
-    // Both emptied: no password.
+    QVERIFY(m_seams->messages.isEmpty());
+
+    // Both emptied: no password, and the parent is told so.
     QTest::keyClicks(w->txtPassword(), QStringLiteral("y"));
     QTest::keyClick(w->txtPassword(), Qt::Key_Backspace);
     QTest::keyClick(w->txtPassword(), Qt::Key_Return);
     QVERIFY(!modExitPassword::isExitPasswordSet());
     QVERIFY(modExitPassword::checkExitPassword(QString()));
     QCOMPARE(w->imgPass()->backdrop(), v_1_0907());
-    QVERIFY(m_seams->messages.isEmpty());
+    QCOMPARE(m_seams->messages, QStringList{kPasswordRemoved});
+    emit w->txtPassword1()->editingFinished(); // told once
+    QCOMPARE(m_seams->messages, QStringList{kPasswordRemoved});
+
+    // Emptied and left by closing the window: told as well.
+    modExitPassword::setExitPassword(QStringLiteral("Otter"));
+    w = reopen(w);
+    w->TabPanel1()->setCurrentIndex(1);
+    QTest::keyClicks(w->txtPassword1(), QStringLiteral("x"));
+    QTest::keyClick(w->txtPassword1(), Qt::Key_Backspace);
+    QTest::keyClicks(w->txtPassword(), QStringLiteral("y"));
+    QTest::keyClick(w->txtPassword(), Qt::Key_Backspace);
+    m_seams->clearRecords();
+    w->close();
+    QVERIFY(!modExitPassword::isExitPasswordSet());
+    QCOMPARE(m_seams->messages, QStringList{kPasswordRemoved});
 
     // A window opened and closed untouched leaves a password alone.
     modExitPassword::setExitPassword(QStringLiteral("Otter"));

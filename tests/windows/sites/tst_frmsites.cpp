@@ -13,6 +13,8 @@
 #include "localization/modLanguages.h"
 #include "support/StoreHold.h"
 #include "windows/browser/HTMLViewer.h"
+#include "windows/browser/modMainForm.h"
+#include "windows/info/frmLangs.h"
 #include "windows/sites/frmAdd.h"
 #include "windows/sites/frmSites.h"
 #include "windows/settings/frmSettings.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 using namespace pnTest;
@@ -97,6 +100,8 @@ private slots:
     void siteAddedWhileOpenJoinsTheRows();
     void addOpensTheDialogAndClosesTheEditor();
     void hiddenExportWritesTheRows();
+    void aColumnDraggedWiderKeepsItsWidth();
+    void editorFollowsALanguageChange();
 
 private:
     frmSites *openEditor(const QString &list = kTwoSites)
@@ -571,6 +576,95 @@ void TestFrmSites::hiddenExportWritesTheRows()
              QString("Zoo|http://zoo.example/|True|True|True|True|True|Local,Zoo|False*^*"
                      "Farm|http://farm.example/a/|False|False|False|False|False|Local,Farm|True*^*"));
     QCOMPARE(m_program->seams->openedUrls, QList<QUrl>{QUrl::fromLocalFile(path)});
+}
+
+// The parent drags a column's edge in the heading: the column takes the width
+// it was dragged to and keeps it, although the sideways scroll bar that then
+// appears makes the list lower, and when the window is made wider.
+void TestFrmSites::aColumnDraggedWiderKeepsItsWidth()
+{
+    frmSites *editor = openEditor();
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QTreeWidget *list = editor->lstWebsites();
+    QHeaderView *header = list->header();
+    QWidget *headings = header->viewport();
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    const int designed = header->sectionSize(frmSites::ColName);
+    const int edge = header->sectionViewportPosition(frmSites::ColName) + designed - 1;
+    const int y = header->height() / 2;
+
+    QTest::mousePress(headings, Qt::LeftButton, {}, QPoint(edge, y));
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(headings, QPoint(edge + 30 * step, y));
+    QTest::mouseRelease(headings, Qt::LeftButton, {}, QPoint(edge + 300, y));
+    QCOMPARE(header->sectionSize(frmSites::ColName), designed + 300);
+    QTRY_VERIFY(list->horizontalScrollBar()->maximum() > 0);
+    pnTest::settle(200);
+    QCOMPARE(header->sectionSize(frmSites::ColName), designed + 300);
+
+    // A wider window gives the other columns more room, not that one.
+    const int address = header->sectionSize(frmSites::ColURL);
+    editor->resize(editor->width() + 200, editor->height());
+    QTRY_VERIFY(header->sectionSize(frmSites::ColURL) > address);
+    QCOMPARE(header->sectionSize(frmSites::ColName), designed + 300);
+}
+
+// A language picked in the chooser while the editor is open: the headings,
+// the buttons, the True/False chooser and the title follow, as the cells do.
+void TestFrmSites::editorFollowsALanguageChange()
+{
+    const QString folder = modUsefulFunctions::getProgramFolder();
+    QVERIFY(modLanguages::langFile::writeFile(folder + "/Localization.xml", Localization()));
+    QVERIFY(modLanguages::langFile::writeFile(folder + "/LocalizationGlobal.xml", LocalizationGlobal()));
+    modLanguages::aLangList = modLanguages::ListLangs();
+    struct BackToEnglish {
+        ~BackToEnglish()
+        {
+            modLanguages::LoadLang(QStringLiteral("English - English"));
+            modLanguages::aLangData.clear();
+        }
+    } backToEnglish;
+
+    frmSites *editor = openEditor();
+    QTreeWidget *list = editor->lstWebsites();
+    modMainForm::handleMenuGlobal(QStringLiteral("mnuChangeLanguages"));
+    frmLangs *chooser = frmLangs::existing();
+    QVERIFY(chooser);
+    auto pick = [chooser](const QString &language) {
+        const int row = chooser->cmbLang()->findText(language);
+        QVERIFY2(row >= 0, qPrintable(language));
+        chooser->cmbLang()->setCurrentIndex(row);
+        emit chooser->cmbLang()->activated(row);
+    };
+
+    pick(QStringLiteral("German - Deutsch"));
+    QCOMPARE(list->topLevelItem(0)->text(frmSites::ColPreDirs), QStringLiteral("Ja"));
+    QCOMPARE(editor->rbTrue(0)->text(), QStringLiteral("Ja"));
+    QCOMPARE(editor->rbTrue(1)->text(), QStringLiteral("Nein"));
+    QCOMPARE(list->headerItem()->text(frmSites::ColPageChange), QStringLiteral("Selbes Verzeichnis"));
+    QCOMPARE(list->headerItem()->text(frmSites::ColPopups), QStringLiteral("Pop-ups"));
+    QCOMPARE(editor->cmdOK()->text(), QStringLiteral("\u00dcbernehmen"));
+    QCOMPARE(editor->cmdRemove1()->text(), QStringLiteral("Alle entfernen"));
+    QCOMPARE(editor->windowTitle(), QStringLiteral("Websites verwalten | Benutzer: Default"));
+    QCOMPARE(editor->cmbBool()->itemText(0), QStringLiteral("Ja"));
+    QHeaderView *header = list->header();
+    for (int column : {frmSites::ColPageChange, frmSites::ColPreDirs, frmSites::ColParallel, frmSites::ColSubDirs,
+                       frmSites::ColSubDomains, frmSites::ColPopups})
+        QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column), qPrintable(QString::number(column)));
+
+    // The chooser offers the new captions and still sets the flag.
+    clickCell(list, 0, frmSites::ColPreDirs);
+    QVERIFY(editor->Canvas1()->isVisible());
+    QTest::mouseClick(editor->rbTrue(1), Qt::LeftButton, {}, QPoint(8, 10));
+    QCOMPARE(list->topLevelItem(0)->text(frmSites::ColPreDirs), QStringLiteral("Nein"));
+
+    pick(QStringLiteral("English - English"));
+    QCOMPARE(editor->rbTrue(0)->text(), QStringLiteral("True"));
+    QCOMPARE(list->headerItem()->text(frmSites::ColPageChange), QStringLiteral("Same Directory"));
+    QCOMPARE(editor->cmdOK()->text(), QStringLiteral("Apply"));
+    QCOMPARE(editor->windowTitle(), QStringLiteral("Manage Websites | User: Default"));
+    QCOMPARE(list->topLevelItem(0)->text(frmSites::ColPreDirs), QStringLiteral("False"));
+    chooser->close();
 }
 
 PN_WEBENGINE_TEST_MAIN(TestFrmSites)

@@ -25,6 +25,7 @@
 #include "windows/sites/frmScreenshot.h"
 #include "windows/sites/frmSites.h"
 #include "windows/startup/frmAgreement.h"
+#include "windows/translation/CaptionFit.h"
 #include "windows/translation/WindowTranslation.h"
 
 #include <QtTest>
@@ -356,6 +357,34 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         const QStringList faults = captionFaults(window, c.notCaptions);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    // A caption widened for its language stays so while the window is shown
+    // and resized: the agreement's Next keeps its room and its distance to the
+    // window's right edge.
+    void agreementKeepsAWidenedCaptionWhileShownAndResized()
+    {
+        pnTest::SeamRecorder seams;
+        aLangData = {QStringLiteral("<FRMAGREEMENT_CMDNEXT>Weiter zur Auswahl der Sprache</FRMAGREEMENT_CMDNEXT>")};
+        frmAgreement *window = frmAgreement::instance();
+        QPushButton *next = window->cmdNext();
+        QCOMPARE(next->text(), QStringLiteral("Weiter zur Auswahl der Sprache"));
+        const int grown = next->width();
+        QVERIFY(grown > 101);
+        QCOMPARE(captionFit::shortfall(next), 0);
+        const int gap = window->width() - next->geometry().right();
+
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        for (const QSize &size : {window->size(), QSize(700, 500), QSize(560, 430), QSize(541, 417)}) {
+            window->resize(size);
+            QTRY_COMPARE(window->size(), size);
+            QCOMPARE(next->width(), grown);
+            QCOMPARE(captionFit::shortfall(next), 0);
+            QCOMPARE(window->width() - next->geometry().right(), gap);
+            QVERIFY(!next->geometry().intersects(window->cmdCancel()->geometry()));
+        }
+        aLangData.clear();
     }
 
 private:
