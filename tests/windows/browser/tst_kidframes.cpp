@@ -88,6 +88,11 @@ private:
         return ok && view->url() == QUrl(url);
     }
 
+    // Shows an allowed page with a link to `target` and clicks it (again,
+    // while the page does not take clicks yet) until `target` is asked for;
+    // sinceClick then runs from the click that asked for it.
+    bool clickLinkTo(HTMLViewer *view, const QString &target, QElapsedTimer *sinceClick);
+
     std::optional<KidWindowFixture> m_kid;
     frmBrowser *m_window = nullptr;
 };
@@ -107,6 +112,26 @@ void TestKidFrames::cleanup()
 {
     m_kid.reset();
     m_window = nullptr;
+}
+
+bool TestKidFrames::clickLinkTo(HTMLViewer *view, const QString &target, QElapsedTimer *sinceClick)
+{
+    const QString links = QStringLiteral("http://kids.example/games/links.html");
+    web()->setRoute("kids.example", "/games/links.html",
+                    HttpReply::page("Links", "<a href='" + target + "' style='" + kCover + "'>go</a>"
+                                                 "<p style='height:3000px'></p>"));
+    if (!loadAndWait(view, links))
+        return false;
+    KidWindowFixture::clearLog();
+    web()->clearRequests();
+    const QUrl address(target);
+    const auto asked = [&] { return !web()->requestsTo(address.host(), address.path()).isEmpty(); };
+    for (int attempt = 0; attempt < 10 && !asked(); ++attempt) {
+        QTest::mouseClick(inputTarget(view), Qt::LeftButton, {}, QPoint(100, 60));
+        sinceClick->start();
+        waitUntil(asked, 1500);
+    }
+    return asked() && view->url() == QUrl(links);
 }
 
 void TestKidFrames::clickAimedAtAnEmptyNamedFrame_data()
@@ -258,34 +283,19 @@ void TestKidFrames::pagesOwnEmbedsLoadAfterTheClickThatOpenedIt()
     // The child clicks a link to an allowed page and, while that page is on
     // its way, presses a key or clicks again; the widget of another site that
     // the page embeds loads by itself as the page opens and keeps the page test.
-    const QString links = QStringLiteral("http://kids.example/games/links.html");
     const QString embeds = QStringLiteral("http://kids.example/games/embeds.html");
-    web()->setRoute("kids.example", "/games/links.html",
-                    HttpReply::page("Links", "<a href='" + embeds + "' style='" + kCover + "'>embeds</a>"
-                                                 "<p style='height:3000px'></p>"));
     const HeldAnswer held;
     web()->setRoute("kids.example", "/games/embeds.html",
                     held.responder(HttpReply::page("Embeds", "<iframe src='http://video.example/embed/widget'></iframe>")));
     HTMLViewer *view = m_window->HTMLViewer1();
-    QVERIFY(loadAndWait(view, links));
-    KidWindowFixture::clearLog();
-    web()->clearRequests();
-
-    const auto asked = [this] { return !web()->requestsTo("kids.example", "/games/embeds.html").isEmpty(); };
     QElapsedTimer sinceClick;
-    for (int attempt = 0; attempt < 10 && !asked(); ++attempt) {
-        QTest::mouseClick(inputTarget(view), Qt::LeftButton, {}, QPoint(100, 60));
-        sinceClick.start();
-        waitUntil(asked, 1500);
-    }
-    QVERIFY(asked());
+    QVERIFY(clickLinkTo(view, embeds, &sinceClick));
     // 150 ms after the click, the page still on its way.
     pnTest::settle(int(qMax<qint64>(0, 150 - sinceClick.elapsed())));
     if (then == QLatin1String("down"))
         QTest::keyClick(inputTarget(view), Qt::Key_Down);
     else if (then == QLatin1String("click"))
         QTest::mouseClick(inputTarget(view), Qt::LeftButton, {}, QPoint(100, 400));
-    QCOMPARE(view->url(), QUrl(links));
     held.release();
 
     QVERIFY(waitUntil([&] { return view->url() == QUrl(embeds); }, 5000));
@@ -302,11 +312,7 @@ void TestKidFrames::heldKeyLeavesThePagesLaterEmbedAlone()
     // that page arrives until after it has put in its own embed (half a second
     // in, while a picture keeps it opening): the key's repeats are not the
     // child's doing, and the embed keeps the page test.
-    const QString links = QStringLiteral("http://kids.example/games/links.html");
     const QString embeds = QStringLiteral("http://kids.example/games/later.html");
-    web()->setRoute("kids.example", "/games/links.html",
-                    HttpReply::page("Links", "<a href='" + embeds + "' style='" + kCover + "'>embeds</a>"
-                                                 "<p style='height:3000px'></p>"));
     const HeldAnswer held;
     web()->setRoute("kids.example", "/games/later.html",
                     held.responder(HttpReply::page(
@@ -316,16 +322,8 @@ void TestKidFrames::heldKeyLeavesThePagesLaterEmbedAlone()
                                  "</script><p style='height:3000px'></p>")));
     web()->setRoute("kids.example", "/games/slow.png", HttpReply::data("x", "image/png").withDelay(3000));
     HTMLViewer *view = m_window->HTMLViewer1();
-    QVERIFY(loadAndWait(view, links));
-    KidWindowFixture::clearLog();
-    web()->clearRequests();
-
-    const auto asked = [this] { return !web()->requestsTo("kids.example", "/games/later.html").isEmpty(); };
-    for (int attempt = 0; attempt < 10 && !asked(); ++attempt) {
-        QTest::mouseClick(inputTarget(view), Qt::LeftButton, {}, QPoint(100, 60));
-        waitUntil(asked, 1500);
-    }
-    QVERIFY(asked());
+    QElapsedTimer sinceClick;
+    QVERIFY(clickLinkTo(view, embeds, &sinceClick));
     QTest::keyPress(inputTarget(view), Qt::Key_Down);
     held.release();
     const auto embedAsked = [this] { return !web()->requestsTo("video.example", "/embed/widget").isEmpty(); };
