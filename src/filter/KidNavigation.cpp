@@ -42,9 +42,11 @@ bool isRecordedKidPage(const QString &url)
     return modUsefulFunctions::isWebScheme(QUrl(url).scheme()) && !isURLAdServer(url);
 }
 
-bool isFrameToJudge(const QString &url, bool byChild)
+bool isWebPageToJudge(const QString &url, NavigationOrigin origin)
 {
-    return byChild || isURLHistoryWorthy(url, QString());
+    if (isJudgedLikeAPage(origin))
+        return modUsefulFunctions::isWebScheme(QUrl(url).scheme());
+    return isURLHistoryWorthy(url, QString());
 }
 
 bool isAcceptedWithoutPass(const QString &url)
@@ -56,31 +58,47 @@ bool isAcceptedWithoutPass(const QString &url)
     return accepted;
 }
 
-KidVerdict judgeKidNavigation(const QString &url, bool isMainFrame, bool byChild)
+KidVerdict judgeKidNavigation(const QString &url, NavigationOrigin origin)
 {
     if (bTimeout)
         return isTimeoutPageUrl(url) ? KidVerdict::TimeoutPage : KidVerdict::TimedOut;
 
-    bool toJudge = false;
-    if (isMainFrame || byChild) {
-        const QUrl address(url);
-        if (!modUsefulFunctions::isWebScheme(address.scheme())) {
-            if (url.compare(u"about:blank", Qt::CaseInsensitive) == 0 || isHomePageUrl(url) || isTimeoutPageUrl(url))
-                return KidVerdict::Unjudged;
-            // Nothing else leaves the web: no other local file, data, view-source
-            // or anything a program of the desktop would open.
-            sCancelReason = detail::reasonText("MSG_RULE05");
-            return KidVerdict::Refused;
-        }
-        toJudge = true;
-    } else {
-        toJudge = isFrameToJudge(url, false);
+    // Only what the child asked for beeps: a frame filled after the page had opened is refused quietly.
+    const KidVerdict refused =
+        origin == NavigationOrigin::PageOpened ? KidVerdict::RefusedQuietly : KidVerdict::Refused;
+    if (isJudgedLikeAPage(origin) && !modUsefulFunctions::isWebScheme(QUrl(url).scheme())) {
+        if (url.compare(u"about:blank", Qt::CaseInsensitive) == 0 || isHomePageUrl(url) || isTimeoutPageUrl(url))
+            return KidVerdict::Unjudged;
+        // Nothing else leaves the web: no other local file, data, view-source
+        // or anything a program of the desktop would open.
+        sCancelReason = detail::reasonText("MSG_RULE05");
+        return refused;
     }
-    if (!toJudge)
+    if (!isWebPageToJudge(url, origin))
         return KidVerdict::Unjudged;
     if (isURLAdServer(url))
         return KidVerdict::AdServer;
-    return isAcceptedWithoutPass(url) ? KidVerdict::Accepted : KidVerdict::Refused;
+    return isAcceptedWithoutPass(url) ? KidVerdict::Accepted : refused;
+}
+
+void reportKidVerdict(const QString &url, KidVerdict verdict)
+{
+    switch (verdict) {
+    case KidVerdict::Accepted:
+        writeLog(url, true, QString(), false, false);
+        break;
+    case KidVerdict::Refused:
+    case KidVerdict::RefusedQuietly:
+        writeLog(kidLogText(url), false, sCancelReason, false, false);
+        if (verdict == KidVerdict::Refused)
+            RejectPage();
+        break;
+    case KidVerdict::Unjudged:
+    case KidVerdict::AdServer:
+    case KidVerdict::TimeoutPage:
+    case KidVerdict::TimedOut:
+        break;
+    }
 }
 
 QString kidLogText(const QString &url)
@@ -99,6 +117,7 @@ bool kidVerdictLoads(KidVerdict verdict)
     case KidVerdict::TimeoutPage:
         return true;
     case KidVerdict::Refused:
+    case KidVerdict::RefusedQuietly:
     case KidVerdict::AdServer:
     case KidVerdict::TimedOut:
         return false;

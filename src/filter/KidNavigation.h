@@ -2,37 +2,44 @@
 // The navigation rule of the child's windows (the kid-mode window and its
 // pop-up windows). Every main-frame navigation to http or https is judged by
 // the site rules, redirects included, whatever its address looks like, and so
-// is every sub-frame navigation the child causes (a link clicked or a form
-// sent inside a frame, or anything aimed at a frame on the child's click or
-// key press, whatever type the engine gives it); any other sub-frame
-// navigation (a frame the page loads itself) is judged when it is a page to
-// judge (isURLHistoryWorthy). Such a
-// navigation to any other scheme is refused, except the two generated pages,
-// which are recognised by their file URL in the program data folder. Once time
-// is up only the time-out page loads.
+// is every sub-frame navigation judged like a page (FrameNavigation.h: any
+// after the page has opened, and any just after the child's input); the frames
+// a page loads by itself while it opens are judged when they are pages to
+// judge (isURLHistoryWorthy). A navigation judged like a page to any other
+// scheme is refused, except the two generated pages, which are recognised by
+// their file URL in the program data folder. Once time is up only the time-out
+// page loads.
+
+#include "filter/FrameNavigation.h"
 
 #include <QString>
 
 namespace modPebblenook {
 
 enum class KidVerdict {
-    Unjudged,    // loads with no judgement and no log line
-    Accepted,    // allowed by the site rules: an "Allowed" line
-    Refused,     // refused: a "Blocked - " line with sCancelReason, and the beep
-    AdServer,    // on the advertising-server list: cancelled silently
-    TimeoutPage, // time is up and this is the time-out page: loads
-    TimedOut,    // time is up: cancelled silently
+    Unjudged,       // loads with no judgement and no log line
+    Accepted,       // allowed by the site rules: an "Allowed" line
+    Refused,        // refused: a "Blocked - " line with sCancelReason, and the beep
+    RefusedQuietly, // refused, a "Blocked - " line but no beep: a frame the page
+                    // filled after it had opened, which the child did not ask for
+    AdServer,       // on the advertising-server list: cancelled silently
+    TimeoutPage,    // time is up and this is the time-out page: loads
+    TimedOut,       // time is up: cancelled silently
 };
 
-// The verdict on one navigation of a child's window; byChild tells a sub-frame
-// navigation the child caused. Judging an http or https page goes through
-// isAcceptedWithoutPass. A refused scheme leaves the reason "Not in Allowed
-// List".
-KidVerdict judgeKidNavigation(const QString &url, bool isMainFrame, bool byChild = false);
+// The verdict on one navigation of a child's window. Judging an http or https
+// page goes through isAcceptedWithoutPass. A refused scheme leaves the reason
+// "Not in Allowed List".
+KidVerdict judgeKidNavigation(const QString &url, NavigationOrigin origin);
 
-// True when a sub-frame navigation is a page to judge: the child caused it,
-// or the page test takes it for a page.
-bool isFrameToJudge(const QString &url, bool byChild);
+// Writes the browsing log's line of a verdict and sounds the refusal beep it
+// calls for; other verdicts leave neither.
+void reportKidVerdict(const QString &url, KidVerdict verdict);
+
+// True when a navigation is a web page for the site rules to judge: an http or
+// https address of a navigation judged like a page, or a frame that the page
+// test takes for a page.
+bool isWebPageToJudge(const QString &url, NavigationOrigin origin);
 
 // isWebsiteAccepted with the home-page pass kept out: the pass plays no part
 // and stays as it is (the generated pages are let through by their file, and

@@ -1,16 +1,23 @@
 // The navigation rule of the child's windows: every main-frame web page is
 // judged, other schemes are refused, the generated pages are known by their
-// file, and once time is up only the time-out page loads.
+// file, frames are judged by where they come from (the page opening, the page
+// opened, the child's input), a refusal is logged and beeps unless the child
+// asked for nothing, and once time is up only the time-out page loads.
 
 #include "FilterFixture.h"
 
+#include "support/ProgramData.h"
+#include "support/SeamRecorder.h"
+
 #include "core/modDoLivery.h"
 #include "core/modGlobals.h"
+#include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
 #include "filter/KidNavigation.h"
 #include "localization/modLanguages.h"
 
 #include <QDir>
+#include <QFile>
 #include <QUrl>
 #include <QtTest>
 
@@ -18,6 +25,7 @@ using namespace modPebblenook;
 using filterTest::site;
 
 Q_DECLARE_METATYPE(modPebblenook::KidVerdict)
+Q_DECLARE_METATYPE(modPebblenook::NavigationOrigin)
 
 namespace {
 
@@ -50,7 +58,7 @@ private slots:
     void verdicts_data()
     {
         QTest::addColumn<QString>("url");
-        QTest::addColumn<bool>("mainFrame");
+        QTest::addColumn<bool>("mainFrame"); // else a frame the page loads by itself as it opens
         QTest::addColumn<bool>("timeout");
         QTest::addColumn<bool>("pass"); // a generated page's pass is pending
         QTest::addColumn<KidVerdict>("verdict");
@@ -113,7 +121,8 @@ private slots:
 
         bTimeout = timeout;
         modGlobals::bLoadingHomePage = pass;
-        const KidVerdict got = judgeKidNavigation(url, mainFrame);
+        const KidVerdict got =
+            judgeKidNavigation(url, mainFrame ? NavigationOrigin::MainFrame : NavigationOrigin::PageOpening);
         QCOMPARE(int(got), int(verdict));
         QCOMPARE(kidVerdictLoads(got),
                  verdict == KidVerdict::Accepted || verdict == KidVerdict::Unjudged || verdict == KidVerdict::TimeoutPage);
@@ -123,25 +132,69 @@ private slots:
         QCOMPARE(modGlobals::bLoadingHomePage, pass);
     }
 
-    // A sub-frame navigation the child starts is judged like one of the window.
-    void childsFrameNavigations_data()
+    // A frame navigation judged like a page: the child's, or one after the
+    // page has opened. Only the child's refusal beeps.
+    void framesJudgedLikeAPage_data()
     {
         QTest::addColumn<QString>("url");
+        QTest::addColumn<NavigationOrigin>("origin");
         QTest::addColumn<KidVerdict>("verdict");
         using V = KidVerdict;
-        QTest::newRow("other site") << "http://other.example/browse/anything" << V::Refused;
-        QTest::newRow("other site, no page extension") << "https://other.example/embed/next" << V::Refused;
-        QTest::newRow("allowed page") << "http://kids.example/games/index.html" << V::Accepted;
-        QTest::newRow("advertising server") << "http://adnet.example/browse" << V::AdServer;
-        QTest::newRow("data") << "data:text/html,x" << V::Refused;
-        QTest::newRow("blank") << "about:blank" << V::Unjudged;
+        for (const NavigationOrigin origin : {NavigationOrigin::ChildInput, NavigationOrigin::PageOpened}) {
+            const bool child = origin == NavigationOrigin::ChildInput;
+            const char *tag = child ? "child, " : "opened, ";
+            const V refused = child ? V::Refused : V::RefusedQuietly;
+            QTest::addRow("%sother site", tag) << "http://other.example/browse/anything" << origin << refused;
+            QTest::addRow("%sother site, no page extension", tag) << "https://other.example/embed/next" << origin << refused;
+            QTest::addRow("%sallowed page", tag) << "http://kids.example/games/index.html" << origin << V::Accepted;
+            QTest::addRow("%sadvertising server", tag) << "http://adnet.example/browse" << origin << V::AdServer;
+            QTest::addRow("%sdata", tag) << "data:text/html,x" << origin << refused;
+            QTest::addRow("%sblank", tag) << "about:blank" << origin << V::Unjudged;
+        }
     }
 
-    void childsFrameNavigations()
+    void framesJudgedLikeAPage()
     {
         QFETCH(QString, url);
+        QFETCH(NavigationOrigin, origin);
         QFETCH(KidVerdict, verdict);
-        QCOMPARE(int(judgeKidNavigation(url, false, true)), int(verdict));
+        QCOMPARE(int(judgeKidNavigation(url, origin)), int(verdict));
+    }
+
+    // What each verdict leaves in the log and whether it beeps.
+    void verdictReports_data()
+    {
+        QTest::addColumn<KidVerdict>("verdict");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("beeps");
+        using V = KidVerdict;
+        const QString url = QStringLiteral("http://other.example/a.html");
+        QTest::newRow("accepted") << V::Accepted << "Allowed\t" + url << 0;
+        QTest::newRow("refused") << V::Refused << "Blocked - Not in Allowed List\t" + url << 1;
+        QTest::newRow("refused quietly") << V::RefusedQuietly << "Blocked - Not in Allowed List\t" + url << 0;
+        QTest::newRow("advertising server") << V::AdServer << "" << 0;
+        QTest::newRow("unjudged") << V::Unjudged << "" << 0;
+        QTest::newRow("timed out") << V::TimedOut << "" << 0;
+    }
+
+    void verdictReports()
+    {
+        QFETCH(KidVerdict, verdict);
+        QFETCH(QString, line);
+        QFETCH(int, beeps);
+        pnTest::freshSettingsStore();
+        modPrefsStore::savePrefsData(QStringLiteral("chkLogGood"), QStringLiteral("True"));
+        modPrefsStore::savePrefsData(QStringLiteral("chkLogBad"), QStringLiteral("True"));
+        QFile log(QDir(modUsefulFunctions::getProgramFolder()).filePath(QStringLiteral("log.txt")));
+        log.remove();
+        pnTest::SeamRecorder rec;
+        sCancelReason = QStringLiteral("Not in Allowed List");
+
+        reportKidVerdict(QStringLiteral("http://other.example/a.html"), verdict);
+        QCOMPARE(rec.beeps, beeps);
+        QCOMPARE(log.open(QIODevice::ReadOnly), !line.isEmpty());
+        if (log.isOpen())
+            QCOMPARE(QString::fromUtf8(log.readAll()).section(u'\t', 1).trimmed(), line);
     }
 
     void recordedPages_data()

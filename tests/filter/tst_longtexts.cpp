@@ -52,7 +52,7 @@ private slots:
         QVERIFY(!isURLAdServer(page));
         QVERIFY(!isWebsiteAccepted(page));
         QCOMPARE(sCancelReason, QStringLiteral("Page Change"));
-        QCOMPARE(int(judgeKidNavigation(page, true)), int(KidVerdict::Refused));
+        QCOMPARE(int(judgeKidNavigation(page, NavigationOrigin::MainFrame)), int(KidVerdict::Refused));
         // The record's own address was lower-cased once, and is still its own.
         QCOMPARE(aClsWebsites.at(0)->URL, QStringLiteral("http://www.site.example/games/"));
 

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QStringList>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -130,6 +131,7 @@ QStringList HTMLViewerPage::chooseFiles(FileSelectionMode mode, const QStringLis
 
 HTMLViewer::HTMLViewer(QWidget *parent) : QWebEngineView(parent)
 {
+    m_clock.start();
     attachPage();
     // The page's input reaches the engine's widget inside the view, not the
     // view itself.
@@ -150,26 +152,26 @@ bool HTMLViewer::event(QEvent *event)
 bool HTMLViewer::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        // A held key repeats for as long as the child scrolls: only its first
+        // press and its last release are the child's doing.
+        if (static_cast<QKeyEvent *>(event)->isAutoRepeat())
+            break;
+        Q_FALLTHROUGH();
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
     case QEvent::TouchBegin:
     case QEvent::TouchEnd:
         // A press counts until its release has been handled too: a click acts
         // when the button comes up.
-        m_childInput.start();
+        m_frames.childInput(m_clock.elapsed());
         break;
     default:
         break;
     }
     return QWebEngineView::eventFilter(watched, event);
-}
-
-bool HTMLViewer::childJustActed() const
-{
-    return m_childInput.isValid() && !m_childInput.hasExpired(kChildInputWindowMs);
 }
 
 void HTMLViewer::attachPage()
@@ -208,8 +210,7 @@ void HTMLViewer::dropPage()
     releasePage();
     m_vetoedUrl.clear();
     m_swallowedEnd.clear();
-    m_childFrameNavigation = false;
-    m_childInput.invalidate();
+    m_frames.reset();
     m_ownPageText = false;
     m_pendingOwnPage = false;
     // The new page starts with an empty history: nothing waits for a commit.
@@ -313,29 +314,20 @@ void HTMLViewer::editClear()
 bool HTMLViewer::raiseCancelLoad(const QUrl &url, bool isMainFrame, QWebEnginePage::NavigationType type)
 {
     const bool isRedirect = type == QWebEnginePage::NavigationTypeRedirect;
-    bool byChild = type == QWebEnginePage::NavigationTypeLinkClicked
-        || type == QWebEnginePage::NavigationTypeFormSubmitted;
+    auto origin = modPebblenook::NavigationOrigin::MainFrame;
     if (!isMainFrame) {
-        // A sub-frame's redirect follows the navigation asked about just before
-        // it; one that follows the child's navigation is the child's too. The
-        // engine gives other types to much that the child causes: "other" to a
-        // link, a form or a script aimed at a frame that holds no page yet,
-        // "redirect" to a frame's script that moves it on the click; the
-        // child's recent press tells them.
-        byChild = (isRedirect ? m_childFrameNavigation : byChild) || childJustActed();
-        m_childFrameNavigation = byChild;
+        // A page commits before its frames are asked for; make sure the
+        // commit is seen first, whichever signal would have shown it.
+        checkCommitted();
+        origin = m_frames.subFrameNavigation(m_clock.elapsed(), isRedirect);
     }
     // The program's own page text comes as a data address, right after it was
     // asked for; nothing else does.
     const bool ownPageText =
         isMainFrame && !isRedirect && std::exchange(m_ownPageText, false) && url.scheme() == QLatin1String("data");
-    const bool cancel = !ownPageText && m_cancelLoad ? m_cancelLoad(urlText(url), isMainFrame, byChild) : false;
+    const bool cancel = !ownPageText && m_cancelLoad ? m_cancelLoad(urlText(url), origin) : false;
     if (!isMainFrame && cancel)
-        m_childFrameNavigation = false;
-    // The frames of the page a main-frame navigation brings load by themselves:
-    // the press that asked for the page is not theirs.
-    if (isMainFrame && !cancel && !isRedirect)
-        m_childInput.invalidate();
+        m_frames.subFrameCancelled();
     // A redirect continues a navigation already asked about; the end of that
     // load is reported, cancelled or not.
     if (isMainFrame && !isRedirect) {
@@ -394,6 +386,7 @@ void HTMLViewer::checkCommitted()
 void HTMLViewer::beginPending(const QUrl &url)
 {
     m_pendingUrl.clear();
+    m_frames.pageCommitted(m_clock.elapsed(), urlText(url));
     m_beganFromHistory = std::exchange(m_pendingFromHistory, false);
     // The program's own page text comes as a data address; it begins as the
     // page whose file it stands for.
@@ -416,6 +409,8 @@ void HTMLViewer::onLoadingChanged(const QWebEngineLoadingInfo &info)
         // The same address again, shown without leaving a trace in the history.
         beginPending(url);
     }
+    if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+        m_frames.loadEnded(urlText(url));
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         if (!m_vetoedUrl.isEmpty() && url == m_vetoedUrl) {

@@ -1,15 +1,13 @@
 #pragma once
 // The program's web view. It turns the engine's events into the program's own:
 //
-//   CancelLoad(url, mainFrame, byChild)
-//                               asked before every main-frame and sub-frame
+//   CancelLoad(url, origin)     asked before every main-frame and sub-frame
 //                               navigation, redirects included; true cancels it.
-//                               byChild, for a sub-frame: the child caused it
-//                               (a link clicked or a form sent inside the frame,
-//                               or any navigation that reaches the view within
-//                               kChildInputWindowMs of the child's mouse or key
-//                               press in the page it shows), or it is a
-//                               redirect of a sub-frame navigation so caused
+//                               origin: the main frame, or for a sub-frame
+//                               whether the page is still opening or the
+//                               child's input just came (filter/FrameNavigation.h,
+//                               fed here with the page's commits and load ends
+//                               and the child's input into the page)
 //   NewWindow()                 a page asks for a new window; the handler answers
 //                               the view that shows it, or nullptr to refuse
 //   DocumentBegin(url)          an accepted main-frame navigation committed: once
@@ -29,6 +27,7 @@
 // (the address without its scheme, or a local file's name) before the page's own.
 
 #include "filter/BrowserView.h"
+#include "filter/FrameNavigation.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -73,7 +72,7 @@ private:
 class HTMLViewer : public QWebEngineView, public BrowserView {
     Q_OBJECT
 public:
-    using CancelLoadHandler = std::function<bool(const QString &url, bool isMainFrame, bool byChild)>;
+    using CancelLoadHandler = std::function<bool(const QString &url, modPebblenook::NavigationOrigin origin)>;
     using NewWindowHandler = std::function<HTMLViewer *()>;
 
     explicit HTMLViewer(QWidget *parent = nullptr);
@@ -134,13 +133,6 @@ public:
     // The text form of an engine address used in every event.
     static QString urlText(const QUrl &url);
 
-    // How long after the child's mouse or key press in the page a sub-frame
-    // navigation counts as the child's, whatever type the engine gives it. A
-    // click's navigation reaches the view well within it, even through the
-    // page's own handlers on a busy machine; the frames the page loads by
-    // itself a while later keep the page test.
-    static constexpr qint64 kChildInputWindowMs = 1000;
-
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -164,9 +156,6 @@ private:
     void beginPending(const QUrl &url);
     void onLinkHovered(const QString &url);
     void onTitleChanged(const QString &title);
-    // Whether the child pressed a mouse button or a key in the page shown now,
-    // within kChildInputWindowMs.
-    bool childJustActed() const;
 
     HTMLViewerPage *m_page = nullptr;
     CancelLoadHandler m_cancelLoad;
@@ -189,11 +178,11 @@ private:
     QUrl m_vetoedUrl;     // the main-frame navigation last cancelled
     QUrl m_swallowedEnd;  // its stop, still to come
     QString m_hoverText;  // the last status text passed on
-    bool m_childFrameNavigation = false; // the last sub-frame navigation was the child's
     bool m_ownPageText = false;          // the next main-frame navigation shows the program's own page text
     bool m_pendingOwnPage = false;       // the pending navigation is that page text
     QUrl m_ownPageUrl;                   // the address of the page file the text stands for
-    QElapsedTimer m_childInput;          // since the child's last press in the page shown; invalid: none
+    modPebblenook::FrameNavigationRule m_frames; // where a sub-frame navigation comes from
+    QElapsedTimer m_clock;                       // the time m_frames goes by
     bool m_lockedDown = false;
     int m_widthAtLastLoad = -1;
 };

@@ -108,9 +108,7 @@ void frmBrowser::CreateControls()
     registerControl(QStringLiteral("HTMLViewer1"), m_htmlViewer1);
     connect(m_htmlViewer1, &HTMLViewer::TitleChanged, this, &frmBrowser::HTMLViewer1_TitleChanged);
     m_htmlViewer1->setCancelLoadHandler(
-        [this](const QString &url, bool isMainFrame, bool byChild) {
-            return HTMLViewer1_CancelLoad(url, isMainFrame, byChild);
-        });
+        [this](const QString &url, NavigationOrigin origin) { return HTMLViewer1_CancelLoad(url, origin); });
     m_htmlViewer1->setNewWindowHandler([this] { return HTMLViewer1_NewWindow(); });
     connect(m_htmlViewer1, &HTMLViewer::DocumentBegin, this, &frmBrowser::HTMLViewer1_DocumentBegin);
     connect(m_htmlViewer1, &HTMLViewer::StatusChanged, this, &frmBrowser::HTMLViewer1_StatusChanged);
@@ -241,24 +239,11 @@ void frmBrowser::HTMLViewer1_TitleChanged(const QString &title)
     currPage = title;
 }
 
-bool frmBrowser::HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame, bool byChild)
+bool frmBrowser::HTMLViewer1_CancelLoad(const QString &url, NavigationOrigin origin)
 {
-    switch (judgeKidNavigation(url, isMainFrame, byChild)) {
-    case KidVerdict::TimeoutPage:
-    case KidVerdict::Unjudged:
-        return false;
-    case KidVerdict::TimedOut:
-    case KidVerdict::AdServer:
-        return true;
-    case KidVerdict::Accepted:
-        writeLog(url, true, QString(), false, false);
-        return false;
-    case KidVerdict::Refused:
-        writeLog(kidLogText(url), false, sCancelReason, false, false);
-        RejectPage();
-        return true;
-    }
-    return true;
+    const KidVerdict verdict = judgeKidNavigation(url, origin);
+    reportKidVerdict(url, verdict);
+    return !kidVerdictLoads(verdict);
 }
 
 HTMLViewer *frmBrowser::HTMLViewer1_NewWindow()

@@ -10,8 +10,9 @@
 // closes it), and while it exists the keys that would open, close or leave a
 // window do nothing (KidModeKeys).
 
-#include "windows/translation/FormControls.h"
+#include "filter/FrameNavigation.h"
 #include "windows/ImplicitWindow.h"
+#include "windows/translation/FormControls.h"
 
 #include <QMainWindow>
 
@@ -61,7 +62,7 @@ public:
 
     // ---- Control events ----
     void HTMLViewer1_TitleChanged(const QString &title);
-    bool HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame, bool byChild);
+    bool HTMLViewer1_CancelLoad(const QString &url, modPebblenook::NavigationOrigin origin);
     HTMLViewer *HTMLViewer1_NewWindow();
     void HTMLViewer1_DocumentBegin(const QString &url);
     void HTMLViewer1_StatusChanged(const QString &text);

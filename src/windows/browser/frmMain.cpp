@@ -168,10 +168,9 @@ void frmMain::CreateControls()
     m_htmlViewer1 = new HTMLViewer(m_frame1);
     m_htmlViewer1->setObjectName(QStringLiteral("HTMLViewer1"));
     m_frameLocks->add(m_htmlViewer1, QRect(0, 43, 544, 168), E::All);
-    m_htmlViewer1->setCancelLoadHandler(
-        [this](const QString &url, bool isMainFrame, bool byChild) {
-            return HTMLViewer1_CancelLoad(url, isMainFrame, byChild);
-        });
+    m_htmlViewer1->setCancelLoadHandler([this](const QString &url, modPebblenook::NavigationOrigin origin) {
+        return HTMLViewer1_CancelLoad(url, origin);
+    });
     m_htmlViewer1->setNewWindowHandler([this] { return HTMLViewer1_NewWindow(); });
     connect(m_htmlViewer1, &HTMLViewer::DocumentBegin, this, &frmMain::HTMLViewer1_DocumentBegin);
     connect(m_htmlViewer1, &HTMLViewer::TitleChanged, this, &frmMain::HTMLViewer1_TitleChanged);
@@ -339,13 +338,12 @@ void frmMain::cmdGo_Action()
     modPebblenook::LoadPage(m_txtURL->text(), *m_htmlViewer1);
 }
 
-bool frmMain::HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame, bool byChild)
+bool frmMain::HTMLViewer1_CancelLoad(const QString &url, modPebblenook::NavigationOrigin origin)
 {
-    // A page to judge: an http or https page in the window or one that the
-    // user opens inside a frame, or a frame that the page test takes for a page.
-    const bool judged = isMainFrame || byChild ? modUsefulFunctions::isWebScheme(QUrl(url).scheme()) : modPebblenook::isFrameToJudge(url, false);
-    if (!judged)
+    // A page to judge: as kid mode takes it, a web page only.
+    if (!modPebblenook::isWebPageToJudge(url, origin))
         return false;
+    const bool isMainFrame = origin == modPebblenook::NavigationOrigin::MainFrame;
     if (modPebblenook::isURLAdServer(url))
         return true;
     // Judged as the child's windows judge it: a generated page still loading

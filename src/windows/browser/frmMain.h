@@ -7,9 +7,10 @@
 // either way, except pages of advertising servers. Closing the window quits
 // the program.
 
-#include "windows/translation/FormControls.h"
+#include "filter/FrameNavigation.h"
 #include "windows/ImplicitWindow.h"
 #include "windows/LockedEdges.h"
+#include "windows/translation/FormControls.h"
 
 #include <QMainWindow>
 
@@ -59,7 +60,7 @@ public:
     void timBanner_Action();
     bool imgBanner_MouseDown(int x, int y);
     void cmdGo_Action();
-    bool HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame, bool byChild);
+    bool HTMLViewer1_CancelLoad(const QString &url, modPebblenook::NavigationOrigin origin);
     void HTMLViewer1_DocumentBegin(const QString &url);
     void HTMLViewer1_TitleChanged(const QString &title);
     void HTMLViewer1_StatusChanged(const QString &text);

@@ -52,9 +52,7 @@ void frmNewBrowser::CreateControls()
     m_htmlViewer1->lockDown();
     m_locks->add(m_htmlViewer1, QRect(0, 0, 600, 380), LockedEdges::All);
     m_htmlViewer1->setCancelLoadHandler(
-        [this](const QString &url, bool isMainFrame, bool byChild) {
-            return HTMLViewer1_CancelLoad(url, isMainFrame, byChild);
-        });
+        [this](const QString &url, NavigationOrigin origin) { return HTMLViewer1_CancelLoad(url, origin); });
     m_htmlViewer1->setNewWindowHandler([this] { return HTMLViewer1_NewWindow(); });
     connect(m_htmlViewer1, &HTMLViewer::StatusChanged, this, &frmNewBrowser::HTMLViewer1_StatusChanged);
     connect(m_htmlViewer1, &HTMLViewer::TitleChanged, this, &frmNewBrowser::HTMLViewer1_TitleChanged);
@@ -90,12 +88,11 @@ void frmNewBrowser::HTMLViewer1_TitleChanged(const QString &title)
     setWindowTitle(title);
 }
 
-bool frmNewBrowser::HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame, bool byChild)
+bool frmNewBrowser::HTMLViewer1_CancelLoad(const QString &url, NavigationOrigin origin)
 {
-    switch (judgeKidNavigation(url, isMainFrame, byChild)) {
-    case KidVerdict::TimeoutPage:
-    case KidVerdict::Unjudged:
-        return false;
+    const KidVerdict verdict = judgeKidNavigation(url, origin);
+    reportKidVerdict(url, verdict);
+    switch (verdict) {
     case KidVerdict::TimedOut:
         // The engine is inside its navigation check: the time-out page follows
         // once it has returned.
@@ -107,21 +104,21 @@ bool frmNewBrowser::HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame,
             MakeTimeoutPage(*m_htmlViewer1);
             seams::showMessagesLater(held.take());
         });
-        return true;
-    case KidVerdict::AdServer:
-        return true;
+        break;
     case KidVerdict::Accepted:
         bFirstPage = false;
-        writeLog(url, true, QString(), false, false);
-        return false;
+        break;
     case KidVerdict::Refused:
-        writeLog(kidLogText(url), false, sCancelReason, false, false);
-        RejectPage();
+    case KidVerdict::RefusedQuietly:
         if (bFirstPage)
             closeSoon();
-        return true;
+        break;
+    case KidVerdict::TimeoutPage:
+    case KidVerdict::Unjudged:
+    case KidVerdict::AdServer:
+        break;
     }
-    return true;
+    return !kidVerdictLoads(verdict);
 }
 
 void frmNewBrowser::Timer1_Action()

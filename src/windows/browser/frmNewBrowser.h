@@ -5,6 +5,8 @@
 // shows only the time-out page once time is up and then closes at its next
 // timer tick. It never opens further windows.
 
+#include "filter/FrameNavigation.h"
+
 #include <QWidget>
 
 class HTMLViewer;
@@ -30,7 +32,7 @@ public:
     HTMLViewer *HTMLViewer1_NewWindow();
     void HTMLViewer1_StatusChanged(const QString &text);
     void HTMLViewer1_TitleChanged(const QString &title);
-    bool HTMLViewer1_CancelLoad(const QString &url, bool isMainFrame, bool byChild);
+    bool HTMLViewer1_CancelLoad(const QString &url, modPebblenook::NavigationOrigin origin);
     void Timer1_Action();
 
     // ---- Window events ----

@@ -24,7 +24,8 @@ struct EventLog {
 
     void attach(HTMLViewer &view, const QString &tag = QString())
     {
-        view.setCancelLoadHandler([this, tag](const QString &url, bool mainFrame, bool) {
+        view.setCancelLoadHandler([this, tag](const QString &url, modPebblenook::NavigationOrigin origin) {
+            const bool mainFrame = origin == modPebblenook::NavigationOrigin::MainFrame;
             events << tag + (mainFrame ? "CancelLoad " : "CancelLoad(frame) ") + url;
             return vetoed.contains(url);
         });

@@ -1,15 +1,21 @@
 // Frames in the kid-mode window, through the real engine with the child's
-// real clicks: whatever type the engine gives a frame navigation that the
-// child causes (a link, a form or a script aimed at a frame that holds no page
-// yet, a frame's own script moving it on the click), it is judged like a page,
-// while the frames a page loads by itself as it opens keep the page test.
+// real clicks and keys: whatever type the engine gives a frame navigation that
+// the child causes (a link, a form or a script aimed at a frame that holds no
+// page yet, a frame's own script moving it on the click), it is judged like a
+// page, and so is every frame navigation once the page has opened; the frames
+// a page loads by itself as it opens keep the page test, also when the child
+// pressed a key or clicked again while that page was on its way.
 
 #include "FrameReady.h"
 #include "KidWindowFixture.h"
 
 #include "support/WebEngineTestMain.h"
 
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QSemaphore>
 #include <QTest>
+#include <memory>
 #include <optional>
 
 using pnTest::HttpReply;
@@ -34,6 +40,20 @@ QWidget *inputTarget(HTMLViewer *view)
     return view->focusProxy() ? view->focusProxy() : view;
 }
 
+// A page answer that waits until the test lets it go (on the fixture's thread).
+struct HeldAnswer {
+    std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>();
+    pnTest::HttpFixture::Responder responder(const HttpReply &reply) const
+    {
+        return [gate = gate, reply](const pnTest::HttpRequest &) {
+            gate->tryAcquire(1, 15000);
+            gate->release(); // and any later request for it passes
+            return reply;
+        };
+    }
+    void release() const { gate->release(); }
+};
+
 } // namespace
 
 class TestKidFrames : public QObject {
@@ -47,7 +67,14 @@ private slots:
     void keyPressAimedAtAnEmptyNamedFrame();
     void framesOwnScriptMovesItOnTheClick_data();
     void framesOwnScriptMovesItOnTheClick();
+    void pagesOwnEmbedsLoadAfterTheClickThatOpenedIt_data();
     void pagesOwnEmbedsLoadAfterTheClickThatOpenedIt();
+    void heldKeyLeavesThePagesLaterEmbedAlone();
+    void frameMovesItselfLongAfterTheClick_data();
+    void frameMovesItselfLongAfterTheClick();
+    void lateTimerFillsAnEmptyNamedFrame_data();
+    void lateTimerFillsAnEmptyNamedFrame();
+    void clickSendsThePageToANoContentAnswerThenFillsAFrame();
 
 private:
     pnTest::HttpFixture *web() { return pnTest::webFixture(); }
@@ -60,6 +87,11 @@ private:
         disconnect(c);
         return ok && view->url() == QUrl(url);
     }
+
+    // Shows an allowed page with a link to `target` and clicks it (again,
+    // while the page does not take clicks yet) until `target` is asked for;
+    // sinceClick then runs from the click that asked for it.
+    bool clickLinkTo(HTMLViewer *view, const QString &target, QElapsedTimer *sinceClick);
 
     std::optional<KidWindowFixture> m_kid;
     frmBrowser *m_window = nullptr;
@@ -80,6 +112,26 @@ void TestKidFrames::cleanup()
 {
     m_kid.reset();
     m_window = nullptr;
+}
+
+bool TestKidFrames::clickLinkTo(HTMLViewer *view, const QString &target, QElapsedTimer *sinceClick)
+{
+    const QString links = QStringLiteral("http://kids.example/games/links.html");
+    web()->setRoute("kids.example", "/games/links.html",
+                    HttpReply::page("Links", "<a href='" + target + "' style='" + kCover + "'>go</a>"
+                                                 "<p style='height:3000px'></p>"));
+    if (!loadAndWait(view, links))
+        return false;
+    KidWindowFixture::clearLog();
+    web()->clearRequests();
+    const QUrl address(target);
+    const auto asked = [&] { return !web()->requestsTo(address.host(), address.path()).isEmpty(); };
+    for (int attempt = 0; attempt < 10 && !asked(); ++attempt) {
+        QTest::mouseClick(inputTarget(view), Qt::LeftButton, {}, QPoint(100, 60));
+        sinceClick->start();
+        waitUntil(asked, 1500);
+    }
+    return asked() && view->url() == QUrl(links);
 }
 
 void TestKidFrames::clickAimedAtAnEmptyNamedFrame_data()
@@ -217,32 +269,198 @@ void TestKidFrames::framesOwnScriptMovesItOnTheClick()
     QCOMPARE(view->url(), QUrl(page));
 }
 
+void TestKidFrames::pagesOwnEmbedsLoadAfterTheClickThatOpenedIt_data()
+{
+    QTest::addColumn<QString>("then"); // what the child does while the page is on its way
+    QTest::newRow("nothing more") << "";
+    QTest::newRow("presses Down") << "down";
+    QTest::newRow("clicks a blank spot") << "click";
+}
+
 void TestKidFrames::pagesOwnEmbedsLoadAfterTheClickThatOpenedIt()
 {
-    // The child clicks a link to an allowed page; the widget of another site
-    // that page embeds loads by itself, right after the click, and keeps the
-    // page test.
-    const QString links = QStringLiteral("http://kids.example/games/links.html");
+    QFETCH(QString, then);
+    // The child clicks a link to an allowed page and, while that page is on
+    // its way, presses a key or clicks again; the widget of another site that
+    // the page embeds loads by itself as the page opens and keeps the page test.
     const QString embeds = QStringLiteral("http://kids.example/games/embeds.html");
-    web()->setRoute("kids.example", "/games/links.html",
-                    HttpReply::page("Links", "<a href='" + embeds + "' style='" + kCover + "'>embeds</a>"));
+    const HeldAnswer held;
     web()->setRoute("kids.example", "/games/embeds.html",
-                    HttpReply::page("Embeds", "<iframe src='http://video.example/embed/widget'></iframe>"));
+                    held.responder(HttpReply::page("Embeds", "<iframe src='http://video.example/embed/widget'></iframe>")));
     HTMLViewer *view = m_window->HTMLViewer1();
-    QVERIFY(loadAndWait(view, links));
-    KidWindowFixture::clearLog();
-    web()->clearRequests();
+    QElapsedTimer sinceClick;
+    QVERIFY(clickLinkTo(view, embeds, &sinceClick));
+    // 150 ms after the click, the page still on its way.
+    pnTest::settle(int(qMax<qint64>(0, 150 - sinceClick.elapsed())));
+    if (then == QLatin1String("down"))
+        QTest::keyClick(inputTarget(view), Qt::Key_Down);
+    else if (then == QLatin1String("click"))
+        QTest::mouseClick(inputTarget(view), Qt::LeftButton, {}, QPoint(100, 400));
+    held.release();
 
-    for (int attempt = 0; attempt < 10 && view->url() != QUrl(embeds); ++attempt) {
-        QTest::mouseClick(inputTarget(view), Qt::LeftButton, {}, QPoint(100, 60));
-        waitUntil([&] { return view->url() == QUrl(embeds); }, 1500);
-    }
-    QCOMPARE(view->url(), QUrl(embeds));
+    QVERIFY(waitUntil([&] { return view->url() == QUrl(embeds); }, 5000));
     // A refused frame is never asked for.
     QVERIFY(waitUntil([this] { return !web()->requestsTo("video.example", "/embed/widget").isEmpty(); }, 5000));
     pnTest::settle(300);
     QCOMPARE(KidWindowFixture::logLines(), QStringList{"Allowed\t" + embeds});
     QCOMPARE(m_kid->seams->beeps, 0);
+}
+
+void TestKidFrames::heldKeyLeavesThePagesLaterEmbedAlone()
+{
+    // The child clicks a link to an allowed page and holds Down, from before
+    // that page arrives until after it has put in its own embed (half a second
+    // in, while a picture keeps it opening): the key's repeats are not the
+    // child's doing, and the embed keeps the page test.
+    const QString embeds = QStringLiteral("http://kids.example/games/later.html");
+    const HeldAnswer held;
+    web()->setRoute("kids.example", "/games/later.html",
+                    held.responder(HttpReply::page(
+                        "Later", "<img src='/games/slow.png'><script>setTimeout(function () {"
+                                 " var f = document.createElement('iframe');"
+                                 " f.src = 'http://video.example/embed/widget'; document.body.appendChild(f); }, 500);"
+                                 "</script><p style='height:3000px'></p>")));
+    web()->setRoute("kids.example", "/games/slow.png", HttpReply::data("x", "image/png").withDelay(3000));
+    HTMLViewer *view = m_window->HTMLViewer1();
+    QElapsedTimer sinceClick;
+    QVERIFY(clickLinkTo(view, embeds, &sinceClick));
+    QTest::keyPress(inputTarget(view), Qt::Key_Down);
+    held.release();
+    const auto embedAsked = [this] { return !web()->requestsTo("video.example", "/embed/widget").isEmpty(); };
+    for (int repeat = 0; repeat < 100 && !embedAsked(); ++repeat) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), true);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(inputTarget(view), &press);
+        QApplication::sendEvent(inputTarget(view), &release);
+        waitUntil(embedAsked, 50);
+    }
+    QTest::keyRelease(inputTarget(view), Qt::Key_Down);
+    QVERIFY(embedAsked());
+    pnTest::settle(300);
+    QCOMPARE(view->url(), QUrl(embeds));
+    QCOMPARE(KidWindowFixture::logLines(), QStringList{"Allowed\t" + embeds});
+    QCOMPARE(m_kid->seams->beeps, 0);
+}
+
+void TestKidFrames::frameMovesItselfLongAfterTheClick_data()
+{
+    QTest::addColumn<QString>("onClick"); // the widget's script on the click; %1 is where it goes
+
+    // An ordinary widget on a slow network: it asks its site first.
+    QTest::newRow("after a slow answer") << "fetch('/slow').then(function () { location.replace('%1'); });";
+    QTest::newRow("after a timer") << "setTimeout(function () { location.replace('%1'); }, 1500);";
+}
+
+void TestKidFrames::frameMovesItselfLongAfterTheClick()
+{
+    QFETCH(QString, onClick);
+    // An allowed page embeds a widget of another site that moves itself to a
+    // page of another site 1.5 s after the child's click: the page has opened
+    // long before, so that navigation is judged, refused and logged, without a
+    // beep (the child's click is long past).
+    const QString page = QStringLiteral("http://kids.example/games/slow.html");
+    const QString foreign = QStringLiteral("http://evil.example/browse/x");
+    web()->setRoute("kids.example", "/games/slow.html",
+                    HttpReply::page("Slow",
+                                    "<iframe src='http://video.example/w/slow' style='position:fixed;left:0;top:0;"
+                                    "width:100%;height:100%;border:0'></iframe>"
+                                        + pnTest::kFrameClickListener));
+    web()->setRoute("video.example", "/w/slow",
+                    HttpReply::page("Widget", "<a href='#' onclick=\"event.preventDefault(); " + onClick.arg(foreign)
+                                                  + "\" style='" + kCover + "'>play</a>" + pnTest::kFrameClickSender));
+    web()->setRoute("video.example", "/slow", HttpReply::data("{}", "application/json").withDelay(1500));
+    HTMLViewer *view = m_window->HTMLViewer1();
+    QVERIFY(loadAndWait(view, page));
+    QVERIFY(waitUntil([this] { return !web()->requestsTo("video.example", "/w/slow").isEmpty(); }, 5000));
+    KidWindowFixture::clearLog();
+    web()->clearRequests();
+
+    QVERIFY(pnTest::clickUntilFrameAnswers(inputTarget(view), view->page(), QPoint(100, 60)));
+    waitUntil([] { return !KidWindowFixture::logLines().isEmpty(); }, 8000);
+    pnTest::settle(500);
+    QCOMPARE(KidWindowFixture::logLines(), QStringList{kBlocked + foreign});
+    QCOMPARE(m_kid->seams->beeps, 0);
+    QVERIFY(web()->requestsTo("evil.example").isEmpty());
+    QCOMPARE(view->url(), QUrl(page));
+}
+
+void TestKidFrames::lateTimerFillsAnEmptyNamedFrame_data()
+{
+    QTest::addColumn<bool>("popup"); // the page shows in a pop-up window of the kid-mode window
+    QTest::newRow("kid-mode window") << false;
+    QTest::newRow("pop-up window") << true;
+}
+
+void TestKidFrames::lateTimerFillsAnEmptyNamedFrame()
+{
+    QFETCH(bool, popup);
+    // An allowed page's own timer opens a page of another site in its empty
+    // named frame long after the page has opened: refused and logged, and
+    // silent, since the child asked for nothing; the window stays.
+    const QString page = QStringLiteral("http://kids.example/games/late.html");
+    const QString foreign = QStringLiteral("http://evil.example/browse/t");
+    web()->setRoute("kids.example", "/games/late.html",
+                    HttpReply::page("Late", kBox + "<script>addEventListener('load', function () { setTimeout(function () {"
+                                                   " window.open('" + foreign + "', 'box'); }, 1500); });</script>"));
+    QPointer<frmNewBrowser> window;
+    HTMLViewer *view = m_window->HTMLViewer1();
+    if (popup) {
+        window = new frmNewBrowser(m_window);
+        window->show();
+        view = window->HTMLViewer1();
+    }
+    QVERIFY(loadAndWait(view, page));
+
+    const QStringList lines{"Allowed\t" + page, kBlocked + foreign};
+    waitUntil([&] { return KidWindowFixture::logLines().size() >= lines.size(); }, 8000);
+    pnTest::settle(500);
+    QCOMPARE(KidWindowFixture::logLines(), lines);
+    QCOMPARE(m_kid->seams->beeps, 0);
+    QVERIFY(web()->requestsTo("evil.example").isEmpty());
+    QCOMPARE(view->url(), QUrl(page));
+    if (popup)
+        QVERIFY(window && window->isVisible());
+}
+
+void TestKidFrames::clickSendsThePageToANoContentAnswerThenFillsAFrame()
+{
+    // The child clicks a button whose script sends the page to an allowed
+    // address that answers "no content" (so no page comes), then opens a page
+    // of another site in an empty named frame: the click is still the child's.
+    // The page is still opening (a picture of it never arrives), so only the
+    // child's click tells that frame navigation from the page's own.
+    const QString page = QStringLiteral("http://kids.example/games/nothing.html");
+    const QString none = QStringLiteral("http://kids.example/games/none.html");
+    const QString foreign = QStringLiteral("http://evil.example/browse/n");
+    web()->setRoute("kids.example", "/games/held.png", HttpReply::silence());
+    web()->setRoute("kids.example", "/games/none.html", HttpReply::html(QByteArray(), 204));
+    web()->setRoute("kids.example", "/games/nothing.html",
+                    HttpReply::page("Nothing",
+                                    "<button onclick=\"document.title = 'clicked'; location.href = '" + none
+                                        + "'; setTimeout(function () { window.open('" + foreign
+                                        + "', 'box'); }, 300);\" style='" + kCover + "'>go</button>" + kBox
+                                        + "<img src='/games/held.png'>"));
+    HTMLViewer *view = m_window->HTMLViewer1();
+    view->loadURL(page);
+    QVERIFY(waitUntil([&] { return view->url() == QUrl(page) && view->page()->title() == QLatin1String("Nothing"); },
+                      8000));
+    QVERIFY(view->page()->isLoading());
+    KidWindowFixture::clearLog();
+    web()->clearRequests();
+
+    // A page that has just arrived may not take clicks yet: click until one counts.
+    for (int attempt = 0; attempt < 10 && view->page()->title() != QLatin1String("clicked"); ++attempt) {
+        QTest::mouseClick(inputTarget(view), Qt::LeftButton, {}, QPoint(100, 60));
+        waitUntil([&] { return view->page()->title() == QLatin1String("clicked"); }, 1000);
+    }
+    QCOMPARE(view->page()->title(), QStringLiteral("clicked"));
+    const QStringList lines{"Allowed\t" + none, kBlocked + foreign};
+    waitUntil([&] { return KidWindowFixture::logLines().size() >= lines.size(); }, 5000);
+    pnTest::settle(500);
+    QCOMPARE(KidWindowFixture::logLines(), lines);
+    QCOMPARE(m_kid->seams->beeps, 1);
+    QVERIFY(web()->requestsTo("evil.example").isEmpty());
+    QCOMPARE(view->url(), QUrl(page));
 }
 
 PN_WEBENGINE_TEST_MAIN(TestKidFrames)

@@ -42,6 +42,7 @@ private slots:
     void everyPageGetsItsVerdictAndLoads();
     void advertisingPagesAreCancelledAndLeaveNoTrace();
     void refusedFramesShowInTheVerdict();
+    void framesFilledAfterThePageOpenedShowInTheVerdict();
     void titleAndVerdictFollowALanguageChange();
     void verdictLeavesTheHomePagePassAlone();
     void homePageAndUnjudgedLoadsLeaveThePageRecordAlone();
@@ -202,6 +203,23 @@ void TestMainBrowsing::refusedFramesShowInTheVerdict()
     QCOMPARE(main->txtStatus()->text(), QString("Would have rejected frame: http://other.example/search?q=x"
                                                 " - Reason: Not in Allowed List"));
     QCOMPARE(main->HTMLViewer1()->url(), QUrl(framed));
+}
+
+void TestMainBrowsing::framesFilledAfterThePageOpenedShowInTheVerdict()
+{
+    // The page's own timer fills an empty named frame with a page of another
+    // site long after the page opened: kid mode would have refused it; here it loads.
+    const QString late = "http://www.storytime.example/tales/late.html";
+    const QString foreign = "http://evil.example/browse/t";
+    fixture()->setRoute("www.storytime.example", "/tales/late.html",
+                        HttpReply::page("Late", "<iframe name=box></iframe><script>addEventListener('load', function () {"
+                                                " setTimeout(function () { window.open('" + foreign
+                                                + "', 'box'); }, 1500); });</script>"));
+    frmMain *main = openAt(late);
+    QVERIFY(main);
+    QVERIFY(fixture()->waitForRequest("evil.example", "/browse/t"));
+    QCOMPARE(main->txtStatus()->text(), "Would have rejected frame: " + foreign + " - Reason: Not in Allowed List");
+    QCOMPARE(main->HTMLViewer1()->url(), QUrl(late));
 }
 
 void TestMainBrowsing::titleAndVerdictFollowALanguageChange()

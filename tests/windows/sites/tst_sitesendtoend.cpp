@@ -142,9 +142,9 @@ void TestSitesEndToEnd::addedSiteShowsOnTheHomePageAndIsJudgedByItsRules()
 
     // The child's windows' own navigation rule gives the same answers.
     for (const QString &url : kAccepted)
-        QCOMPARE(modPebblenook::judgeKidNavigation(url, true), modPebblenook::KidVerdict::Accepted);
+        QCOMPARE(modPebblenook::judgeKidNavigation(url, modPebblenook::NavigationOrigin::MainFrame), modPebblenook::KidVerdict::Accepted);
     for (const QString &url : kRefused)
-        QCOMPARE(modPebblenook::judgeKidNavigation(url, true), modPebblenook::KidVerdict::Refused);
+        QCOMPARE(modPebblenook::judgeKidNavigation(url, modPebblenook::NavigationOrigin::MainFrame), modPebblenook::KidVerdict::Refused);
 }
 
 void TestSitesEndToEnd::kidModeShowsTheAddedSiteAndFollowsItsRules()
