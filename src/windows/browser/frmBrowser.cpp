@@ -358,15 +358,13 @@ void frmBrowser::checkTimeoutPage()
 
 void frmBrowser::timTimeout_Action()
 {
-    // The time limit holds while the store cannot be read: kidModeSetting keeps
-    // the values read when kid mode started.
-    if (!settings::isTrueText(kidModeSetting(settings::Key::chkTimeout))) {
+    if (!settings::flagTrueOnly(settings::Key::chkTimeout)) {
         m_timTimeout->stop();
         return;
     }
     dStoppedBrowsing = modUsefulFunctions::Now();
     const qint64 minutes = kidModeMinutes(dStartedBrowsing, dStoppedBrowsing);
-    const int limit = modUsefulFunctions::cInt(kidModeSetting(settings::Key::txtTimeout));
+    const int limit = settings::number(settings::Key::txtTimeout);
     if (limit > minutes)
         return;
     showTimeoutPage();
@@ -499,7 +497,7 @@ void frmBrowser::PlayRandomNote()
 
 void frmBrowser::TimeoutNow()
 {
-    const int limit = modUsefulFunctions::cInt(kidModeSetting(settings::Key::txtTimeout));
+    const int limit = settings::number(settings::Key::txtTimeout);
     if (dStartedBrowsing.isValid())
         dStartedBrowsing = dStartedBrowsing.addSecs(-qint64(limit) * 60);
 }
