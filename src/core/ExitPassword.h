@@ -10,8 +10,9 @@
 
 //
 // The verifier is read from the settings in memory, so a busy or damaged
-// settings file changes nothing here. Wrong entries slow down the next ones: from the second wrong try in a row, the next try is refused unchecked
-// for a short, growing time (1, 2, 4 ... seconds, 30 at most, on the clock of
+// settings file changes nothing here. Wrong entries slow down the next ones:
+// from the second wrong try in a row, the next try is refused unchecked for a
+// short, growing time (1, 2, 4 ... seconds, 30 at most, on the clock of
 // seams::services().now), so that guessing takes long; nothing ever sleeps.
 
 #include <QString>

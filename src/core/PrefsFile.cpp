@@ -145,8 +145,11 @@ class KeptConnection {
 public:
     static KeptConnection &instance()
     {
-        static KeptConnection kept;
-        return kept;
+        // Never destroyed: the connection closes as the application ends (a post
+        // routine), while Qt's register of connections is there; static objects
+        // may go after it.
+        static KeptConnection *kept = new KeptConnection;
+        return *kept;
     }
 
     // The open connection to the file at path, opening it when needed; an

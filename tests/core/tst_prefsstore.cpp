@@ -286,18 +286,12 @@ void TestPrefsStore::savesWaitWhileTheFileCannotBeWritten()
 
     const QString away = DBPrefs + QStringLiteral(".away");
     std::optional<pnTest::StoreHold> hold;
-    const QString reader = QStringLiteral("reading program");
-    if (how == QLatin1String("exclusive") || how == QLatin1String("writing")) {
-        hold.emplace(DBPrefs, how == QLatin1String("writing") ? pnTest::StoreHold::Kind::writing
-                                                              : pnTest::StoreHold::Kind::exclusive);
+    if (how == QLatin1String("exclusive") || how == QLatin1String("writing") || how == QLatin1String("reading")) {
+        using Kind = pnTest::StoreHold::Kind;
+        hold.emplace(DBPrefs, how == QLatin1String("writing") ? Kind::writing
+                              : how == QLatin1String("reading") ? Kind::reading
+                                                                : Kind::exclusive);
         QVERIFY(hold->isHeld());
-    } else if (how == QLatin1String("reading")) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), reader);
-        db.setDatabaseName(DBPrefs);
-        QVERIFY(db.open());
-        QSqlQuery read(db);
-        QVERIFY(read.exec(QStringLiteral("begin")));
-        QVERIFY(read.exec(QStringLiteral("select Value from prefs")) && read.next());
     } else {
         QVERIFY(QFile::rename(DBPrefs, away));
         if (how == QLatin1String("folder")) {
@@ -324,9 +318,6 @@ void TestPrefsStore::savesWaitWhileTheFileCannotBeWritten()
     // Let go, or put back.
     if (hold) {
         hold->release();
-    } else if (how == QLatin1String("reading")) {
-        QSqlDatabase::database(reader).close();
-        QSqlDatabase::removeDatabase(reader);
     } else {
         if (QFileInfo(DBPrefs).isDir())
             QVERIFY(QDir(DBPrefs).removeRecursively());
@@ -397,17 +388,10 @@ void TestPrefsStore::readsFollowOtherPrograms()
     // A save waiting (a reader was in the file as it ended); then another program
     // writes the same name: the program keeps its own newer value, and lands it.
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
-        db.setDatabaseName(DBPrefs);
-        QVERIFY(db.open());
-        QSqlQuery read(db);
-        QVERIFY(read.exec(QStringLiteral("begin")));
-        QVERIFY(read.exec(QStringLiteral("select Value from prefs")) && read.next());
+        pnTest::StoreHold reading(DBPrefs, pnTest::StoreHold::Kind::reading);
+        QVERIFY(reading.isHeld());
         QVERIFY(savePrefsData(QStringLiteral("txtHomepage"), QStringLiteral("mine")));
-        read.finish();
-        QVERIFY(read.exec(QStringLiteral("commit")));
     }
-    QSqlDatabase::removeDatabase(other);
     QVERIFY(otherRuns(QStringLiteral("update prefs set Value = 'theirs' where Name = 'txtHomepage'")));
     QVERIFY(otherRuns(QStringLiteral("update prefs set Value = 'Italian' where Name = 'Language'")));
     QCOMPARE(getPrefsData(QStringLiteral("Language")), QStringLiteral("Italian"));

@@ -69,6 +69,14 @@ void clickCell(QTreeWidget *list, int row, int column, Qt::KeyboardModifiers mod
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, cellCentre(list, row, column));
 }
 
+// The editor shown as the main window's menu shows it.
+frmSites *showEditor()
+{
+    frmSites *editor = frmSites::instance();
+    editor->show();
+    return editor;
+}
+
 QString siteListTextOf(frmSites *editor)
 {
     return modPebblenook::siteListText(editor->rowRecords());
@@ -403,11 +411,7 @@ void TestFrmSites::heldStoreKeepsEveryEdit()
     {
         StoreHold hold(modPrefsStore::DBPrefs);
         QVERIFY(hold.isHeld());
-        frmSites *editor = timed([] {
-            frmSites *opened = frmSites::instance();
-            opened->show();
-            return opened;
-        });
+        frmSites *editor = timed(showEditor);
         QCOMPARE(editor->windowTitle(), QString("Manage Websites | User: Default"));
         QTreeWidget *list = editor->lstWebsites();
         QCOMPARE(names(list), (QStringList{"Zoo", "Farm"}));
@@ -460,11 +464,7 @@ void TestFrmSites::userSwitchUnderAHeldStore()
         QCOMPARE(modPebblenook::aClsWebsites.size(), 1);
         QCOMPARE(modPebblenook::aClsWebsites.first()->Name, QString("Moon"));
 
-        frmSites *editor = timed([] {
-            frmSites *opened = frmSites::instance();
-            opened->show();
-            return opened;
-        });
+        frmSites *editor = timed(showEditor);
         QCOMPARE(editor->windowTitle(), QString("Manage Websites | User: Anna"));
         QTreeWidget *list = editor->lstWebsites();
         QCOMPARE(names(list), QStringList{"Moon"});
@@ -496,11 +496,7 @@ void TestFrmSites::mainWindowOpenedUnderAHeldStore()
         QVERIFY(hold.isHeld());
         m_program->openMain();
         QCOMPARE(modPebblenook::aClsWebsites.size(), 2);
-        frmSites *editor = timed([] {
-            frmSites *opened = frmSites::instance();
-            opened->show();
-            return opened;
-        });
+        frmSites *editor = timed(showEditor);
         QCOMPARE(names(editor->lstWebsites()), (QStringList{"Zoo", "Farm"}));
         timed([&] { editor->cmdOK()->click(); });
         QCOMPARE(modPebblenook::aClsWebsites.size(), 2);
