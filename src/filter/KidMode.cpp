@@ -9,7 +9,6 @@
 #include "filter/modPebblenook.h"
 #include "localization/modLanguages.h"
 
-
 using modLanguages::getCaption;
 
 namespace modPebblenook {
