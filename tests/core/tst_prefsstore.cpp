@@ -470,19 +470,30 @@ void TestPrefsStore::exitTellsWhatCouldNotBeSaved()
         QVERIFY2(!message.contains(QStringLiteral("sProxyPass")), qPrintable(message));
 }
 
-// A thread other than the window's reads the settings at once, held file or not.
+// A thread other than the window's reads the settings at once, held file or not;
+// its saves are handed to the window's thread, which alone touches the file.
 void TestPrefsStore::otherThreadsReadAtOnce()
 {
     QVERIFY(savePrefsData(QStringLiteral("currUser"), QStringLiteral("Ann")));
     QCOMPARE(getPrefsData(QStringLiteral("currUser")), QStringLiteral("Ann"));
-    pnTest::StoreHold hold(DBPrefs);
-    QVERIFY(hold.isHeld());
-    QString read;
-    pnTest::ActionClock timed;
-    std::thread worker([&] { read = timed([] { return getPrefsData(QStringLiteral("currUser"), QStringLiteral("Default")); }); });
-    worker.join();
-    QCOMPARE(read, QStringLiteral("Ann"));
-    QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
+    {
+        pnTest::StoreHold hold(DBPrefs);
+        QVERIFY(hold.isHeld());
+        QString read;
+        bool saved = false;
+        pnTest::ActionClock timed;
+        std::thread worker([&] {
+            read = timed([] { return getPrefsData(QStringLiteral("currUser"), QStringLiteral("Default")); });
+            saved = savePrefsData(QStringLiteral("chkSound"), QStringLiteral("False"));
+        });
+        worker.join();
+        QCOMPARE(read, QStringLiteral("Ann"));
+        QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
+        QVERIFY(saved);
+        QTRY_COMPARE(getPrefsData(QStringLiteral("chkSound"), QStringLiteral("True")), QStringLiteral("False"));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(inFile(QStringLiteral("chkSound")), std::optional<QString>(QStringLiteral("False")),
+                              kLanding);
 }
 
 void TestPrefsStore::storeStateAtStart_data()
