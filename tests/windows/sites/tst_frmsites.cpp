@@ -112,14 +112,17 @@ private slots:
     void hiddenExportWritesTheRows();
 
 private:
-    frmSites *openEditor(const QString &list = kTwoSites)
+    // The main window open, the filter judging by the list stored.
+    void openMainWith(const QString &list = kTwoSites)
     {
         m_program->openMain();
         modPebblenook::storeSiteList(list);
         modPebblenook::LoadPages();
-        frmSites *editor = frmSites::instance();
-        editor->show();
-        return editor;
+    }
+    frmSites *openEditor(const QString &list = kTwoSites)
+    {
+        openMainWith(list);
+        return showEditor();
     }
 
     std::unique_ptr<SitesFixture> m_program;
@@ -403,9 +406,7 @@ void TestFrmSites::applyStoresReloadsAndRebuildsTheHomePage()
 // that they have landed, with the last list in the file.
 void TestFrmSites::heldStoreKeepsEveryEdit()
 {
-    m_program->openMain();
-    modPebblenook::storeSiteList(kTwoSites);
-    modPebblenook::LoadPages();
+    openMainWith();
     m_program->seams->clearRecords();
     ActionClock timed;
     {
@@ -450,9 +451,7 @@ void TestFrmSites::userSwitchUnderAHeldStore()
     const QString annasList = "Moon|http://moon.example/|True|True|True|True|True|Local,Crayola|True*^*";
     modPrefsStore::savePrefsData("Users", "Anna|");
     modPrefsStore::savePrefsData("AnnaSiteList", annasList);
-    m_program->openMain();
-    modPebblenook::storeSiteList(kTwoSites);
-    modPebblenook::LoadPages();
+    openMainWith();
     frmSettings *preferences = frmSettings::instance();
     preferences->show();
     ActionClock timed;
