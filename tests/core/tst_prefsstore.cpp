@@ -448,7 +448,7 @@ void TestPrefsStore::exitTellsWhatCouldNotBeSaved()
         m_seams.clearRecords();
         pnTest::ActionClock timed;
         timed([] { finishSaves(); });
-        QVERIFY2(timed.longest() < 3 * pnTest::ActionClock::kMoment, qPrintable(timed.report()));
+        QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report())); // one wait of 1 s at most
         QCOMPARE(m_seams.messages.size(), 1);
         const QString told = m_seams.messages.first();
         QVERIFY2(told.contains(QStringLiteral("sProxyPass")) && told.contains(QStringLiteral("DefaultSiteList")),

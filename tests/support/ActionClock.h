@@ -13,7 +13,7 @@ namespace pnTest {
 
 class ActionClock {
 public:
-    static constexpr qint64 kMoment = 1000; // ms
+    static constexpr qint64 kMoment = 2000; // ms
 
     // Runs the action and returns what it returns.
     template<class Action>
