@@ -1,3 +1,4 @@
+#include "core/modPrefsStore.h"
 #include "platform/X11KioskBackend.h"
 #include "platform/widgetSeams.h"
 #include "windows/browser/BrowserWindowsLink.h"
@@ -25,6 +26,9 @@ int main(int argc, char **argv)
     installX11KioskBackend([] { return static_cast<QWidget *>(frmBrowser::existing()); });
     const bool opened = App::Event_Open();
     const int code = opened ? app.exec() : 1;
+    // Settings still waiting for the store get a last try; the parent hears
+    // which ones could not be saved.
+    modPrefsStore::finishSaves();
     startupWarmUp::finish();
     return code;
 }

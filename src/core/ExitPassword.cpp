@@ -119,10 +119,7 @@ ExitTry tryExitPassword(const QString &entry)
     const QDateTime now = seams::services().now();
     if (mustWait(now))
         return ExitTry::Wait;
-    const std::optional<QString> read = settings::tryText(settings::Key::txtPassword);
-    if (!read)
-        return ExitTry::Unreadable;
-    const QString &stored = *read;
+    const QString stored = settings::text(settings::Key::txtPassword);
     bool matches = false;
     if (stored.isEmpty()) {
         matches = entry.isEmpty();
@@ -153,8 +150,6 @@ QString exitTryMessage(ExitTry result)
         return modLanguages::getCaption(QStringLiteral("MSG_PASSERROR"));
     case ExitTry::Wait:
         return modLanguages::getCaption(QStringLiteral("MSG_PASSWAIT"));
-    case ExitTry::Unreadable:
-        return modLanguages::getCaption(QStringLiteral("MSG_PREFSEXIT"));
     }
     return QString();
 }
@@ -166,7 +161,7 @@ bool checkExitPassword(const QString &entry)
 
 bool isExitPasswordSet()
 {
-    return !settings::tryText(settings::Key::txtPassword).value_or(QStringLiteral("?")).isEmpty();
+    return !settings::text(settings::Key::txtPassword).isEmpty();
 }
 
 } // namespace modExitPassword

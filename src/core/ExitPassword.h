@@ -9,10 +9,10 @@
 // accepted, once, and then replaced by its verifier.
 
 //
-// Everything here fails closed: a settings store that cannot be read matches no
-// entry and counts as a password being set. Wrong entries slow down the next
-// ones: from the second wrong try in a row, the next try is refused unchecked
-// for a short, growing time (1, 2, 4 ... seconds, 30 at most, on the clock of
+// The verifier is read from the settings in memory, so a busy or damaged
+// settings file changes nothing here. Wrong entries slow down the next ones:
+// from the second wrong try in a row, the next try is refused unchecked for a
+// short, growing time (1, 2, 4 ... seconds, 30 at most, on the clock of
 // seams::services().now), so that guessing takes long; nothing ever sleeps.
 
 #include <QString>
@@ -28,7 +28,6 @@ enum class ExitTry {
     Accepted,   // the entry is the exit password
     Refused,    // it is not
     Wait,       // too soon after wrong tries: not checked
-    Unreadable, // the settings store cannot be read: nothing can be checked
 };
 
 // Tries the entry against the exit password, letter case ignored. With no
@@ -42,7 +41,7 @@ QString exitTryMessage(ExitTry result);
 // True when tryExitPassword accepts the entry.
 bool checkExitPassword(const QString &entry);
 
-// True when an exit password is set, or when the store cannot be read.
+// True when an exit password is set.
 bool isExitPasswordSet();
 
 } // namespace modExitPassword

@@ -9,7 +9,6 @@
 #include <QDeadlineTimer>
 #include <QStringDecoder>
 #include <QUrl>
-#include <optional>
 
 namespace modUsefulFunctions {
 
@@ -43,17 +42,10 @@ struct Answer {
 // The connection a fetch uses, as read from the settings.
 using Connection = settings::Proxy;
 
-// Reads the settings and writes the connection lines of the log. Nothing when the
-// store cannot be read: a fetch then sends nothing rather than go out directly in
-// place of a proxy the parent may have set.
-std::optional<Connection> readConnection(const LogArea &logArea)
+// Reads the settings and writes the connection lines of the log.
+Connection readConnection(const LogArea &logArea)
 {
-    const std::optional<Connection> read = settings::tryReadProxy();
-    if (!read) {
-        outputToTextarea(QStringLiteral("Proxy: the connection settings could not be read"), logArea);
-        return std::nullopt;
-    }
-    const Connection &c = *read;
+    const Connection c = settings::readProxy();
     if (c.useProxy && c.server.trimmed().isEmpty()) {
         // The fetch fails (get() sends nothing): it never goes out directly
         // in place of the proxy that was asked for.
@@ -149,12 +141,7 @@ Outcome fetchOnce(const QString &url, const LogArea &logArea, int redirects, con
                   qint64 maxBytes)
 {
     Outcome outcome;
-    const std::optional<Connection> c = readConnection(logArea);
-    if (!c) {
-        outcome.text = kConnectionError;
-        return outcome;
-    }
-    const Answer answer = get(url, *c, deadline, maxBytes);
+    const Answer answer = get(url, readConnection(logArea), deadline, maxBytes);
     if (answer.tooLarge) {
         outcome.text = modLanguages::getCaption(QStringLiteral("MSG_CONNECTION05"));
         return outcome;

@@ -94,11 +94,9 @@ namespace {
 // The keyring holds the password now: no copy stays in the database.
 void clearDatabaseCopy()
 {
-    // A copy that cannot be read is cleared all the same: left behind, it would
-    // win over the keyring's newer password.
-    if (!settings::tryText(Key::sProxyPass).value_or(QStringLiteral("?")).isEmpty())
+    if (!settings::text(Key::sProxyPass).isEmpty())
         settings::save(Key::sProxyPass, QString());
-    if (!settings::tryText(Key::sProxyPassNewer).value_or(QStringLiteral("?")).isEmpty())
+    if (!settings::text(Key::sProxyPassNewer).isEmpty())
         settings::save(Key::sProxyPassNewer, QString());
 }
 

@@ -8,29 +8,14 @@ namespace settings {
 
 Proxy readProxy()
 {
-    // A store that cannot be read reads as no connection settings at all.
-    return tryReadProxy().value_or(Proxy());
-}
-
-std::optional<Proxy> tryReadProxy()
-{
-    // Each read that fails ends it at once: every further one would wait for the store again.
-    const auto read = [](Key key, QString &into) {
-        const std::optional<QString> value = tryText(key);
-        if (value)
-            into = *value;
-        return value.has_value();
-    };
     Proxy proxy;
-    QString auth;
-    if (!read(Key::iProxy, proxy.mode) || !read(Key::sProxyUser, proxy.user) || !read(Key::bProxyAuth, auth))
-        return std::nullopt;
+    proxy.mode = text(Key::iProxy);
+    proxy.user = text(Key::sProxyUser);
+    const QString auth = text(Key::bProxyAuth);
     if (proxy.mode == QLatin1String("3")) {
-        QString port;
-        if (!read(Key::sProxyServer, proxy.server) || !read(Key::iProxyPort, port))
-            return std::nullopt;
         proxy.useProxy = true;
-        proxy.port = modUsefulFunctions::cInt(port);
+        proxy.server = text(Key::sProxyServer);
+        proxy.port = number(Key::iProxyPort);
         proxy.auth = isOn(auth);
         proxy.password = modUsefulFunctions::readProxyPassword();
     } else {

@@ -3,7 +3,6 @@
 // read in one place, for the fetches and for the connection settings window.
 
 #include <QString>
-#include <optional>
 
 namespace settings {
 
@@ -21,10 +20,6 @@ struct Proxy {
 // the manual mode also "1" and "-1"; the keyring is asked only in the manual mode,
 // so that fetches without a proxy never wake it (or its unlock prompt).
 Proxy readProxy();
-// As readProxy, but nothing when the store cannot be read: for fields that are stored
-// back (the connection settings window) and for the program's own fetches, which then
-// send nothing.
-std::optional<Proxy> tryReadProxy();
 
 // Stores the manual proxy's fields as shown: the port as typed.
 void saveManualProxy(const QString &server, const QString &port, bool auth, const QString &user,

@@ -124,11 +124,6 @@ QString currentUser()
     return text(Key::currUser);
 }
 
-std::optional<QString> readCurrentUser()
-{
-    return tryText(Key::currUser);
-}
-
 QString userKeyName(const QString &user, const QString &name)
 {
     return user + name;
@@ -157,21 +152,6 @@ QString text(Key key, const QString &user)
 QString textOr(Key key, const QString &user, const QString &fallback)
 {
     return modPrefsStore::getPrefsData(storeKey(key, user), fallback);
-}
-
-std::optional<QString> tryText(Key key)
-{
-    if (scope(key) == Scope::global)
-        return modPrefsStore::readPrefsData(name(key), defaultValue(key));
-    const std::optional<QString> user = readCurrentUser();
-    if (!user)
-        return std::nullopt;
-    return tryText(key, *user);
-}
-
-std::optional<QString> tryText(Key key, const QString &user)
-{
-    return modPrefsStore::readPrefsData(storeKey(key, user), defaultValue(key));
 }
 
 bool isOn(const QString &text)
@@ -216,15 +196,7 @@ QString flagText(bool on)
 
 bool save(Key key, const QString &value)
 {
-    if (scope(key) == Scope::global)
-        return modPrefsStore::savePrefsData(name(key), value);
-    // Never under another user's name (nor under none) for want of the current one.
-    const std::optional<QString> user = readCurrentUser();
-    if (!user) {
-        reportUnreadable();
-        return false;
-    }
-    return save(key, *user, value);
+    return modPrefsStore::savePrefsData(storeKey(key), value);
 }
 
 bool save(Key key, const QString &user, const QString &value)
@@ -245,11 +217,6 @@ bool saveNumber(Key key, int value)
 bool saveNumber(Key key, const QString &user, int value)
 {
     return save(key, user, QString::number(value));
-}
-
-void reportUnreadable()
-{
-    modPrefsStore::reportUnsaved();
 }
 
 } // namespace settings

@@ -3,11 +3,11 @@
 // its scope, kind and default, and typed readers and writers over the store
 // (modPrefsStore). A global setting is stored under its key; a per-user one
 // under the user's name and the key run together ("Default" + "chkKiosk").
-// Readers without a user read the current user's setting.
+// Readers without a user read the current user's setting. Reads answer from
+// the settings in memory at once and never fail; any thread may read.
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 namespace settings {
 
@@ -69,12 +69,8 @@ QString defaultValue(Key key);
 // Every key of the scope, by stored name, in catalogue order.
 QStringList keyNames(Scope scope);
 
-// The current user's name: the global "currUser", "Default" when unset (the empty text
-// when the store cannot be read: for showing only).
+// The current user's name: the global "currUser", "Default" when unset.
 QString currentUser();
-// As currentUser, but nothing when the store cannot be read: for every read that a
-// write, a decision or the site filter is based on. An operation reads it once.
-std::optional<QString> readCurrentUser();
 
 // The store's name of a user's setting: the user's name and the setting's name run together.
 QString userKeyName(const QString &user, const QString &name);
@@ -87,10 +83,6 @@ QString text(Key key);
 QString text(Key key, const QString &user);
 // As text, with the caller's own default in place of the key's.
 QString textOr(Key key, const QString &user, const QString &fallback);
-// As text, but nothing when the store cannot be read (the current user's name included):
-// for the settings that must fail closed and for every read a write or decision is based on.
-std::optional<QString> tryText(Key key);
-std::optional<QString> tryText(Key key, const QString &user);
 
 // Whether a flag's text reads as on: "True" in any letter case, or "1" or "-1".
 bool isOn(const QString &text);
@@ -109,17 +101,14 @@ int number(Key key, const QString &user);
 // The stored text of a flag: "True" or "False".
 QString flagText(bool on);
 
-// Writers; each tells whether the value landed (modPrefsStore::savePrefsData). A per-user
-// setting without a user is the current user's: when the current user's name cannot be
-// read, nothing is written, and the user is told as of any save that did not land.
+// Writers (modPrefsStore::savePrefsData): the value holds in the program at once and
+// goes to the file, waiting there for a store another program holds. A per-user
+// setting without a user is the current user's. False only for a value the store
+// refuses (the parent is told).
 bool save(Key key, const QString &value);
 bool save(Key key, const QString &user, const QString &value);
 bool saveFlag(Key key, bool on);
 bool saveNumber(Key key, int value);
 bool saveNumber(Key key, const QString &user, int value);
-
-// Tells the user that an operation saved nothing because what it is based on could not
-// be read (modPrefsStore::reportUnsaved).
-void reportUnreadable();
 
 } // namespace settings

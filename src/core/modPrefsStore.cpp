@@ -1,25 +1,23 @@
 #include "core/modPrefsStore.h"
 
+#include "core/PrefsFile.h"
 #include "core/modUsefulFunctions.h"
+#include "core/seams.h"
 #include "localization/ProgramMessages.h"
 
-#include "core/seams.h"
-
-#include <QAtomicInteger>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QStringDecoder>
-#include <QTemporaryFile>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPointer>
 #include <QThread>
-#include <QUrl>
-#include <QVariant>
-
-#include <memory>
+#include <QTimer>
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace modPrefsStore {
@@ -29,363 +27,188 @@ QString DBPrefs;
 namespace {
 
 const QString kFileName = QStringLiteral("prefs.rsd");
-const QString kCreateTable = QStringLiteral("CREATE TABLE prefs ( Name TEXT, Value TEXT);");
 
-// One short-lived connection to the store; closed and unregistered when it goes out of scope.
-class Connection
-{
-public:
-    Connection()
-    {
-        static QAtomicInteger<quint64> counter;
-        m_name = QStringLiteral("pebblenook-prefs-%1").arg(counter.fetchAndAddRelaxed(1));
-    }
-    ~Connection()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            if (db.isValid())
-                db.close();
-        }
-        if (QSqlDatabase::contains(m_name))
-            QSqlDatabase::removeDatabase(m_name);
-    }
-    Connection(const Connection &) = delete;
-    Connection &operator=(const Connection &) = delete;
+// How long the window's thread may wait on another program's lock: a save, at
+// most a moment (and not at all while earlier saves wait already: they are
+// tried again on their own); the last try as the program ends, a little longer;
+// the start-up's one look at the store, a few seconds. A read never waits.
+constexpr int kSaveWaitMs = 200;
+constexpr int kExitWaitMs = 1000;
+constexpr int kStartWaitMs = 5000;
+// Saves that wait are tried again this often.
+constexpr int kRetryMs = 3000;
 
-    // Opens an existing database file for reading and writing. SQLite is told never to
-    // create the file, so a store removed behind our back stays missing.
-    bool open(const QString &path)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        if (!db.isValid())
-            return false;
-        QUrl uri = QUrl::fromLocalFile(path);
-        uri.setQuery(QStringLiteral("mode=rw"));
-        db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-        return db.open();
-    }
-
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
-
-private:
-    QString m_name;
+// The settings in memory, shared by every thread.
+struct Memory {
+    QMutex mutex;
+    QString path;                     // the store they are of
+    bool read = false;                // whether its file has been read whole
+    QHash<QString, QString> values;   // every name read or saved
+    QList<prefsFile::Change> waiting; // saves not yet in the file, in order, one per name
 };
 
-// The store file as the system knows it. Another device or inode number at the
-// store's path means the file was replaced or made anew; as long as a connection
-// holds the old file open, its inode number cannot be given to a new one.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const FileIdentity &) const = default;
-};
-
-// The identity of the plain file at path (following links); nothing when there is
-// no file there, or something else (a folder).
-std::optional<FileIdentity> fileIdentity(const QString &path)
+Memory &memory()
 {
-    struct stat info { };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    return FileIdentity{info.st_dev, info.st_ino};
+    static Memory shared;
+    return shared;
 }
 
-// How text reaches the store and comes back. Qt hands SQLite UTF-16, and SQLite
-// takes a U+FEFF or U+FFFE at its start for a byte-order mark (dropping it, or
-// reading the rest byte-swapped), and hands U+FFFE and U+FFFF back as U+FFFD. A
-// store in UTF-8, as every one this program makes, is therefore given and asked for
-// the UTF-8 bytes themselves, stored as text: what is saved reads back exactly, and
-// no name lands on another one's row. A store in another encoding (made by another
-// program) keeps Qt's own text binding.
-struct TextForm {
-    bool utf8 = true;
-
-    // The statement's placeholder for a text value.
-    QString placeholder() const { return utf8 ? QStringLiteral("cast(? as text)") : QStringLiteral("?"); }
-    // The column as the statement reads it.
-    QString column(const QString &name) const { return utf8 ? QStringLiteral("cast(%1 as blob)").arg(name) : name; }
-    QVariant bind(const QString &text) const
-    {
-        if (!utf8)
-            return text;
-        QByteArray bytes = text.toUtf8();
-        if (bytes.isNull())
-            bytes = QByteArray(""); // the empty text, never NULL
-        return bytes;
-    }
-    QString read(const QVariant &value) const
-    {
-        if (!utf8)
-            return value.toString();
-        // A leading U+FEFF is the text's own, not a mark to drop.
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-        return decoder.decode(value.toByteArray());
-    }
-};
-
-// The store's text encoding; nothing when it cannot be asked.
-std::optional<TextForm> askTextForm(const QSqlDatabase &db)
+bool onMainThread()
 {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("pragma encoding")) || !query.next())
-        return std::nullopt;
-    TextForm form;
-    form.utf8 = query.value(0).toString().compare(u"UTF-8", Qt::CaseInsensitive) == 0;
-    return form;
+    const QCoreApplication *app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
 }
 
-// The connection the main thread keeps open for the whole run, so that a read or a
-// write does not pay for opening the file and reading its schema each time. It is
-// used only while the file at DBPrefs is still the one it opened; otherwise it is
-// closed and the file found there opened anew. Between calls it holds no lock, and
-// every write is its own transaction, committed before the call returns.
-class KeptConnection {
-public:
-    static KeptConnection &instance()
-    {
-        static KeptConnection kept;
-        return kept;
-    }
+// Main thread only: whether the parent has heard that saves wait, and the
+// timer that tries them again.
+bool waitTold = false;
+QPointer<QTimer> retryTimer;
 
-    // Whether the calling thread may use the kept connection (connections belong to
-    // the thread that opened them).
-    static bool usableHere()
-    {
-        const QCoreApplication *app = QCoreApplication::instance();
-        return app && QThread::currentThread() == app->thread();
-    }
-
-    // The open connection to the file `identity` at path, opening it when needed;
-    // an invalid database (with the failed open's error in `error`) when it will not open.
-    QSqlDatabase use(const QString &path, const FileIdentity &identity, QSqlError *error = nullptr)
-    {
-        if (m_connection && (m_path != path || m_identity != identity))
-            drop();
-        if (!m_connection) {
-            auto connection = std::make_unique<Connection>();
-            if (!connection->open(path)) {
-                if (error)
-                    *error = connection->db().lastError();
-                return QSqlDatabase();
-            }
-            if (!m_cleanupRegistered) {
-                m_cleanupRegistered = true;
-                qAddPostRoutine([] { KeptConnection::instance().drop(); });
-            }
-            m_connection = std::move(connection);
-            m_path = path;
-            m_identity = identity;
-        }
-        return m_connection->db();
-    }
-
-    void drop()
-    {
-        m_connection.reset();
-        m_form.reset();
-    }
-
-    // The open file's text encoding, asked once per connection.
-    std::optional<TextForm> &form() { return m_form; }
-
-private:
-    std::unique_ptr<Connection> m_connection;
-    std::optional<TextForm> m_form;
-    QString m_path;
-    FileIdentity m_identity;
-    bool m_cleanupRegistered = false;
-};
-
-// A connection to the store file for one call: the kept one on the main thread, a
-// short-lived one on any other.
-class Session {
-public:
-    // Opens the plain file at path; isOpen() tells whether that worked.
-    explicit Session(const QString &path)
-    {
-        const std::optional<FileIdentity> identity = fileIdentity(path);
-        if (!identity)
-            return;
-        if (KeptConnection::usableHere()) {
-            m_db = KeptConnection::instance().use(path, *identity, &m_openError);
-        } else {
-            m_own.emplace();
-            if (m_own->open(path))
-                m_db = m_own->db();
-            else
-                m_openError = m_own->db().lastError();
-        }
-        m_open = m_db.isValid() && m_db.isOpen();
-    }
-    ~Session() { m_db = QSqlDatabase(); } // let go before a short-lived connection closes
-
-    // Closes the connection after a failed statement, so that nothing it may still
-    // hold (a transaction SQLite would not end, a lock) outlives the call; the
-    // next call opens the file anew.
-    void discard()
-    {
-        m_db = QSqlDatabase();
-        m_open = false;
-        if (!m_own)
-            KeptConnection::instance().drop();
-    }
-
-    bool isOpen() const { return m_open; }
-    const QSqlDatabase &db() const { return m_db; }
-    // How text is bound and read in this file; nothing when it cannot be asked.
-    std::optional<TextForm> textForm()
-    {
-        if (!m_own) {
-            std::optional<TextForm> &kept = KeptConnection::instance().form();
-            if (!kept)
-                kept = askTextForm(m_db);
-            return kept;
-        }
-        return askTextForm(m_db);
-    }
-    // Why the file would not open.
-    const QSqlError &openError() const { return m_openError; }
-
-private:
-    std::optional<Connection> m_own;
-    QSqlDatabase m_db;
-    QSqlError m_openError;
-    bool m_open = false;
-};
-
-// The first row of the name: its rowid and value. Nothing when there is none; an error
-// (no table, not a database) when the selection itself fails.
-struct Lookup {
-    bool ok = false;
-    std::optional<qint64> rowId;
-    QString value;
-};
-
-Lookup lookUp(const QSqlDatabase &db, const TextForm &form, const QString &name)
+void tell(const QString &key, const QString &detail)
 {
-    Lookup result;
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    // The name is bound, never spliced into the statement text.
-    if (!query.prepare(QStringLiteral("select rowid, %1 from prefs where Name = %2 order by rowid")
-                           .arg(form.column(QStringLiteral("Value")), form.placeholder())))
-        return result;
-    query.addBindValue(form.bind(name));
-    if (!query.exec())
-        return result;
-    result.ok = true;
-    if (query.next()) {
-        result.rowId = query.value(0).toLongLong();
-        // A NULL value reads as the empty text.
-        result.value = form.read(query.value(1));
-    }
-    return result;
+    QString text = modLanguages::getCaption(key);
+    if (!detail.isEmpty())
+        text += QLatin1Char('\n') + detail;
+    seams::services().messageBox(text);
 }
 
-// Builds the store under a temporary name next to it and gives it its name only
-// once its table is in place, so that an interrupted creation never leaves a
-// half-made "prefs.rsd" behind. The file is owner-only from its first byte: the
-// settings may hold a proxy password.
-bool createOnce()
+// Nothing read, saved or told: the store at DBPrefs from the beginning.
+void startAfresh()
 {
-    const QString path = DBPrefs;
-    if (path.isEmpty())
-        return false;
-    QTemporaryFile building(path + QStringLiteral(".new-XXXXXX"));
-    if (!building.open())
-        return false;
-    building.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    building.close();
-    bool created = false;
+    Memory &m = memory();
     {
-        Connection connection;
-        if (connection.open(building.fileName())) {
-            QSqlQuery query(connection.db());
-            created = query.exec(kCreateTable);
-        }
+        QMutexLocker lock(&m.mutex);
+        m.path = DBPrefs;
+        m.read = false;
+        m.values.clear();
+        m.waiting.clear();
     }
-    // The rename never replaces a file that appeared meanwhile.
-    if (!created || !QFile::rename(building.fileName(), path))
-        return false;
-    building.setAutoRemove(false);
-    return true;
+    waitTold = false;
+    if (retryTimer)
+        retryTimer->stop();
+    prefsFile::close();
 }
 
-// SQLite's answers that mean the file is there but is no readable settings store.
-bool isDamageCode(const QSqlError &error)
+// Memory belongs to the store DBPrefs names (tests point it elsewhere).
+void followPath()
 {
-    bool numeric = false;
-    const int code = error.nativeErrorCode().toInt(&numeric) & 0xff; // primary result code
-    if (!numeric)
-        return false;
-    constexpr int kError = 1;    // SQLITE_ERROR: here, no table "prefs" (an empty file)
-    constexpr int kCorrupt = 11; // SQLITE_CORRUPT
-    constexpr int kNotADb = 26;  // SQLITE_NOTADB
-    return code == kError || code == kCorrupt || code == kNotADb;
+    bool moved = false;
+    {
+        Memory &m = memory();
+        QMutexLocker lock(&m.mutex);
+        moved = m.path != DBPrefs;
+    }
+    if (moved)
+        startAfresh();
 }
 
-// Whether the failed save has been reported since the last one that landed.
-bool saveFailureShown = false;
-
-void reportFailedSave()
+// The rows read from the file become the values in memory; saves still
+// waiting keep their own (newer) values.
+void takeIn(prefsFile::Rows rows)
 {
-    if (saveFailureShown)
+    Memory &m = memory();
+    QMutexLocker lock(&m.mutex);
+    for (const prefsFile::Change &change : std::as_const(m.waiting))
+        rows.insert(change.name, change.value);
+    m.values = std::move(rows);
+    m.read = true;
+}
+
+// Takes in what another connection changed in the file, when it can be read
+// at once; otherwise the values in memory stay.
+void refresh()
+{
+    followPath();
+    if (DBPrefs.isEmpty())
         return;
-    saveFailureShown = true;
-    seams::services().messageBox(modLanguages::getCaption(QStringLiteral("MSG_PREFSNOTSAVED")) + QLatin1Char('\n')
-                                 + QDir::toNativeSeparators(DBPrefs));
-}
-
-// Runs a statement without a result on db; whether it succeeded.
-bool run(const QSqlDatabase &db, const QString &statement)
-{
-    QSqlQuery query(db);
-    return query.exec(statement);
-}
-
-bool storeValue(const QString &name, const QString &value)
-{
-    Session session(DBPrefs);
-    if (!session.isOpen())
-        return false;
-    QSqlDatabase db = session.db();
-    // The write lock is taken before the row is looked up: SQLite waits (its busy
-    // timeout) for another program's write to end only while this connection holds
-    // no lock, so a transaction that read first would be refused at once instead.
-    if (!run(db, QStringLiteral("begin immediate"))) {
-        db = QSqlDatabase();
-        session.discard();
-        return false;
+    bool read = false;
+    {
+        Memory &m = memory();
+        QMutexLocker lock(&m.mutex);
+        read = m.read;
     }
-    const std::optional<TextForm> form = session.textForm();
-    bool done = false;
-    if (form) {
-        const Lookup found = lookUp(db, *form, name);
-        if (found.ok) {
-            QSqlQuery query(db);
-            if (found.rowId) {
-                done = query.prepare(
-                    QStringLiteral("update prefs set Value = %1 where rowid = ?").arg(form->placeholder()));
-                query.addBindValue(form->bind(value));
-                query.addBindValue(*found.rowId);
-            } else {
-                done = query.prepare(
-                    QStringLiteral("insert into prefs (Name, Value) values (%1, %1)").arg(form->placeholder()));
-                query.addBindValue(form->bind(name));
-                query.addBindValue(form->bind(value));
-            }
-            done = done && query.exec();
+    prefsFile::Reading reading = prefsFile::read(DBPrefs, 0, !read);
+    if (reading.outcome == prefsFile::Reading::read)
+        takeIn(std::move(reading.rows));
+}
+
+bool land(int waitMs);
+
+void retryLater()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return; // no event loop to try again in: the next save or the end tries
+    if (!retryTimer) {
+        retryTimer = new QTimer(app);
+        retryTimer->setInterval(kRetryMs);
+        QObject::connect(retryTimer, &QTimer::timeout, [] { land(kSaveWaitMs); });
+    }
+    if (!retryTimer->isActive())
+        retryTimer->start();
+}
+
+// Tries to put the waiting saves into the file, all in one transaction;
+// whether none waits any more. The parent hears when saves start to wait and
+// when they have all landed, once each.
+bool land(int waitMs)
+{
+    Memory &m = memory();
+    QList<prefsFile::Change> batch;
+    {
+        QMutexLocker lock(&m.mutex);
+        batch = m.waiting;
+    }
+    if (!batch.isEmpty() && prefsFile::write(DBPrefs, batch, waitMs)) {
+        QMutexLocker lock(&m.mutex);
+        for (const prefsFile::Change &landed : std::as_const(batch)) {
+            const auto same = [&landed](const prefsFile::Change &change) {
+                return change.name == landed.name && change.value == landed.value;
+            };
+            m.waiting.erase(std::remove_if(m.waiting.begin(), m.waiting.end(), same), m.waiting.end());
         }
     }
-    if (done && run(db, QStringLiteral("commit")))
-        return true;
-    run(db, QStringLiteral("rollback"));
-    db = QSqlDatabase();
-    session.discard();
-    return false;
+    bool stillWaiting = false;
+    {
+        QMutexLocker lock(&m.mutex);
+        stillWaiting = !m.waiting.isEmpty();
+    }
+    // The state is settled before a message box runs an event loop of its own.
+    if (stillWaiting) {
+        retryLater();
+        if (!waitTold) {
+            waitTold = true;
+            tell(QStringLiteral("MSG_PREFSNOTSAVED"), QDir::toNativeSeparators(DBPrefs));
+        }
+    } else {
+        if (retryTimer)
+            retryTimer->stop();
+        if (waitTold) {
+            waitTold = false;
+            tell(QStringLiteral("MSG_PREFSSAVED"), QString());
+        }
+    }
+    return !stillWaiting;
+}
+
+// A name as a message can show it.
+QString shownName(const QString &name)
+{
+    return QString::fromUtf8(name.toUtf8());
+}
+
+// Takes rights to the folder or file at path away from group and others,
+// giving nothing back that the owner took away.
+void closeToOthers(const QString &path, mode_t kind)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat info { };
+    // A link is left alone: what it points at is not ours to change.
+    if (path.isEmpty() || ::lstat(encoded.constData(), &info) != 0 || (info.st_mode & S_IFMT) != kind)
+        return;
+    const mode_t rights = info.st_mode & 07777;
+    if (rights & (S_IRWXG | S_IRWXO))
+        ::chmod(encoded.constData(), rights & ~mode_t(S_IRWXG | S_IRWXO));
 }
 
 } // namespace
@@ -394,18 +217,11 @@ void setDBPaths()
 {
     const QString folder = modUsefulFunctions::getProgramFolder();
     DBPrefs = folder.isEmpty() ? QString() : folder + QLatin1Char('/') + kFileName;
-    saveFailureShown = false;
+    startAfresh();
     // The settings may hold a proxy password: a folder or store found open to
-    // others (made by hand, or by an older version) is made owner-only again.
-    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    const QFileInfo folderInfo(folder);
-    if (folderInfo.isDir() && !folderInfo.isSymLink() && (folderInfo.permissions() & others))
-        QFile::setPermissions(folder, owner | QFileDevice::ExeOwner);
-    const QFileInfo storeInfo(DBPrefs);
-    if (storeInfo.isFile() && !storeInfo.isSymLink() && (storeInfo.permissions() & (others | QFileDevice::ExeOwner)))
-        QFile::setPermissions(DBPrefs, owner);
+    // others (made by hand, or by an older version) is closed to them.
+    closeToOthers(folder, S_IFDIR);
+    closeToOthers(DBPrefs, S_IFREG);
 }
 
 void createDatabase()
@@ -414,13 +230,14 @@ void createDatabase()
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (DBPrefs.isEmpty() || QFileInfo::exists(DBPrefs))
             return;
-        if (!createOnce())
+        if (!prefsFile::create(DBPrefs))
             modLanguages::myMsgBox(QStringLiteral("TOLLGATE04"));
     }
 }
 
 StoreState checkStore()
 {
+    followPath();
     if (DBPrefs.isEmpty())
         return StoreState::Unreadable;
     const QFileInfo info(DBPrefs);
@@ -428,26 +245,20 @@ StoreState checkStore()
         return StoreState::Missing;
     if (!info.isFile())
         return StoreState::Unreadable;
-    Session session(DBPrefs);
-    if (!session.isOpen())
-        return isDamageCode(session.openError()) ? StoreState::Damaged : StoreState::Unreadable;
-    QSqlError error;
-    {
-        QSqlQuery query(session.db());
-        query.setForwardOnly(true);
-        if (query.exec(QStringLiteral("select Name, Value from prefs limit 1")))
-            return StoreState::Healthy;
-        error = query.lastError();
+    prefsFile::Reading reading = prefsFile::read(DBPrefs, kStartWaitMs, true);
+    if (reading.outcome == prefsFile::Reading::read) {
+        takeIn(std::move(reading.rows));
+        return StoreState::Healthy;
     }
-    session.discard();
-    return isDamageCode(error) ? StoreState::Damaged : StoreState::Unreadable;
+    prefsFile::close();
+    return prefsFile::isDamage(reading.error) ? StoreState::Damaged : StoreState::Unreadable;
 }
 
 QString moveDamagedStoreAside()
 {
     if (DBPrefs.isEmpty())
         return QString();
-    KeptConnection::instance().drop(); // the damaged file is not held open once it is kept aside
+    prefsFile::close(); // the damaged file is not held open once it is kept aside
     const QString stamp = seams::services().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString base = DBPrefs + QStringLiteral(".damaged-") + stamp;
     QString target = base;
@@ -457,42 +268,73 @@ QString moveDamagedStoreAside()
     return QFile::rename(DBPrefs, target) ? target : QString();
 }
 
+QString getPrefsData(const QString &name, const QString &defaultValue)
+{
+    if (DBPrefs.isEmpty())
+        return defaultValue;
+    if (onMainThread())
+        refresh();
+    Memory &m = memory();
+    QMutexLocker lock(&m.mutex);
+    if (m.path != DBPrefs)
+        return QString(); // not located yet as far as memory knows
+    const auto found = m.values.constFind(name);
+    if (found != m.values.cend())
+        return *found;
+    // A file never read cannot tell a missing name from a name it holds.
+    return m.read ? defaultValue : QString();
+}
+
 bool savePrefsData(const QString &name, const QString &value)
 {
     if (DBPrefs.isEmpty())
         return false;
-    if (!storeValue(name, value)) {
-        reportFailedSave();
+    if (!onMainThread()) {
+        // Only the main thread touches the file: the save is handed to it.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [name, value] { savePrefsData(name, value); }, Qt::QueuedConnection);
+        return true;
+    }
+    // UTF-8 has no form for half a surrogate pair: the file would hold another
+    // text than memory, and two such names would share a row.
+    if (!name.isValidUtf16() || !value.isValidUtf16()) {
+        tell(QStringLiteral("MSG_PREFSBADTEXT"), shownName(name));
         return false;
     }
-    saveFailureShown = false;
+    refresh();
+    Memory &m = memory();
+    bool othersWait = false;
+    {
+        QMutexLocker lock(&m.mutex);
+        m.values.insert(name, value);
+        othersWait = !m.waiting.isEmpty();
+        const auto same = [&name](const prefsFile::Change &change) { return change.name == name; };
+        const auto earlier = std::find_if(m.waiting.begin(), m.waiting.end(), same);
+        if (earlier != m.waiting.end())
+            earlier->value = value;
+        else
+            m.waiting.append({name, value});
+    }
+    land(othersWait ? 0 : kSaveWaitMs);
     return true;
 }
 
-std::optional<QString> readPrefsData(const QString &name, const QString &defaultValue)
+void finishSaves()
 {
-    if (DBPrefs.isEmpty())
-        return defaultValue;
-    Session session(DBPrefs);
-    if (!session.isOpen())
-        return std::nullopt;
-    const std::optional<TextForm> form = session.textForm();
-    const Lookup found = form ? lookUp(session.db(), *form, name) : Lookup();
-    if (!found.ok) {
-        session.discard();
-        return std::nullopt;
+    if (!onMainThread())
+        return;
+    followPath();
+    if (land(kExitWaitMs))
+        return;
+    QStringList names;
+    {
+        Memory &m = memory();
+        QMutexLocker lock(&m.mutex);
+        for (const prefsFile::Change &change : std::as_const(m.waiting))
+            names << shownName(change.name);
     }
-    return found.rowId ? found.value : defaultValue;
-}
-
-void reportUnsaved()
-{
-    reportFailedSave();
-}
-
-QString getPrefsData(const QString &name, const QString &defaultValue)
-{
-    return readPrefsData(name, defaultValue).value_or(QString());
+    tell(QStringLiteral("MSG_PREFSLOST"),
+         names.join(QLatin1Char('\n')) + QLatin1Char('\n') + QDir::toNativeSeparators(DBPrefs));
 }
 
 } // namespace modPrefsStore

@@ -1,49 +1,59 @@
 #pragma once
-// The settings store: text name/value pairs in "prefs.rsd" in the program data folder.
-// One connection stays open for the run (on the main thread; other threads open their
-// own for each call), and is used only while the file at the store's path is the one it
-// opened; every write is committed before the call returns, so a value written by one
-// window is seen by the next read anywhere and nothing is lost to a crash. A store that is missing or will not open reads
-// as empty through getPrefsData (readPrefsData tells it apart from a missing setting), and a
-// write that does not land is reported to the user; the store is never created behind the
-// caller's back.
+// The settings store: text name/value pairs, held in memory, whose lasting copy
+// is the file "prefs.rsd" in the program data folder.
+//
+// The start-up reads the file whole (checkStore). From then on every read
+// answers from memory at once: when another program (or another copy of this
+// one) changed the file, memory takes in the change first, but only when the
+// file can be read at that moment; a busy, locked, moved or damaged file leaves
+// the last values read in force, and no read waits for it. Every save changes
+// memory at once and goes to the file; a save that cannot land there waits, in
+// order (the newest value of each name), and is tried again every few seconds
+// and once more as the program ends. The parent hears once when saves start to
+// wait, once when they have all landed, and at the end which ones never did.
+//
+// Only the main thread touches the file; any thread may read.
 
 #include <QString>
-#include <optional>
 
 namespace modPrefsStore {
 
 // Path of the database file; empty until setDBPaths has run.
 extern QString DBPrefs;
 
-// Points DBPrefs at "prefs.rsd" in the program data folder, creating the folder when missing.
+// Points DBPrefs at "prefs.rsd" in the program data folder, creating the folder
+// when missing, and starts the store afresh there. A folder or file open to
+// group or others is closed to them.
 void setDBPaths();
 // Creates the database file with its table when it does not exist; tells the user when it cannot.
 void createDatabase();
-// Stores the value under the name (insert or replace) and tells whether it landed. A save
-// that does not land (store missing, locked, read-only or damaged) changes nothing and is
-// reported to the user once, until a later save lands again.
-bool savePrefsData(const QString &name, const QString &value);
-// The stored value of the name; defaultValue when no row has the name (or before setDBPaths);
-// the empty text when the file is missing or will not open.
+
+// The value of the name: the stored one, or defaultValue when no row has the
+// name (and before setDBPaths). A store whose file has never been read (missing,
+// or unreadable since it was located) answers the empty text for names not
+// saved since.
 QString getPrefsData(const QString &name, const QString &defaultValue = QString());
-// As getPrefsData, but nothing (instead of the empty text) when the store cannot be read:
-// for the settings that must fail closed, and for every read a write, a decision or the
-// site filter is based on.
-std::optional<QString> readPrefsData(const QString &name, const QString &defaultValue = QString());
-// Tells the user that a save did not land, as a failed savePrefsData does (once, until a
-// save lands again): for an operation that stopped before saving because what it is
-// based on could not be read.
-void reportUnsaved();
+// Stores the value under the name: in memory at once, and in the file, where the
+// first row of the name takes the value, or a row is added for a name that has
+// none. A save that cannot land now waits and is tried again (see above). False
+// only when the save is refused: before setDBPaths, or for a name or value that
+// cannot be stored exactly (half of a UTF-16 surrogate pair alone), of which the
+// parent is told; a refused save changes nothing, in memory or in the file.
+bool savePrefsData(const QString &name, const QString &value);
+
+// The last try of the saves still waiting, as the program ends: the parent is
+// told the names of those that could not land.
+void finishSaves();
 
 // What the start-up finds at DBPrefs.
 enum class StoreState {
-    Healthy,    // a database with its table
+    Healthy,    // a database with its table, now read into memory
     Missing,    // no file yet
     Damaged,    // a file that is no database, or a database without a readable table
     Unreadable, // something that cannot be opened now (a folder, no access, locked)
 };
-// Opens the store and reads its table.
+// Opens the store and reads it whole into memory; waits a few seconds at most
+// for another program's lock (once, at the start).
 StoreState checkStore();
 // Renames a damaged store to "prefs.rsd.damaged-<yyyyMMdd-HHmmss>" beside it (never deleting
 // it) and returns the new path; empty when it could not be moved.

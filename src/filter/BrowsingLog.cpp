@@ -19,7 +19,7 @@ bool isFalseText(const QString &value)
 }
 
 // Whether the log settings let this line through. Only "False" suppresses a
-// line; an unreadable store (every value empty) lets everything through.
+// line; a store never read (every value empty) lets everything through.
 bool lineWanted(bool bAllowed, bool bStatus)
 {
     using settings::Key;

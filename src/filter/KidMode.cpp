@@ -2,16 +2,12 @@
 
 #include "core/ExitPassword.h"
 #include "core/Settings.h"
-#include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
-#include "core/seams.h"
 #include "filter/BrowserWindows.h"
 #include "filter/KioskMode.h"
 #include "filter/PageStyle.h"
 #include "filter/modPebblenook.h"
 #include "localization/modLanguages.h"
-
-#include <QHash>
 
 using modLanguages::getCaption;
 
@@ -24,38 +20,7 @@ void statusLine(const QString &text)
     writeLog(text, true, QString(), false, true);
 }
 
-// The settings of the period under way as read when it started.
-QHash<QString, QString> periodSettings;
-
-void rememberPeriodSettings()
-{
-    periodSettings.clear();
-    const std::optional<QString> user = settings::readCurrentUser();
-    if (!user)
-        return;
-    using settings::Key;
-    for (const Key key : {Key::chkKiosk, Key::chkTimeout, Key::txtTimeout, Key::chkPassword}) {
-        if (const auto value = settings::tryText(key, *user))
-            periodSettings.insert(settings::name(key), *value);
-    }
-}
-
 } // namespace
-
-QString kidModeSetting(const QString &name, const QString &defaultValue)
-{
-    // Never another user's setting (nor one under no user's name) for want of the current user.
-    if (const std::optional<QString> user = settings::readCurrentUser()) {
-        if (const auto value = modPrefsStore::readPrefsData(settings::userKeyName(*user, name), defaultValue))
-            return *value;
-    }
-    return periodSettings.value(name, defaultValue);
-}
-
-QString kidModeSetting(settings::Key key)
-{
-    return kidModeSetting(settings::name(key), settings::defaultValue(key));
-}
 
 qint64 kidModeMinutes(const QDateTime &start, const QDateTime &stop)
 {
@@ -67,7 +32,6 @@ qint64 kidModeMinutes(const QDateTime &start, const QDateTime &stop)
 
 void FullscreenStart()
 {
-    rememberPeriodSettings();
     bKidsMode = true;
     bTimeout = false;
     statusLine(getCaption(QStringLiteral("MSG_STARTED")));
@@ -86,20 +50,14 @@ void FullscreenStart()
         windows->showKidWindow();
         windows->hideMainWindow();
     }
-    if (settings::isOn(kidModeSetting(settings::Key::chkKiosk)))
+    if (settings::flag(settings::Key::chkKiosk))
         KioskModeMac(true);
     webClearHistory();
 }
 
 void QueryFullscreenEnd()
 {
-    const std::optional<QString> passwordWanted = settings::tryText(settings::Key::chkPassword);
-    if (!passwordWanted) {
-        // Nothing can be checked: kid mode goes on, kiosk and time limit with it.
-        seams::services().messageBox(modExitPassword::exitTryMessage(modExitPassword::ExitTry::Unreadable));
-        return;
-    }
-    if (settings::isTrueText(*passwordWanted) && modExitPassword::isExitPasswordSet()) {
+    if (settings::flagTrueOnly(settings::Key::chkPassword) && modExitPassword::isExitPasswordSet()) {
         if (BrowserWindows *windows = browserWindows()) {
             if (BrowserView *view = windows->kidView())
                 webHome(*view);

@@ -3,8 +3,6 @@
 // browsing log, the shared history, the kiosk mode and the two windows
 // (reached through BrowserWindows.h).
 
-#include "core/Settings.h"
-
 #include <QDateTime>
 #include <QString>
 
@@ -14,20 +12,11 @@ namespace modPebblenook {
 // window shown and the main window hidden, kiosk on when "chkKiosk" holds.
 void FullscreenStart();
 // The child's exit request: shows the password panel when the parent set an
-// exit password, else leaves kid mode at once. While the settings store cannot
-// be read, the exit is refused and the parent is told why.
+// exit password, else leaves kid mode at once.
 void QueryFullscreenEnd();
 // Leaves kid mode: kiosk off, flags, status lines with the minutes spent,
 // history cleared and the kid-mode window closed.
 void FullscreenEnd();
-
-// A per-user setting that rules the kid-mode period ("chkKiosk", "chkTimeout",
-// "txtTimeout", "chkPassword") for the current user: read afresh, but while the
-// settings store cannot be read, the value read when the period started, so
-// that the kiosk and the time limit hold.
-QString kidModeSetting(const QString &name, const QString &defaultValue);
-// The same for a key of the catalogue, with its default.
-QString kidModeSetting(settings::Key key);
 
 // Whole minutes from start to stop, counted in universal time so that a change
 // of summer time neither adds nor removes an hour; 0 without a start, and never

@@ -3,7 +3,6 @@
 #include "core/BundleTexts.h"
 #include "core/FileWrite.h"
 #include "core/Settings.h"
-#include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
 #include "core/seams.h"
 #include "localization/ProgramMessages.h"
@@ -133,17 +132,7 @@ PageLook readPageLook(const QString &user)
 void prepareBackground(const QString &user)
 {
     const QString presetName = user + QStringLiteral("background.jpg");
-    // A name that cannot be read replaces no picture with the first preset; the
-    // parent hears that the background could not be set up, as of a setting
-    // that could not be saved (once until a save lands).
-    const std::optional<QString> stored =
-        modPrefsStore::readPrefsData(settings::storeKey(Key::bkgImageName, user), presetName);
-    if (!stored) {
-        settings::reportUnreadable();
-        return;
-    }
-    const QString &name = *stored;
-    const QString file = programFile(name);
+    const QString file = programFile(settings::textOr(Key::bkgImageName, user, presetName));
     if (!file.isEmpty()) {
         if (!QFileInfo::exists(file))
             makeDefaultPicture(file, 1, QString());

@@ -41,8 +41,6 @@ struct PageLook {
 PageLook readPageLook(const QString &user);
 
 // Writes the user's background picture from preset 1 when its file is missing.
-// When the picture's name cannot be read, nothing is written and the parent is
-// told (settings::reportUnreadable).
 void prepareBackground(const QString &user);
 
 // The page colour: a new random colour for type 0, the chosen colour for type

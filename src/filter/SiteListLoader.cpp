@@ -181,13 +181,10 @@ void prepareThumbnails()
     const QString folder = modUsefulFunctions::getProgramFolder();
     if (folder.isEmpty() || preparedThumbnails().isValid())
         return;
-    const std::optional<QString> user = settings::readCurrentUser();
-    const std::optional<QString> list = user ? readStoredSiteList(*user) : std::nullopt;
-    if (!list)
-        return; // the list's load finds the store as it is then
-    const int thumbSize = thumbnailSize(*user);
+    const QString user = settings::currentUser();
+    const int thumbSize = thumbnailSize(user);
     QList<std::pair<QString, const BuiltInThumbnail *>> wanted;
-    for (const SiteListRecord &record : parseSiteList(*list)) {
+    for (const SiteListRecord &record : parseSiteList(readStoredSiteList(user))) {
         if (record.pictureRef.section(u',', 0, 0).compare(u"local", Qt::CaseInsensitive) != 0)
             continue;
         if (const BuiltInThumbnail *thumbnail = findBuiltInThumbnail(record.pictureRef.section(u',', 1, 1)))
@@ -203,23 +200,18 @@ void prepareThumbnails()
     });
 }
 
-bool LoadPages()
+void LoadPages()
 {
     takePreparedThumbnails();
-    // A list that cannot be read (the store held by another program) leaves the
-    // filter with the list it has: never the built-in one, never another user's.
-    const std::optional<QString> user = settings::readCurrentUser();
-    const std::optional<QString> list = user ? readStoredSiteList(*user) : std::nullopt;
-    if (!list)
-        return false;
-    const QList<SiteListRecord> records = parseSiteList(*list);
-    const int thumbSize = thumbnailSize(*user);
+    // The list, its pictures' size and its user are read once, so they are one user's.
+    const QString user = settings::currentUser();
+    const QList<SiteListRecord> records = parseSiteList(readStoredSiteList(user));
+    const int thumbSize = thumbnailSize(user);
     QList<WebsitePtr> sites;
     sites.reserve(records.size());
     for (const SiteListRecord &record : records)
         sites.append(makeWebsite(record, sites.size(), thumbSize));
     setWebsites(sites);
-    return true;
 }
 
 } // namespace modPebblenook

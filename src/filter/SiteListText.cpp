@@ -56,14 +56,14 @@ QList<SiteListRecord> parseSiteList(const QString &text)
     return records;
 }
 
-std::optional<QString> readStoredSiteList()
+QString readStoredSiteList()
 {
-    return settings::tryText(settings::Key::siteList);
+    return settings::text(settings::Key::siteList);
 }
 
-std::optional<QString> readStoredSiteList(const QString &user)
+QString readStoredSiteList(const QString &user)
 {
-    return settings::tryText(settings::Key::siteList, user);
+    return settings::text(settings::Key::siteList, user);
 }
 
 QString siteListRecordText(const SiteListRecord &record, bool editorForm)
@@ -104,24 +104,15 @@ bool storeSiteList(const QString &user, const QString &text)
 
 bool appendToStoredSiteList(const SiteListRecord &record)
 {
-    const std::optional<QString> user = settings::readCurrentUser();
-    if (!user) {
-        settings::reportUnreadable();
-        return false;
-    }
-    return appendToStoredSiteList(*user, record);
+    return appendToStoredSiteList(settings::currentUser(), record);
 }
 
 bool appendToStoredSiteList(const QString &user, const SiteListRecord &record)
 {
-    std::optional<QString> text = readStoredSiteList(user);
-    if (!text) {
-        settings::reportUnreadable();
-        return false;
-    }
-    if (text->compare(u"None", Qt::CaseInsensitive) == 0)
-        text->clear();
-    return storeSiteList(user, *text + siteListRecordText(record));
+    QString text = readStoredSiteList(user);
+    if (text.compare(u"None", Qt::CaseInsensitive) == 0)
+        text.clear();
+    return storeSiteList(user, text + siteListRecordText(record));
 }
 
 SiteListRecord siteFromAddWebsiteArguments(const QString &name, const QString &url,

@@ -11,7 +11,6 @@
 
 #include <QList>
 #include <QString>
-#include <optional>
 
 namespace modPebblenook {
 
@@ -40,12 +39,10 @@ QList<SiteListRecord> parseSiteList(const QString &text);
 // Gives site the rules (the Allow flags) of record.
 void applySiteRules(const SiteListRecord &record, clsWebsite &site);
 
-// The current user's stored list text, or the built-in list when none is stored;
-// nothing when the store (or the current user's name) cannot be read, so that a
-// list that could not be read never becomes the built-in one.
-std::optional<QString> readStoredSiteList();
+// The current user's stored list text, or the built-in list when none is stored.
+QString readStoredSiteList();
 // As readStoredSiteList, for the named user.
-std::optional<QString> readStoredSiteList(const QString &user);
+QString readStoredSiteList(const QString &user);
 
 // ---- Writing ----
 
@@ -56,16 +53,15 @@ QString siteListRecordText(const SiteListRecord &record, bool editorForm = false
 // A whole list in the editor's form; "None" for no records.
 QString siteListText(const QList<SiteListRecord> &records);
 
-// Replaces the current user's stored list; whether it landed (nothing is written
-// when the current user's name cannot be read).
+// Replaces the current user's stored list; false when the store refused it
+// (settings::save).
 bool storeSiteList(const QString &text);
-// Replaces a named user's stored list; whether it landed.
+// Replaces a named user's stored list, as storeSiteList.
 bool storeSiteList(const QString &user, const QString &text);
 
 // Appends one record (nine fields) to the current user's stored list: the
-// built-in list when none is stored, nothing when "None" is stored. Whether it
-// landed: when the stored list cannot be read, nothing is written and the user
-// is told.
+// built-in list when none is stored, nothing when "None" is stored. False
+// when the store refused the list.
 bool appendToStoredSiteList(const SiteListRecord &record);
 // As appendToStoredSiteList, to the named user's list.
 bool appendToStoredSiteList(const QString &user, const SiteListRecord &record);

@@ -64,8 +64,7 @@ void RejectPage();
 // ---- Site list ------------------------------------------------------------
 
 // Rebuilds aClsWebsites from the current user's site list and writes the thumbnails.
-// When the list cannot be read, aClsWebsites stays as it is and the answer is false.
-bool LoadPages();
+void LoadPages();
 // Starts scaling the built-in pictures of the current user's site list on
 // another thread, so that the next LoadPages finds them ready (it waits for
 // them when they are not). Pictures that no longer fit are scaled again there.

@@ -33,8 +33,7 @@ const char *const kGeneralMessages[] = {
     "<MSG_PROXY04>Manual</MSG_PROXY04>",
     "<MSG_PREFSDAMAGED>The preferences database could not be read.  It has been set aside and a new one made, so the first steps start again.  The old file is kept here:</MSG_PREFSDAMAGED>",
     "<MSG_PREFSUNREADABLE>The preferences database cannot be opened.  Please make sure that no other program is using it and that it can be read and written, then start [ProgramName] again:</MSG_PREFSUNREADABLE>",
-    "<MSG_PREFSNOTSAVED>A setting could not be saved.  The preferences database may be in use or read-only:</MSG_PREFSNOTSAVED>",
-    "<MSG_PREFSEXIT>Kid Mode cannot be ended now: the preferences database cannot be read, so the exit password cannot be checked.  Please try again.</MSG_PREFSEXIT>",
+    "<MSG_PREFSNOTSAVED>A setting could not be saved yet: the preferences database is in use or cannot be written.  It is kept and saved as soon as the database can be written:</MSG_PREFSNOTSAVED>",
     "<MSG_PASSWAIT>Please wait a moment before trying the password again.</MSG_PASSWAIT>",
     "<MSG_CONNECTION05>Connection Error - Reply too large</MSG_CONNECTION05>",
     "<MSG_PROXY05>No proxy server is set</MSG_PROXY05>",
@@ -48,6 +47,9 @@ const char *const kGeneralMessages[] = {
     "<MSG_LANGNOTGOT03>\"%1\" was not downloaded (the reply is not a help file).</MSG_LANGNOTGOT03>",
     "<MSG_LANGNOTGOT04>\"%1\" was not downloaded (the reply is not a language file).</MSG_LANGNOTGOT04>",
     "<MSG_LANGNOTGOT05>\"%1\" was not downloaded (%2).</MSG_LANGNOTGOT05>",
+    "<MSG_PREFSSAVED>The settings that were waiting have now been saved.</MSG_PREFSSAVED>",
+    "<MSG_PREFSLOST>These settings could not be saved, because the preferences database was in use or could not be written:</MSG_PREFSLOST>",
+    "<MSG_PREFSBADTEXT>This setting was not saved: its text holds a broken character that the preferences database cannot store as it is:</MSG_PREFSBADTEXT>",
 };
 
 } // namespace

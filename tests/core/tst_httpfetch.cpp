@@ -5,6 +5,7 @@
 #include "core/HttpFetch.h"
 #include "core/ProxyPassword.h"
 #include "core/modPrefsStore.h"
+#include "support/ActionClock.h"
 #include "support/HttpFixture.h"
 #include "support/PictureBytes.h"
 #include "support/ProgramData.h"
@@ -108,7 +109,7 @@ private slots:
     void badProxyPort();
     void manualProxyWithoutServer_data();
     void manualProxyWithoutServer();
-    void unreadableSettingsSendNothing();
+    void heldStoreFetchesThroughTheProxySet();
     void dataFolderThatCannotBeWritten();
     void pictures_data();
     void pictures();
@@ -705,21 +706,26 @@ void TestHttpFetch::manualProxyWithoutServer()
     QCOMPARE(m_fixture.requestCount(), 0);
 }
 
-void TestHttpFetch::unreadableSettingsSendNothing()
+void TestHttpFetch::heldStoreFetchesThroughTheProxySet()
 {
-    // Connection settings that cannot be read (another program holds the store past
-    // the busy wait) are not taken for "no proxy": the fetch sends nothing at all.
-    useProxy(QStringLiteral("False"), QString(), QString());
-    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/direct"), HttpReply::html("went direct"));
-    QString log;
+    // Another program holds the store past any wait: the fetch goes through the
+    // proxy the parent set, with its credentials, never directly, and no read of
+    // the connection settings waits on the file.
+    useProxy(QStringLiteral("True"), QStringLiteral("mum"), QStringLiteral("pw"));
+    m_fixture.setRoute(QStringLiteral("kids.example"), QStringLiteral("/page"), HttpReply::html("via proxy"));
+    QString result;
+    pnTest::ActionClock timed;
     {
         pnTest::StoreHold hold(modPrefsStore::DBPrefs);
         QVERIFY(hold.isHeld());
-        QCOMPARE(getURLSource(url(QStringLiteral("/direct")), [&log](const QString &text) { log += text; }, 0, 2),
-                 QStringLiteral("Connection Error"));
+        result = timed([] { return getURLSource(QStringLiteral("http://kids.example/page"), {}, 0, 5); });
     }
-    QVERIFY2(log.startsWith(QStringLiteral("Proxy: the connection settings could not be read\n")), qPrintable(log));
-    QCOMPARE(m_fixture.requestCount(), 0);
+    QCOMPARE(result, QStringLiteral("via proxy"));
+    QCOMPARE(m_fixture.requestCount(), 1);
+    const pnTest::HttpRequest request = m_fixture.requests().constFirst();
+    QCOMPARE(request.requestLine, QByteArray("GET http://kids.example/page HTTP/1.1"));
+    QCOMPARE(request.header("Proxy-Authorization"), "Basic " + QByteArray("mum:pw").toBase64());
+    QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
 }
 
 void TestHttpFetch::dataFolderThatCannotBeWritten()

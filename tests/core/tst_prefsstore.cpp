@@ -3,8 +3,10 @@
 #include "core/modDoLivery.h"
 #include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
+#include "support/ActionClock.h"
 #include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
+#include "support/StoreFile.h"
 #include "support/StoreHold.h"
 #include "localization/modLanguages.h"
 
@@ -16,6 +18,10 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace modPrefsStore;
 
@@ -33,27 +39,31 @@ private slots:
     void roundTrip();
     void usersHaveTheirOwnRows();
     void rewriteKeepsOneRow();
-    void missingFileReadsEmptyAndStaysMissing();
-    void folderInPlaceOfFile();
+    void fileGoneKeepsTheLastValues();
     void damagedFileIsLeftAlone();
     void storeReplacedBehindTheProgram();
-    void saveBlockedAtItsEndLeavesLaterSavesFree();
+    void savesWaitWhileTheFileCannotBeWritten_data();
+    void savesWaitWhileTheFileCannotBeWritten();
+    void readsFollowOtherPrograms();
+    void rowsAsOtherCopiesLeftThem();
+    void exitTellsWhatCouldNotBeSaved();
+    void otherThreadsReadAtOnce();
     void beforeSetDBPathsReadsDefault();
     void failedCreationTellsTheUser();
-    void saveThatDoesNotLandIsReported_data();
-    void saveThatDoesNotLandIsReported();
     void storeStateAtStart_data();
     void storeStateAtStart();
     void damagedStoreMovedAsideAndKept();
     void creationLeavesNoHalfMadeFile();
-    void loosePermissionsTightened();
+    void startupTakesAwayOnlyOthersRights_data();
+    void startupTakesAwayOnlyOthersRights();
     void textReadsBackExactly_data();
     void textReadsBackExactly();
-    void saveWaitsForAShortHold_data();
-    void saveWaitsForAShortHold();
+    void textThatCannotBeStoredIsRefused_data();
+    void textThatCannotBeStoredIsRefused();
 
 private:
-    int rowCount(const QString &name);
+    int rowCount(const QString &name) { return pnTest::storedRows(DBPrefs, name); }
+    std::optional<QString> inFile(const QString &name) { return pnTest::storedValue(DBPrefs, name); }
 
     // Characters that mean something in a file URI, to keep the store's path handling honest.
     QTemporaryDir m_home{QDir::tempPath() + QStringLiteral("/pn prefs #?%-XXXXXX")};
@@ -82,25 +92,8 @@ void TestPrefsStore::cleanup()
         QDir(DBPrefs).removeRecursively();
 }
 
-int TestPrefsStore::rowCount(const QString &name)
-{
-    int count = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-        db.setDatabaseName(DBPrefs);
-        if (db.open()) {
-            QSqlQuery query(db);
-            // The name as UTF-8 bytes: Qt's own text binding would read a leading
-            // U+FEFF or U+FFFE as a byte order mark.
-            query.prepare(QStringLiteral("select count(*) from prefs where Name = cast(? as text)"));
-            query.addBindValue(name.toUtf8());
-            if (query.exec() && query.next())
-                count = query.value(0).toInt();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("check"));
-    return count;
-}
+// Long enough for the retries of waiting saves (every few seconds) on a busy machine.
+constexpr int kLanding = 20000;
 
 void TestPrefsStore::createsPrivateFolderAndFile()
 {
@@ -164,30 +157,32 @@ void TestPrefsStore::rewriteKeepsOneRow()
     QCOMPARE(rowCount(QStringLiteral("chkKiosk")), 1);
 }
 
-void TestPrefsStore::missingFileReadsEmptyAndStaysMissing()
+void TestPrefsStore::fileGoneKeepsTheLastValues()
 {
-    savePrefsData(QStringLiteral("Language"), QStringLiteral("German - Deutsch"));
+    // The file removed behind the program's back: the settings read stay in force
+    // (never the defaults, never the empty text), a save holds in the program at
+    // once, and no file is made behind the parent's back.
+    QVERIFY(savePrefsData(QStringLiteral("Language"), QStringLiteral("German - Deutsch")));
+    QCOMPARE(getPrefsData(QStringLiteral("Language"), QStringLiteral("English - English")),
+             QStringLiteral("German - Deutsch"));
     QVERIFY(QFile::remove(DBPrefs));
-    QCOMPARE(getPrefsData(QStringLiteral("Language"), QStringLiteral("English - English")), QString());
-    savePrefsData(QStringLiteral("Language"), QStringLiteral("French - Fran\u00e7ais"));
+    QCOMPARE(getPrefsData(QStringLiteral("Language"), QStringLiteral("English - English")),
+             QStringLiteral("German - Deutsch"));
+    QVERIFY(savePrefsData(QStringLiteral("Language"), QStringLiteral("French - Fran\u00e7ais")));
+    QCOMPARE(getPrefsData(QStringLiteral("Language"), QStringLiteral("English - English")),
+             QStringLiteral("French - Fran\u00e7ais"));
     QVERIFY(!QFileInfo::exists(DBPrefs));
-    QCOMPARE(getPrefsData(QStringLiteral("Language"), QStringLiteral("English - English")), QString());
-    QVERIFY(!QFileInfo::exists(DBPrefs));
-    // The lost write is reported, once.
+    // The parent hears once that saves wait.
     QCOMPARE(m_seams.messages.size(), 1);
-}
+    QVERIFY2(m_seams.messages.first().contains(QStringLiteral("could not be saved")), qPrintable(m_seams.messages.first()));
 
-void TestPrefsStore::folderInPlaceOfFile()
-{
-    QVERIFY(QFile::remove(DBPrefs));
-    QVERIFY(QDir().mkdir(DBPrefs));
-    QVERIFY(!savePrefsData(QStringLiteral("chkSound"), QStringLiteral("True")));
-    QCOMPARE(getPrefsData(QStringLiteral("chkSound"), QStringLiteral("False")), QString());
-    QCOMPARE(readPrefsData(QStringLiteral("chkSound"), QStringLiteral("False")), std::nullopt);
-    QCOMPARE(m_seams.messages.size(), 1); // the lost write
-    createDatabase(); // something is there already: nothing to create
-    QVERIFY(QFileInfo(DBPrefs).isDir());
-    QCOMPARE(m_seams.messages.size(), 1);
+    // A new store made in its place: it is read, and the waiting save lands in it.
+    createDatabase();
+    QCOMPARE(getPrefsData(QStringLiteral("Language"), QStringLiteral("English - English")),
+             QStringLiteral("French - Fran\u00e7ais"));
+    QTRY_COMPARE_WITH_TIMEOUT(inFile(QStringLiteral("Language")), std::optional<QString>(QStringLiteral("French - Fran\u00e7ais")),
+                              kLanding);
+    QCOMPARE(m_seams.messages.size(), 2);
 }
 
 void TestPrefsStore::damagedFileIsLeftAlone()
@@ -235,38 +230,6 @@ void TestPrefsStore::storeReplacedBehindTheProgram()
     QCOMPARE(getPrefsData(QStringLiteral("Language")), QStringLiteral("German - Deutsch"));
 }
 
-void TestPrefsStore::saveBlockedAtItsEndLeavesLaterSavesFree()
-{
-    // Another program reading the store while a save wants to finish: the save
-    // cannot land and is reported; once the reader is done, saves land again and
-    // the store is free for others between them.
-    QVERIFY(savePrefsData(QStringLiteral("txtHomepage"), QStringLiteral("one")));
-    const QString reader = QStringLiteral("reading program");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), reader);
-        db.setDatabaseName(DBPrefs);
-        QVERIFY(db.open());
-        QSqlQuery read(db);
-        QVERIFY(read.exec(QStringLiteral("begin")));
-        QVERIFY(read.exec(QStringLiteral("select Value from prefs")) && read.next());
-        QVERIFY(!savePrefsData(QStringLiteral("txtHomepage"), QStringLiteral("two")));
-        QCOMPARE(m_seams.messages.size(), 1);
-        read.finish();
-        QVERIFY(read.exec(QStringLiteral("commit")));
-    }
-    QSqlDatabase::removeDatabase(reader);
-    QVERIFY(savePrefsData(QStringLiteral("txtHomepage"), QStringLiteral("three")));
-    QCOMPARE(getPrefsData(QStringLiteral("txtHomepage")), QStringLiteral("three"));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), reader);
-        db.setDatabaseName(DBPrefs);
-        QVERIFY(db.open());
-        QVERIFY(QSqlQuery(db).exec(QStringLiteral("update prefs set Value = 'four' where Name = 'txtHomepage'")));
-    }
-    QSqlDatabase::removeDatabase(reader);
-    QCOMPARE(getPrefsData(QStringLiteral("txtHomepage")), QStringLiteral("four"));
-}
-
 void TestPrefsStore::beforeSetDBPathsReadsDefault()
 {
     const QString path = DBPrefs;
@@ -298,57 +261,239 @@ void TestPrefsStore::failedCreationTellsTheUser()
     QVERIFY(QFileInfo(blocker).isFile());
 }
 
-void TestPrefsStore::saveThatDoesNotLandIsReported_data()
+void TestPrefsStore::savesWaitWhileTheFileCannotBeWritten_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("locked by another program") << "locked";
+    QTest::newRow("another program's exclusive lock") << "exclusive";
+    QTest::newRow("another program writing") << "writing";
+    QTest::newRow("another program reading as the save ends") << "reading";
+    QTest::newRow("moved away") << "moved";
     QTest::newRow("folder in its place") << "folder";
-    QTest::newRow("not a database") << "junk";
+    QTest::newRow("not a database in its place") << "junk";
 }
 
-void TestPrefsStore::saveThatDoesNotLandIsReported()
+// While the file cannot be written (held past any wait, moved, or something
+// else in its place) every read answers the last values at once, and every save
+// holds in the program at once; the parent hears once that saves wait. Once the
+// file can be written again, the saves land in it, the newest value of each
+// name, and the parent hears once that they have.
+void TestPrefsStore::savesWaitWhileTheFileCannotBeWritten()
 {
     QFETCH(QString, how);
-    QVERIFY(savePrefsData(QStringLiteral("Users"), QStringLiteral("Ann")));
-    const QString other = QStringLiteral("other program");
+    QVERIFY(savePrefsData(QStringLiteral("Users"), QStringLiteral("Ann|")));
+    QVERIFY(savePrefsData(QStringLiteral("txtHomepage"), QStringLiteral("before")));
+    QCOMPARE(getPrefsData(QStringLiteral("txtHomepage")), QStringLiteral("before"));
+
+    const QString away = DBPrefs + QStringLiteral(".away");
+    std::optional<pnTest::StoreHold> hold;
+    if (how == QLatin1String("exclusive") || how == QLatin1String("writing") || how == QLatin1String("reading")) {
+        using Kind = pnTest::StoreHold::Kind;
+        hold.emplace(DBPrefs, how == QLatin1String("writing") ? Kind::writing
+                              : how == QLatin1String("reading") ? Kind::reading
+                                                                : Kind::exclusive);
+        QVERIFY(hold->isHeld());
+    } else {
+        QVERIFY(QFile::rename(DBPrefs, away));
+        if (how == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(DBPrefs));
+        } else if (how == QLatin1String("junk")) {
+            QFile file(DBPrefs);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(2048, '\x5a'));
+        }
+    }
+
+    pnTest::ActionClock timed;
+    QVERIFY(timed([] { return savePrefsData(QStringLiteral("txtHomepage"), QStringLiteral("during")); }));
+    QVERIFY(timed([] { return savePrefsData(QStringLiteral("chkSound"), QStringLiteral("False")); }));
+    QVERIFY(timed([] { return savePrefsData(QStringLiteral("txtHomepage"), QStringLiteral("last")); }));
+    QCOMPARE(timed([] { return getPrefsData(QStringLiteral("txtHomepage")); }), QStringLiteral("last"));
+    QCOMPARE(timed([] { return getPrefsData(QStringLiteral("Users"), QStringLiteral("<default>")); }), QStringLiteral("Ann|"));
+    QCOMPARE(timed([] { return getPrefsData(QStringLiteral("chkSound"), QStringLiteral("True")); }), QStringLiteral("False"));
+    QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
+    QCOMPARE(m_seams.messages.size(), 1);
+    QVERIFY2(m_seams.messages.first().contains(QStringLiteral("could not be saved")), qPrintable(m_seams.messages.first()));
+    QVERIFY(m_seams.messages.first().contains(QDir::toNativeSeparators(DBPrefs)));
+
+    // Let go, or put back.
+    if (hold) {
+        hold->release();
+    } else {
+        if (QFileInfo(DBPrefs).isDir())
+            QVERIFY(QDir(DBPrefs).removeRecursively());
+        else if (QFileInfo::exists(DBPrefs))
+            QVERIFY(QFile::remove(DBPrefs));
+        QVERIFY(QFile::rename(away, DBPrefs));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(inFile(QStringLiteral("txtHomepage")), std::optional<QString>(QStringLiteral("last")),
+                              kLanding);
+    QCOMPARE(inFile(QStringLiteral("chkSound")), std::optional<QString>(QStringLiteral("False")));
+    QCOMPARE(inFile(QStringLiteral("Users")), std::optional<QString>(QStringLiteral("Ann|")));
+    QCOMPARE(rowCount(QStringLiteral("txtHomepage")), 1);
+    QCOMPARE(rowCount(QStringLiteral("pnTestHold")), 0);
+    QCOMPARE(m_seams.messages.size(), 2);
+    QCOMPARE(m_seams.messages.last(), modLanguages::getCaption(QStringLiteral("MSG_PREFSSAVED")));
+
+    // Saves land at once again, silently; the next wait is told anew.
+    QVERIFY(savePrefsData(QStringLiteral("txtHomepage"), QStringLiteral("after")));
+    QCOMPARE(inFile(QStringLiteral("txtHomepage")), std::optional<QString>(QStringLiteral("after")));
+    QCOMPARE(m_seams.messages.size(), 2);
     {
-        if (how == QLatin1String("locked")) {
+        pnTest::StoreHold again(DBPrefs);
+        QVERIFY(again.isHeld());
+        QVERIFY(savePrefsData(QStringLiteral("txtHomepage"), QStringLiteral("again")));
+    }
+    QCOMPARE(m_seams.messages.size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(inFile(QStringLiteral("txtHomepage")), std::optional<QString>(QStringLiteral("again")),
+                              kLanding);
+}
+
+// Another program (or another copy of this one) changes the file: the next read
+// answers the change. While the file is held, the last values read stay in
+// force; and a save of the program's own still waiting is never replaced by
+// what the file holds.
+void TestPrefsStore::readsFollowOtherPrograms()
+{
+    QVERIFY(savePrefsData(QStringLiteral("Language"), QStringLiteral("German - Deutsch")));
+    QVERIFY(savePrefsData(QStringLiteral("txtHomepage"), QStringLiteral("one")));
+    QCOMPARE(getPrefsData(QStringLiteral("Language")), QStringLiteral("German - Deutsch"));
+    const QString other = QStringLiteral("other program");
+    const auto otherRuns = [&other](const QString &statement) {
+        bool done = false;
+        {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
             db.setDatabaseName(DBPrefs);
-            QVERIFY(db.open());
-            QVERIFY(QSqlQuery(db).exec(QStringLiteral("begin exclusive")));
-        } else {
-            QVERIFY(QFile::remove(DBPrefs));
-            if (how == QLatin1String("folder")) {
-                QVERIFY(QDir().mkdir(DBPrefs));
-            } else {
-                QFile file(DBPrefs);
-                QVERIFY(file.open(QIODevice::WriteOnly));
-                file.write(QByteArray(2048, '\x5a'));
-            }
+            done = db.open() && QSqlQuery(db).exec(statement);
         }
-        // Reported once, however many saves are lost in a row.
-        QVERIFY(!savePrefsData(QStringLiteral("Users"), QStringLiteral("Ann|Bob")));
-        QVERIFY(!savePrefsData(QStringLiteral("Users"), QStringLiteral("Ann|Bob|Cy")));
-        QCOMPARE(m_seams.messages.size(), 1);
-        QVERIFY2(m_seams.messages.first().contains(QStringLiteral("could not be saved")), qPrintable(m_seams.messages.first()));
-        QVERIFY(m_seams.messages.first().contains(QDir::toNativeSeparators(DBPrefs)));
-        if (how == QLatin1String("locked"))
-            QSqlDatabase::database(other).close();
+        QSqlDatabase::removeDatabase(other);
+        return done;
+    };
+    QVERIFY(otherRuns(QStringLiteral("update prefs set Value = 'French' where Name = 'Language'")));
+    QVERIFY(otherRuns(QStringLiteral("insert into prefs (Name, Value) values ('chkSound', 'False')")));
+    QCOMPARE(getPrefsData(QStringLiteral("Language")), QStringLiteral("French"));
+    QCOMPARE(getPrefsData(QStringLiteral("chkSound"), QStringLiteral("True")), QStringLiteral("False"));
+
+    // Changed, then held before the program read again: the last values read answer, at once.
+    QVERIFY(otherRuns(QStringLiteral("update prefs set Value = 'Spanish' where Name = 'Language'")));
+    {
+        pnTest::StoreHold hold(DBPrefs);
+        QVERIFY(hold.isHeld());
+        pnTest::ActionClock timed;
+        QCOMPARE(timed([] { return getPrefsData(QStringLiteral("Language"), QStringLiteral("English - English")); }),
+                 QStringLiteral("French"));
+        QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
+    }
+    QCOMPARE(getPrefsData(QStringLiteral("Language")), QStringLiteral("Spanish"));
+
+    // A save waiting (a reader was in the file as it ended); then another program
+    // writes the same name: the program keeps its own newer value, and lands it.
+    {
+        pnTest::StoreHold reading(DBPrefs, pnTest::StoreHold::Kind::reading);
+        QVERIFY(reading.isHeld());
+        QVERIFY(savePrefsData(QStringLiteral("txtHomepage"), QStringLiteral("mine")));
+    }
+    QVERIFY(otherRuns(QStringLiteral("update prefs set Value = 'theirs' where Name = 'txtHomepage'")));
+    QVERIFY(otherRuns(QStringLiteral("update prefs set Value = 'Italian' where Name = 'Language'")));
+    QCOMPARE(getPrefsData(QStringLiteral("Language")), QStringLiteral("Italian"));
+    QCOMPARE(getPrefsData(QStringLiteral("txtHomepage")), QStringLiteral("mine"));
+    QTRY_COMPARE_WITH_TIMEOUT(inFile(QStringLiteral("txtHomepage")), std::optional<QString>(QStringLiteral("mine")),
+                              kLanding);
+    QCOMPARE(getPrefsData(QStringLiteral("txtHomepage")), QStringLiteral("mine"));
+}
+
+// Several copies of the program share the file: a name's first row is the one
+// read and the one written; a save inserts a row only when the file has none.
+void TestPrefsStore::rowsAsOtherCopiesLeftThem()
+{
+    const QString other = QStringLiteral("other copy");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+        db.setDatabaseName(DBPrefs);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("insert into prefs (Name, Value) values ('txtSearch', 'first')")));
+        QVERIFY(query.exec(QStringLiteral("insert into prefs (Name, Value) values ('txtSearch', 'second')")));
     }
     QSqlDatabase::removeDatabase(other);
-    if (how != QLatin1String("locked")) {
-        QDir(DBPrefs).removeRecursively();
-        QFile::remove(DBPrefs);
-        createDatabase();
+    QCOMPARE(getPrefsData(QStringLiteral("txtSearch")), QStringLiteral("first"));
+    QVERIFY(savePrefsData(QStringLiteral("txtSearch"), QStringLiteral("changed")));
+    QCOMPARE(rowCount(QStringLiteral("txtSearch")), 2);
+    QCOMPARE(inFile(QStringLiteral("txtSearch")), std::optional<QString>(QStringLiteral("changed")));
+    QCOMPARE(getPrefsData(QStringLiteral("txtSearch")), QStringLiteral("changed"));
+
+    // A row the other copy added after this one last read: updated, not doubled.
+    QCOMPARE(getPrefsData(QStringLiteral("chkSound"), QStringLiteral("True")), QStringLiteral("True"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+        db.setDatabaseName(DBPrefs);
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("insert into prefs (Name, Value) values ('chkSound', 'theirs')")));
     }
-    // Once a save lands again, the next lost one is reported again.
-    QVERIFY(savePrefsData(QStringLiteral("Users"), QStringLiteral("Ann|Dee")));
-    if (how == QLatin1String("locked"))
-        QCOMPARE(getPrefsData(QStringLiteral("Users")), QStringLiteral("Ann|Dee"));
-    QVERIFY(QFile::remove(DBPrefs));
-    QVERIFY(!savePrefsData(QStringLiteral("Users"), QStringLiteral("Eve")));
-    QCOMPARE(m_seams.messages.size(), 2);
+    QSqlDatabase::removeDatabase(other);
+    QVERIFY(savePrefsData(QStringLiteral("chkSound"), QStringLiteral("False")));
+    QCOMPARE(rowCount(QStringLiteral("chkSound")), 1);
+    QCOMPARE(inFile(QStringLiteral("chkSound")), std::optional<QString>(QStringLiteral("False")));
+}
+
+// Saves still waiting as the program ends get one more try; what cannot land
+// is named to the parent (never its value: it may be a password).
+void TestPrefsStore::exitTellsWhatCouldNotBeSaved()
+{
+    QVERIFY(savePrefsData(QStringLiteral("sProxyPass"), QStringLiteral("before")));
+    {
+        pnTest::StoreHold hold(DBPrefs);
+        QVERIFY(hold.isHeld());
+        QVERIFY(savePrefsData(QStringLiteral("sProxyPass"), QStringLiteral("secret")));
+        QVERIFY(savePrefsData(QStringLiteral("DefaultSiteList"), QStringLiteral("None")));
+        m_seams.clearRecords();
+        pnTest::ActionClock timed;
+        timed([] { finishSaves(); });
+        QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report())); // one wait of 1 s at most
+        QCOMPARE(m_seams.messages.size(), 1);
+        const QString told = m_seams.messages.first();
+        QVERIFY2(told.contains(QStringLiteral("sProxyPass")) && told.contains(QStringLiteral("DefaultSiteList")),
+                 qPrintable(told));
+        QVERIFY(!told.contains(QStringLiteral("secret")));
+    }
+    QCOMPARE(inFile(QStringLiteral("sProxyPass")), std::optional<QString>(QStringLiteral("before")));
+
+    // Free by the time the program ends: they land, and nothing is named.
+    {
+        pnTest::StoreHold hold(DBPrefs);
+        QVERIFY(hold.isHeld());
+        QVERIFY(savePrefsData(QStringLiteral("sProxyPass"), QStringLiteral("later")));
+    }
+    m_seams.clearRecords();
+    finishSaves();
+    QCOMPARE(inFile(QStringLiteral("sProxyPass")), std::optional<QString>(QStringLiteral("later")));
+    for (const QString &message : std::as_const(m_seams.messages))
+        QVERIFY2(!message.contains(QStringLiteral("sProxyPass")), qPrintable(message));
+}
+
+// A thread other than the window's reads the settings at once, held file or not;
+// its saves are handed to the window's thread, which alone touches the file.
+void TestPrefsStore::otherThreadsReadAtOnce()
+{
+    QVERIFY(savePrefsData(QStringLiteral("currUser"), QStringLiteral("Ann")));
+    QCOMPARE(getPrefsData(QStringLiteral("currUser")), QStringLiteral("Ann"));
+    {
+        pnTest::StoreHold hold(DBPrefs);
+        QVERIFY(hold.isHeld());
+        QString read;
+        bool saved = false;
+        pnTest::ActionClock timed;
+        std::thread worker([&] {
+            read = timed([] { return getPrefsData(QStringLiteral("currUser"), QStringLiteral("Default")); });
+            saved = savePrefsData(QStringLiteral("chkSound"), QStringLiteral("False"));
+        });
+        worker.join();
+        QCOMPARE(read, QStringLiteral("Ann"));
+        QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
+        QVERIFY(saved);
+        QTRY_COMPARE(getPrefsData(QStringLiteral("chkSound"), QStringLiteral("True")), QStringLiteral("False"));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(inFile(QStringLiteral("chkSound")), std::optional<QString>(QStringLiteral("False")),
+                              kLanding);
 }
 
 void TestPrefsStore::storeStateAtStart_data()
@@ -430,19 +575,43 @@ void TestPrefsStore::creationLeavesNoHalfMadeFile()
     QCOMPARE(after, before);
 }
 
-void TestPrefsStore::loosePermissionsTightened()
+void TestPrefsStore::startupTakesAwayOnlyOthersRights_data()
 {
+    // The rights of the folder and of the file as found, and as start-up leaves them.
+    QTest::addColumn<int>("folderFound");
+    QTest::addColumn<int>("fileFound");
+    QTest::addColumn<int>("folderLeft");
+    QTest::addColumn<int>("fileLeft");
+    QTest::newRow("open to everyone") << 0777 << 0644 << 0700 << 0600;
+    QTest::newRow("owner-only already") << 0700 << 0600 << 0700 << 0600;
+    QTest::newRow("read-only, also for others") << 0555 << 0444 << 0500 << 0400;
+    QTest::newRow("owner took writing away") << 0500 << 0400 << 0500 << 0400;
+}
+
+// The settings may hold a proxy password: start-up takes away what group and
+// others may do with the folder and the file, and gives back nothing the
+// owner took away.
+void TestPrefsStore::startupTakesAwayOnlyOthersRights()
+{
+    QFETCH(int, folderFound);
+    QFETCH(int, fileFound);
+    QFETCH(int, folderLeft);
+    QFETCH(int, fileLeft);
     const QString folder = QFileInfo(DBPrefs).path();
-    const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-        | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
-        | QFileDevice::ExeOther;
-    QVERIFY(QFile::setPermissions(folder, all));
-    QVERIFY(QFile::setPermissions(DBPrefs, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                               | QFileDevice::ReadOther));
+    const auto mode = [](const QString &path) {
+        struct stat info { };
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+    QCOMPARE(::chmod(QFile::encodeName(DBPrefs).constData(), mode_t(fileFound)), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderFound)), 0);
     setDBPaths();
-    QCOMPARE(QFileInfo(folder).permissions() & all,
-             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QCOMPARE(QFileInfo(DBPrefs).permissions() & all, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const int folderNow = mode(folder);
+    const int fileNow = mode(DBPrefs);
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    ::chmod(QFile::encodeName(DBPrefs).constData(), 0600);
+    // In octal, as a reader of `ls -l` knows them.
+    QCOMPARE(QString::number(folderNow, 8), QString::number(folderLeft, 8));
+    QCOMPARE(QString::number(fileNow, 8), QString::number(fileLeft, 8));
 }
 
 void TestPrefsStore::textReadsBackExactly_data()
@@ -465,7 +634,7 @@ void TestPrefsStore::textReadsBackExactly()
     // As a value: it reads back as it was saved, stored as text.
     QVERIFY(savePrefsData(QStringLiteral("txtSearch"), text));
     QCOMPARE(getPrefsData(QStringLiteral("txtSearch"), QStringLiteral("default")), text);
-    QCOMPARE(readPrefsData(QStringLiteral("txtSearch")), std::optional<QString>(text));
+    QCOMPARE(inFile(QStringLiteral("txtSearch")), std::optional<QString>(text));
 
     // As the start of a name: its own row, never another name's.
     const QString theirs = QStringLiteral("Crayola|http://www.crayola.example|True*^*");
@@ -496,28 +665,38 @@ void TestPrefsStore::textReadsBackExactly()
     QVERIFY(m_seams.messages.isEmpty());
 }
 
-void TestPrefsStore::saveWaitsForAShortHold_data()
+void TestPrefsStore::textThatCannotBeStoredIsRefused_data()
 {
-    QTest::addColumn<int>("kind");
-    QTest::newRow("another program writing") << int(pnTest::StoreHold::Kind::writing);
-    QTest::newRow("another program's exclusive lock") << int(pnTest::StoreHold::Kind::exclusive);
+    // Half of a UTF-16 pair alone: no UTF-8 text holds it.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("high half in the value") << QStringLiteral("txtSearch") << QString(QStringLiteral("Kid") + QChar(0xD83D) + QStringLiteral("s"));
+    QTest::newRow("low half in the value") << QStringLiteral("txtSearch") << QString(QChar(0xDE00));
+    QTest::newRow("halves the wrong way round") << QStringLiteral("txtSearch")
+                                                << QString(QString(QChar(0xDE00)) + QChar(0xD83D));
+    QTest::newRow("high half in the name") << QString(QStringLiteral("Ann") + QChar(0xD800) + QStringLiteral("SiteList"))
+                                           << QStringLiteral("None");
+    QTest::newRow("low half in the name") << QString(QStringLiteral("Ann") + QChar(0xDC00) + QStringLiteral("SiteList"))
+                                          << QStringLiteral("None");
 }
 
-void TestPrefsStore::saveWaitsForAShortHold()
+// A text that cannot be stored exactly is refused with a message, and never
+// held in the program as if it were saved: the program and the file agree.
+void TestPrefsStore::textThatCannotBeStoredIsRefused()
 {
-    // Another program holds the store for a moment, well within the busy wait: the
-    // save waits for it and lands, and nothing is reported lost.
-    QFETCH(int, kind);
-    QVERIFY(savePrefsData(QStringLiteral("txtHomepage"), QStringLiteral("before")));
-    pnTest::StoreHold hold(DBPrefs, pnTest::StoreHold::Kind(kind), 1500);
-    QVERIFY(hold.isHeld());
-    QVERIFY(savePrefsData(QStringLiteral("txtHomepage"), QStringLiteral("after")));
-    QVERIFY(savePrefsData(QStringLiteral("chkSound"), QStringLiteral("False")));
-    hold.release();
-    QCOMPARE(m_seams.messages, QStringList());
-    QCOMPARE(getPrefsData(QStringLiteral("txtHomepage")), QStringLiteral("after"));
-    QCOMPARE(getPrefsData(QStringLiteral("chkSound")), QStringLiteral("False"));
-    QCOMPARE(rowCount(QStringLiteral("pnTestHold")), 0);
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QVERIFY(savePrefsData(QStringLiteral("txtSearch"), QStringLiteral("kept")));
+    QVERIFY(savePrefsData(QStringLiteral("Ann?SiteList"), QStringLiteral("Ann's own")));
+    QVERIFY(!savePrefsData(name, value));
+    QCOMPARE(m_seams.messages.size(), 1);
+    QCOMPARE(m_seams.messages.first().section(u'\n', 0, 0), modLanguages::getCaption(QStringLiteral("MSG_PREFSBADTEXT")));
+    const QString fallback = QStringLiteral("<default>");
+    QCOMPARE(getPrefsData(name, fallback), name == QLatin1String("txtSearch") ? QStringLiteral("kept") : fallback);
+    QCOMPARE(inFile(QStringLiteral("txtSearch")), std::optional<QString>(QStringLiteral("kept")));
+    QCOMPARE(getPrefsData(QStringLiteral("Ann?SiteList")), QStringLiteral("Ann's own"));
+    QCOMPARE(inFile(QStringLiteral("Ann?SiteList")), std::optional<QString>(QStringLiteral("Ann's own")));
+    QCOMPARE(rowCount(QStringLiteral("Ann\uFFFDSiteList")), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPrefsStore)

@@ -6,7 +6,9 @@
 #include "core/modDoLivery.h"
 #include "core/modPrefsStore.h"
 #include "localization/modLanguages.h"
+#include "support/ActionClock.h"
 #include "support/SeamRecorder.h"
+#include "support/StoreFile.h"
 #include "support/StoreHold.h"
 #include "support/TempDataHome.h"
 
@@ -33,7 +35,7 @@ private slots:
     void keysAsStored();
     void defaultsFitTheirKind();
     void currentUsersSettings();
-    void unreadableStore();
+    void unreadableStoreKeepsTheUser();
     void userSettingNeverLandsUnderAnotherName();
     void flagReadings_data();
     void flagReadings();
@@ -171,37 +173,43 @@ void TestSettings::currentUsersSettings()
              QStringLiteral("own.jpg"));
 }
 
-// A store that cannot be read gives empty texts, and nothing to the readers
-// that must fail closed.
-void TestSettings::unreadableStore()
+// A store that cannot be read after it was read once (a folder in its place)
+// leaves the settings read in force: the current user and their settings, never
+// the defaults nor the empty text.
+void TestSettings::unreadableStoreKeepsTheUser()
 {
+    QVERIFY(settings::save(Key::currUser, QStringLiteral("Kim")));
+    QVERIFY(settings::saveFlag(Key::chkKiosk, false));
+    QCOMPARE(settings::currentUser(), QStringLiteral("Kim"));
     QVERIFY(QFile::remove(modPrefsStore::DBPrefs));
     QVERIFY(QDir().mkdir(modPrefsStore::DBPrefs));
-    QCOMPARE(settings::currentUser(), QString());
-    QCOMPARE(settings::text(Key::chkKiosk), QString());
-    QCOMPARE(settings::tryText(Key::chkKiosk), std::nullopt);
-    QCOMPARE(settings::tryText(Key::chkKiosk, QStringLiteral("Default")), std::nullopt);
+    QCOMPARE(settings::currentUser(), QStringLiteral("Kim"));
+    QCOMPARE(settings::text(Key::chkKiosk), QStringLiteral("False"));
+    QCOMPARE(settings::text(Key::chkKiosk, QStringLiteral("Default")), QStringLiteral("True"));
 }
 
 void TestSettings::userSettingNeverLandsUnderAnotherName()
 {
-    // Another program holds the store past the busy wait, and lets go just after:
-    // a user's setting whose user could not be read is not written at all (not
-    // under no user's name once the store is free), and the parent is told.
+    // Another program holds the store past any wait: a user's setting holds at
+    // once under the current user's name, and lands there once the store is
+    // free; never under no user's name.
     QVERIFY(settings::save(Key::currUser, QStringLiteral("Ann")));
     QVERIFY(settings::save(Key::chkKiosk, QStringLiteral("True")));
     m_seams.clearRecords();
     {
-        pnTest::StoreHold hold(modPrefsStore::DBPrefs, pnTest::StoreHold::Kind::exclusive, 6500);
+        pnTest::StoreHold hold(modPrefsStore::DBPrefs);
         QVERIFY(hold.isHeld());
-        QVERIFY(!settings::save(Key::chkKiosk, QStringLiteral("False")));
+        pnTest::ActionClock timed;
+        QVERIFY(timed([] { return settings::save(Key::chkKiosk, QStringLiteral("False")); }));
+        QCOMPARE(timed([] { return settings::text(Key::chkKiosk); }), QStringLiteral("False"));
+        QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
     }
-    QCOMPARE(m_seams.messages.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(pnTest::storedValue(modPrefsStore::DBPrefs, QStringLiteral("AnnchkKiosk")),
+                              std::optional<QString>(QStringLiteral("False")), 20000);
+    QCOMPARE(pnTest::storedRows(modPrefsStore::DBPrefs, QStringLiteral("chkKiosk")), 0);
+    QCOMPARE(m_seams.messages.size(), 2); // saves wait; they have landed
     QVERIFY2(m_seams.messages.first().contains(QStringLiteral("could not be saved")),
              qPrintable(m_seams.messages.first()));
-    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("chkKiosk"), QStringLiteral("<absent>")),
-             QStringLiteral("<absent>"));
-    QCOMPARE(settings::text(Key::chkKiosk, QStringLiteral("Ann")), QStringLiteral("True"));
 }
 
 void TestSettings::flagReadings_data()

@@ -2,11 +2,13 @@
 // recording windows, a recording kiosk service and the real browsing log.
 
 #include "core/ExitPassword.h"
+#include "core/Settings.h"
 #include "core/modPrefsStore.h"
 #include "filter/KidMode.h"
 #include "filter/KioskMode.h"
 #include "filter/MacKioskMode.h"
 #include "filter/modPebblenook.h"
+#include "support/ActionClock.h"
 #include "support/KioskRecorder.h"
 #include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
@@ -283,31 +285,23 @@ void TestKidMode::unreadableStoreKeepsKidMode()
         }
     });
 
-    // The exit is refused, with a reason the parent can act on; kid mode and its kiosk go on.
-    QueryFullscreenEnd();
+    // The exit asks for the password the parent set, at once; kid mode and its
+    // kiosk go on meanwhile, and the settings of the period stay as they were.
+    pnTest::ActionClock timed;
+    timed([] { QueryFullscreenEnd(); });
     QVERIFY(bKidsMode);
     QVERIFY(m_kiosk->calls.isEmpty());
+    QVERIFY2(m_events.contains(QStringLiteral("password panel")), qPrintable(m_events.join(u',')));
     QVERIFY(!m_events.contains(QStringLiteral("close kid")));
-    QVERIFY(!m_events.contains(QStringLiteral("password panel")));
-    QCOMPARE(m_seams->messages.size(), 1);
-    QVERIFY2(m_seams->messages.first().contains(QStringLiteral("cannot be read")), qPrintable(m_seams->messages.first()));
-    // Each read of a locked store waits for the lock first: one more try is enough there.
-    if (how == QLatin1String("locked")) {
-        QCOMPARE(modExitPassword::tryExitPassword(QString()), modExitPassword::ExitTry::Unreadable);
-        return;
-    }
-
-    // No entry passes, the empty one included, and a password counts as set.
-    QVERIFY(!modExitPassword::checkExitPassword(QString()));
-    QVERIFY(!modExitPassword::checkExitPassword(QStringLiteral("pw")));
-    QVERIFY(modExitPassword::isExitPasswordSet());
-    QCOMPARE(modExitPassword::tryExitPassword(QStringLiteral("pw")), modExitPassword::ExitTry::Unreadable);
-
-    // The time limit and the kiosk read at the start hold.
-    QCOMPARE(kidModeSetting(QStringLiteral("chkTimeout"), QStringLiteral("False")), QStringLiteral("True"));
-    QCOMPARE(kidModeSetting(QStringLiteral("txtTimeout"), QStringLiteral("30")), QStringLiteral("20"));
-    QCOMPARE(kidModeSetting(QStringLiteral("chkKiosk"), QStringLiteral("True")), QStringLiteral("True"));
-    QCOMPARE(kidModeSetting(QStringLiteral("chkPassword"), QStringLiteral("False")), QStringLiteral("True"));
+    QCOMPARE(m_seams->messages, QStringList());
+    QVERIFY(timed([] { return modExitPassword::isExitPasswordSet(); }));
+    QCOMPARE(timed([] { return modExitPassword::tryExitPassword(QString()); }), modExitPassword::ExitTry::Refused);
+    QCOMPARE(timed([] { return modExitPassword::tryExitPassword(QStringLiteral("pw")); }),
+             modExitPassword::ExitTry::Accepted);
+    QCOMPARE(timed([] { return settings::text(settings::Key::chkTimeout); }), QStringLiteral("True"));
+    QCOMPARE(timed([] { return settings::text(settings::Key::txtTimeout); }), QStringLiteral("20"));
+    QCOMPARE(timed([] { return settings::text(settings::Key::chkKiosk); }), QStringLiteral("True"));
+    QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
     QDir(store).removeRecursively();
 }
 

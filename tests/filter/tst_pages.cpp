@@ -9,8 +9,11 @@
 #include "filter/PageStyle.h"
 #include "filter/TimeoutPage.h"
 #include "filter/modPebblenook.h"
+#include "support/ActionClock.h"
 #include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
+#include "support/StoreFile.h"
+#include "support/StoreHold.h"
 #include "support/TempDataHome.h"
 #include "WindowDoubles.h"
 
@@ -92,6 +95,7 @@ private slots:
     void namesNeverLeaveTheDataFolder();
     void makeDefaultPictureWrites();
     void pageThatCannotBeWritten();
+    void pagesUnderAHeldStoreAreTheUsers();
     void unreadableStoreKeepsThePictures();
     void noProgramFolder();
 
@@ -555,17 +559,52 @@ void TestPages::pageThatCannotBeWritten()
     QCOMPARE(m_seams->messages.size(), 3);
 }
 
+void TestPages::pagesUnderAHeldStoreAreTheUsers()
+{
+    // Another program holds the store past any wait while both pages are made:
+    // they are the current user's, with her picture and her text colour, at
+    // once; no picture is made for anyone else, and her picture's name stays.
+    savePrefsData(QStringLiteral("currUser"), QStringLiteral("Ann"));
+    savePrefsData(QStringLiteral("Annbgtype"), QStringLiteral("2"));
+    savePrefsData(QStringLiteral("AnnbkgImageName"), QStringLiteral("beach.jpg"));
+    for (const char *name : {"Annr2", "Anng2", "Annb2"})
+        savePrefsData(QLatin1String(name), QStringLiteral("255"));
+    writePicture(QStringLiteral("beach.jpg"), QSize(40, 30));
+    const QStringList picturesBefore = QDir(m_home->programFolder()).entryList({QStringLiteral("*.jpg")});
+    pnTest::ActionClock timed;
+    {
+        pnTest::StoreHold hold(modPrefsStore::DBPrefs);
+        QVERIFY(hold.isHeld());
+        const QString home = timed([this] { return buildHome(); });
+        const QString timeout = timed([this] { return buildTimeout(); });
+        QCOMPARE(m_events.first(), QStringLiteral("title ") + modLivery::lvProgramTitle + QStringLiteral(" | User: Ann"));
+        for (const QString &page : {home, timeout}) {
+            QVERIFY2(page.contains(QStringLiteral("<img src=\"beach.jpg\" id=\"bg\" />")), qPrintable(page));
+            QVERIFY(page.contains(QStringLiteral("color: rgb(255, 255, 255);")));
+        }
+        QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
+    }
+    QCOMPARE(QDir(m_home->programFolder()).entryList({QStringLiteral("*.jpg")}), picturesBefore);
+    QCOMPARE(pnTest::storedValue(modPrefsStore::DBPrefs, QStringLiteral("AnnbkgImageName")),
+             std::optional<QString>(QStringLiteral("beach.jpg")));
+    QCOMPARE(pnTest::storedRows(modPrefsStore::DBPrefs, QStringLiteral("bkgImageName")), 0);
+    QCOMPARE(m_seams->messages, QStringList());
+}
+
 void TestPages::unreadableStoreKeepsThePictures()
 {
-    // The user's picture is missing and the store cannot be read (a folder
-    // stands in its place): no preset is put anywhere on a name that could not
-    // be read, and the parent is told that the background could not be set up,
-    // once for the pages built alike.
-    QVERIFY(QFile::remove(modPrefsStore::DBPrefs));
+    // The user's picture is missing and the store cannot be written (a folder
+    // stands in its place): the preset is made under the current user's name,
+    // at once; its name waits in the program and lands once the store is back.
+    QVERIFY(savePrefsData(QStringLiteral("currUser"), QStringLiteral("Ann")));
+    const QString away = modPrefsStore::DBPrefs + QStringLiteral(".away");
+    QVERIFY(QFile::rename(modPrefsStore::DBPrefs, away));
     QVERIFY(QDir().mkdir(modPrefsStore::DBPrefs));
     buildTimeout();
     QCOMPARE(m_events.last(), QStringLiteral("kid file pntimeout.html"));
-    QCOMPARE(QDir(m_home->programFolder()).entryList({QStringLiteral("*.jpg")}), QStringList());
+    QCOMPARE(QImageReader(file(QStringLiteral("Annbackground.jpg"))).format(), QByteArray("jpeg"));
+    QVERIFY(!QFileInfo::exists(file(QStringLiteral("background.jpg"))));
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("AnnbkgImageName")), QStringLiteral("Annbackground.jpg"));
     QCOMPARE(m_seams->messages.size(), 1);
     QVERIFY2(m_seams->messages.first().startsWith(QStringLiteral("A setting could not be saved")),
              qPrintable(m_seams->messages.first()));
@@ -573,16 +612,13 @@ void TestPages::unreadableStoreKeepsThePictures()
     buildHome();
     buildTimeout();
     QCOMPARE(m_seams->messages.size(), 1);
-    QCOMPARE(QDir(m_home->programFolder()).entryList({QStringLiteral("*.jpg")}), QStringList());
 
-    // Once the store reads again, the preset is made and recorded as before.
+    // The store back: the name lands.
     QVERIFY(QDir().rmdir(modPrefsStore::DBPrefs));
-    modPrefsStore::createDatabase();
-    buildTimeout();
-    QCOMPARE(QImageReader(file(QStringLiteral("Defaultbackground.jpg"))).format(), QByteArray("jpeg"));
-    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("DefaultbkgImageName")),
-             QStringLiteral("Defaultbackground.jpg"));
-    QCOMPARE(m_seams->messages.size(), 1);
+    QVERIFY(QFile::rename(away, modPrefsStore::DBPrefs));
+    QTRY_COMPARE_WITH_TIMEOUT(pnTest::storedValue(modPrefsStore::DBPrefs, QStringLiteral("AnnbkgImageName")),
+                              std::optional<QString>(QStringLiteral("Annbackground.jpg")), 20000);
+    QCOMPARE(m_seams->messages.size(), 2);
 }
 
 void TestPages::noProgramFolder()

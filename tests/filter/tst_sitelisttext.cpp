@@ -137,7 +137,7 @@ private slots:
         appendToStoredSiteList(added);
         QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("AnnSiteList")),
                  QStringLiteral("Zoo|http://zoo.example/|True|False|True|True|False|saved,/data/Zoo.png|False*^*"));
-        QCOMPARE(readStoredSiteList().value_or(QStringLiteral("<unread>")),
+        QCOMPARE(readStoredSiteList(),
                  modPrefsStore::getPrefsData(QStringLiteral("AnnSiteList")));
     }
 

@@ -1,7 +1,8 @@
 // The settings store's value handling. The input holds, cut at NUL bytes, a name, a
 // value and a second value: whatever text is saved under whatever name reads back
-// exactly as it was, under that name only, a second save replaces the first, and the
-// readers of stored values (numbers, true/false) take any text.
+// exactly as it was, under that name only, from memory and from the file read
+// whole again; a second save replaces the first, and the readers of stored values
+// (numbers, true/false) take any text.
 
 #include "FuzzSupport.h"
 
@@ -13,7 +14,7 @@
 namespace {
 
 // The store is made anew now and then: a store of a few hundred names answers as one of
-// one name does, and every call opens the file, so a fresh one per input would be slow.
+// one name does, and a fresh one per input would be slow.
 constexpr int kInputsPerStore = 500;
 
 } // namespace
@@ -40,10 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(savePrefsData(name, value));
     FUZZ_CHECK(getPrefsData(name, QStringLiteral("default")) == value);
     FUZZ_CHECK(savePrefsData(name, second));
-    FUZZ_CHECK(readPrefsData(name) == second);
+    FUZZ_CHECK(getPrefsData(name) == second);
     // The name behind a byte order mark is another name: its row leaves this one alone.
     FUZZ_CHECK(savePrefsData(QChar(0xFEFF) + name, value + QStringLiteral("x")));
-    FUZZ_CHECK(readPrefsData(name) == second);
+    FUZZ_CHECK(getPrefsData(name) == second);
+    // The file itself, read whole again, holds the same.
+    FUZZ_CHECK(checkStore() == StoreState::Healthy);
+    FUZZ_CHECK(getPrefsData(name, QStringLiteral("default")) == second);
+    FUZZ_CHECK(getPrefsData(QChar(0xFEFF) + name) == value + QStringLiteral("x"));
 
     modUsefulFunctions::cInt(value);
     modUsefulFunctions::cInt(second);

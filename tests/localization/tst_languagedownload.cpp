@@ -9,9 +9,11 @@
 #include "localization/LanguageDownload.h"
 #include "localization/LanguageFileText.h"
 #include "localization/modLanguages.h"
+#include "support/ActionClock.h"
 #include "support/HttpFixture.h"
 #include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
+#include "support/StoreHold.h"
 #include "support/TempDataHome.h"
 
 #include <QFile>
@@ -85,6 +87,7 @@ private slots:
 
     void firstInstallCopiesBundle();
     void sameVersionWithAllFilesChangesNothing();
+    void heldStoreKeepsTheInstalledFiles();
     void missingHelpRewritesFromBundleEveryTime();
     void downloadRoute_data();
     void downloadRoute();
@@ -201,6 +204,26 @@ void TestLanguageDownload::sameVersionWithAllFilesChangesNothing()
         QCOMPARE(read(name), QStringLiteral("kept ") + name);
     QVERIFY(m_seams->messages.isEmpty() && m_seams->questions.isEmpty());
     QCOMPARE(m_service.requestCount(), 0);
+}
+
+void TestLanguageDownload::heldStoreKeepsTheInstalledFiles()
+{
+    // Another program holds the store past any wait at the start: the version
+    // installed is the one in the program's settings, so nothing is deleted or
+    // written again, and nothing waits on the file.
+    modPrefsStore::savePrefsData(QStringLiteral("LangVersion"), modLanguages::appVersionText());
+    for (const QString &name : {kShared, kLocal, kHelp})
+        write(name, QStringLiteral("kept ") + name);
+    pnTest::ActionClock timed;
+    {
+        pnTest::StoreHold hold(modPrefsStore::DBPrefs);
+        QVERIFY(hold.isHeld());
+        timed([] { modLanguages::createLanguageFiles(); });
+    }
+    for (const QString &name : {kShared, kLocal, kHelp})
+        QCOMPARE(read(name), QStringLiteral("kept ") + name);
+    QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
+    QVERIFY(m_seams->messages.isEmpty() && m_seams->questions.isEmpty());
 }
 
 void TestLanguageDownload::missingHelpRewritesFromBundleEveryTime()

@@ -20,9 +20,14 @@ StoreHold::StoreHold(const QString &path, Kind kind, int releaseAfterMs)
                 QSqlQuery query(db);
                 if (kind == Kind::exclusive) {
                     held = query.exec(QStringLiteral("begin exclusive"));
-                } else {
+                } else if (kind == Kind::writing) {
                     held = query.exec(QStringLiteral("begin immediate"))
                         && query.exec(QStringLiteral("insert into prefs (Name, Value) values ('pnTestHold', 'x')"));
+                } else {
+                    // The read lock stays until the transaction ends.
+                    held = query.exec(QStringLiteral("begin")) && query.exec(QStringLiteral("select Value from prefs"))
+                        && query.next();
+                    query.finish();
                 }
             }
             {

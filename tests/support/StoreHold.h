@@ -1,6 +1,6 @@
 #pragma once
 // Another program holding the settings store: a connection of its own, on its own
-// thread, that holds "begin exclusive" (or a write in progress) from construction
+// thread, that holds "begin exclusive" (or a write or a read in progress) from construction
 // until release() or destruction, or for a set time, whatever the test thread is
 // doing meanwhile (a call under test waiting in SQLite's busy wait). Whatever it
 // wrote is rolled back: the store is as before once it lets go.
@@ -17,6 +17,7 @@ public:
     enum class Kind {
         exclusive, // "begin exclusive": no other connection reads or writes
         writing,   // "begin immediate" and a row written: others read, no one else writes
+        reading,   // "begin" and the rows read: others read and write, but cannot commit
     };
 
     // Takes the lock on the store at path before returning; releaseAfterMs >= 0 lets go

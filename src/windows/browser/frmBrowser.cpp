@@ -343,15 +343,13 @@ void frmBrowser::checkTimeoutPage()
 
 void frmBrowser::timTimeout_Action()
 {
-    // The time limit holds while the store cannot be read: kidModeSetting keeps
-    // the values read when kid mode started.
-    if (!settings::isTrueText(kidModeSetting(settings::Key::chkTimeout))) {
+    if (!settings::flagTrueOnly(settings::Key::chkTimeout)) {
         m_timTimeout->stop();
         return;
     }
     dStoppedBrowsing = modUsefulFunctions::Now();
     const qint64 minutes = kidModeMinutes(dStartedBrowsing, dStoppedBrowsing);
-    const int limit = modUsefulFunctions::cInt(kidModeSetting(settings::Key::txtTimeout));
+    const int limit = settings::number(settings::Key::txtTimeout);
     if (limit > minutes)
         return;
     showTimeoutPage();
@@ -484,7 +482,7 @@ void frmBrowser::PlayRandomNote()
 
 void frmBrowser::TimeoutNow()
 {
-    const int limit = modUsefulFunctions::cInt(kidModeSetting(settings::Key::txtTimeout));
+    const int limit = settings::number(settings::Key::txtTimeout);
     if (dStartedBrowsing.isValid())
         dStartedBrowsing = dStartedBrowsing.addSecs(-qint64(limit) * 60);
 }

@@ -682,16 +682,12 @@ bool frmMain::AddWebsite(const QString &name, const QString &url, const QString 
         allowPopups);
     // The current user is read once: the list read, the list written and the
     // editor told are the same user's.
-    const std::optional<QString> user = settings::readCurrentUser();
-    if (!user) {
-        settings::reportUnreadable();
-        return false;
-    }
-    if (!modPebblenook::appendToStoredSiteList(*user, record))
+    const QString user = settings::currentUser();
+    if (!modPebblenook::appendToStoredSiteList(user, record))
         return false;
     // An open site list editor would otherwise write its older rows back over it.
     if (frmSites *editor = frmSites::existing())
-        editor->siteAdded(*user, record);
+        editor->siteAdded(user, record);
     return true;
 }
 
@@ -743,6 +739,6 @@ QString frmMain::searchAddress(const QString &words)
 {
     QString prefix = settings::text(settings::Key::txtSearch);
     if (prefix.isEmpty())
-        prefix = modDefaults::strDefaultSearch; // an unreadable store still searches
+        prefix = modDefaults::strDefaultSearch; // an empty stored address still searches
     return prefix + QString::fromLatin1(QUrl::toPercentEncoding(words));
 }

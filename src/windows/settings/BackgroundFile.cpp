@@ -36,14 +36,11 @@ bool sameFile(const QDir &dir, const QString &name, const QString &other)
 }
 
 // True when the file of that name is the background of a user other than the
-// current one; also when the users or their backgrounds cannot be read.
+// current one.
 bool isAnotherUsersBackground(const QDir &dir, const QString &name)
 {
-    const std::optional<QString> users = settings::tryText(settings::Key::users);
-    if (!users)
-        return true;
     QStringList names{modUserNames::DefaultUser};
-    for (const QString &user : users->split(QLatin1Char('|'))) {
+    for (const QString &user : settings::text(settings::Key::users).split(QLatin1Char('|'))) {
         if (!user.trimmed().isEmpty())
             names << user;
     }
@@ -51,8 +48,7 @@ bool isAnotherUsersBackground(const QDir &dir, const QString &name)
     for (const QString &user : std::as_const(names)) {
         if (user.compare(current, Qt::CaseInsensitive) == 0)
             continue;
-        const std::optional<QString> background = settings::tryText(settings::Key::bkgImageName, user);
-        if (!background || sameFile(dir, name, *background))
+        if (sameFile(dir, name, settings::text(settings::Key::bkgImageName, user)))
             return true;
     }
     return false;

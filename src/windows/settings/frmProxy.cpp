@@ -205,9 +205,7 @@ void frmProxy::rbProxy_Action(int index)
 {
     // Stored first: the settings are read back from the store below.
     settings::saveNumber(Key::iProxy, index);
-    const std::optional<settings::Proxy> read = settings::tryReadProxy();
-    m_proxyRead = read.has_value();
-    const settings::Proxy proxy = read.value_or(settings::Proxy());
+    const settings::Proxy proxy = settings::readProxy();
 
     switch (index) {
     case 0:
@@ -287,10 +285,6 @@ void frmProxy::saveProxy()
 {
     if (!m_rbProxy[3]->isChecked())
         return;
-    if (!m_proxyRead) {
-        settings::reportUnreadable();
-        return;
-    }
     settings::saveManualProxy(m_txtServer->text(), m_txtPort->text(), m_chkAuth->isChecked(), m_txtUser->text(),
                               m_txtPass->text());
 }

@@ -69,9 +69,6 @@ private:
     void buildControls();
     void fitProxyPanel();
     void stepPort(int delta);
-    // Whether the manual fields were filled from stored settings that could be
-    // read; fields that stand in for unread ones are never stored back whole.
-    bool m_proxyRead = true;
 
     QGroupBox *m_grpProxy;
     QMap<int, QRadioButton *> m_rbProxy;

@@ -116,11 +116,6 @@ void frmSettings::Event_Open()
 
 void frmSettings::refreshSettings()
 {
-    // Settings that cannot be read are not shown as their defaults: a box ticked
-    // as it fills stores itself, and would store the default over the setting.
-    const std::optional<QString> user = settings::readCurrentUser();
-    if (!user)
-        return;
     bLoadingSettings = true;
     setWindowTitle(caption("MSG_PREFS") + QStringLiteral(" | ") + caption("MSG_USER") + QStringLiteral(": ")
                    + settings::currentUser());
@@ -133,10 +128,7 @@ void frmSettings::refreshSettings()
         }
     }
 
-    const auto tick = [&user](QCheckBox *box, Key key) {
-        if (const std::optional<QString> stored = settings::tryText(key, *user))
-            box->setChecked(settings::isOn(*stored));
-    };
+    const auto tick = [](QCheckBox *box, Key key) { box->setChecked(settings::flag(key)); };
     tick(m_chkPassword, Key::chkPassword);
     tick(m_chkKiosk, Key::chkKiosk);
     tick(m_chkTimeout, Key::chkTimeout);

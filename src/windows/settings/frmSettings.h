@@ -145,12 +145,11 @@ public:
     void loadBKG(int index);
     void updateTxtFontSize();
     void updateTxtThumbSize();
-    // Stores the child users the list holds; whether it landed (nothing is written
-    // when the stored users could not be read).
+    // Stores the child users the list holds; false when the store refused them.
     bool saveUsers();
     void refreshSettings();
-    // Fills the users list from the store; whether the stored users could be read.
-    bool refreshUsers();
+    // Fills the users list from the store.
+    void refreshUsers();
     void addUser(const QString &name);
 
     // A whole number of decimal digits: what the size and minute fields store.
@@ -188,11 +187,6 @@ private:
     void rebuildHomePage();
     // Shows the current user in the users list (its signals blocked by the caller).
     void showCurrentUser();
-    // Whether the users list holds the stored users: read again when the last
-    // read failed. Tells the parent when they still cannot be read.
-    bool usersRead();
-    // Whether the list was filled from a stored users list that could be read.
-    bool m_usersRead = false;
     // The users list's row of a child user's name (from row 1 on), or -1.
     int childRow(const QString &name) const;
     // The row of the user the list shows: 0 for the default user, -1 when no row holds the shown text.

@@ -275,18 +275,13 @@ void frmSettings::loadBKG(int index)
 
 void frmSettings::imgBkg_MouseDown(int index)
 {
-    // The picture is the current user's: without that name nothing is stored,
-    // and no file is written under another name.
-    const std::optional<QString> user = settings::readCurrentUser();
-    if (!user) {
-        settings::reportUnreadable();
-        return;
-    }
+    // The user is read once: the number stored and the picture written are one user's.
+    const QString user = settings::currentUser();
     m_rbBackground[3]->setChecked(true); // runs the type handler when the type changes
-    if (!settings::saveNumber(Key::preSetBKG, *user, index))
+    if (!settings::saveNumber(Key::preSetBKG, user, index))
         return;
     loadBKG(index);
-    const QString file = modUsefulFunctions::programFile(*user + QStringLiteral("background.jpg"));
+    const QString file = modUsefulFunctions::programFile(user + QStringLiteral("background.jpg"));
     if (file.isEmpty())
         return;
     modPebblenook::makeDefaultPicture(file, index + 1, QString());

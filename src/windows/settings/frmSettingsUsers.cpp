@@ -67,14 +67,10 @@ bool frmSettings::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event); // the field still gets the key
 }
 
-bool frmSettings::refreshUsers()
+void frmSettings::refreshUsers()
 {
     bLoadingSettings = true;
-    // A users list that cannot be read shows the default user alone, and is
-    // never stored back in that form (usersRead).
-    const std::optional<QString> read = settings::tryText(Key::users);
-    m_usersRead = read.has_value();
-    const QString stored = read.value_or(QString());
+    const QString stored = settings::text(Key::users);
     // The first row is the default user under its caption; a child may carry
     // the same name, so the default user is known by its place, never by its text.
     QString defaultCaption = caption("MSG_DEFAULTUSER");
@@ -93,21 +89,6 @@ bool frmSettings::refreshUsers()
         showCurrentUser();
     }
     bLoadingSettings = false;
-    return m_usersRead;
-}
-
-bool frmSettings::usersRead()
-{
-    if (m_usersRead)
-        return true;
-    const QString shown = m_cmbUser->currentText();
-    if (refreshUsers()) {
-        const QSignalBlocker blocker(m_cmbUser);
-        m_cmbUser->setEditText(shown);
-        return true;
-    }
-    settings::reportUnreadable();
-    return false;
 }
 
 void frmSettings::showCurrentUser()
@@ -151,8 +132,6 @@ int frmSettings::shownUserRow() const
 
 bool frmSettings::saveUsers()
 {
-    if (!usersRead())
-        return false;
     QString text;
     for (int row = 1; row < m_cmbUser->count(); ++row)
         text += m_cmbUser->itemText(row) + QLatin1Char('|');
@@ -161,9 +140,6 @@ bool frmSettings::saveUsers()
 
 void frmSettings::addUser(const QString &typed)
 {
-    // The new name joins the stored users, never a list that stands in for them.
-    if (!usersRead())
-        return;
     const QString name = modUserNames::cleanUserName(typed);
     bool known = name.isEmpty();
     for (int row = 0; !known && row < m_cmbUser->count(); ++row)
@@ -194,8 +170,6 @@ void frmSettings::txtAddUser_KeyDown()
 
 void frmSettings::cmdOK1_Action()
 {
-    if (!usersRead())
-        return;
     const QString shown = m_cmbUser->currentText();
     const int row = shownUserRow();
     if (row == 0) {
@@ -228,8 +202,8 @@ void frmSettings::cmbUser_Change(int row)
     if (row < 0 || row >= m_cmbUser->count())
         return;
     const QString name = row == 0 ? modUserNames::DefaultUser : m_cmbUser->itemText(row);
-    // A choice that could not be stored changes nothing: the filter, the list and
-    // the settings shown stay the current user's.
+    // A name the store refuses changes nothing: the filter, the list and the
+    // settings shown stay the current user's.
     if (!settings::save(Key::currUser, name))
         return;
     modPebblenook::LoadPages();

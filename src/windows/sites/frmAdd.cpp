@@ -230,8 +230,8 @@ void frmAdd::cmdOK_Action()
                           m_chkSubDir->isChecked(), m_chkSubDomain->isChecked(), m_chkParallel->isChecked(),
                           m_chkPopups->isChecked())) {
         QFile::remove(picturePath);
-        // A site that could not be stored (the settings store busy or unreadable)
-        // has been reported by the store; the dialog stays open with what was typed.
+        // A site the store refused (a text it cannot keep) has been reported by
+        // the store; the dialog stays open with what was typed.
         if (!modPebblenook::isStorableSiteText(picturePath)) {
             // The two marks of the stored list are arguments: message texts hold no "|".
             seams::services().messageBox(modLanguages::getCaption(QStringLiteral("MSG_ADDERROR01"))

@@ -386,9 +386,7 @@ void frmSites::cmbBool_Change()
 void frmSites::Event_Open()
 {
     modUsefulFunctions::AdjustButtons(this);
-    const std::optional<QString> user = settings::readCurrentUser();
-    m_userKnown = user.has_value();
-    m_user = user.value_or(QString());
+    m_user = settings::currentUser();
     showTexts();
     aScreens.clear();
 
@@ -471,16 +469,12 @@ bool frmSites::eventFilter(QObject *watched, QEvent *event)
 
 bool frmSites::SaveWebsites()
 {
-    if (!m_userKnown) {
-        settings::reportUnreadable();
-        return false;
-    }
     return modPebblenook::storeSiteList(m_user, modPebblenook::siteListText(rowRecords()));
 }
 
 void frmSites::siteAdded(const QString &user, const SiteListRecord &record)
 {
-    if (m_userKnown && user.compare(m_user, Qt::CaseInsensitive) == 0)
+    if (user.compare(m_user, Qt::CaseInsensitive) == 0)
         addRow(record);
 }
 

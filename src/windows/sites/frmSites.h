@@ -96,8 +96,7 @@ public:
 
     // ---- Methods ----
     // Stores every row, in the order shown, as the site list of the user shown;
-    // whether it landed. When the user's name could not be read at opening,
-    // nothing is written and the parent is told.
+    // false when the store refused it.
     bool SaveWebsites();
     // A site just appended to a user's stored list: it becomes the last row
     // when the editor shows that user's list.
@@ -152,7 +151,6 @@ private:
     QComboBox *m_cmbBool = nullptr;
     QPersistentModelIndex m_chooserCell; // the cell the shown chooser writes into
     QString m_user;                      // the user whose list is shown, fixed at opening
-    bool m_userKnown = false;            // whether m_user could be read at opening
     QSet<int> m_columnsSetByParent;      // columns whose width the parent dragged; they keep it
     bool m_fittingColumns = false;       // fitColumns is sizing the columns
 };

@@ -1,9 +1,12 @@
-// The kid-mode window while the settings store cannot be read: leaving is
-// refused with a reason for the parent, and the time limit read at the start
-// still ends the period, before any message for the parent. A data folder that
+// The kid-mode window while another program holds the settings store or it is
+// gone: kid mode starts, its time limit ends the period and its exit asks for
+// the parent's password, from the settings in the program; the time-out page
+// comes before any message for the parent. A data folder that
 // takes no generated page tells the parent and leaves no blank window.
 
 #include "support/WebEngineTestMain.h"
+#include "support/ActionClock.h"
+#include "support/StoreHold.h"
 #include "KidWindowFixture.h"
 
 #include "core/ExitPassword.h"
@@ -34,50 +37,54 @@ private slots:
         m_kid.reset();
     }
 
-    void unreadableStoreKeepsThePeriod()
+    // "Start in Kid Mode" with another program holding the store past any wait
+    // from before the main window opens: kid mode starts, its time limit runs
+    // (no tick waits on the file) and ends the period, and the exit asks for the
+    // parent's password, all from the settings in the program.
+    void startsInKidModeUnderAHeldStore()
     {
         m_kid.emplace();
         modExitPassword::setExitPassword(QStringLiteral("Secret"));
+        KidWindowFixture::setUserSetting(QStringLiteral("chkRunStart"), QStringLiteral("True"));
         KidWindowFixture::setUserSetting(QStringLiteral("chkPassword"), QStringLiteral("True"));
         KidWindowFixture::setUserSetting(QStringLiteral("chkTimeout"), QStringLiteral("True"));
         KidWindowFixture::setUserSetting(QStringLiteral("txtTimeout"), QStringLiteral("30"));
         m_kid->seams->setNow(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
-        frmBrowser *window = m_kid->startKidMode();
-        QVERIFY(window);
-        m_kid->kiosk->calls.clear();
+        pnTest::StoreHold hold(modPrefsStore::DBPrefs);
+        QVERIFY(hold.isHeld());
+        frmMain::instance();
+        QVERIFY(pnTest::waitUntil([] { return modPebblenook::bKidsMode && frmBrowser::existing(); }));
+        frmBrowser *window = frmBrowser::existing();
 
-        // The panel is up when the store goes: a folder takes the file's place.
-        window->cmdExit()->click();
-        QVERIFY(window->rPass()->isVisible());
-        QVERIFY(QFile::remove(modPrefsStore::DBPrefs));
-        QVERIFY(QDir().mkdir(modPrefsStore::DBPrefs));
-
-        for (const QString &entry : {QStringLiteral("Secret"), QString()}) {
-            window->txtPass()->setText(entry);
-            window->cmdOK()->click();
-            QVERIFY(modPebblenook::bKidsMode);
-            QVERIFY(window->isVisible());
+        pnTest::ActionClock timed;
+        for (int minute = 1; minute <= 3; ++minute) {
+            m_kid->seams->advance(60);
+            timed([window] { window->timTimeout_Action(); });
+            QVERIFY(window->timTimeout()->isActive());
         }
-        QCOMPARE(m_kid->seams->messages.size(), 2);
-        QVERIFY2(m_kid->seams->messages.first().contains(QStringLiteral("cannot be read")),
-                 qPrintable(m_kid->seams->messages.first()));
-
-        // Exit again: refused at once, with the same reason.
-        window->cmdCancel()->click();
-        window->cmdExit()->click();
+        timed([window] { window->cmdExit()->click(); });
+        QVERIFY(window->rPass()->isVisible());
+        window->txtPass()->setText(QStringLiteral("guess"));
+        timed([window] { window->cmdOK()->click(); });
         QVERIFY(modPebblenook::bKidsMode);
-        QCOMPARE(m_kid->seams->messages.size(), 3);
-        QCOMPARE(m_kid->seams->messages.last(), m_kid->seams->messages.first());
-        QVERIFY(m_kid->kiosk->calls.isEmpty());
+        window->cmdCancel()->click();
 
-        // The 30 minutes read at the start still end the period.
         m_kid->seams->advance(1800);
-        window->timTimeout_Action();
+        timed([window] { window->timTimeout_Action(); });
         QVERIFY(modPebblenook::bTimeout);
         QVERIFY(pnTest::waitUntil([window] {
             return modPebblenook::isTimeoutPageUrl(window->HTMLViewer1()->url().toString(QUrl::FullyEncoded));
         }));
         QVERIFY(modPebblenook::bKidsMode);
+
+        window->cmdExit()->click();
+        QVERIFY(window->rPass()->isVisible());
+        window->txtPass()->setText(QStringLiteral("Secret"));
+        QPointer<frmBrowser> gone(window);
+        timed([window] { window->cmdOK()->click(); });
+        QVERIFY(!modPebblenook::bKidsMode);
+        QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
+        QVERIFY(pnTest::waitGone(gone));
     }
 
     // Wrong entries in the panel slow the next tries down on the program's

@@ -5,10 +5,12 @@
 #include "core/ProxyPassword.h"
 #include "core/modPrefsStore.h"
 #include "localization/modLanguages.h"
+#include "support/ActionClock.h"
 #include "support/BlockedFile.h"
 #include "support/PageScript.h"
 #include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
+#include "support/StoreFile.h"
 #include "support/StoreHold.h"
 #include "support/TempDataHome.h"
 #include "support/WebEngineTestMain.h"
@@ -76,7 +78,7 @@ private slots:
     void goWithManualProxyButNoServerFails();
     void testPageThatCannotBeWrittenShowsTheNewResult();
     void proxyDemandingCredentialsBringsWindowUp();
-    void manualFieldsUnreadAreNotStored();
+    void manualFieldsUnderAHeldStore();
 
 private:
     frmProxy *open();
@@ -496,35 +498,39 @@ void TestFrmProxy::proxyDemandingCredentialsBringsWindowUp()
     QVERIFY(frmProxy::existing()->rbProxy(3)->isChecked());
 }
 
-// The manual choice made while another program holds the store: the fields that
-// stand in for the stored ones (empty) are never stored over them.
-void TestFrmProxy::manualFieldsUnreadAreNotStored()
+// The window opened and used while another program holds the store past any
+// wait: it shows the stored settings at once, the manual choice shows the stored
+// proxy, the port's arrow steps from the stored port, and every change is in the
+// file once the store is free.
+void TestFrmProxy::manualFieldsUnderAHeldStore()
 {
     store("iProxy", "1");
     store("sProxyServer", "proxy.example");
     store("iProxyPort", "3128");
     store("bProxyAuth", "True");
     store("sProxyUser", "mum");
-    frmProxy *w = open();
+    pnTest::ActionClock timed;
     {
         pnTest::StoreHold hold(modPrefsStore::DBPrefs);
         QVERIFY(hold.isHeld());
-        w->rbProxy(3)->click();
+        frmProxy *w = timed([this] { return open(); });
+        timed([w] { w->rbProxy(3)->click(); });
+        QCOMPARE(w->txtServer()->text(), QStringLiteral("proxy.example"));
+        QCOMPARE(w->txtPort()->text(), QStringLiteral("3128"));
+        QCOMPARE(w->txtUser()->text(), QStringLiteral("mum"));
+        QVERIFY(w->chkAuth()->isChecked());
+        timed([w] { QTest::mouseClick(w->UpDownArrows1()->upButton(), Qt::LeftButton); });
+        QCOMPARE(w->txtPort()->text(), QStringLiteral("3129"));
+        timed([w] { w->saveProxy(); });
+        QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
     }
-    QCOMPARE(w->txtServer()->text(), QString());
-    w->saveProxy();
-    QCOMPARE(stored("sProxyServer"), QStringLiteral("proxy.example"));
-    QCOMPARE(stored("iProxyPort"), QStringLiteral("3128"));
-    QCOMPARE(stored("bProxyAuth"), QStringLiteral("True"));
-    QCOMPARE(stored("sProxyUser"), QStringLiteral("mum"));
-    QVERIFY(!m_seams->messages.isEmpty());
-    QVERIFY(m_seams->messages.first().contains(QStringLiteral("could not be saved")));
-
-    // Chosen again with the store free: the stored fields come back.
-    w->rbProxy(1)->click();
-    w->rbProxy(3)->click();
-    QCOMPARE(w->txtServer()->text(), QStringLiteral("proxy.example"));
-    QCOMPARE(w->txtUser()->text(), QStringLiteral("mum"));
+    QTRY_COMPARE_WITH_TIMEOUT(pnTest::storedValue(modPrefsStore::DBPrefs, QStringLiteral("iProxyPort")),
+                              std::optional<QString>(QStringLiteral("3129")), 20000);
+    QCOMPARE(pnTest::storedValue(modPrefsStore::DBPrefs, QStringLiteral("iProxy")), std::optional<QString>(QStringLiteral("3")));
+    QCOMPARE(pnTest::storedValue(modPrefsStore::DBPrefs, QStringLiteral("sProxyServer")),
+             std::optional<QString>(QStringLiteral("proxy.example")));
+    QCOMPARE(pnTest::storedValue(modPrefsStore::DBPrefs, QStringLiteral("sProxyUser")), std::optional<QString>(QStringLiteral("mum")));
+    QCOMPARE(pnTest::storedValue(modPrefsStore::DBPrefs, QStringLiteral("bProxyAuth")), std::optional<QString>(QStringLiteral("True")));
 }
 
 PN_WEBENGINE_TEST_MAIN(TestFrmProxy)

@@ -1,14 +1,16 @@
-// The settings window when its saves do not land: the parent is told once per
-// run of lost saves, whether the store is locked by another program or gone; and
-// what could not be read (another program holding the store past the busy wait)
-// never becomes the base of a save.
+// The settings window while another program holds the store, or the store is
+// gone: it shows and changes the settings in the program at once, and the parent
+// hears once that saves wait and once that they have landed in the file.
 
+#include "core/Settings.h"
 #include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
 #include "filter/WindowDoubles.h"
 #include "filter/modPebblenook.h"
+#include "support/ActionClock.h"
 #include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
+#include "support/StoreFile.h"
 #include "support/StoreHold.h"
 #include "support/TempDataHome.h"
 #include "windows/settings/frmSettings.h"
@@ -17,8 +19,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -28,7 +32,10 @@ class TestSettingsSave : public QObject
     Q_OBJECT
 
 private slots:
-    void lostSavesAreReported()
+    // Saves that cannot land (the store locked by another program, or gone) hold
+    // in the program at once and land once they can: the parent hears once that
+    // saves wait, and once that they have landed.
+    void waitingSavesAreReportedOnce()
     {
         pnTest::TempDataHome home;
         QVERIFY(home.isValid());
@@ -38,50 +45,58 @@ private slots:
         pageTest::RecordingWindows windows(&events);
         modPebblenook::bKidsMode = false;
 
+        delete frmSettings::existing();
         frmSettings *w = frmSettings::instance();
+        const auto closeWindow = qScopeGuard([] { delete frmSettings::existing(); });
         w->show();
         const QString store = modPrefsStore::DBPrefs;
-        const auto kioskStored = [] { return modPrefsStore::getPrefsData(QStringLiteral("DefaultchkKiosk"), QStringLiteral("-")); };
-        QCOMPARE(kioskStored(), QStringLiteral("True")); // the window stores the box as it opens
+        const auto kioskInFile = [&store] { return pnTest::storedValue(store, QStringLiteral("DefaultchkKiosk")); };
+        QCOMPARE(kioskInFile(), std::optional<QString>(QStringLiteral("True"))); // the window stores the box as it opens
 
-        // Another program holds the store locked: the tick is not kept, and the parent hears of it.
+        // Another program holds the store locked: the tick holds at once, and the parent hears of the wait.
         const QString other = QStringLiteral("other program");
+        pnTest::ActionClock timed;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
             db.setDatabaseName(store);
             QVERIFY(db.open());
             QVERIFY(QSqlQuery(db).exec(QStringLiteral("begin exclusive")));
-            w->chkKiosk()->click();
+            timed([w] { w->chkKiosk()->click(); });
+            QCOMPARE(settings::text(settings::Key::chkKiosk), QStringLiteral("False"));
+            timed([w] { QTest::keyClicks(w->txtSearch(), QStringLiteral("ab")); });
+            QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
             QCOMPARE(seams.messages.size(), 1);
             QVERIFY2(seams.messages.first().contains(QStringLiteral("could not be saved")), qPrintable(seams.messages.first()));
             QVERIFY(seams.messages.first().contains(QDir::toNativeSeparators(store)));
             db.close();
         }
         QSqlDatabase::removeDatabase(other);
-        QCOMPARE(kioskStored(), QStringLiteral("True"));
+        QTRY_COMPARE_WITH_TIMEOUT(kioskInFile(), std::optional<QString>(QStringLiteral("False")), 20000);
+        QCOMPARE(seams.messages.size(), 2);
 
-        // Free again: the next change lands, silently.
+        // Free again: the next change lands at once, silently.
         w->chkKiosk()->click();
-        w->chkKiosk()->click();
-        QCOMPARE(kioskStored(), QStringLiteral("False"));
-        QCOMPARE(seams.messages.size(), 1);
+        QCOMPARE(kioskInFile(), std::optional<QString>(QStringLiteral("True")));
+        QCOMPARE(seams.messages.size(), 2);
 
-        // The store gone (a folder in its place): many lost saves, one message.
-        QVERIFY(QFile::remove(store));
+        // The store gone (a folder in its place): many waiting saves, one message.
+        const QString away = store + QStringLiteral(".away");
+        QVERIFY(QFile::rename(store, away));
         QVERIFY(QDir().mkdir(store));
         w->chkSound()->click();
         QTest::keyClicks(w->txtSearch(), QStringLiteral("abc"));
         w->chkKiosk()->click();
-        QCOMPARE(seams.messages.size(), 2);
+        QCOMPARE(seams.messages.size(), 3);
         QCOMPARE(seams.messages.last(), seams.messages.first());
         delete w;
         QDir(store).removeRecursively();
+        QVERIFY(QFile::rename(away, store));
+        QTRY_COMPARE_WITH_TIMEOUT(kioskInFile(), std::optional<QString>(QStringLiteral("False")), 20000);
     }
 
-    // The users list read while the store was held shows the default user alone:
-    // adding or deleting a user afterwards works on the stored users, never on
-    // that stand-in.
-    void usersUnreadAtOpeningAreNotOverwritten()
+    // The users list filled while another program holds the store shows the
+    // stored users at once; adding and deleting users works on them.
+    void usersReadUnderAHeldStore()
     {
         Window window;
         modPrefsStore::savePrefsData(QStringLiteral("Users"), QStringLiteral("Ann|Bob|"));
@@ -92,11 +107,13 @@ private slots:
         };
 
         window.refreshUsersWhileHeld();
+        QCOMPARE(w->cmbUser()->count(), 3);
         w->txtAddUser()->setText(QStringLiteral("Cy"));
         w->cmdOK()->click();
         QCOMPARE(users(), QStringLiteral("Ann|Bob|Cy|"));
 
         window.refreshUsersWhileHeld();
+        QCOMPARE(w->cmbUser()->count(), 4);
         window.seams.answerNext(true);
         w->cmbUser()->setEditText(QStringLiteral("Bob"));
         w->cmdOK1()->click();
@@ -105,12 +122,14 @@ private slots:
         delete w;
     }
 
-    // Another user chosen while the store is held: the choice is not kept, the
-    // filter keeps the list it has, and the parent is told.
-    void userChoiceWhileHeldChangesNothing()
+    // Another user chosen while the store is held: the choice holds at once, the
+    // filter and the window follow the new user, and it is in the file once the
+    // store is free.
+    void userChoiceWhileHeldTakesEffect()
     {
         Window window;
         modPrefsStore::savePrefsData(QStringLiteral("Users"), QStringLiteral("Ann|"));
+        modPrefsStore::savePrefsData(QStringLiteral("AnnchkKiosk"), QStringLiteral("False"));
         modPrefsStore::savePrefsData(
             QStringLiteral("AnnSiteList"),
             QStringLiteral("Moon|http://moon.example/|True|True|True|True|True|Local,Crayola|True*^*"));
@@ -120,61 +139,77 @@ private slots:
                            "Farm|http://farm.example/|True|True|True|True|True|Local,Disney|False*^*"));
         modPebblenook::LoadPages();
         frmSettings *w = window.open();
+        QVERIFY(w->chkKiosk()->isChecked());
+        pnTest::ActionClock timed;
         {
             pnTest::StoreHold hold(modPrefsStore::DBPrefs);
             QVERIFY(hold.isHeld());
-            emit w->cmbUser()->activated(1);
+            timed([w] { emit w->cmbUser()->activated(1); });
+            QCOMPARE(settings::currentUser(), QStringLiteral("Ann"));
+            QCOMPARE(modPebblenook::aClsWebsites.size(), 1);
+            QCOMPARE(modPebblenook::aClsWebsites.first()->Name, QStringLiteral("Moon"));
+            QVERIFY2(w->windowTitle().endsWith(QStringLiteral("User: Ann")), qPrintable(w->windowTitle()));
+            QVERIFY(!w->chkKiosk()->isChecked());
+            QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
         }
-        QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("currUser"), QStringLiteral("<absent>")),
-                 QStringLiteral("<absent>"));
-        QCOMPARE(modPebblenook::aClsWebsites.size(), 2);
-        QCOMPARE(modPebblenook::aClsWebsites.first()->Name, QStringLiteral("Zoo"));
-        QCOMPARE(window.seams.messages.size(), 1);
-        QVERIFY2(window.seams.messages.first().contains(QStringLiteral("could not be saved")),
-                 qPrintable(window.seams.messages.first()));
+        QTRY_COMPARE_WITH_TIMEOUT(pnTest::storedValue(modPrefsStore::DBPrefs, QStringLiteral("currUser")),
+                                  std::optional<QString>(QStringLiteral("Ann")), 20000);
+        QCOMPARE(pnTest::storedValue(modPrefsStore::DBPrefs, QStringLiteral("AnnchkKiosk")),
+                 std::optional<QString>(QStringLiteral("False")));
         delete w;
     }
 
-    // A preset background chosen while the store is held: no picture is written
-    // (not under another name), nothing is stored, and the parent is told.
-    void presetBackgroundWhileHeldWritesNothing()
+    // A preset background chosen while the store is held: the picture is the
+    // current user's, at once, and its number is in the file once the store is free.
+    void presetBackgroundWhileHeld()
     {
         Window window;
         modPrefsStore::savePrefsData(QStringLiteral("currUser"), QStringLiteral("Ann"));
         frmSettings *w = window.open();
         const QString folder = modUsefulFunctions::getProgramFolder();
-        const QStringList before = QDir(folder).entryList(QDir::Files);
+        QFile::remove(folder + QStringLiteral("/Annbackground.jpg"));
+        pnTest::ActionClock timed;
         {
             pnTest::StoreHold hold(modPrefsStore::DBPrefs);
             QVERIFY(hold.isHeld());
-            w->imgBkg_MouseDown(4);
+            timed([w] { w->imgBkg_MouseDown(4); });
+            QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Annbackground.jpg")));
+            QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/background.jpg")));
+            QCOMPARE(settings::text(settings::Key::preSetBKG), QStringLiteral("4"));
+            QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
         }
-        QCOMPARE(QDir(folder).entryList(QDir::Files), before);
-        QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("AnnpreSetBKG"), QStringLiteral("<absent>")),
-                 QStringLiteral("<absent>"));
-        QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("preSetBKG"), QStringLiteral("<absent>")),
-                 QStringLiteral("<absent>"));
-        QCOMPARE(window.seams.messages.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pnTest::storedValue(modPrefsStore::DBPrefs, QStringLiteral("AnnpreSetBKG")),
+                                  std::optional<QString>(QStringLiteral("4")), 20000);
+        QCOMPARE(pnTest::storedValue(modPrefsStore::DBPrefs, QStringLiteral("preSetBKG")), std::nullopt);
         delete w;
     }
 
-    // The window filled again while another program holds the store past the busy
-    // wait (and lets go a little later): the boxes keep what they show, and no
-    // default is stored over the parent's choice.
-    void settingsUnreadAreNotStoredAsDefaults()
+    // The window opened while another program holds the store past any wait
+    // shows the parent's settings at once, never the defaults, and stores none
+    // of them over the parent's.
+    void windowOpenedUnderAHeldStoreShowsTheSettings()
     {
         Window window;
         modPrefsStore::savePrefsData(QStringLiteral("DefaultchkPassword"), QStringLiteral("True"));
-        frmSettings *w = window.open();
-        QVERIFY(w->chkPassword()->isChecked());
+        modPrefsStore::savePrefsData(QStringLiteral("DefaultchkKiosk"), QStringLiteral("False"));
+        modPrefsStore::savePrefsData(QStringLiteral("DefaulttxtTimeout"), QStringLiteral("45"));
+        pnTest::ActionClock timed;
         {
-            pnTest::StoreHold hold(modPrefsStore::DBPrefs, pnTest::StoreHold::Kind::exclusive, 12000);
+            pnTest::StoreHold hold(modPrefsStore::DBPrefs);
             QVERIFY(hold.isHeld());
-            w->refreshSettings();
+            frmSettings *w = timed([&window] { return window.open(); });
+            QVERIFY(w->chkPassword()->isChecked());
+            QVERIFY(!w->chkKiosk()->isChecked());
+            QCOMPARE(w->txtTimeout()->text(), QStringLiteral("45"));
+            timed([w] { w->refreshSettings(); });
+            QVERIFY(w->chkPassword()->isChecked());
+            QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
+            delete w;
         }
-        QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("DefaultchkPassword")), QStringLiteral("True"));
-        QVERIFY(w->chkPassword()->isChecked());
-        delete w;
+        QCOMPARE(pnTest::storedValue(modPrefsStore::DBPrefs, QStringLiteral("DefaultchkPassword")),
+                 std::optional<QString>(QStringLiteral("True")));
+        QCOMPARE(pnTest::storedValue(modPrefsStore::DBPrefs, QStringLiteral("DefaultchkKiosk")),
+                 std::optional<QString>(QStringLiteral("False")));
     }
 
 private:
@@ -187,10 +222,13 @@ private:
 
         Window()
         {
+            delete frmSettings::existing();
             pnTest::prepareProgram();
             windows.emplace(&events);
             modPebblenook::bKidsMode = false;
         }
+        // A check that failed leaves no window behind for the next case.
+        ~Window() { delete frmSettings::existing(); }
         frmSettings *open()
         {
             frmSettings *w = frmSettings::instance();

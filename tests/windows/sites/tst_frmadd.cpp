@@ -10,6 +10,8 @@
 #include "core/modPrefsStore.h"
 #include "filter/SiteListText.h"
 #include "filter/modPebblenook.h"
+#include "support/ActionClock.h"
+#include "support/StoreFile.h"
 #include "support/StoreHold.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/sites/frmAdd.h"
@@ -87,7 +89,7 @@ private slots:
     void choosingASourceDropsThePicture();
     void captureHandsTheGrabbersPictureToTheDialog();
     void closingTheGrabberOrTheDialogEndsTheWait();
-    void storeHeldByAnotherProgramChangesNothing();
+    void storeHeldByAnotherProgramKeepsEverySite();
 
 private:
     frmAdd *openDialog()
@@ -516,52 +518,63 @@ void TestFrmAdd::closingTheGrabberOrTheDialogEndsTheWait()
     QVERIFY(SitesFixture::waitGone(grabber));
 }
 
-// Another program holds the settings store past the busy wait: no list that could
-// not be read becomes the base of a save or the filter's list. Ok stores nothing
-// (not the built-in list, not the new site alone once the store is free again),
-// says so and keeps the dialog open; a reload keeps the list the filter has.
-void TestFrmAdd::storeHeldByAnotherProgramChangesNothing()
+// Another program holds the settings store past any wait: a reload keeps the
+// parent's list, and each site added (two in the same wait) is in the list at
+// once, judged by the filter, and in the file once the store is free; the parent
+// hears once that saves wait and once that they have landed.
+void TestFrmAdd::storeHeldByAnotherProgramKeepsEverySite()
 {
     const QString parents =
         QStringLiteral("Zoo|http://zoo.example/|True|True|True|True|True|Local,Disney|False*^*"
                        "Farm|http://farm.example/|False|False|False|False|False|Local,Crayola|False*^*"
                        "Moon|http://moon.example/|True|False|True|False|True|Local,Starfall|True*^*");
-    frmAdd *dialog = openDialog();
+    m_program->openMain();
     modPebblenook::storeSiteList(parents);
     modPebblenook::LoadPages();
-    QCOMPARE(modPebblenook::aClsWebsites.size(), 3);
-    // A reload while the store is held all along: the filter keeps the parent's
-    // three sites, rules as they are.
+    m_program->seams->clearRecords();
+    const auto siteNames = [] {
+        QStringList names;
+        for (const auto &site : modPebblenook::aClsWebsites)
+            names << site->Name;
+        return names;
+    };
+    ActionClock timed;
     {
         StoreHold hold(modPrefsStore::DBPrefs);
         QVERIFY(hold.isHeld());
-        modPebblenook::LoadPages();
-    }
-    QCOMPARE(modPebblenook::aClsWebsites.size(), 3);
-    QStringList names;
-    for (const auto &site : modPebblenook::aClsWebsites)
-        names << site->Name;
-    QCOMPARE(names, (QStringList{"Zoo", "Farm", "Moon"}));
-    QVERIFY(!modPebblenook::aClsWebsites.at(1)->AllowPageChange);
-    m_program->seams->clearRecords();
+        timed([] { modPebblenook::LoadPages(); });
+        QCOMPARE(siteNames(), (QStringList{"Zoo", "Farm", "Moon"}));
+        QVERIFY(!modPebblenook::aClsWebsites.at(1)->AllowPageChange);
 
-    // Ok, the store held past the first read and free soon after.
-    dialog->txtName()->setText("Barn");
-    dialog->txtURL()->setText("http://barn.example/");
-    dialog->pThumb = QImage(40, 40, QImage::Format_ARGB32);
-    dialog->pThumb.fill(Qt::blue);
-    {
-        StoreHold hold(modPrefsStore::DBPrefs, StoreHold::Kind::exclusive, 6500);
-        QVERIFY(hold.isHeld());
-        dialog->cmdOK()->click();
+        for (const QString &name : {QStringLiteral("Barn"), QStringLiteral("Pond")}) {
+            frmAdd *dialog = frmAdd::instance();
+            dialog->show();
+            dialog->txtName()->setText(name);
+            dialog->txtURL()->setText("http://" + name.toLower() + ".example/");
+            dialog->pThumb = QImage(40, 40, QImage::Format_ARGB32);
+            dialog->pThumb.fill(Qt::blue);
+            QPointer<frmAdd> open = dialog;
+            timed([&] { dialog->cmdOK()->click(); });
+            QVERIFY(SitesFixture::waitGone(open));
+        }
+        QCOMPARE(siteNames(), (QStringList{"Zoo", "Farm", "Moon", "Barn", "Pond"}));
+        QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
+        QCOMPARE(m_program->seams->messages.size(), 1);
+        QVERIFY2(m_program->seams->messages.first().contains("could not be saved"),
+                 qPrintable(m_program->seams->messages.first()));
     }
-    QCOMPARE(storedList(), parents);
-    QVERIFY(frmAdd::existing() && dialog->isVisible());
-    QCOMPARE(m_program->seams->messages.size(), 1);
-    QVERIFY2(m_program->seams->messages.first().contains("could not be saved"),
-             qPrintable(m_program->seams->messages.first()));
-    QCOMPARE(pngFiles(), QStringList());
-    QCOMPARE(modPebblenook::aClsWebsites.size(), 3);
+    const auto namesInFile = [] {
+        QStringList names;
+        const QString list = storedValue(modPrefsStore::DBPrefs, "DefaultSiteList").value_or(QString());
+        for (const auto &record : modPebblenook::parseSiteList(list))
+            names << record.name;
+        return names;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(namesInFile(), (QStringList{"Zoo", "Farm", "Moon", "Barn", "Pond"}), 20000);
+    QVERIFY(storedList().startsWith(parents));
+    QCOMPARE(pngFiles().size(), 2);
+    QCOMPARE(m_program->seams->messages.size(), 2);
+    QCOMPARE(m_program->seams->messages.last(), modLanguages::getCaption("MSG_PREFSSAVED"));
 }
 
 PN_WEBENGINE_TEST_MAIN(TestFrmAdd)

@@ -5,12 +5,15 @@
 #include "support/WebEngineTestMain.h"
 
 #include "core/BundleTexts.h"
+#include "core/Settings.h"
 #include "core/modDefaults.h"
 #include "core/modPrefsStore.h"
 #include "filter/SiteListText.h"
 #include "filter/modPebblenook.h"
 #include "localization/LanguageFileText.h"
 #include "localization/modLanguages.h"
+#include "support/ActionClock.h"
+#include "support/StoreFile.h"
 #include "support/StoreHold.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/browser/modMainForm.h"
@@ -69,6 +72,14 @@ void clickCell(QTreeWidget *list, int row, int column, Qt::KeyboardModifiers mod
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, cellCentre(list, row, column));
 }
 
+// The editor shown as the main window's menu shows it.
+frmSites *showEditor()
+{
+    frmSites *editor = frmSites::instance();
+    editor->show();
+    return editor;
+}
+
 QString siteListTextOf(frmSites *editor)
 {
     return modPebblenook::siteListText(editor->rowRecords());
@@ -96,7 +107,9 @@ private slots:
     void storesUnderTheUserItShowsAfterAUserSwitch();
     void flagsSurviveALanguageChangeWhileOpen_data();
     void flagsSurviveALanguageChangeWhileOpen();
-    void storesNothingWhenItsUserCouldNotBeRead();
+    void heldStoreKeepsEveryEdit();
+    void userSwitchUnderAHeldStore();
+    void mainWindowOpenedUnderAHeldStore();
     void siteAddedWhileOpenJoinsTheRows();
     void addOpensTheDialogAndClosesTheEditor();
     void hiddenExportWritesTheRows();
@@ -104,14 +117,17 @@ private slots:
     void editorFollowsALanguageChange();
 
 private:
-    frmSites *openEditor(const QString &list = kTwoSites)
+    // The main window open, the filter judging by the list stored.
+    void openMainWith(const QString &list = kTwoSites)
     {
         m_program->openMain();
         modPebblenook::storeSiteList(list);
         modPebblenook::LoadPages();
-        frmSites *editor = frmSites::instance();
-        editor->show();
-        return editor;
+    }
+    frmSites *openEditor(const QString &list = kTwoSites)
+    {
+        openMainWith(list);
+        return showEditor();
     }
 
     std::unique_ptr<SitesFixture> m_program;
@@ -388,33 +404,115 @@ void TestFrmSites::applyStoresReloadsAndRebuildsTheHomePage()
     QVERIFY(html.indexOf("Farm") >= 0 && html.indexOf("Farm") < html.indexOf("Zoo"));
 }
 
-// The editor opened while another program held the store past the busy wait
-// does not know whose list it shows: Ok and an edit in place store nothing (not
-// under another user's name, not under none) and say so.
-void TestFrmSites::storesNothingWhenItsUserCouldNotBeRead()
+// Another program holds the store past any wait, from before the editor opens
+// until after its edits: the editor knows its user and list at once; Apply and
+// every edit in place hold in the program at once (Apply reaches the filter), no
+// action waits on the file, and the parent hears once that saves wait and once
+// that they have landed, with the last list in the file.
+void TestFrmSites::heldStoreKeepsEveryEdit()
 {
-    m_program->openMain();
-    modPebblenook::storeSiteList(kTwoSites);
-    modPebblenook::LoadPages();
-    frmSites *editor = nullptr;
+    openMainWith();
+    m_program->seams->clearRecords();
+    ActionClock timed;
     {
         StoreHold hold(modPrefsStore::DBPrefs);
         QVERIFY(hold.isHeld());
-        editor = frmSites::instance();
+        frmSites *editor = timed(showEditor);
+        QCOMPARE(editor->windowTitle(), QString("Manage Websites | User: Default"));
+        QTreeWidget *list = editor->lstWebsites();
+        QCOMPARE(names(list), (QStringList{"Zoo", "Farm"}));
+
+        timed([&] {
+            delete list->topLevelItem(1);
+            editor->cmdOK()->click();
+        });
+        QCOMPARE(modPebblenook::aClsWebsites.size(), 1);
+        timed([&] { editor->cmdOK()->click(); }); // a second Apply in the same wait
+        clickCell(list, 0, frmSites::ColName);
+        auto *field = list->viewport()->findChild<QLineEdit *>();
+        QVERIFY(field);
+        field->end(false);
+        for (const char *key : {"2", "3"})
+            timed([&] { QTest::keyClicks(field, key); });
+        QVERIFY(storedList().startsWith("Zoo23|"));
+        QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
+        QCOMPARE(m_program->seams->messages.size(), 1);
+        QVERIFY2(m_program->seams->messages.first().contains("could not be saved"),
+                 qPrintable(m_program->seams->messages.first()));
     }
-    editor->show();
-    m_program->seams->clearRecords();
-    delete editor->lstWebsites()->topLevelItem(1);
-    editor->cmdOK()->click();
-    editor->lstWebsites()->topLevelItem(0)->setText(frmSites::ColName, QStringLiteral("Zoo2"));
-    editor->lstWebsites_CellTextChange(0, frmSites::ColName);
-    QCOMPARE(storedList(), kTwoSites);
-    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("SiteList"), QStringLiteral("<absent>")),
-             QStringLiteral("<absent>"));
-    QCOMPARE(modPebblenook::aClsWebsites.size(), 2);
-    QCOMPARE(m_program->seams->messages.size(), 1);
-    QVERIFY2(m_program->seams->messages.first().contains("could not be saved"),
-             qPrintable(m_program->seams->messages.first()));
+    const QString last = "Zoo23|http://zoo.example/|True|True|True|True|True|saved,/pics/zoo.png|False|*^*";
+    QTRY_COMPARE_WITH_TIMEOUT(storedValue(modPrefsStore::DBPrefs, "DefaultSiteList"), std::optional<QString>(last), 20000);
+    QCOMPARE(storedList(), last);
+    QCOMPARE(m_program->seams->messages.size(), 2);
+    QCOMPARE(m_program->seams->messages.last(), modLanguages::getCaption("MSG_PREFSSAVED"));
+}
+
+// The parent chooses another user while another program holds the store, and
+// edits that user's list: the filter judges by the new user's list at once, the
+// editor shows and stores that list, and all of it is in the file once the
+// store is free; the first user's list is untouched.
+void TestFrmSites::userSwitchUnderAHeldStore()
+{
+    const QString annasList = "Moon|http://moon.example/|True|True|True|True|True|Local,Crayola|True*^*";
+    modPrefsStore::savePrefsData("Users", "Anna|");
+    modPrefsStore::savePrefsData("AnnaSiteList", annasList);
+    openMainWith();
+    frmSettings *preferences = frmSettings::instance();
+    preferences->show();
+    ActionClock timed;
+    {
+        StoreHold hold(modPrefsStore::DBPrefs);
+        QVERIFY(hold.isHeld());
+        timed([&] { emit preferences->cmbUser()->activated(1); });
+        QCOMPARE(timed([] { return settings::currentUser(); }), QString("Anna"));
+        QCOMPARE(modPebblenook::aClsWebsites.size(), 1);
+        QCOMPARE(modPebblenook::aClsWebsites.first()->Name, QString("Moon"));
+
+        frmSites *editor = timed(showEditor);
+        QCOMPARE(editor->windowTitle(), QString("Manage Websites | User: Anna"));
+        QTreeWidget *list = editor->lstWebsites();
+        QCOMPARE(names(list), QStringList{"Moon"});
+        clickCell(list, 0, frmSites::ColName);
+        auto *field = list->viewport()->findChild<QLineEdit *>();
+        QVERIFY(field);
+        field->end(false);
+        timed([&] { QTest::keyClicks(field, "2"); });
+        timed([&] { editor->cmdOK()->click(); });
+        QCOMPARE(modPebblenook::aClsWebsites.first()->Name, QString("Moon2"));
+        QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(storedValue(modPrefsStore::DBPrefs, "AnnaSiteList"),
+                              std::optional<QString>("Moon2|http://moon.example/|True|True|True|True|True|Local,Crayola|True|*^*"),
+                              20000);
+    QCOMPARE(storedValue(modPrefsStore::DBPrefs, "currUser"), std::optional<QString>("Anna"));
+    QCOMPARE(storedValue(modPrefsStore::DBPrefs, "DefaultSiteList"), std::optional<QString>(kTwoSites));
+}
+
+// The main window opened while another program holds the store: the filter
+// judges by the parent's list, and the editor's Apply keeps it (never "None").
+void TestFrmSites::mainWindowOpenedUnderAHeldStore()
+{
+    modPrefsStore::savePrefsData("DefaultSiteList", kTwoSites);
+    modPebblenook::aClsWebsites.clear(); // as at the start of a run
+    ActionClock timed;
+    {
+        StoreHold hold(modPrefsStore::DBPrefs);
+        QVERIFY(hold.isHeld());
+        m_program->openMain();
+        QCOMPARE(modPebblenook::aClsWebsites.size(), 2);
+        frmSites *editor = timed(showEditor);
+        QCOMPARE(names(editor->lstWebsites()), (QStringList{"Zoo", "Farm"}));
+        timed([&] { editor->cmdOK()->click(); });
+        QCOMPARE(modPebblenook::aClsWebsites.size(), 2);
+        QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
+    }
+    const auto namesInFile = [] {
+        QStringList all;
+        for (const auto &record : modPebblenook::parseSiteList(storedValue(modPrefsStore::DBPrefs, "DefaultSiteList").value_or(QString())))
+            all << record.name;
+        return all;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(namesInFile(), (QStringList{"Zoo", "Farm"}), 20000);
 }
 
 void TestFrmSites::storesUnderTheUserItShowsAfterAUserSwitch()

@@ -5,6 +5,8 @@
 #include "StartupRoad.h"
 #include "support/WebEngineTestMain.h"
 #include "support/EventLoopWait.h"
+#include "support/ActionClock.h"
+#include "support/StoreFile.h"
 #include "support/StoreHold.h"
 
 #include "core/modLivery.h"
@@ -267,6 +269,38 @@ private slots:
         QVERIFY2(seams->messages.first().contains(QStringLiteral("cannot be opened")), qPrintable(seams->messages.first()));
         QVERIFY(seams->messages.first().contains(QDir::toNativeSeparators(store)));
         QVERIFY(QFileInfo(store + QStringLiteral("/inside")).isDir());
+    }
+
+    // Another program holds the store past any wait once the first run has
+    // begun: the chooser's OK goes on to the splash at once, never back to the
+    // agreement, and the choice is in the file once the store is free.
+    void chooserUnderAHeldStoreGoesOn()
+    {
+        TempDataHome home;
+        QVERIFY(App::Event_Open());
+        frmAgreement *agreement = frmAgreement::existing();
+        QVERIFY(agreement);
+        agreement->chkUser()->click();
+        agreement->cmdNext()->click();
+        frmLangs *chooser = frmLangs::existing();
+        QVERIFY(chooser && chooser->isVisible());
+        QTRY_VERIFY(!frmAgreement::existing());
+        ActionClock timed;
+        {
+            StoreHold hold(modPrefsStore::DBPrefs);
+            QVERIFY(hold.isHeld());
+            pickLanguage(chooser, QStringLiteral("German - Deutsch"));
+            timed([chooser] { chooser->cmdOK()->click(); });
+            QVERIFY(!frmAgreement::existing() || !frmAgreement::existing()->isVisible());
+            QVERIFY(frmSplash::existing() && frmSplash::existing()->isVisible());
+            QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(storedValue(modPrefsStore::DBPrefs, QStringLiteral("ChoseLang")),
+                                  std::optional<QString>(QStringLiteral("True")), 20000);
+        QCOMPARE(storedValue(modPrefsStore::DBPrefs, QStringLiteral("Language")),
+                 std::optional<QString>(QStringLiteral("German - Deutsch")));
+        QCOMPARE(storedValue(modPrefsStore::DBPrefs, QStringLiteral("UserAgreement2")),
+                 std::optional<QString>(QStringLiteral("True")));
     }
 
     // A store another program holds locked through the start is decided once: one

@@ -1,0 +1,56 @@
+#pragma once
+// The settings file itself, "prefs.rsd": how its rows are read and written.
+// The main thread keeps one connection open for the whole run, used only while
+// the file at the store's path is the one it opened; nothing here waits on
+// another program's lock longer than its caller allows, and no lock or
+// transaction outlives a call. Main thread only: the settings in memory
+// (modPrefsStore) are what every thread reads.
+
+#include <QHash>
+#include <QList>
+#include <QSqlError>
+#include <QString>
+
+namespace prefsFile {
+
+// The value of the first row of each name.
+using Rows = QHash<QString, QString>;
+
+// A value to store under a name.
+struct Change {
+    QString name;
+    QString value;
+};
+
+struct Reading {
+    enum Outcome {
+        read,      // rows holds every name of the file
+        unchanged, // no other connection changed the file since it was last read whole
+        failed,    // not read: no file at the path, busy, locked or damaged (error says why)
+    };
+    Outcome outcome = failed;
+    Rows rows;
+    QSqlError error;
+};
+
+// Reads the file at path whole, waiting at most waitMs for another program's
+// lock; unless whole is set, only when another connection changed it since the
+// last whole read (or the file at the path is another one).
+Reading read(const QString &path, int waitMs, bool whole);
+
+// Stores the changes in the file at path, in order, in one transaction that
+// waits at most waitMs for another program's lock: the value of a name's first
+// row is replaced, or a row is added for a name that has none. Whether they landed.
+bool write(const QString &path, const QList<Change> &changes, int waitMs);
+
+// Makes the file at path with its table, never replacing a file that is there;
+// whether it did.
+bool create(const QString &path);
+
+// Closes the connection (a damaged file moved aside, another store located).
+void close();
+
+// Whether the error means that the file is there but is no settings store.
+bool isDamage(const QSqlError &error);
+
+} // namespace prefsFile
