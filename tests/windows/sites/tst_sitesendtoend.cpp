@@ -170,9 +170,14 @@ void TestSitesEndToEnd::kidModeShowsTheAddedSiteAndFollowsItsRules()
     }));
     disconnect(watch);
     QCOMPARE(view->url(), QUrl::fromLocalFile(modUsefulFunctions::getProgramFolder() + "/pnhomepage.html"));
-    const std::optional<QString> html = pnTest::pageHtml(view->page(), 20000);
-    QVERIFY(html);
-    QVERIFY(html->contains("Zoo Animals Home"));
+    // The page may be read while the 250 ms rebuild is still being parsed (the text read
+    // is then empty or cut short), so it is read until it lists the new site.
+    std::optional<QString> html;
+    const bool listed = waitUntil([&] {
+        html = pnTest::pageHtml(view->page(), 5000);
+        return html && html->contains("Zoo Animals Home");
+    }, 20000);
+    QVERIFY2(listed, qPrintable(html.value_or(QString()).right(1500)));
     QVERIFY(html->contains("http://zoo.example/animals/index.html"));
 
     // The child follows the site's rules.
