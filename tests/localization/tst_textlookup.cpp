@@ -132,11 +132,11 @@ private slots:
         QCOMPARE(modLanguages::getCaption("MSG_RULE05"), QString());
     }
 
-    // The program list holds the specified records first, in their order;
-    // every key the program added comes after the last of them.
-    void programListKeepsTheSpecifiedRecordsFirst()
+    // The program list holds its original records first, in their order;
+    // every key the program added later comes after the last of them.
+    void programListKeepsItsOriginalRecordsFirst()
     {
-        const QStringList specified = {
+        const QStringList original = {
             "FRMSCREENSHOT_CAPTION", "MSG_SCREENNOW", "MSG_TRUE", "MSG_FALSE", "MSG_TIMEUP",
             "MSG_RULE01", "MSG_RULE02", "MSG_RULE03", "MSG_RULE04", "MSG_RULE05", "MSG_RULE06",
             "MSG_SETTINGS01", "MSG_SETTINGS02", "MSG_SETTINGS03", "MSG_SETTINGS04", "MSG_SETTINGS05",
@@ -149,10 +149,10 @@ private slots:
         QStringList keys;
         for (const QString &line : modProgramSpecific::setMessagesLocal().split(u'\n', Qt::SkipEmptyParts))
             keys << line.mid(1, line.indexOf(u'>') - 1);
-        QCOMPARE(keys.mid(0, specified.size()), specified);
-        for (const QString &added : keys.mid(specified.size()))
-            QVERIFY2(!specified.contains(added), qPrintable(added));
-        QVERIFY(keys.indexOf(QStringLiteral("MSG_PASSDIFFER")) >= specified.size());
+        QCOMPARE(keys.mid(0, original.size()), original);
+        for (const QString &added : keys.mid(original.size()))
+            QVERIFY2(!original.contains(added), qPrintable(added));
+        QVERIFY(keys.indexOf(QStringLiteral("MSG_PASSDIFFER")) >= original.size());
     }
 
     void messageBox_data()
