@@ -20,6 +20,7 @@ using Rows = QHash<QString, QString>;
 struct Change {
     QString name;
     QString value;
+    bool operator==(const Change &) const = default;
 };
 
 struct Reading {

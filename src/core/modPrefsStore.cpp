@@ -159,18 +159,13 @@ bool land(int waitMs)
         QMutexLocker lock(&m.mutex);
         batch = m.waiting;
     }
-    if (!batch.isEmpty() && prefsFile::write(DBPrefs, batch, waitMs)) {
-        QMutexLocker lock(&m.mutex);
-        for (const prefsFile::Change &landed : std::as_const(batch)) {
-            const auto same = [&landed](const prefsFile::Change &change) {
-                return change.name == landed.name && change.value == landed.value;
-            };
-            m.waiting.erase(std::remove_if(m.waiting.begin(), m.waiting.end(), same), m.waiting.end());
-        }
-    }
+    const bool written = !batch.isEmpty() && prefsFile::write(DBPrefs, batch, waitMs);
     bool stillWaiting = false;
     {
         QMutexLocker lock(&m.mutex);
+        // A save of a name made while the batch was written waits on with its newer value.
+        for (qsizetype i = 0; written && i < batch.size(); ++i)
+            m.waiting.removeOne(batch.at(i));
         stillWaiting = !m.waiting.isEmpty();
     }
     // The state is settled before a message box runs an event loop of its own.
