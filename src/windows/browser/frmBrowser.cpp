@@ -136,6 +136,7 @@ void frmBrowser::CreateControls()
     m_timer1->start();
 
     m_timeoutCheck = new QTimer(this);
+    m_timeoutCheck->setObjectName(QStringLiteral("timeoutCheck"));
     m_timeoutCheck->setInterval(1000);
     connect(m_timeoutCheck, &QTimer::timeout, this, &frmBrowser::checkTimeoutPage);
 
@@ -299,7 +300,8 @@ void frmBrowser::HTMLViewer1_LoadEnded(const QString &url, bool succeeded)
         modGlobals::bLoadingHomePage = false;
     if (bTimeout && isTimeoutPageUrl(url)) {
         m_timeoutPageShown = succeeded && m_timeoutPageWritten;
-        tellParent();
+        if (m_timeoutPageShown || !m_timeoutPageWritten)
+            tellParent();
     }
 }
 
@@ -327,12 +329,17 @@ void frmBrowser::tellParent()
 
 void frmBrowser::checkTimeoutPage()
 {
-    tellParent();
     if (!bTimeout || m_closed) {
+        tellParent();
         m_timeoutCheck->stop();
         return;
     }
     const bool onPage = isTimeoutPageUrl(HTMLViewer::urlText(m_htmlViewer1->url()));
+    // The parent hears what happened once the time-out page shows, however
+    // long it takes to load; a page that could not be written never shows, and
+    // then the child's page has gone all the same.
+    if ((onPage && m_timeoutPageShown) || !m_timeoutPageWritten)
+        tellParent();
     if (onPage && m_timeoutPageShown)
         return;
     // A page that is still on its way gets a few seconds.

@@ -133,6 +133,7 @@ private:
     bool m_timeoutPageShown = false;
     int m_timeoutPageWaits = 0;
     // Messages for the parent that arose while the time-out page was being
-    // made: shown once it shows, or at the next check.
+    // made: shown once it shows (or, when it could not be written, once the
+    // child's page has gone), never before.
     QStringList m_parentMessages;
 };

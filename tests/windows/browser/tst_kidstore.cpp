@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 #include <optional>
@@ -150,6 +151,12 @@ private slots:
         m_kid->seams->advance(1800);
         window->timTimeout_Action();
         QVERIFY(modPebblenook::bTimeout);
+        // On a busy machine the check of the time-out page comes round before
+        // the page has loaded: it must not tell the parent early either.
+        auto *check = window->findChild<QTimer *>(QStringLiteral("timeoutCheck"));
+        QVERIFY(check);
+        QVERIFY(!timeoutShows());
+        QMetaObject::invokeMethod(check, "timeout");
         QVERIFY(pnTest::waitUntil(timeoutShows, 8000));
         QVERIFY(pnTest::waitUntil([&] { return !m_kid->seams->messages.isEmpty(); }, 3000));
         pnTest::settle(300);
