@@ -30,8 +30,7 @@ frmAgreement::frmAgreement()
     setObjectName(QStringLiteral("frmAgreement"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     setWindowTitle(QStringLiteral("Untitled"));
-    // Small enough to move aside, large enough that the buttons stay usable.
-    setMinimumSize(300, 240);
+    setMinimumSize(64, 64);
     resize(kDesignSize);
 
     m_imgBanner = new QLabel(this);
@@ -47,7 +46,7 @@ frmAgreement::frmAgreement()
     m_txtAgree->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_txtAgree->setAttribute(Qt::WA_TranslucentBackground);
     QFont headline = m_txtAgree->font();
-    headline.setPixelSize(20);
+    headline.setPointSize(20);
     m_txtAgree->setFont(headline);
     m_txtAgree->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
 

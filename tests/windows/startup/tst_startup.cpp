@@ -102,6 +102,29 @@ private slots:
         QVERIFY(!frmSplash::existing()->isVisible());
     }
 
+    // The agreement as designed: its heading is 20 points, so it keeps its
+    // size on a screen of any density, and the window may be made as small as
+    // 64 by 64 pixels; the text area alone follows the window's size.
+    void agreementWindowDesign()
+    {
+        TempDataHome home;
+        QVERIFY(App::Event_Open());
+        frmAgreement *agreement = frmAgreement::existing();
+        QVERIFY(agreement);
+        QCOMPARE(agreement->size(), QSize(541, 417));
+        QCOMPARE(agreement->txtAgree()->font().pointSize(), 20);
+        QCOMPARE(agreement->minimumSize(), QSize(64, 64));
+
+        agreement->resize(641, 517);
+        QTRY_COMPARE(agreement->txtEULA()->geometry(), QRect(20, 99, 601, 325));
+        QCOMPARE(agreement->imgBanner()->geometry(), QRect(20, 14, 501, 73));
+        agreement->resize(64, 64);
+        QTRY_COMPARE(agreement->size(), QSize(64, 64));
+        agreement->resize(541, 417);
+        QTRY_COMPARE(agreement->txtEULA()->geometry(), QRect(20, 99, 501, 225));
+        QCOMPARE(agreement->cmdNext()->geometry(), QRect(420, 368, 101, 29));
+    }
+
     void anyStoredTextCountsAsDone()
     {
         TempDataHome home;
