@@ -165,13 +165,14 @@ void LoadHelpLocal()
 void LoadHelpLocalNew(const QString &language)
 {
     const QString path = programFile(QStringLiteral("Localization.xml"));
-    if (path.isEmpty())
-        return;
     // The installed file is replaced only by a shipped one, never by nothing.
     const QByteArray shipped = Localization();
-    if (!shipped.isEmpty())
+    if (!path.isEmpty() && !shipped.isEmpty())
         writeFileAtomically(path, shipped);
-    const QString text = langFile::readFile(path);
+    QString text = path.isEmpty() ? QString() : langFile::readFile(path);
+    // A data folder that takes no copy (or none at all): the shipped one itself.
+    if (text.isEmpty())
+        text = QString::fromUtf8(shipped);
     if (text.isEmpty())
         return;
     strHelpFile = helpPage::build(text, language, helpPage::Source::LanguageFile, &helpVersion);

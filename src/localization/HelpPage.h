@@ -16,8 +16,9 @@ void LoadHelp(const QString &language);
 // else from the bundle's "HelpEN.txt". An empty source changes nothing.
 void LoadHelpLocal();
 // The "<APP_HELP_HTML>" item of the named language in "Localization.xml",
-// which is first written anew from the bundle's "Localization.txt". An empty
-// source changes nothing.
+// which is first written anew from the bundle's "Localization.txt" (read from
+// the bundle itself when the data folder takes no copy). An empty source
+// changes nothing.
 void LoadHelpLocalNew(const QString &language);
 
 namespace helpPage {

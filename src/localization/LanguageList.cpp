@@ -1,5 +1,6 @@
 // The language list and the loader: read "Localization.xml" (and, for loading,
-// "LocalizationGlobal.xml") in the program data folder into the runtime's state.
+// "LocalizationGlobal.xml") in the program data folder into the runtime's state;
+// where the folder holds no program file, the program's own copies in the bundle.
 
 #include "core/BundleTexts.h"
 #include "core/modUsefulFunctions.h"
@@ -9,6 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <optional>
 
 namespace modLanguages {
 
@@ -21,9 +25,22 @@ constexpr qsizetype kLangCodeCut = 99;
 // the readers treat like a missing file.
 using modUsefulFunctions::programFile;
 
-bool exists(const QString &path)
+// Whether the program data folder holds the language file at path.
+bool installed(const QString &path)
 {
-    return !path.isEmpty() && QFile::exists(path);
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+// The text of the language file installed at path; where none is installed (no
+// data folder, or one that could not take the file) the program's own copy of
+// it, `own`; nothing when neither is there.
+std::optional<QString> installedOrOwn(const QString &path, const QByteArray &own)
+{
+    if (installed(path))
+        return langFile::readFile(path);
+    if (!own.isEmpty())
+        return QString::fromUtf8(own);
+    return std::nullopt;
 }
 
 // The loader's code cut: from the group's first "xml:lang=", the shortest piece
@@ -140,9 +157,8 @@ QStringList listLanguages(const QByteArray &bundleText)
         langFile::writeFile(path, bundleText);
 
     QString joined;
-    if (exists(path)) {
-        const QString text = langFile::readFile(path);
-        langFile::GroupScan scan(text);
+    if (const auto text = installedOrOwn(path, bundleText)) {
+        langFile::GroupScan scan(*text);
         while (auto group = scan.next())
             joined += group->name() + u'|';
     } else {
@@ -165,11 +181,13 @@ void LoadLang(const QString &requested)
     if (star >= 0)
         name.remove(star, 1);
 
+    // The installed files; where the program file could not be installed, the
+    // program's own copies of both, so that the chosen language still speaks.
     const QString programPath = programFile(QStringLiteral("Localization.xml"));
-    if (!exists(programPath))
+    const auto program = installedOrOwn(programPath, Localization());
+    if (!program)
         return;
-
-    const QString programText = langFile::readFile(programPath);
+    const QString &programText = *program;
     if (const auto version = langFile::fileVersion(programText))
         langVersion = *version;
 
@@ -187,8 +205,11 @@ void LoadLang(const QString &requested)
     QString sharedItems;
     bool sharedFound = false;
     const QString sharedPath = programFile(QStringLiteral("LocalizationGlobal.xml"));
-    if (exists(sharedPath)) {
-        const QString sharedText = langFile::readFile(sharedPath);
+    const auto shared = installed(programPath) ? (installed(sharedPath) ? std::optional(langFile::readFile(sharedPath))
+                                                                         : std::nullopt)
+                                               : installedOrOwn(sharedPath, LocalizationGlobal());
+    if (shared) {
+        const QString &sharedText = *shared;
         if (const auto version = langFile::fileVersion(sharedText))
             langVersionGlobal = *version;
         if (const auto sharedGroup = langFile::findGroup(sharedText, name)) {
@@ -204,10 +225,10 @@ void LoadLang(const QString &requested)
 
 QString getLangShort(const QString &name)
 {
-    const QString path = programFile(QStringLiteral("Localization.xml"));
-    if (!exists(path))
+    const auto text = installedOrOwn(programFile(QStringLiteral("Localization.xml")), Localization());
+    if (!text)
         return QString();
-    const auto group = langFile::findGroup(langFile::readFile(path), name);
+    const auto group = langFile::findGroup(*text, name);
     if (!group)
         return QString();
 

@@ -46,6 +46,8 @@ void setMessages();
 // The names of the language groups of "Localization.xml" in file order (after
 // rewriting that file from the bundle text "Localization.txt" when the bundle
 // carries one), or the built-in list of names when the file is missing.
+// Where the data folder holds no "Localization.xml" (it has none, or could not
+// take one) these three read the program's own copies in the bundle instead.
 QStringList ListLangs();
 // Loads the entries of the named language from "Localization.xml" and
 // "LocalizationGlobal.xml" into aLangData (the first "*" of the name is ignored).

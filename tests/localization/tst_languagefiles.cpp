@@ -1,5 +1,6 @@
 // Language files in the program data folder: listing, loading, codes, broken files.
 
+#include "core/BundleTexts.h"
 #include "core/modDoLivery.h"
 #include "core/modLivery.h"
 #include "core/modUsefulFunctions.h"
@@ -159,8 +160,16 @@ private slots:
         }
     }
 
+    void cleanup()
+    {
+        bundleTexts::setStandIn(QStringLiteral("Localization.txt"), std::nullopt);
+        bundleTexts::setStandIn(QStringLiteral("LocalizationGlobal.txt"), std::nullopt);
+    }
+
+    // A program that ships no language file of its own.
     void missingProgramFileChangesNothing()
     {
+        bundleTexts::setStandIn(QStringLiteral("Localization.txt"), QByteArray());
         writeProgramFile("LocalizationGlobal.xml", kSharedFile);
         aLangData = {"<MSG_USER>Before</MSG_USER>"};
         LoadLang("German - Deutsch");
@@ -204,13 +213,26 @@ private slots:
         QCOMPARE(names, builtInLanguageNames());
     }
 
-    // Without a program data folder nothing is written anywhere and nothing loads.
+    // Without a program data folder nothing is written anywhere: the program's
+    // own copies serve, and without them nothing loads.
     void noProgramFolder()
     {
         const QString name = modLivery::lvProgName;
         modLivery::lvProgName.clear();
+        const QByteArray own = group("de", "German - Deutsch", "<MSG_USER>Benutzer</MSG_USER>").toUtf8();
+        bundleTexts::setStandIn(QStringLiteral("Localization.txt"), own);
+        bundleTexts::setStandIn(QStringLiteral("LocalizationGlobal.txt"),
+                                group("de", "German - Deutsch", "<MSG_PROXY01>Proxy ein</MSG_PROXY01>").toUtf8());
         aLangData = {"<MSG_USER>Before</MSG_USER>"};
-        QCOMPARE(listLanguages(group("de", "German - Deutsch", "").toUtf8()), builtInLanguageNames());
+        QCOMPARE(listLanguages(own), QStringList{"German - Deutsch"});
+        LoadLang("German - Deutsch");
+        QCOMPARE(getLangShort("German - Deutsch"), QString("de"));
+        QVERIFY(aLangData.contains("<MSG_USER>Benutzer</MSG_USER>"));
+        QVERIFY(aLangData.contains("<MSG_PROXY01>Proxy ein</MSG_PROXY01>"));
+
+        bundleTexts::setStandIn(QStringLiteral("Localization.txt"), QByteArray());
+        aLangData = {"<MSG_USER>Before</MSG_USER>"};
+        QCOMPARE(listLanguages(QByteArray()), builtInLanguageNames());
         LoadLang("German - Deutsch");
         QCOMPARE(getLangShort("German - Deutsch"), QString());
         modLivery::lvProgName = name;

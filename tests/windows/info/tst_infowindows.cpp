@@ -335,6 +335,31 @@ private slots:
     // A page file that cannot be written (a folder stands where it goes): the
     // help shows from its text, the parent hears why, and closing the window
     // removes nothing the program did not make.
+    // A data folder that takes no language file (a full disk, a read-only
+    // mount) and holds none: the list, the chosen language and its help come
+    // from the program's own copy of the language files.
+    void languageAndHelpFromTheProgramsOwnCopy()
+    {
+        pnTest::BlockedFile program(home->programFile(QStringLiteral("Localization.xml")));
+        pnTest::BlockedFile shared(home->programFile(QStringLiteral("LocalizationGlobal.xml")));
+        QVERIFY(program.isBlocked() && shared.isBlocked());
+        QCOMPARE(ListLangs(), (QStringList{kEnglish, kGerman, QStringLiteral("Spanish - Español")}));
+        strLang = kGerman;
+        LoadLang(strLang);
+        QCOMPARE(getCaption(QStringLiteral("MSG_USER")), QStringLiteral("Benutzer"));        // program file
+        QCOMPARE(getCaption(QStringLiteral("MSG_PROXY01")), QStringLiteral("Proxy eingeschaltet")); // shared file
+        QCOMPARE(strLangShort, QStringLiteral("de"));
+        QCOMPARE(getLangShort(kGerman), QStringLiteral("de"));
+
+        frmHelp *help = frmHelp::instance();
+        help->show();
+        QCOMPARE(help->windowTitle(), QStringLiteral("Hilfe"));
+        QVERIFY2(strHelpFile.contains(QStringLiteral("Inhaltsverzeichnis")), qPrintable(strHelpFile.left(300)));
+        QVERIFY(pnTest::waitUntil(
+            [&] { return pageText(help->HTMLViewer1()).startsWith(QStringLiteral("Inhaltsverzeichnis")); }, 20000));
+        QVERIFY(QFileInfo(home->programFile(QStringLiteral("Localization.xml")) + QStringLiteral("/blocker")).isDir());
+    }
+
     void helpPageThatCannotBeWrittenIsShownAndSaidSo()
     {
         const QString path = frmHelp::helpPagePath();
