@@ -6,6 +6,7 @@
 #include "windows/browser/frmMain.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 
 namespace modBanner {
@@ -110,7 +111,12 @@ void loadBanner()
     bannerIndex = entry;
     const auto banner = bannerArray.at(entry);
     sizeBanner();
-    window->imgBanner()->setImage(modUsefulFunctions::getPictureSource(banner->ImageURL, {}, 0, 5));
+    // The window may go while the picture is fetched.
+    const QPointer<frmMain> stays(window);
+    const QImage picture = modUsefulFunctions::getPictureSource(banner->ImageURL, {}, 0, 5);
+    if (!stays)
+        return;
+    window->imgBanner()->setImage(picture);
     window->imgBanner()->setVisible(true);
     shown = true;
 }

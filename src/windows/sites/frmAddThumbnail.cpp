@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 
 using modLanguages::getCaption;
@@ -95,7 +96,12 @@ void frmAdd::cmdBrowse_Action()
 
 void frmAdd::cmdDownload_Action()
 {
-    pThumb = modUsefulFunctions::getPictureSource(m_txtImgURL->text(), {}, 0, 5);
+    // The dialog may be closed, and so deleted, while the fetch waits for its answer.
+    const QPointer<frmAdd> self(this);
+    const QImage picture = modUsefulFunctions::getPictureSource(m_txtImgURL->text(), {}, 0, 5);
+    if (!self)
+        return;
+    pThumb = picture;
     updatePreviewThumb();
 }
 

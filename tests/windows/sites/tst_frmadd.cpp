@@ -14,6 +14,7 @@
 #include "support/StoreFile.h"
 #include "support/StoreHold.h"
 #include "windows/browser/HTMLViewer.h"
+#include "windows/browser/frmMain.h"
 #include "windows/sites/frmAdd.h"
 #include "windows/sites/frmScreenshot.h"
 
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace pnTest;
 
@@ -89,6 +91,7 @@ private slots:
     void choosingASourceDropsThePicture();
     void captureHandsTheGrabbersPictureToTheDialog();
     void closingTheGrabberOrTheDialogEndsTheWait();
+    void closedWhileItsDownloadWaits();
     void storeHeldByAnotherProgramKeepsEverySite();
 
 private:
@@ -522,6 +525,31 @@ void TestFrmAdd::closingTheGrabberOrTheDialogEndsTheWait()
 // parent's list, and each site added (two in the same wait) is in the list at
 // once, judged by the filter, and in the file once the store is free; the parent
 // hears once that saves wait and once that they have landed.
+// The program closes the dialog while its picture download waits (the
+// window's close box, or the dialog's end after another "Ok"): the dialog goes
+// once the download has returned, and nothing of it is touched after that.
+void TestFrmAdd::closedWhileItsDownloadWaits()
+{
+    webFixture()->setRoute("pics.example", "/slow.png",
+                           HttpReply::data(pngBytes({400, 200}, Qt::blue), "image/png").withDelay(1000));
+    modPrefsStore::savePrefsData("iProxy", "3");
+    modPrefsStore::savePrefsData("sProxyServer", "127.0.0.1");
+    modPrefsStore::savePrefsData("iProxyPort", QString::number(webFixture()->port()));
+    frmAdd *dialog = openDialog();
+    dialog->rbIcon(2)->setChecked(true);
+    dialog->txtImgURL()->setText("http://pics.example/slow.png");
+    QPointer<frmAdd> gone = dialog;
+    QTimer::singleShot(300, frmMain::instance(), [] { frmMain::instance()->KillFrmAdd(); });
+    QTest::mouseClick(dialog->cmdDownload(), Qt::LeftButton);
+    QCOMPARE(webFixture()->requestsTo("pics.example", "/slow.png").size(), 1);
+    QVERIFY(SitesFixture::waitGone(gone));
+    QVERIFY(!frmAdd::existing());
+    // The next one opens afresh, without a picture.
+    frmAdd *next = frmAdd::instance();
+    QVERIFY(next->pThumb.isNull());
+    next->close();
+}
+
 void TestFrmAdd::storeHeldByAnotherProgramKeepsEverySite()
 {
     const QString parents =
