@@ -1,5 +1,6 @@
 #include "core/HttpFetch.h"
 
+#include "core/BusyWait.h"
 #include "core/CurlTransfer.h"
 #include "core/ProxySettings.h"
 #include "core/modUsefulFunctions.h"
@@ -90,6 +91,7 @@ Answer get(const QString &url, const Connection &c, const QDeadlineTimer &deadli
     }
     // Only a reply that came whole is an answer: one whose connection ended
     // before its announced length or its last chunk is none.
+    const BusyWait wait;
     const curlTransfer::Reply reply = curlTransfer::get(answer.requested, route, deadline, maxBytes);
     if (reply.tooLarge) {
         answer.tooLarge = true;

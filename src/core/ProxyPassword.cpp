@@ -1,5 +1,6 @@
 #include "core/ProxyPassword.h"
 
+#include "core/BusyWait.h"
 #include "core/modLivery.h"
 #include "core/Settings.h"
 
@@ -42,8 +43,10 @@ bool runJob(Job *job, OnSuccess onSuccess)
     });
     QTimer::singleShot(kKeyringWaitMs, &loop, &QEventLoop::quit);
     job->start();
-    if (!done)
+    if (!done) {
+        const BusyWait wait;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     QObject::disconnect(connection);
     if (!done) {
         QObject::connect(job, &QKeychain::Job::finished, job, &QObject::deleteLater);

@@ -1,0 +1,83 @@
+#pragma once
+// Input made by the X server itself (its XTEST extension), for tests under
+// xvfb-run: a click or a key made this way reaches the program exactly as a
+// user's does, through the display connection, so the platform holds it back
+// while the program takes no input and hands it over afterwards. libX11 and
+// libXtst are loaded when the test runs (no headers needed); isReady() tells
+// whether they and a display were there.
+
+#include <QLibrary>
+#include <QPoint>
+#include <QWidget>
+
+namespace pnTest {
+
+class XTestInput {
+public:
+    XTestInput()
+    {
+        m_x11.setFileNameAndVersion(QStringLiteral("X11"), 6);
+        m_xtst.setFileNameAndVersion(QStringLiteral("Xtst"), 6);
+        if (!m_x11.load() || !m_xtst.load())
+            return;
+        m_open = reinterpret_cast<OpenDisplay>(m_x11.resolve("XOpenDisplay"));
+        m_close = reinterpret_cast<CloseDisplay>(m_x11.resolve("XCloseDisplay"));
+        m_sync = reinterpret_cast<Sync>(m_x11.resolve("XSync"));
+        m_keycode = reinterpret_cast<KeysymToKeycode>(m_x11.resolve("XKeysymToKeycode"));
+        m_motion = reinterpret_cast<FakeMotion>(m_xtst.resolve("XTestFakeMotionEvent"));
+        m_button = reinterpret_cast<FakeButton>(m_xtst.resolve("XTestFakeButtonEvent"));
+        m_key = reinterpret_cast<FakeKey>(m_xtst.resolve("XTestFakeKeyEvent"));
+        if (m_open && m_close && m_sync && m_keycode && m_motion && m_button && m_key)
+            m_display = m_open(nullptr); // the display of $DISPLAY, as the program's
+    }
+    ~XTestInput()
+    {
+        if (m_display)
+            m_close(m_display);
+    }
+    XTestInput(const XTestInput &) = delete;
+    XTestInput &operator=(const XTestInput &) = delete;
+
+    bool isReady() const { return m_display != nullptr; }
+
+    // A left click in the middle of the widget; returns once the server has made it.
+    void click(const QWidget *widget)
+    {
+        const QPoint at = widget->mapToGlobal(widget->rect().center());
+        m_motion(m_display, -1, at.x(), at.y(), 0);
+        m_button(m_display, 1, 1, 0);
+        m_button(m_display, 1, 0, 0);
+        m_sync(m_display, 0);
+    }
+
+    // A press and release of the key with this X key symbol (0x20 space, 0x61 "a").
+    void key(unsigned long keysym)
+    {
+        const unsigned int code = m_keycode(m_display, keysym);
+        m_key(m_display, code, 1, 0);
+        m_key(m_display, code, 0, 0);
+        m_sync(m_display, 0);
+    }
+
+private:
+    using OpenDisplay = void *(*)(const char *);
+    using CloseDisplay = int (*)(void *);
+    using Sync = int (*)(void *, int);
+    using KeysymToKeycode = unsigned char (*)(void *, unsigned long);
+    using FakeMotion = int (*)(void *, int, int, int, unsigned long);
+    using FakeButton = int (*)(void *, unsigned int, int, unsigned long);
+    using FakeKey = int (*)(void *, unsigned int, int, unsigned long);
+
+    QLibrary m_x11;
+    QLibrary m_xtst;
+    OpenDisplay m_open = nullptr;
+    CloseDisplay m_close = nullptr;
+    Sync m_sync = nullptr;
+    KeysymToKeycode m_keycode = nullptr;
+    FakeMotion m_motion = nullptr;
+    FakeButton m_button = nullptr;
+    FakeKey m_key = nullptr;
+    void *m_display = nullptr;
+};
+
+} // namespace pnTest
