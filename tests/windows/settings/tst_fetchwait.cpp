@@ -1,21 +1,27 @@
-// A window waiting on one of the program's own fetches, on a real display:
-// clicks and keys given meanwhile come from the X server as a user's do. The
-// wait shows a busy cursor, and nothing given during it acts afterwards.
+// Windows waiting on one of the program's own fetches (the connection test,
+// the add-website dialog's picture download), on a real display: clicks and
+// keys given meanwhile come from the X server as a user's do. The wait shows a
+// busy cursor, and nothing given during it acts afterwards.
 
 #include "core/modPrefsStore.h"
 #include "support/EventLoopWait.h"
+#include "support/MainWindowFixture.h"
+#include "support/PictureBytes.h"
 #include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
 #include "support/TempDataHome.h"
 #include "support/WebEngineTestMain.h"
 #include "support/XTestInput.h"
+#include "windows/WindowPlacement.h"
 #include "windows/settings/frmProxy.h"
+#include "windows/sites/frmAdd.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -48,7 +54,7 @@ private slots:
         modPrefsStore::savePrefsData(QStringLiteral("iProxyPort"), QString::number(web->port()));
 
         frmProxy *w = frmProxy::instance();
-        w->show();
+        windowPlacement::showInFront(w);
         QVERIFY(QTest::qWaitForWindowExposed(w, pnTest::kWindowManagerWait));
         QVERIFY(QTest::qWaitForWindowActive(w, pnTest::kWindowManagerWait));
         w->txtURL()->setText(QStringLiteral("http://slow.example/"));
@@ -88,6 +94,47 @@ private slots:
         QVERIFY(pnTest::waitUntil(
             [&] { return web->requestsTo(QStringLiteral("slow.example"), QStringLiteral("/")).size() == 2; }, 10000));
         w->close();
+    }
+
+    // The add-website dialog's picture download: clicks on "Download" and on
+    // another picture source while it waits neither fetch again nor drop the
+    // picture that came.
+    void inputDuringThePictureDownloadIsDropped()
+    {
+        pnTest::MainWindowFixture program;
+        pnTest::HttpFixture *web = pnTest::webFixture();
+        web->clearRequests();
+        web->setRoute(QStringLiteral("pics.example"), QStringLiteral("/slow.png"),
+                      HttpReply::data(pnTest::pngBytes({40, 20}, Qt::blue), "image/png").withDelay(1500));
+        modPrefsStore::savePrefsData(QStringLiteral("iProxy"), QStringLiteral("3"));
+        modPrefsStore::savePrefsData(QStringLiteral("sProxyServer"), QStringLiteral("127.0.0.1"));
+        modPrefsStore::savePrefsData(QStringLiteral("iProxyPort"), QString::number(web->port()));
+        program.openMain();
+        frmAdd *dialog = frmAdd::instance();
+        windowPlacement::showInFront(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog, pnTest::kWindowManagerWait));
+        QVERIFY(QTest::qWaitForWindowActive(dialog, pnTest::kWindowManagerWait));
+        dialog->rbIcon(2)->setChecked(true);
+        dialog->txtImgURL()->setText(QStringLiteral("http://pics.example/slow.png"));
+
+        auto seen = std::make_shared<bool>(false);
+        QPointer<frmAdd> window(dialog);
+        QTimer::singleShot(300, this, [this, seen, window] {
+            if (!window)
+                return;
+            *seen = true;
+            m_input.click(window->cmdDownload());
+            m_input.click(window->cmdDownload());
+            m_input.click(window->rbIcon(0));
+        });
+        m_input.click(dialog->cmdDownload());
+        QVERIFY(pnTest::waitUntil([&] { return *seen; }, 10000));
+        QVERIFY(pnTest::waitUntil([&] { return !dialog->pThumb.isNull(); }, 10000));
+        pnTest::settle(5000);
+        QCOMPARE(web->requestsTo(QStringLiteral("pics.example"), QStringLiteral("/slow.png")).size(), 1);
+        QVERIFY(dialog->rbIcon(2)->isChecked());
+        QCOMPARE(dialog->pThumb.size(), QSize(40, 20));
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
 private:
