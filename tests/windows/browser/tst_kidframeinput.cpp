@@ -78,8 +78,9 @@ void TestKidFrameInput::redirectOfTheChildsFrameNavigation_data()
                                          " }, 1100);"
                                       << QStringList() << 1;
     // Just after the click, the page sends another frame to another site, which is refused.
-    QTest::newRow("refused frame") << "setTimeout(function () { window.open('http://evil.example/other', 'other'); }, 300);"
-                                   << QStringList{kFrameBlocked + "http://evil.example/other"} << 2;
+    QTest::newRow("refused frame")
+        << "setTimeout(function () { window.open('http://evil.example/other.html', 'other'); }, 300);"
+                                   << QStringList{kFrameBlocked + "http://evil.example/other.html"} << 2;
 }
 
 void TestKidFrameInput::redirectOfTheChildsFrameNavigation()
