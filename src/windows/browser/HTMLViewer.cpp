@@ -4,16 +4,72 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QRandomGenerator>
 #include <QStringList>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <memory>
 #include <utility>
 
 namespace {
+
+// The time the frame rules of all views go by.
+qint64 frameClockMs()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.elapsed();
+}
+
+// The child's input, one mark for all the child's windows.
+std::shared_ptr<modPebblenook::ChildInputMark> childWindowsInput()
+{
+    static const auto mark = std::make_shared<modPebblenook::ChildInputMark>();
+    return mark;
+}
+
+// Each new document of a main frame announces itself with this text and its
+// address, from a script of the program's own that runs as the document is
+// created, in a world of its own that the page's scripts cannot reach: the
+// page can neither send the text (it never sees it) nor stop the script. A
+// change of address within a document (an anchor, history.pushState,
+// replaceState) creates no document and sends nothing.
+const QString &newDocumentText()
+{
+    static const QString text = [] {
+        QString random;
+        for (int i = 0; i < 4; ++i)
+            random += QString::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, u'0');
+        return QStringLiteral("pebblenook-document-") + random + QLatin1Char(' ');
+    }();
+    return text;
+}
+
+// A world id of the program's own, apart from the page's and from
+// ApplicationWorld (which runJavaScript may use).
+constexpr quint32 kDocumentMarkWorld = QWebEngineScript::UserWorld + 17;
+
+QWebEngineScript newDocumentScript()
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("pebblenook-new-document"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(kDocumentMarkWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(QStringLiteral("console.info(%1 + document.URL);")
+                             .arg(QLatin1Char('"') + newDocumentText() + QLatin1Char('"')));
+    return script;
+}
 
 // The engine titles a page by its address until the page names itself: the
 // address without "http://" (and without the slash after a bare host name), the
@@ -119,6 +175,17 @@ bool HTMLViewerPage::javaScriptPrompt(const QUrl &securityOrigin, const QString 
     return inDialog([&] { return QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result); });
 }
 
+void HTMLViewerPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
+                                              int lineNumber, const QString &sourceID)
+{
+    if (message.startsWith(newDocumentText())) {
+        if (!m_detached)
+            m_view->newDocument(message.mid(newDocumentText().size()));
+        return;
+    }
+    QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
+}
+
 QStringList HTMLViewerPage::chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
                                         const QStringList &acceptedMimeTypes)
 {
@@ -131,7 +198,6 @@ QStringList HTMLViewerPage::chooseFiles(FileSelectionMode mode, const QStringLis
 
 HTMLViewer::HTMLViewer(QWidget *parent) : QWebEngineView(parent)
 {
-    m_clock.start();
     attachPage();
     // The page's input reaches the engine's widget inside the view, not the
     // view itself.
@@ -153,12 +219,17 @@ bool HTMLViewer::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        // A held key repeats for as long as the child scrolls: only its first
-        // press and its last release are the child's doing.
-        if (static_cast<QKeyEvent *>(event)->isAutoRepeat())
-            break;
-        Q_FALLTHROUGH();
+    case QEvent::KeyRelease: {
+        // A held key repeats for as long as the child scrolls: only a press of
+        // a key that was up is the child's doing.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const quint32 id = key->nativeScanCode() != 0 ? key->nativeScanCode() : quint32(key->key());
+        if (event->type() == QEvent::KeyPress)
+            m_frames.childInputMark().keyPressed(id, frameClockMs(), key->timestamp(), key->isAutoRepeat());
+        else
+            m_frames.childInputMark().keyReleased(id, frameClockMs(), key->timestamp(), key->isAutoRepeat());
+        break;
+    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -166,7 +237,7 @@ bool HTMLViewer::eventFilter(QObject *watched, QEvent *event)
     case QEvent::TouchEnd:
         // A press counts until its release has been handled too: a click acts
         // when the button comes up.
-        m_frames.childInput(m_clock.elapsed());
+        m_frames.childInput(frameClockMs());
         break;
     default:
         break;
@@ -184,6 +255,7 @@ void HTMLViewer::attachPage()
     // A commit shows in the history; these signals follow it closely.
     connect(m_page, &QWebEnginePage::urlChanged, this, &HTMLViewer::checkCommitted);
     connect(m_page, &QWebEnginePage::loadProgress, this, &HTMLViewer::checkCommitted);
+    m_page->scripts().insert(newDocumentScript());
     if (m_lockedDown)
         m_page->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
 }
@@ -297,6 +369,7 @@ int HTMLViewer::viewWidth() const
 void HTMLViewer::lockDown()
 {
     m_lockedDown = true;
+    m_frames.shareChildInput(childWindowsInput());
     setContextMenuPolicy(Qt::NoContextMenu);
     m_page->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
 }
@@ -319,7 +392,7 @@ bool HTMLViewer::raiseCancelLoad(const QUrl &url, bool isMainFrame, QWebEnginePa
         // A page commits before its frames are asked for; make sure the
         // commit is seen first, whichever signal would have shown it.
         checkCommitted();
-        origin = m_frames.subFrameNavigation(m_clock.elapsed(), isRedirect);
+        origin = m_frames.subFrameNavigation(frameClockMs(), isRedirect);
     }
     // The program's own page text comes as a data address, right after it was
     // asked for; nothing else does.
@@ -386,12 +459,16 @@ void HTMLViewer::checkCommitted()
 void HTMLViewer::beginPending(const QUrl &url)
 {
     m_pendingUrl.clear();
-    m_frames.pageCommitted(m_clock.elapsed(), urlText(url));
     m_beganFromHistory = std::exchange(m_pendingFromHistory, false);
     // The program's own page text comes as a data address; it begins as the
     // page whose file it stands for.
     const bool ownPage = std::exchange(m_pendingOwnPage, false) && !m_ownPageUrl.isEmpty();
     emit DocumentBegin(urlText(ownPage ? m_ownPageUrl : url));
+}
+
+void HTMLViewer::newDocument(const QString &url)
+{
+    m_frames.newDocument(frameClockMs(), url);
 }
 
 QWebEnginePage *HTMLViewer::raiseNewWindow()

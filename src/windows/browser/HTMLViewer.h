@@ -6,8 +6,9 @@
 //                               origin: the main frame, or for a sub-frame
 //                               whether the page is still opening or the
 //                               child's input just came (filter/FrameNavigation.h,
-//                               fed here with the page's commits and load ends
-//                               and the child's input into the page)
+//                               fed here with the page's new documents, its
+//                               load ends and the child's input into the page;
+//                               the child's windows share one input mark)
 //   NewWindow()                 a page asks for a new window; the handler answers
 //                               the view that shows it, or nullptr to refuse
 //   DocumentBegin(url)          an accepted main-frame navigation committed: once
@@ -25,12 +26,19 @@
 // it reports a start for a navigation it was just told to cancel; it sends an
 // empty hover whenever a page is committed; and it announces a stand-in title
 // (the address without its scheme, or a local file's name) before the page's own.
+//
+// Neither the history nor the loading signals tell a new document from a
+// change of address within the same one (history.pushState, replaceState, an
+// anchor): a page can make its history look like a commit whenever it likes.
+// So each new document of the main frame marks itself, through a script of the
+// program's own that the engine runs once for every new document as it is
+// created, in a world of its own that the page's scripts cannot reach; the
+// frame rule goes by that mark alone.
 
 #include "filter/BrowserView.h"
 #include "filter/FrameNavigation.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QString>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -52,6 +60,8 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage *createWindow(WebWindowType type) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
+                                  const QString &sourceID) override;
     QStringList chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
                             const QStringList &acceptedMimeTypes) override;
     void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
@@ -154,6 +164,8 @@ private:
     // Raises DocumentBegin when the navigation waiting for it has committed.
     void checkCommitted();
     void beginPending(const QUrl &url);
+    // A new document was created in the main frame, at url.
+    void newDocument(const QString &url);
     void onLinkHovered(const QString &url);
     void onTitleChanged(const QString &title);
 
@@ -182,7 +194,6 @@ private:
     bool m_pendingOwnPage = false;       // the pending navigation is that page text
     QUrl m_ownPageUrl;                   // the address of the page file the text stands for
     modPebblenook::FrameNavigationRule m_frames; // where a sub-frame navigation comes from
-    QElapsedTimer m_clock;                       // the time m_frames goes by
     bool m_lockedDown = false;
     int m_widthAtLastLoad = -1;
 };

@@ -1,0 +1,77 @@
+#pragma once
+// Pieces shared by the frame tests of the kid-mode window: the log line of a
+// refused frame, a named frame for links and scripts to aim at, the widget the
+// child's input really reaches, a page answer the test lets go, a load that is
+// waited for.
+
+#include "support/EventLoopWait.h"
+#include "support/HttpFixture.h"
+#include "windows/browser/HTMLViewer.h"
+
+#include <QObject>
+#include <QSemaphore>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+#include <memory>
+
+namespace pnTest {
+
+inline const QString kFrameBlocked = QStringLiteral("Blocked - Not in Allowed List\t");
+// Covers the top of the page: what the child clicks.
+inline const QString kFrameCover =
+    QStringLiteral("position:fixed;left:0;top:0;width:100%;height:150px;display:block;margin:0");
+// An empty named frame below the part the child clicks.
+inline const QString kNamedBox = QStringLiteral("<iframe name=box style='position:fixed;left:0;top:200px;"
+                                                "width:300px;height:60px;border:0'></iframe>");
+
+// A script that adds a frame at `address` `ms` milliseconds after `event`
+// ("load", or "now" for the moment the script runs).
+inline QString addFrameLater(const QString &address, int ms, const QString &event = QStringLiteral("now"))
+{
+    const QString add = QStringLiteral("setTimeout(function () { var f = document.createElement('iframe');"
+                                       " f.src = '%1'; document.body.appendChild(f); }, %2);")
+                            .arg(address)
+                            .arg(ms);
+    if (event == QLatin1String("now"))
+        return QStringLiteral("<script>") + add + QStringLiteral("</script>");
+    return QStringLiteral("<script>addEventListener('%1', function () { %2 });</script>").arg(event, add);
+}
+
+// The widget inside the view that the child's clicks and keys reach.
+inline QWidget *inputTarget(HTMLViewer *view)
+{
+    return view->focusProxy() ? view->focusProxy() : view;
+}
+
+// A page answer that waits until the test lets it go (on the fixture's thread).
+struct HeldAnswer {
+    std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>();
+    HttpFixture::Responder responder(const HttpReply &reply) const
+    {
+        return [gate = gate, reply](const HttpRequest &) {
+            gate->tryAcquire(1, 15000);
+            gate->release(); // and any later request for it passes
+            return reply;
+        };
+    }
+    void release() const { gate->release(); }
+};
+
+// Loads url in view and waits until its load has ended there.
+inline bool loadAndWait(HTMLViewer *view, const QString &url, int timeoutMs = 8000)
+{
+    auto ended = std::make_shared<bool>(false);
+    QObject context;
+    QObject::connect(view, &HTMLViewer::LoadEnded, &context, [ended](const QString &, bool) { *ended = true; });
+    view->loadURL(url);
+    const bool ok = waitUntil([&] { return *ended && !view->page()->isLoading(); }, timeoutMs);
+    const auto plain = [](QUrl address) {
+        if (address.path().isEmpty())
+            address.setPath(QStringLiteral("/"));
+        return address.adjusted(QUrl::RemoveFragment);
+    };
+    return ok && plain(view->url()) == plain(QUrl(url));
+}
+
+} // namespace pnTest

@@ -1,0 +1,209 @@
+// A key the child holds down on a real X display (Xvfb, the key held through
+// the XTest extension by xdotool, so that the X server itself repeats it): its
+// repeats are not the child's input, however they reach the program (on X
+// mostly as release/press pairs that are not flagged as repeats), so the page's
+// own embed that arrives while the key is held keeps the page test.
+
+#include "KidFramePages.h"
+#include "KidWindowFixture.h"
+
+#include "support/WebEngineTestMain.h"
+
+#include <QKeyEvent>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <optional>
+
+using pnTest::HttpReply;
+using pnTest::KidWindowFixture;
+using pnTest::waitUntil;
+
+namespace {
+
+// Counts the presses of a key that reach the widget inside a view (whichever
+// widget that is at the time), and those flagged as repeats.
+class PressCounter : public QObject {
+public:
+    PressCounter(int key, HTMLViewer *view) : m_key(key), m_view(view) { qApp->installEventFilter(this); }
+    ~PressCounter() override { qApp->removeEventFilter(this); }
+    int presses = 0;
+    int flagged = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched == pnTest::inputTarget(m_view)
+            && static_cast<QKeyEvent *>(event)->key() == m_key) {
+            ++presses;
+            if (static_cast<QKeyEvent *>(event)->isAutoRepeat())
+                ++flagged;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int m_key;
+    HTMLViewer *m_view;
+};
+
+// Runs xdotool with these arguments on the test's display.
+bool xdotool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+} // namespace
+
+class TestKidHeldKey : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void unflaggedRepeatPairsLeaveThePagesEmbedAlone();
+    void heldKeyLeavesThePagesEmbedAlone_data();
+    void heldKeyLeavesThePagesEmbedAlone();
+
+private:
+    pnTest::HttpFixture *web() { return pnTest::webFixture(); }
+
+    std::optional<KidWindowFixture> m_kid;
+    frmBrowser *m_window = nullptr;
+};
+
+void TestKidHeldKey::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs an X display (run under xvfb-run)");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(),
+             "xdotool is missing (tools/setup.sh installs it)");
+}
+
+void TestKidHeldKey::init()
+{
+    web()->clearRoutes();
+    web()->clearRequests();
+    web()->setRoute("*", "*", HttpReply::page("Elsewhere"));
+    m_kid.emplace();
+    m_window = m_kid->startKidMode();
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowActive(m_window, pnTest::kWindowManagerWait));
+}
+
+void TestKidHeldKey::cleanup()
+{
+    xdotool({QStringLiteral("keyup"), QStringLiteral("Down")});
+    m_kid.reset();
+    m_window = nullptr;
+}
+
+void TestKidHeldKey::unflaggedRepeatPairsLeaveThePagesEmbedAlone()
+{
+    // The repeats of a held key as X sends them when Qt does not flag them: a
+    // release and a press at the same moment, every 40 ms, from before the
+    // page arrives until after its own embed (1.5 s in) was asked for.
+    HTMLViewer *view = m_window->HTMLViewer1();
+    const QString page = QStringLiteral("http://kids.example/games/pairs.html");
+    const pnTest::HeldAnswer held;
+    web()->setRoute("kids.example", "/games/pairs.html",
+                    held.responder(HttpReply::page(
+                        "Pairs", "<img src='/games/slow-pairs.png'>"
+                                     + pnTest::addFrameLater("http://video.example/embed/pairs", 1500)
+                                     + "<p style='height:3000px'></p>")));
+    web()->setRoute("kids.example", "/games/slow-pairs.png", HttpReply::data("x", "image/png").withDelay(4000));
+    KidWindowFixture::clearLog();
+    m_kid->seams->clearRecords();
+    view->loadURL(page);
+    QVERIFY(waitUntil([&] { return !web()->requestsTo("kids.example", "/games/pairs.html").isEmpty(); }, 5000));
+
+    quint64 time = 100000;
+    const auto send = [&](QEvent::Type type) {
+        QKeyEvent event(type, Qt::Key_Down, Qt::NoModifier, 116, 0x54, 0);
+        event.setTimestamp(time);
+        QApplication::sendEvent(pnTest::inputTarget(view), &event);
+    };
+    send(QEvent::KeyPress);
+    held.release();
+    const auto embedAsked = [this] { return !web()->requestsTo("video.example", "/embed/pairs").isEmpty(); };
+    for (int repeat = 0; repeat < 150 && !embedAsked(); ++repeat) {
+        time += 40;
+        send(QEvent::KeyRelease);
+        send(QEvent::KeyPress);
+        waitUntil(embedAsked, 40);
+    }
+    time += 40;
+    send(QEvent::KeyRelease);
+    pnTest::settle(300);
+    QCOMPARE(view->url(), QUrl(page));
+    QCOMPARE(KidWindowFixture::logLines(), QStringList{"Allowed\t" + page});
+    QCOMPARE(m_kid->seams->beeps, 0);
+    QVERIFY(embedAsked());
+}
+
+void TestKidHeldKey::heldKeyLeavesThePagesEmbedAlone_data()
+{
+    // Each run holds the key anew: the program must never take a repeat for a press.
+    QTest::addColumn<int>("run");
+    for (int run = 1; run <= 3; ++run)
+        QTest::newRow(qPrintable(QStringLiteral("run %1").arg(run))) << run;
+}
+
+void TestKidHeldKey::heldKeyLeavesThePagesEmbedAlone()
+{
+    QFETCH(int, run);
+    // The child holds Down from before an allowed page arrives until after
+    // that page has put in its own embed of another site (1.5 s in, while a
+    // slow picture keeps it opening).
+    HTMLViewer *view = m_window->HTMLViewer1();
+    // The keys really reach the page: a key typed on the display shows in its title.
+    web()->setRoute("kids.example", "/games/keys.html",
+                    HttpReply::page("Keys", "<script>addEventListener('keydown', function (e) {"
+                                            " document.title = 'key ' + e.key; });</script>"));
+    QVERIFY(pnTest::loadAndWait(view, QStringLiteral("http://kids.example/games/keys.html")));
+    view->setFocus();
+    for (int attempt = 0; attempt < 10 && view->page()->title() != QLatin1String("key x"); ++attempt) {
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("x")}));
+        waitUntil([view] { return view->page()->title() == QLatin1String("key x"); }, 1000);
+    }
+    QCOMPARE(view->page()->title(), QStringLiteral("key x"));
+
+    const QString path = QStringLiteral("/games/held%1.html").arg(run);
+    const QString page = QStringLiteral("http://kids.example") + path;
+    const QString embed = QStringLiteral("/embed/held%1").arg(run);
+    const pnTest::HeldAnswer held;
+    web()->setRoute("kids.example", path,
+                    held.responder(HttpReply::page(
+                        "Held", "<img src='/games/slow-held.png'>"
+                                    + pnTest::addFrameLater("http://video.example" + embed, 1500)
+                                    + "<p style='height:3000px'></p>")));
+    web()->setRoute("kids.example", "/games/slow-held.png", HttpReply::data("x", "image/png").withDelay(4000));
+    KidWindowFixture::clearLog();
+    m_kid->seams->clearRecords();
+    view->loadURL(page);
+    QVERIFY(waitUntil([&] { return !web()->requestsTo("kids.example", path).isEmpty(); }, 5000));
+
+    PressCounter counter(Qt::Key_Down, view);
+    QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("Down")}));
+    pnTest::settle(300);
+    held.release();
+    const auto embedAsked = [&] { return !web()->requestsTo("video.example", embed).isEmpty(); };
+    waitUntil(embedAsked, 6000);
+    pnTest::settle(300);
+    QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("Down")}));
+    pnTest::settle(100);
+    qInfo("Down: %d presses, %d of them flagged as repeats", counter.presses, counter.flagged);
+    // The key was really held: the display repeated it.
+    QVERIFY(counter.presses > 5);
+
+    QCOMPARE(view->url(), QUrl(page));
+    QCOMPARE(KidWindowFixture::logLines(), QStringList{"Allowed\t" + page});
+    QCOMPARE(m_kid->seams->beeps, 0);
+    QVERIFY(embedAsked());
+}
+
+PN_WEBENGINE_TEST_MAIN_UNDER_WINDOW_MANAGER(TestKidHeldKey)
+#include "tst_kidheldkey.moc"
