@@ -2,11 +2,16 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QSet>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
+#include <limits>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace curlTransfer {
 
@@ -14,6 +19,10 @@ namespace {
 
 // Status lines and headers of a reply, interim answers and trailers included.
 constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
+
+// How long past its deadline a transfer that libcurl has not ended yet may
+// run before its connections are shut under it.
+constexpr int kDeadlineGraceMs = 250;
 
 QByteArray &testAuthority()
 {
@@ -45,37 +54,98 @@ bool isDigits(const QByteArray &text)
     return true;
 }
 
-// "HTTP/1.x" and a status of three digits, then a blank or the line end.
-bool isStatusLine(const QByteArray &line)
+// "HTTP/1.x" (in any letter case) and a status of three digits, then a blank
+// or the line end: the status, or 0 when the line is no status line.
+int statusOf(const QByteArray &line)
 {
-    if (line.size() < 12 || !line.startsWith("HTTP/1.") || (line[7] != '0' && line[7] != '1') || line[8] != ' ')
-        return false;
+    if (line.size() < 12 || !line.first(7).toUpper().startsWith("HTTP/1.") || (line[7] != '0' && line[7] != '1')
+        || line[8] != ' ')
+        return 0;
     if (!isDigits(line.mid(9, 3)) || line[9] == '0')
-        return false;
-    return line.size() == 12 || line[12] == ' ';
+        return 0;
+    if (line.size() != 12 && line[12] != ' ')
+        return 0;
+    return line.mid(9, 3).toInt();
 }
 
 // Everything a transfer needs, copied before the worker starts, and what it
-// brings back; touched by the worker alone until it has finished.
+// brings back; touched by the worker alone until it has finished, except for
+// the cancel flag and the sockets (abort() may come from the caller's thread).
 struct Job {
     QByteArray url;
     QByteArray proxy; // "" for none
     QByteArray proxyAuthorization;
     QByteArray authority; // PEM, tests only
+    bool proxyForm = false; // the request itself goes to the proxy (http through a proxy)
+    bool tunnel = false;    // https through a proxy: the first reply answers CONNECT
     qint64 maxBytes = 0;
-    qint64 timeoutMs = 1;
+    QDeadlineTimer deadline;
     std::atomic_bool cancelled{false};
 
     // The reply being read.
     Reply reply;
     QByteArray contentLength; // of the reply being read
     qsizetype headerBytes = 0;
-    bool inHeaders = false; // within the status line and headers of a reply
+    int status = 0;          // of the reply being read, from its own status line
+    bool inHeaders = false;  // within the status line and headers of a reply
+    bool finalSeen = false;  // the headers of the final (not interim) reply have ended
+    bool tunnelOpen = false; // the proxy opened the tunnel: the replies now come from the site
+    int tunnelRefusal = 0;   // the status with which the proxy refused it, once its headers ended
 
     void run();
     bool takeHeaderLine(const QByteArray &line);
     bool takeBody(const char *data, size_t size);
+    bool shouldStop() const { return cancelled.load() || deadline.hasExpired(); }
+
+    // The connections libcurl opened and not yet closed, so that a transfer
+    // past its deadline can be ended from outside whatever libcurl is doing.
+    curl_socket_t openSocket(const curl_sockaddr &address);
+    int closeSocket(curl_socket_t socket);
+    void abort();
+
+private:
+    std::mutex socketsMutex;
+    QSet<curl_socket_t> sockets;
 };
+
+curl_socket_t Job::openSocket(const curl_sockaddr &address)
+{
+    std::lock_guard<std::mutex> lock(socketsMutex);
+    if (shouldStop())
+        return CURL_SOCKET_BAD;
+    const curl_socket_t socket = ::socket(address.family, address.socktype | SOCK_CLOEXEC, address.protocol);
+    if (socket != CURL_SOCKET_BAD)
+        sockets.insert(socket);
+    return socket;
+}
+
+int Job::closeSocket(curl_socket_t socket)
+{
+    // Under the lock: abort() never shuts a number that is already another file's.
+    std::lock_guard<std::mutex> lock(socketsMutex);
+    sockets.remove(socket);
+    return ::close(socket);
+}
+
+void Job::abort()
+{
+    cancelled = true;
+    std::lock_guard<std::mutex> lock(socketsMutex);
+    for (const curl_socket_t socket : std::as_const(sockets))
+        ::shutdown(socket, SHUT_RDWR); // libcurl's next read or write fails; it closes the socket itself
+}
+
+curl_socket_t openSocketCallback(void *job, curlsocktype purpose, curl_sockaddr *address)
+{
+    if (purpose != CURLSOCKTYPE_IPCXN || !address)
+        return CURL_SOCKET_BAD;
+    return static_cast<Job *>(job)->openSocket(*address);
+}
+
+int closeSocketCallback(void *job, curl_socket_t socket)
+{
+    return static_cast<Job *>(job)->closeSocket(socket);
+}
 
 size_t headerCallback(char *data, size_t size, size_t count, void *job)
 {
@@ -89,19 +159,25 @@ size_t writeCallback(char *data, size_t size, size_t count, void *job)
     return static_cast<Job *>(job)->takeBody(data, bytes) ? bytes : 0;
 }
 
+// Called by libcurl while it works, also while it reads a proxy's answer to
+// CONNECT: ends the transfer once it is cancelled or its deadline has passed.
 int progressCallback(void *job, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    return static_cast<Job *>(job)->cancelled.load() ? 1 : 0;
+    return static_cast<Job *>(job)->shouldStop() ? 1 : 0;
 }
 
 bool Job::takeHeaderLine(const QByteArray &line)
 {
     headerBytes += line.size();
-    if (headerBytes > kMaxHeaderBytes)
+    if (headerBytes > kMaxHeaderBytes || shouldStop())
         return false;
     const QByteArray text = line.trimmed();
-    if (line.startsWith("HTTP/")) { // a new reply: an interim one or the final one
-        if (!isStatusLine(text))
+    if (line.size() >= 5 && line.first(5).toUpper() == "HTTP/") {
+        // A new reply: an interim one or the final one. libcurl reads a status
+        // line in lower case as one of HTTP/1.0 200, so the status is taken
+        // from the line itself; none comes inside headers or after the final reply.
+        status = statusOf(text);
+        if (!status || inHeaders || finalSeen || tunnelRefusal)
             return false;
         reply.location.clear();
         reply.contentType.clear();
@@ -109,10 +185,22 @@ bool Job::takeHeaderLine(const QByteArray &line)
         inHeaders = true;
         return true;
     }
+    // A header folded onto a further line (obsolete line folding) is refused,
+    // in the headers and in a trailer alike.
+    if (line.startsWith(' ') || line.startsWith('\t'))
+        return false;
     if (!inHeaders) // a trailer after the last chunk
         return true;
     if (text.isEmpty()) {
         inHeaders = false;
+        if (tunnel && !tunnelOpen) { // the end of the proxy's answer to CONNECT
+            if (status >= 300)
+                tunnelRefusal = status;
+            else if (status >= 200)
+                tunnelOpen = true;
+            return true;
+        }
+        finalSeen = status >= 200;
         return true;
     }
     const qsizetype colon = text.indexOf(':');
@@ -138,6 +226,9 @@ bool Job::takeHeaderLine(const QByteArray &line)
 
 bool Job::takeBody(const char *data, size_t size)
 {
+    // A body belongs to the final reply only, after its headers.
+    if (!finalSeen || inHeaders || shouldStop())
+        return false;
     if (reply.body.size() + qint64(size) > maxBytes) {
         reply.tooLarge = true;
         reply.body.clear();
@@ -196,14 +287,25 @@ void Job::run()
     curl_easy_setopt(curl, CURLOPT_PROXY, proxy.constData());
     curl_easy_setopt(curl, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
-    curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    // The proxy's answer to CONNECT passes the header checks too (it never
+    // reaches the body).
+    curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 0L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_blob blob{const_cast<char *>(authority.constData()), size_t(authority.size()), CURL_BLOB_COPY};
     if (!authority.isEmpty())
         curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+    // libcurl's own limits end the transfer by its deadline as a rule; the
+    // progress callback ends it wherever libcurl reads on without looking at
+    // them (a proxy's answer to CONNECT that never ends), and the caller shuts
+    // its connections should neither come.
+    const qint64 timeoutMs = qMax<qint64>(1, deadline.remainingTime());
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(timeoutMs));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(timeoutMs));
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &openSocketCallback);
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &closeSocketCallback);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, this);
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes));
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &headerCallback);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
@@ -214,22 +316,26 @@ void Job::run()
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
 
     const CURLcode result = curl_easy_perform(curl);
-    long status = 0;
     long connectStatus = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &connectStatus);
     curl_easy_cleanup(curl);
 
     if (result == CURLE_FILESIZE_EXCEEDED)
         reply.tooLarge = true;
-    // A connection that ended inside the headers brought no reply, whatever libcurl made of it.
-    if (result == CURLE_OK && !reply.tooLarge && !inHeaders) {
+    // Nothing that ended by the deadline or by a cancel is an answer.
+    const bool stopped = shouldStop() || result == CURLE_ABORTED_BY_CALLBACK || result == CURLE_OPERATION_TIMEDOUT;
+    // A connection that ended inside the headers brought no reply, whatever
+    // libcurl made of it; nor did one whose last reply was an interim one.
+    if (result == CURLE_OK && !reply.tooLarge && !stopped && !inHeaders && finalSeen) {
         reply.whole = true;
-        reply.status = int(status);
+        reply.status = status;
+        // A 407 is the proxy's only when the request went to the proxy itself.
+        reply.proxyAuthRequired = proxyForm && status == 407;
         return;
     }
     reply.body.clear();
-    reply.proxyAuthRequired = !reply.tooLarge && connectStatus == 407;
+    // The proxy refused the tunnel for want of credentials, in a whole answer.
+    reply.proxyAuthRequired = !reply.tooLarge && !stopped && tunnelRefusal == 407 && connectStatus == 407;
 }
 
 } // namespace
@@ -250,26 +356,38 @@ Reply get(const QUrl &url, const Route &route, const QDeadlineTimer &deadline, q
         if (route.proxyAuth)
             job->proxyAuthorization = basicCredentials(route.proxyUser, route.proxyPassword);
     }
+    job->proxyForm = route.viaProxy && url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
+    job->tunnel = route.viaProxy && !job->proxyForm;
     job->authority = testAuthority();
     job->maxBytes = qMax<qint64>(0, maxBytes);
-    job->timeoutMs = deadline.remainingTime();
-    if (job->timeoutMs == 0)
+    // A deadline that never comes is a day away: every fetch ends.
+    job->deadline = deadline.isForever() ? QDeadlineTimer(24 * 3600 * 1000) : deadline;
+    if (job->deadline.hasExpired())
         return Reply();
-    if (job->timeoutMs < 0) // a deadline that never comes
-        job->timeoutMs = 0;
 
     std::unique_ptr<QThread> worker(QThread::create([job] { job->run(); }));
     worker->setObjectName(QStringLiteral("curlTransfer"));
+    // Shortly after the deadline the transfer's connections are shut,
+    // whatever libcurl is doing; it then ends at once.
+    const qint64 backstopMs = job->deadline.remainingTime() + kDeadlineGraceMs;
     if (QCoreApplication::instance()) {
         QEventLoop loop;
         QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+        QTimer backstop;
+        backstop.setSingleShot(true);
+        QObject::connect(&backstop, &QTimer::timeout, &loop, [job] { job->abort(); });
         worker->start();
-        if (worker->isRunning())
+        if (worker->isRunning()) {
+            backstop.start(int(qMin<qint64>(backstopMs, std::numeric_limits<int>::max())));
             loop.exec(QEventLoop::ExcludeUserInputEvents);
+        }
         // A loop left early (the program is ending) stops the transfer.
-        job->cancelled = true;
+        if (!worker->isFinished())
+            job->abort();
     } else {
         worker->start();
+        if (!worker->wait(QDeadlineTimer(backstopMs)))
+            job->abort();
     }
     worker->wait();
     return std::move(job->reply);

@@ -2,9 +2,15 @@
 // One HTTP/1.1 GET through libcurl, on a connection of its own. libcurl reads
 // the reply to the end it gives itself and refuses one that ends early or is
 // malformed (a cut body, a bad chunk, endless header or trailer lines); on top
-// of that a reply is taken only with a plain status line, one decimal length
-// (repeated lengths must agree) and bounded headers, interim answers included.
-// https is verified against the system's certificate authorities.
+// of that a reply is taken only with a plain status line (its status read from
+// the line itself, in any letter case), one decimal length (repeated lengths
+// must agree), no header folded onto a further line, and bounded headers,
+// interim answers included. https is verified against the system's
+// certificate authorities.
+//
+// A transfer ends by its deadline whatever the other side sends, the proxy's
+// answer to CONNECT included: libcurl's own limits and its progress callback
+// end it, and its connections are shut a moment later should neither.
 //
 // The transfer runs on a worker thread of its own (its libcurl handle is made,
 // used and freed there) while the caller waits in a local event loop that takes
@@ -35,7 +41,10 @@ struct Route {
 struct Reply {
     bool whole = false;             // a status and the whole body arrived
     bool tooLarge = false;          // dropped: it announced or sent more than the limit
-    bool proxyAuthRequired = false; // the proxy refused the tunnel for want of credentials
+    // The proxy demanded credentials: it answered 407 to the request in proxy
+    // form (whole is then set too) or to the CONNECT of a tunnel. A 407 from
+    // the site itself (directly or inside a tunnel) is an ordinary status.
+    bool proxyAuthRequired = false;
     int status = 0;
     QByteArray location;    // the raw "Location" header
     QByteArray contentType; // the raw "Content-Type" header

@@ -5,6 +5,7 @@
 #include "core/ProxySettings.h"
 #include "core/modUsefulFunctions.h"
 #include "core/seams.h"
+#include "core/TypedAddress.h"
 #include "localization/ProgramMessages.h"
 
 #include <QDeadlineTimer>
@@ -33,6 +34,7 @@ int &timeoutOverrideMs()
 struct Answer {
     bool received = false;     // a response arrived (any status)
     bool tooLarge = false;     // it was dropped for passing the limit
+    bool proxyAuth = false;    // the proxy demanded credentials (its 407, not the site's)
     int status = 0;
     QByteArray location;       // the raw "Location" header
     QByteArray contentType;
@@ -72,7 +74,7 @@ bool isWebAddress(const QUrl &url)
 Answer get(const QString &url, const Connection &c, const QDeadlineTimer &deadline, qint64 maxBytes)
 {
     Answer answer;
-    answer.requested = QUrl(url, QUrl::TolerantMode);
+    answer.requested = typedAddressUrl(url);
     if (!isWebAddress(answer.requested))
         return answer;
 
@@ -97,6 +99,7 @@ Answer get(const QString &url, const Connection &c, const QDeadlineTimer &deadli
         answer.tooLarge = true;
     } else if (reply.proxyAuthRequired) {
         answer.received = true;
+        answer.proxyAuth = true;
         answer.status = 407;
     } else if (reply.whole) {
         answer.received = true;
@@ -156,6 +159,15 @@ Outcome fetchOnce(const QString &url, const LogArea &logArea, int redirects, con
     outcome.status = answer.status;
     outcome.body = answer.body;
     outcome.contentType = answer.contentType;
+    if (answer.proxyAuth) {
+        // Only the proxy's own 407 asks for the connection settings; a site's
+        // 407 is an error status like the rest.
+        seams::services().messageBox(modLanguages::getCaption(QStringLiteral("MSG_CONNECTION03")));
+        outcome.text = modLanguages::getCaption(QStringLiteral("MSG_CONNECTION04"));
+        if (connectionSettingsOpener())
+            connectionSettingsOpener()();
+        return outcome;
+    }
     switch (answer.status) {
     case 301:
     case 302: {
@@ -164,7 +176,7 @@ Outcome fetchOnce(const QString &url, const LogArea &logArea, int redirects, con
             break;
         }
         const QString raw = QString::fromUtf8(answer.location);
-        const QUrl location(raw, QUrl::TolerantMode);
+        const QUrl location = typedAddressUrl(raw);
         // A relative address is resolved against the request.
         const QString next = location.isRelative() ? answer.requested.resolved(location).toString()
                                                    : raw;
@@ -178,23 +190,12 @@ Outcome fetchOnce(const QString &url, const LogArea &logArea, int redirects, con
         }
         break;
     }
-    case 407:
-        seams::services().messageBox(modLanguages::getCaption(QStringLiteral("MSG_CONNECTION03")));
-        outcome.text = modLanguages::getCaption(QStringLiteral("MSG_CONNECTION04"));
-        if (connectionSettingsOpener())
-            connectionSettingsOpener()();
-        break;
     default:
         outcome.text = decodeBody(answer.body, answer.contentType);
         outcome.isBody = true;
         break;
     }
     return outcome;
-}
-
-QString withEncodedSpaces(QString url)
-{
-    return url.replace(QLatin1Char(' '), QLatin1String("%20"));
 }
 
 void writeClosingLines(const QString &result, const LogArea &logArea)
@@ -214,7 +215,7 @@ QDeadlineTimer fetchDeadline(int timeoutSeconds)
 FetchedBody fetchBody(const QString &url, const LogArea &logArea, int redirects, const QDeadlineTimer &deadline,
                       qint64 maxBytes)
 {
-    const Outcome outcome = fetchOnce(withEncodedSpaces(url), logArea, redirects, deadline, maxBytes);
+    const Outcome outcome = fetchOnce(encodeTypedAddress(url), logArea, redirects, deadline, maxBytes);
     FetchedBody result;
     if (outcome.follow) {
         result = fetchBody(outcome.nextUrl, logArea, redirects + 1, deadline, maxBytes);
@@ -231,7 +232,7 @@ FetchedBody fetchBody(const QString &url, const LogArea &logArea, int redirects,
 QImage fetchPicture(const QString &url, const LogArea &logArea, int redirects, const QDeadlineTimer &deadline,
                     qint64 maxBytes)
 {
-    const Outcome outcome = fetchOnce(withEncodedSpaces(url), logArea, redirects, deadline, maxBytes);
+    const Outcome outcome = fetchOnce(encodeTypedAddress(url), logArea, redirects, deadline, maxBytes);
     QImage picture;
     if (outcome.follow)
         picture = fetchPicture(outcome.nextUrl, logArea, redirects + 1, deadline, maxBytes);

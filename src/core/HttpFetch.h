@@ -5,9 +5,10 @@
 // A fetch blocks its caller (it runs a local event loop that takes no user
 // input, while libcurl transfers on a worker thread: CurlTransfer.h) until the
 // answer is complete or the time-out has passed; the time-out is one deadline
-// for the fetch and every redirect it follows. Redirects (301, 302) are
-// followed here, one hop at a time, at most 10 of them; only http and https
-// are ever fetched. With a manual proxy, nothing is fetched unless its server
+// for the fetch and every redirect it follows, whatever the other side sends.
+// Redirects (301, 302) are followed here, one hop at a time, at most 10 of
+// them; only http and https are ever fetched. An address is encoded once: its
+// spaces and stray "%" are encoded, its escapes kept (TypedAddress.h). With a manual proxy, nothing is fetched unless its server
 // and port are usable: a fetch never goes out directly in its place. The body
 // is kept in memory; no file is written. Failures come back as texts in place
 // of the result: "Connection Error" (no answer, which includes an answer whose
@@ -16,8 +17,10 @@
 // "MSG_CONNECTION05" (an answer larger than the fetch's limit),
 // "MSG_CONNECTION01" (too many redirects), "MSG_CONNECTION02" (a redirect to
 // the address just requested) and "MSG_CONNECTION04" (the proxy demands
-// credentials; the user is told with "MSG_CONNECTION03" and the connection
-// settings window opens).
+// credentials with its own 407, to a request in proxy form or to the CONNECT
+// of a tunnel; the user is told with "MSG_CONNECTION03" and the connection
+// settings window opens). A 407 from the site itself is an error status like
+// any other.
 //
 // The web views never use any of this: they load their pages themselves.
 

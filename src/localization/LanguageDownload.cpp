@@ -142,11 +142,13 @@ bool download(const QString &name, int docId, const QString &version)
         return false;
     }
     // The file keeps the bytes as they came, whatever charset the reply named,
-    // and is judged as it will be read: as UTF-8.
+    // and is judged as it will be read: as UTF-8. Bytes that are not UTF-8
+    // would be read as replacement characters (a language then not found by
+    // its name), so such a reply is no file of its kind.
     const QByteArray bytes = reply.body.trimmed();
-    const QString text = QString::fromUtf8(bytes);
+    const std::optional<QString> text = langFile::decodeUtf8(bytes);
     const bool help = name == kHelp;
-    if (!beginsAsXml(text) || !(help ? langFile::isHelpFile(text) : langFile::isLanguageFile(text))) {
+    if (!text || !beginsAsXml(*text) || !(help ? langFile::isHelpFile(*text) : langFile::isLanguageFile(*text))) {
         fail(path, name, help ? Why::notHelp : Why::notLanguage);
         return false;
     }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace modLanguages::langFile {
 
@@ -96,6 +97,18 @@ QString readFile(const QString &path)
     if (file.error() != QFileDevice::NoError)
         return QString();
     return QString::fromUtf8(bytes);
+}
+
+std::optional<QString> decodeUtf8(const QByteArray &bytes)
+{
+    // Read as readFile reads it (a byte order mark stays a character); a
+    // sequence cut at the end counts as invalid too.
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)

@@ -13,6 +13,10 @@ namespace modLanguages::langFile {
 // The whole file as UTF-8 text; "" when it is missing or cannot be read.
 QString readFile(const QString &path);
 
+// The text of bytes that are valid UTF-8, as readFile would give it; nothing
+// when any byte sequence is not (one cut short at the end included).
+std::optional<QString> decodeUtf8(const QByteArray &bytes);
+
 // Writes `bytes` as the file's whole new content (replacing it). False on failure.
 bool writeFile(const QString &path, const QByteArray &bytes);
 

@@ -91,7 +91,12 @@ private slots:
     void framing();
     void hostileRepliesAreBounded_data();
     void hostileRepliesAreBounded();
+    void hostileProxyKeepsTheDeadline_data();
+    void hostileProxyKeepsTheDeadline();
+    void lowerCaseStatusLineGetsTheChecks();
     void spacesBecomePercent20();
+    void typedAddressEncodedOnce_data();
+    void typedAddressEncodedOnce();
     void fetchStartedWhileWaitingKeepsBothBodies();
     void logWithoutProxy();
     void throughProxy_data();
@@ -102,6 +107,8 @@ private slots:
     void proxyDemandingCredentials();
     void tunnelRefusedForCredentials_data();
     void tunnelRefusedForCredentials();
+    void sitesOwn407IsAnErrorStatus_data();
+    void sitesOwn407IsAnErrorStatus();
     void secureFetchVerifiesThePeer_data();
     void secureFetchVerifiesThePeer();
     void secureTunnelWithCredentials();
@@ -413,6 +420,29 @@ void TestHttpFetch::framing_data()
         << ok + "X-Filler: " + QByteArray(70 * 1024, 'a') + "\r\nContent-Length: 5\r\n\r\nHello" << error;
     QTest::newRow("closed inside the headers") << ok + "Content-Le" << error;
     QTest::newRow("not HTTP") << QByteArray("SSH-2.0-OpenSSH\r\n\r\n") << error;
+
+    // The status line's letter case changes none of the checks.
+    const QByteArray lower = "http/1.1 200 OK\r\n";
+    QTest::newRow("lower case, whole") << lower + "Content-Length: 5\r\n\r\nHello" << "Hello";
+    QTest::newRow("lower case, chunked") << lower + "Transfer-Encoding: chunked\r\n\r\n" + chunks + "0\r\n\r\n"
+                                         << "Hello, world";
+    QTest::newRow("lower case, chunked, last chunk missing")
+        << lower + "Transfer-Encoding: chunked\r\n\r\n" + chunks << error;
+    QTest::newRow("lower case, length, closed early") << lower + "Content-Length: 5000\r\n\r\nHello" << error;
+    QTest::newRow("lower case, conflicting lengths")
+        << lower + "Content-Length: 10\r\nContent-Length: 5\r\n\r\nHello" << error;
+    QTest::newRow("lower case, length not a number") << lower + "Content-Length: five\r\n\r\nHello" << error;
+    QTest::newRow("lower case, unknown transfer coding")
+        << lower + "Transfer-Encoding: xchunked\r\n\r\n5\r\nHello\r\n0\r\n\r\n" << error;
+    QTest::newRow("mixed case, conflicting lengths")
+        << QByteArray("Http/1.1 200 OK\r\nContent-Length: 10\r\nContent-Length: 5\r\n\r\nHello") << error;
+    QTest::newRow("lower case interim answer, then conflicting lengths")
+        << "http/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 10\r\nContent-Length: 5\r\n\r\nHello" << error;
+    // A header folded onto a further line (obsolete line folding) is refused.
+    QTest::newRow("length folded onto the next line") << ok + "Content-Length: 3\r\n 7\r\n\r\nabcdefg" << error;
+    QTest::newRow("length's value on the folded line") << ok + "Content-Length:\r\n\t3\r\n\r\nabcdefg" << error;
+    QTest::newRow("another header folded") << ok + "X-Note: one\r\n two\r\nContent-Length: 5\r\n\r\nHello" << error;
+    QTest::newRow("lower case, length folded") << lower + "Content-Length: 3\r\n 7\r\n\r\nabcdefg" << error;
 }
 
 void TestHttpFetch::framing()
@@ -454,11 +484,129 @@ void TestHttpFetch::hostileRepliesAreBounded()
     QVERIFY2(grown < 64 * 1024 * 1024, qPrintable(QStringLiteral("memory grew by %1 MiB").arg(grown >> 20)));
 }
 
+// A proxy that never stops sending, whatever it sends, holds a fetch no longer
+// than its deadline: the refusal of a tunnel as much as an answer in proxy form.
+void TestHttpFetch::hostileProxyKeepsTheDeadline_data()
+{
+    QTest::addColumn<bool>("tunnel"); // the reply answers the CONNECT of an https address
+    QTest::addColumn<HttpReply>("reply");
+    QTest::addColumn<bool>("refusal"); // the proxy's refusal came whole: it asks for credentials
+    const QByteArray refusal = "HTTP/1.1 407 Proxy Authentication Required\r\n"
+                               "Proxy-Authenticate: Basic realm=\"fixture\"\r\n";
+    const QByteArray chunks = "400\r\n" + QByteArray(0x400, 'a') + "\r\n";
+    const struct {
+        const char *name;
+        HttpReply reply;
+        bool refusalWhole; // for CONNECT: a refusal without a length has no body
+    } cases[] = {
+        {"407, chunked without end", HttpReply::raw(refusal + "Transfer-Encoding: chunked\r\n\r\n").thenEndless(chunks),
+         false},
+        {"407, under a huge length", HttpReply::raw(refusal + "Content-Length: 999999999999\r\n\r\n").thenEndless("a"),
+         false},
+        {"407, a body without a length", HttpReply::raw(refusal + "\r\n").thenEndless("a"), true},
+        {"407, an endless header", HttpReply::raw(refusal + "X-Long: ").thenEndless("a"), false},
+        {"407, endless header lines", HttpReply::raw(refusal).thenEndless("X-More: a\r\n"), false},
+        {"endless interim answers",
+         HttpReply::raw("HTTP/1.1 100 Continue\r\n\r\n").thenEndless("HTTP/1.1 100 Continue\r\n\r\n"), false},
+    };
+    for (const auto &c : cases) {
+        QTest::addRow("tunnel, %s", c.name) << true << c.reply << c.refusalWhole;
+        QTest::addRow("proxy form, %s", c.name) << false << c.reply << false;
+    }
+}
+
+void TestHttpFetch::hostileProxyKeepsTheDeadline()
+{
+    QFETCH(bool, tunnel);
+    QFETCH(HttpReply, reply);
+    QFETCH(bool, refusal);
+    useProxy(QStringLiteral("False"), QString(), QString());
+    if (tunnel)
+        m_fixture.setConnectReply(reply);
+    else
+        m_fixture.setRoute(QStringLiteral("kids.example"), QStringLiteral("/page"), reply);
+    const QString address = (tunnel ? QStringLiteral("https") : QStringLiteral("http"))
+        + QStringLiteral("://kids.example/page");
+
+    // A 2 s fetch: the bound is generous, but far below the minutes such a
+    // proxy could hold it before.
+    QElapsedTimer clock;
+    clock.start();
+    const QString result = getURLSource(address, {}, 0, 2);
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
+    clock.restart();
+    QVERIFY(getPictureSource(address, {}, 0, 2).isNull());
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("picture took %1 ms").arg(clock.elapsed())));
+    if (refusal) {
+        QCOMPARE(result, QStringLiteral("Authentication Required"));
+        QCOMPARE(m_settingsOpened, 2);
+    } else {
+        // No answer (or one past the limit), and no demand for credentials.
+        QVERIFY2(result == kConnectionError || result == QStringLiteral("Connection Error - Reply too large"),
+                 qPrintable(result));
+        QCOMPARE(m_seams->messages, QStringList());
+        QCOMPARE(m_settingsOpened, 0);
+    }
+}
+
+// A status line in lower case is read like any other: its redirect is
+// followed, and a picture sent with an error status is none.
+void TestHttpFetch::lowerCaseStatusLineGetsTheChecks()
+{
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/moved"),
+                       HttpReply::raw("http/1.1 302 Found\r\nLocation: /end\r\nContent-Length: 0\r\n\r\n"));
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/end"), HttpReply::html("the end"));
+    QCOMPARE(getURLSource(url(QStringLiteral("/moved")), {}, 0, 5), QStringLiteral("the end"));
+    QCOMPARE(m_fixture.requestCount(), 2);
+
+    const QByteArray png = pnTest::pngBytes({12, 7}, Qt::red);
+    const QByteArray head = "Content-Type: image/png\r\nContent-Length: " + QByteArray::number(png.size()) + "\r\n\r\n";
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/error.png"),
+                       HttpReply::raw("http/1.1 500 Internal Server Error\r\n" + head + png));
+    QVERIFY(getPictureSource(url(QStringLiteral("/error.png")), {}, 0, 5).isNull());
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/fine.png"), HttpReply::raw("http/1.1 200 OK\r\n" + head + png));
+    QCOMPARE(getPictureSource(url(QStringLiteral("/fine.png")), {}, 0, 5).size(), QSize(12, 7));
+}
+
 void TestHttpFetch::spacesBecomePercent20()
 {
     m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/a%20b/c%2Fd?q=x%20y"), HttpReply::html("found"));
     QCOMPARE(getURLSource(url(QStringLiteral("/a b/c%2Fd?q=x y")), {}, 0, 5), QStringLiteral("found"));
     QCOMPARE(m_fixture.requests().constFirst().target, QByteArray("/a%20b/c%2Fd?q=x%20y"));
+}
+
+// An address as typed, with a stray "%" beside a space: each character is
+// encoded once, so the page asked for is the page typed.
+void TestHttpFetch::typedAddressEncodedOnce_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("target");
+    QTest::newRow("stray percent and a space") << "/a% b" << QByteArray("/a%25%20b");
+    QTest::newRow("stray percent before letters") << "/100%zz off.html" << QByteArray("/100%25zz%20off.html");
+    QTest::newRow("an escape kept beside a stray percent") << "/a%2Fb% c" << QByteArray("/a%2Fb%25%20c");
+    QTest::newRow("in the query") << "/find?q=50% off&w=a b" << QByteArray("/find?q=50%25%20off&w=a%20b");
+    QTest::newRow("percent at the end") << "/x y%" << QByteArray("/x%20y%25");
+}
+
+void TestHttpFetch::typedAddressEncodedOnce()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, target);
+    m_fixture.setRoute(QStringLiteral("*"), QString::fromLatin1(target), HttpReply::html("found"));
+    m_fixture.setFallback(HttpReply::html("another page", 404));
+    // As typed: not through QUrl, which would encode it first.
+    const QString direct = QStringLiteral("http://127.0.0.1:%1").arg(m_fixture.port()) + typed;
+    QCOMPARE(getURLSource(direct, {}, 0, 5), QStringLiteral("found"));
+    QCOMPARE(m_fixture.requests().constFirst().target, target);
+
+    // The same through the proxy, and for a picture.
+    useProxy(QStringLiteral("False"), QString(), QString());
+    m_fixture.clearRequests();
+    getURLSource(QStringLiteral("http://kids.example") + typed, {}, 0, 5);
+    QCOMPARE(m_fixture.requests().constFirst().target, "http://kids.example" + target);
+    m_fixture.clearRequests();
+    getPictureSource(QStringLiteral("http://kids.example") + typed, {}, 0, 5);
+    QCOMPARE(m_fixture.requests().constFirst().target, "http://kids.example" + target);
 }
 
 void TestHttpFetch::fetchStartedWhileWaitingKeepsBothBodies()
@@ -606,6 +754,40 @@ void TestHttpFetch::tunnelRefusedForCredentials()
     QCOMPARE(m_settingsOpened, 1);
     QVERIFY(getPictureSource(QStringLiteral("https://kids.example/page"), {}, 0, 5).isNull());
     QCOMPARE(m_settingsOpened, 2);
+}
+
+// A 407 is the proxy's only when the proxy gave it: to a request in proxy form
+// or to the CONNECT of a tunnel. One from the site itself (no proxy set, or
+// inside a tunnel) is an error status like any other.
+void TestHttpFetch::sitesOwn407IsAnErrorStatus_data()
+{
+    QTest::addColumn<bool>("viaTunnel");
+    QTest::newRow("no proxy set") << false;
+    QTest::newRow("inside a tunnel") << true;
+}
+
+void TestHttpFetch::sitesOwn407IsAnErrorStatus()
+{
+    QFETCH(bool, viaTunnel);
+    const QByteArray png = pnTest::pngBytes({4, 4}, Qt::red);
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/page"),
+                       HttpReply::html("<html>the site's own</html>", 407)
+                           .withHeader("Proxy-Authenticate", "Basic realm=\"site\""));
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/pic.png"),
+                       HttpReply::data(png, "image/png", 407).withHeader("Proxy-Authenticate", "Basic realm=\"site\""));
+    QString base = m_fixture.localUrl(QStringLiteral("/")).toString();
+    if (viaTunnel) {
+        useProxy(QStringLiteral("True"), QStringLiteral("mum"), QStringLiteral("pw"));
+        m_fixture.setTls(HttpFixture::TlsScope::tunnels, certificate(QStringLiteral("server")),
+                         privateKey(QStringLiteral("server")));
+        m_fixture.setConnectReply(HttpReply::html("", 200));
+        curlTransfer::setTestCertificateAuthority(tlsFile(QStringLiteral("ca.pem")));
+        base = QStringLiteral("https://kids.example/");
+    }
+    QCOMPARE(getURLSource(base + QStringLiteral("page"), {}, 0, 5), QStringLiteral("<html>the site's own</html>"));
+    QVERIFY(getPictureSource(base + QStringLiteral("pic.png"), {}, 0, 5).isNull());
+    QCOMPARE(m_seams->messages, QStringList());
+    QCOMPARE(m_settingsOpened, 0);
 }
 
 // https is taken only from a peer whose certificate a trusted authority signed

@@ -369,22 +369,42 @@ void TestLanguageDownload::downloadAcceptsOnlyFilesOfItsKind()
 }
 
 // A file is stored as its bytes came, whatever charset the reply's header
-// names, and judged as it will be read (UTF-8).
+// names, and judged as it will be read: bytes that are not UTF-8 are refused.
 void TestLanguageDownload::storedAsTheBytesReceived_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("failure"); // "" when taken
+    const QString notLanguage = QStringLiteral("the reply is not a language file");
+    const QString notHelp = QStringLiteral("the reply is not a help file");
     const QByteArray spanish = languageFile({"English - English", "Spanish - Espa\xc3\xb1ol"});
     const QByteArray help = QByteArray(kHelpReply).replace("Text", "Text f\xc3\xbcr Kinder");
     QStringEncoder toUtf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
     const QByteArray utf16 = toUtf16.encode(QString::fromUtf8(spanish));
     QTest::newRow("program file labelled iso-8859-1") << kLocal << QByteArray("text/xml; charset=iso-8859-1")
-                                                      << "\n " + spanish << true;
-    QTest::newRow("help labelled iso-8859-1") << kHelp << QByteArray("text/html; charset=ISO-8859-1") << help << true;
+                                                      << "\n " + spanish << true << "";
+    QTest::newRow("help labelled iso-8859-1") << kHelp << QByteArray("text/html; charset=ISO-8859-1") << help << true
+                                              << "";
     QTest::newRow("program file in UTF-16, as its header says") << kLocal << QByteArray("text/xml; charset=utf-16")
-                                                                << utf16 << false;
+                                                                << utf16 << false << notLanguage;
+    // Bytes that are no UTF-8 would be read as replacement characters: the
+    // language could not be loaded by its name.
+    const QByteArray latin1 = QByteArray(spanish).replace("\xc3\xb1", "\xf1");
+    QTest::newRow("program file in Latin-1, as its header says")
+        << kLocal << QByteArray("text/xml; charset=iso-8859-1") << latin1 << false << notLanguage;
+    QTest::newRow("shared file in Latin-1, unlabelled") << kShared << QByteArray("text/xml") << latin1 << false
+                                                         << notLanguage;
+    QTest::newRow("help in Latin-1, as its header says")
+        << kHelp << QByteArray("text/html; charset=iso-8859-1") << QByteArray(kHelpReply).replace("Text", "Text f\xfcr Kinder")
+        << false << notHelp;
+    QTest::newRow("program file, one stray byte at its end")
+        << kLocal << QByteArray("text/xml") << spanish + "<!-- \xff -->" << false << notLanguage;
+    QTest::newRow("program file, UTF-8 cut inside a character")
+        << kLocal << QByteArray("text/xml") << spanish + "<!-- \xc3 -->" << false << notLanguage;
+    QTest::newRow("program file ending inside a character")
+        << kLocal << QByteArray("text/xml") << spanish + "\xc3" << false << notLanguage;
 }
 
 void TestLanguageDownload::storedAsTheBytesReceived()
@@ -393,16 +413,20 @@ void TestLanguageDownload::storedAsTheBytesReceived()
     QFETCH(QByteArray, contentType);
     QFETCH(QByteArray, body);
     QFETCH(bool, taken);
+    QFETCH(QString, failure);
     write(file, QStringLiteral("previous"));
-    serve(file == kHelp ? 109 : 108, file == kHelp ? QStringLiteral("1") : QStringLiteral("0"),
+    serve(file == kHelp ? 109 : file == kLocal ? 108 : 100, file == kHelp ? QStringLiteral("1") : QStringLiteral("0"),
           HttpReply::data(body, contentType));
     modLanguages::takeDownloadFailures();
 
-    const bool written = file == kHelp ? modLanguages::DownloadLanguageHelp() : modLanguages::DownloadLanguageLocal();
+    const bool written = file == kHelp    ? modLanguages::DownloadLanguageHelp()
+                         : file == kLocal ? modLanguages::DownloadLanguageLocal()
+                                          : modLanguages::downloadLanguageShared();
     QCOMPARE(written, taken);
     QFile stored(path(file));
     QVERIFY(stored.open(QIODevice::ReadOnly));
     QCOMPARE(stored.readAll(), taken ? body.trimmed() : QByteArray("previous"));
+    QCOMPARE(modLanguages::takeDownloadFailures(), taken ? QString() : notUpdated(file, failure));
     if (file == kLocal && taken)
         QVERIFY(modLanguages::langFile::findGroup(modLanguages::langFile::readFile(path(file)),
                                                   QStringLiteral("Spanish - Espa\u00f1ol")));

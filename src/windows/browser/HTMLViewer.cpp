@@ -1,6 +1,7 @@
 #include "windows/browser/HTMLViewer.h"
 
 #include "windows/browser/BrowserProfile.h"
+#include "core/TypedAddress.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -102,6 +103,17 @@ bool isUnloadQuestion(const QString &msg)
 {
     return msg == QCoreApplication::translate(
                "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
+}
+
+// An address as typed (a web address with or without its scheme, or a local
+// file). A web address is encoded once: QUrl alone would take one stray "%"
+// as the sign to encode every "%" again, escapes typed included.
+QUrl typedUrl(const QString &text)
+{
+    const QUrl asTyped = QUrl::fromUserInput(text);
+    if (asTyped.isLocalFile()) // a file's name holds no escapes
+        return asTyped;
+    return QUrl::fromUserInput(modUsefulFunctions::encodeTypedAddress(text));
 }
 
 } // namespace
@@ -314,7 +326,7 @@ void HTMLViewer::loadURL(const QString &url)
         return;
     m_widthAtLastLoad = width();
     m_historyLoadAsked = false;
-    load(QUrl::fromUserInput(url));
+    load(typedUrl(url));
 }
 
 void HTMLViewer::loadHistoryEntry(const QString &url)
@@ -323,7 +335,7 @@ void HTMLViewer::loadHistoryEntry(const QString &url)
         return;
     m_widthAtLastLoad = width();
     m_historyLoadAsked = true;
-    load(QUrl::fromUserInput(url));
+    load(typedUrl(url));
 }
 
 void HTMLViewer::loadFile(const QString &path)

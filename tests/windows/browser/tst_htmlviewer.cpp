@@ -75,6 +75,8 @@ private slots:
     void hoversPassOnlyChangesAndCommitsKeepTheStatus();
     void localFileAndUntitledPagesGiveNoStandInTitle();
     void addressTextWithoutSchemeIsAWebAddress();
+    void typedAddressEncodedOnce_data();
+    void typedAddressEncodedOnce();
     void editCommandsActOnThePage();
 
 private:
@@ -406,6 +408,33 @@ void TestHTMLViewer::addressTextWithoutSchemeIsAWebAddress()
     view.loadURL("www.kidsgames.example");
     QVERIFY(waitFor(log, "DocumentComplete http://www.kidsgames.example/"));
     QCOMPARE(log.matching("CancelLoad"), QStringList{"CancelLoad http://www.kidsgames.example/"});
+}
+
+// An address as typed, with a stray "%": each character is encoded once, the
+// escapes typed stay as they are, so the page asked for is the page typed.
+void TestHTMLViewer::typedAddressEncodedOnce_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("path"); // as the site receives it
+    QTest::newRow("stray percent and a space") << "www.kidsgames.example/a% b" << "/a%25%20b";
+    QTest::newRow("typed escapes beside a stray percent")
+        << "http://www.kidsgames.example/a%20b/c%2Fd% e" << "/a%20b/c%2Fd%25%20e";
+}
+
+void TestHTMLViewer::typedAddressEncodedOnce()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, path);
+    fixture()->setRoute("www.kidsgames.example", path, HttpReply::page("Found"));
+    fixture()->setFallback(HttpReply::html("another page", 404));
+    HTMLViewer view;
+    EventLog log;
+    log.attach(view);
+    view.loadURL(typed);
+    QVERIFY(waitFor(log, "DocumentComplete http://www.kidsgames.example" + path));
+    const QList<pnTest::HttpRequest> requests = fixture()->requestsTo("www.kidsgames.example");
+    QVERIFY(!requests.isEmpty());
+    QCOMPARE(requests.constFirst().path, path);
 }
 
 void TestHTMLViewer::editCommandsActOnThePage()

@@ -1,0 +1,36 @@
+#include "core/TypedAddress.h"
+
+namespace modUsefulFunctions {
+
+namespace {
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+} // namespace
+
+QString encodeTypedAddress(const QString &text)
+{
+    QString encoded;
+    encoded.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u' ') {
+            encoded += QLatin1String("%20");
+        } else if (c == u'%' && !(i + 2 < text.size() && isHexDigit(text.at(i + 1)) && isHexDigit(text.at(i + 2)))) {
+            encoded += QLatin1String("%25");
+        } else {
+            encoded += c;
+        }
+    }
+    return encoded;
+}
+
+QUrl typedAddressUrl(const QString &text)
+{
+    return QUrl(encodeTypedAddress(text), QUrl::TolerantMode);
+}
+
+} // namespace modUsefulFunctions
