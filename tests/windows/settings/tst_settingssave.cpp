@@ -94,6 +94,34 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(kioskInFile(), std::optional<QString>(QStringLiteral("False")), 20000);
     }
 
+    // The window opened again while another program holds the store: showing
+    // the settings changes none of them, so nothing waits, the parent hears
+    // nothing, and the end of the program names no setting as lost.
+    void openingChangesNothing()
+    {
+        pnTest::TempDataHome home;
+        QVERIFY(home.isValid());
+        pnTest::prepareProgram();
+        pnTest::SeamRecorder seams;
+        QStringList events;
+        pageTest::RecordingWindows windows(&events);
+        modPebblenook::bKidsMode = false;
+        delete frmSettings::existing();
+        const auto closeWindow = qScopeGuard([] { delete frmSettings::existing(); });
+        frmSettings::instance()->show();
+        delete frmSettings::existing(); // the boxes stored as the window first opened
+        QTRY_VERIFY(!frmSettings::existing());
+        seams.clearRecords();
+        {
+            pnTest::StoreHold hold(modPrefsStore::DBPrefs);
+            QVERIFY(hold.isHeld());
+            frmSettings::instance()->show();
+            QTest::qWait(3500); // past the first retry of anything that waits
+            modPrefsStore::finishSaves();
+            QVERIFY2(seams.messages.isEmpty(), qPrintable(seams.messages.join(QStringLiteral(" / "))));
+        }
+    }
+
     // The users list filled while another program holds the store shows the
     // stored users at once; adding and deleting users works on them.
     void usersReadUnderAHeldStore()
