@@ -169,8 +169,8 @@ void TestPrefsStore::rewriteKeepsOneRow()
 void TestPrefsStore::fileGoneKeepsTheLastValues()
 {
     // The file removed behind the program's back: the settings read stay in force
-    // (never the defaults, never the empty text), a save holds in the program at
-    // once, and no file is made behind the parent's back.
+    // (never the defaults, never the empty text), and a save holds in the program
+    // at once. The file is made again from memory, with the newest values.
     QVERIFY(savePrefsData(QStringLiteral("Language"), QStringLiteral("German - Deutsch")));
     QCOMPARE(getPrefsData(QStringLiteral("Language"), QStringLiteral("English - English")),
              QStringLiteral("German - Deutsch"));
@@ -180,18 +180,10 @@ void TestPrefsStore::fileGoneKeepsTheLastValues()
     QVERIFY(savePrefsData(QStringLiteral("Language"), QStringLiteral("French - Fran\u00e7ais")));
     QCOMPARE(getPrefsData(QStringLiteral("Language"), QStringLiteral("English - English")),
              QStringLiteral("French - Fran\u00e7ais"));
-    QVERIFY(!QFileInfo::exists(DBPrefs));
-    // The parent hears once that saves wait.
-    QCOMPARE(m_seams.messages.size(), 1);
-    QVERIFY2(m_seams.messages.first().contains(QStringLiteral("could not be saved")), qPrintable(m_seams.messages.first()));
-
-    // A new store made in its place: it is read, and the waiting save lands in it.
-    createDatabase();
-    QCOMPARE(getPrefsData(QStringLiteral("Language"), QStringLiteral("English - English")),
-             QStringLiteral("French - Fran\u00e7ais"));
     QTRY_COMPARE_WITH_TIMEOUT(inFile(QStringLiteral("Language")), std::optional<QString>(QStringLiteral("French - Fran\u00e7ais")),
                               kLanding);
-    QCOMPARE(m_seams.messages.size(), 2);
+    QCOMPARE(m_seams.messages.size(), 1);
+    QCOMPARE(m_seams.messages.first().section(u'\n', 0, 0), modLanguages::getCaption(QStringLiteral("MSG_PREFSREMADE")));
 }
 
 void TestPrefsStore::damagedFileIsLeftAlone()
@@ -276,16 +268,15 @@ void TestPrefsStore::savesWaitWhileTheFileCannotBeWritten_data()
     QTest::newRow("another program's exclusive lock") << "exclusive";
     QTest::newRow("another program writing") << "writing";
     QTest::newRow("another program reading as the save ends") << "reading";
-    QTest::newRow("moved away") << "moved";
     QTest::newRow("folder in its place") << "folder";
-    QTest::newRow("not a database in its place") << "junk";
 }
 
-// While the file cannot be written (held past any wait, moved, or something
-// else in its place) every read answers the last values at once, and every save
-// holds in the program at once; the parent hears once that saves wait. Once the
-// file can be written again, the saves land in it, the newest value of each
-// name, and the parent hears once that they have.
+// While the file cannot be written (held past any wait, or a folder in its
+// place) every read answers the last values at once, and every save holds in
+// the program at once; the parent hears once that saves wait, when they have
+// waited past their first retry. Once the file can be written again, the saves
+// land in it, the newest value of each name, and the parent hears once that
+// they have.
 void TestPrefsStore::savesWaitWhileTheFileCannotBeWritten()
 {
     QFETCH(QString, how);
@@ -303,13 +294,7 @@ void TestPrefsStore::savesWaitWhileTheFileCannotBeWritten()
         QVERIFY(hold->isHeld());
     } else {
         QVERIFY(QFile::rename(DBPrefs, away));
-        if (how == QLatin1String("folder")) {
-            QVERIFY(QDir().mkdir(DBPrefs));
-        } else if (how == QLatin1String("junk")) {
-            QFile file(DBPrefs);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray(2048, '\x5a'));
-        }
+        QVERIFY(QDir().mkdir(DBPrefs));
     }
 
     pnTest::ActionClock timed;
@@ -320,7 +305,8 @@ void TestPrefsStore::savesWaitWhileTheFileCannotBeWritten()
     QCOMPARE(timed([] { return getPrefsData(QStringLiteral("Users"), QStringLiteral("<default>")); }), QStringLiteral("Ann|"));
     QCOMPARE(timed([] { return getPrefsData(QStringLiteral("chkSound"), QStringLiteral("True")); }), QStringLiteral("False"));
     QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
-    QCOMPARE(m_seams.messages.size(), 1);
+    QCOMPARE(m_seams.messages.size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_seams.messages.size(), 1, kLanding); // at the first retry
     QVERIFY2(m_seams.messages.first().contains(QStringLiteral("could not be saved")), qPrintable(m_seams.messages.first()));
     QVERIFY(m_seams.messages.first().contains(QDir::toNativeSeparators(DBPrefs)));
 
@@ -328,10 +314,7 @@ void TestPrefsStore::savesWaitWhileTheFileCannotBeWritten()
     if (hold) {
         hold->release();
     } else {
-        if (QFileInfo(DBPrefs).isDir())
-            QVERIFY(QDir(DBPrefs).removeRecursively());
-        else if (QFileInfo::exists(DBPrefs))
-            QVERIFY(QFile::remove(DBPrefs));
+        QVERIFY(QDir(DBPrefs).removeRecursively());
         QVERIFY(QFile::rename(away, DBPrefs));
     }
     QTRY_COMPARE_WITH_TIMEOUT(inFile(QStringLiteral("txtHomepage")), std::optional<QString>(QStringLiteral("last")),
@@ -343,7 +326,7 @@ void TestPrefsStore::savesWaitWhileTheFileCannotBeWritten()
     QCOMPARE(m_seams.messages.size(), 2);
     QCOMPARE(m_seams.messages.last(), modLanguages::getCaption(QStringLiteral("MSG_PREFSSAVED")));
 
-    // Saves land at once again, silently; the next wait is told anew.
+    // Saves land at once again, silently; a short wait is not told.
     QVERIFY(savePrefsData(QStringLiteral("txtHomepage"), QStringLiteral("after")));
     QCOMPARE(inFile(QStringLiteral("txtHomepage")), std::optional<QString>(QStringLiteral("after")));
     QCOMPARE(m_seams.messages.size(), 2);
@@ -352,15 +335,16 @@ void TestPrefsStore::savesWaitWhileTheFileCannotBeWritten()
         QVERIFY(again.isHeld());
         QVERIFY(savePrefsData(QStringLiteral("txtHomepage"), QStringLiteral("again")));
     }
-    QCOMPARE(m_seams.messages.size(), 3);
     QTRY_COMPARE_WITH_TIMEOUT(inFile(QStringLiteral("txtHomepage")), std::optional<QString>(QStringLiteral("again")),
                               kLanding);
+    QCOMPARE(m_seams.messages.size(), 2);
 }
 
 // Another program (or another copy of this one) changes the file: the next read
 // answers the change. While the file is held, the last values read stay in
-// force; and a save of the program's own still waiting is never replaced by
-// what the file holds.
+// force; a save of the program's own still waiting keeps its value while the
+// file holds what it held when the save was made, and gives way to another
+// program's later value.
 void TestPrefsStore::readsFollowOtherPrograms()
 {
     QVERIFY(savePrefsData(QStringLiteral("Language"), QStringLiteral("German - Deutsch")));
@@ -394,20 +378,35 @@ void TestPrefsStore::readsFollowOtherPrograms()
     }
     QCOMPARE(getPrefsData(QStringLiteral("Language")), QStringLiteral("Spanish"));
 
-    // A save waiting (a reader was in the file as it ended); then another program
-    // writes the same name: the program keeps its own newer value, and lands it.
+    // A save waiting (a reader was in the file as it ended); another program
+    // changes another name: the program keeps its own value, and lands it.
     {
         pnTest::StoreHold reading(DBPrefs, pnTest::StoreHold::Kind::reading);
         QVERIFY(reading.isHeld());
         QVERIFY(savePrefsData(QStringLiteral("txtHomepage"), QStringLiteral("mine")));
     }
-    QVERIFY(otherRuns(QStringLiteral("update prefs set Value = 'theirs' where Name = 'txtHomepage'")));
     QVERIFY(otherRuns(QStringLiteral("update prefs set Value = 'Italian' where Name = 'Language'")));
     QCOMPARE(getPrefsData(QStringLiteral("Language")), QStringLiteral("Italian"));
     QCOMPARE(getPrefsData(QStringLiteral("txtHomepage")), QStringLiteral("mine"));
     QTRY_COMPARE_WITH_TIMEOUT(inFile(QStringLiteral("txtHomepage")), std::optional<QString>(QStringLiteral("mine")),
                               kLanding);
     QCOMPARE(getPrefsData(QStringLiteral("txtHomepage")), QStringLiteral("mine"));
+
+    // Waiting again; then the other program writes the same name: its later
+    // value stays, in the file and in memory, and the parent hears which one.
+    m_seams.clearRecords();
+    {
+        pnTest::StoreHold reading(DBPrefs, pnTest::StoreHold::Kind::reading);
+        QVERIFY(reading.isHeld());
+        QVERIFY(savePrefsData(QStringLiteral("txtHomepage"), QStringLiteral("mine again")));
+    }
+    QVERIFY(otherRuns(QStringLiteral("update prefs set Value = 'theirs' where Name = 'txtHomepage'")));
+    QCOMPARE(getPrefsData(QStringLiteral("txtHomepage")), QStringLiteral("theirs"));
+    QTRY_COMPARE(m_seams.messages.size(), 1);
+    QVERIFY2(m_seams.messages.first().endsWith(QStringLiteral("\ntxtHomepage")), qPrintable(m_seams.messages.first()));
+    finishSaves(); // nothing waits to land over it
+    QCOMPARE(inFile(QStringLiteral("txtHomepage")), std::optional<QString>(QStringLiteral("theirs")));
+    QCOMPARE(m_seams.messages.size(), 1);
 }
 
 // Several copies of the program share the file: a name's first row is the one
@@ -802,6 +801,7 @@ void TestPrefsStore::fileGoneOrReplacedIsMadeAgain()
     QCOMPARE(getPrefsData(QStringLiteral("currUser")), QStringLiteral("Anna"));
 
     // Made again without a save, within a few seconds.
+    QTRY_COMPARE_WITH_TIMEOUT(m_seams.messages.size(), 1, kLanding);
     QTRY_COMPARE_WITH_TIMEOUT(inFile(QStringLiteral("AnnaSiteList")),
                               std::optional<QString>(QStringLiteral("Moon|http://moon.example/|True*^*")), kLanding);
     QCOMPARE(inFile(QStringLiteral("currUser")), std::optional<QString>(QStringLiteral("Anna")));
