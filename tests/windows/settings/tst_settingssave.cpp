@@ -65,7 +65,7 @@ private slots:
             QCOMPARE(settings::text(settings::Key::chkKiosk), QStringLiteral("False"));
             timed([w] { QTest::keyClicks(w->txtSearch(), QStringLiteral("ab")); });
             QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
-            QCOMPARE(seams.messages.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(seams.messages.size(), 1, 20000); // past the first retry
             QVERIFY2(seams.messages.first().contains(QStringLiteral("could not be saved")), qPrintable(seams.messages.first()));
             QVERIFY(seams.messages.first().contains(QDir::toNativeSeparators(store)));
             db.close();
@@ -86,7 +86,7 @@ private slots:
         w->chkSound()->click();
         QTest::keyClicks(w->txtSearch(), QStringLiteral("abc"));
         w->chkKiosk()->click();
-        QCOMPARE(seams.messages.size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(seams.messages.size(), 3, 20000);
         QCOMPARE(seams.messages.last(), seams.messages.first());
         delete w;
         QDir(store).removeRecursively();

@@ -439,7 +439,7 @@ void TestFrmSites::heldStoreKeepsEveryEdit()
             timed([&] { QTest::keyClicks(field, key); });
         QVERIFY(storedList().startsWith("Zoo23|"));
         QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
-        QCOMPARE(m_program->seams->messages.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_program->seams->messages.size(), 1, 20000); // past the first retry
         QVERIFY2(m_program->seams->messages.first().contains("could not be saved"),
                  qPrintable(m_program->seams->messages.first()));
     }
