@@ -12,6 +12,7 @@
 #include "support/SeamRecorder.h"
 #include "support/StoreFile.h"
 #include "support/StoreHold.h"
+#include "support/OtherProgram.h"
 #include "support/TempDataHome.h"
 #include "windows/settings/frmSettings.h"
 
@@ -120,6 +121,41 @@ private slots:
             modPrefsStore::finishSaves();
             QVERIFY2(seams.messages.isEmpty(), qPrintable(seams.messages.join(QStringLiteral(" / "))));
         }
+    }
+
+    // Another copy of the program chooses another user while this window shows
+    // the first one's settings: back in this window, it shows the new user's
+    // stored settings, and a change lands under that user alone.
+    void followsTheUserAnotherCopyChose()
+    {
+        Window window;
+        modPrefsStore::savePrefsData(QStringLiteral("Users"), QStringLiteral("Anna|"));
+        modPrefsStore::savePrefsData(QStringLiteral("DefaultchkKiosk"), QStringLiteral("True"));
+        modPrefsStore::savePrefsData(QStringLiteral("AnnachkKiosk"), QStringLiteral("False"));
+        frmSettings *w = window.open();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(w->windowTitle().endsWith(QStringLiteral(": Default")));
+        QVERIFY(w->chkKiosk()->isChecked());
+
+        QWidget elsewhere; // the parent works in the other copy's window
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QVERIFY(pnTest::otherProgramWritesStore(
+            modPrefsStore::DBPrefs,
+            QStringLiteral("update prefs set Value = 'Anna' where Name = 'currUser';"
+                           "insert into prefs (Name, Value) select 'currUser', 'Anna' "
+                           "where not exists (select 1 from prefs where Name = 'currUser');")));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY2(w->windowTitle().endsWith(QStringLiteral(": Anna")), qPrintable(w->windowTitle()));
+        QVERIFY(!w->chkKiosk()->isChecked());
+        w->chkKiosk()->click();
+        QCOMPARE(pnTest::storedValue(modPrefsStore::DBPrefs, QStringLiteral("AnnachkKiosk")),
+                 std::optional<QString>(QStringLiteral("True")));
+        QCOMPARE(pnTest::storedValue(modPrefsStore::DBPrefs, QStringLiteral("DefaultchkKiosk")),
+                 std::optional<QString>(QStringLiteral("True")));
+        QCOMPARE(window.seams.messages, QStringList());
     }
 
     // The users list filled while another program holds the store shows the
