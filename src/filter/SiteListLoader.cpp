@@ -224,11 +224,13 @@ void LoadPages()
     loadedUser() = user;
 }
 
-void followCurrentUser()
+bool followCurrentUser()
 {
     const std::optional<QString> &loaded = loadedUser();
-    if (loaded && loaded->compare(settings::currentUser(), Qt::CaseInsensitive) != 0)
-        LoadPages();
+    if (!loaded || loaded->compare(settings::currentUser(), Qt::CaseInsensitive) == 0)
+        return false;
+    LoadPages();
+    return true;
 }
 
 } // namespace modPebblenook

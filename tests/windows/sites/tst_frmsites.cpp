@@ -594,16 +594,33 @@ void TestFrmSites::editorShowsTheListOfTheUserAnotherCopyChose()
     QCOMPARE(loadedNames(), QStringList{"Moon"});
 }
 
-// Another copy chose Anna: the next home page this copy builds, and the filter
-// with it, go by Anna's list.
+// Another copy chose Anna: back in this copy's main window, its home page and
+// the filter go by Anna's list; so does the next home page built anywhere.
 void TestFrmSites::filterFollowsTheUserAnotherCopyChose()
 {
     modPrefsStore::savePrefsData(QStringLiteral("Users"), QStringLiteral("Anna|"));
     modPrefsStore::savePrefsData(QStringLiteral("AnnaSiteList"), kAnnasList);
     openMainWith();
+    frmMain *main = frmMain::existing();
     QVERIFY(modPebblenook::isWebsiteAccepted(QStringLiteral("http://zoo.example/")));
+    QWidget elsewhere; // the parent works in the other copy's window
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
     QVERIFY(otherCopyChoosesAnna());
-    modPebblenook::MakeHomePage(*frmMain::existing()->HTMLViewer1());
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QCOMPARE(loadedNames(), QStringList{"Moon"});
+    QVERIFY2(main->windowTitle().endsWith(QStringLiteral("User: Anna")), qPrintable(main->windowTitle()));
+    QVERIFY(modPebblenook::isWebsiteAccepted(QStringLiteral("http://moon.example/")));
+
+    // Chosen back by the other copy: the next home page built follows too.
+    QVERIFY(otherProgramWritesStore(modPrefsStore::DBPrefs,
+                                    QStringLiteral("update prefs set Value = 'Default' where Name = 'currUser'")));
+    modPebblenook::MakeHomePage(*main->HTMLViewer1());
+    QCOMPARE(loadedNames(), (QStringList{"Zoo", "Farm"}));
+    QVERIFY(otherCopyChoosesAnna());
+    modPebblenook::MakeHomePage(*main->HTMLViewer1());
     QCOMPARE(loadedNames(), QStringList{"Moon"});
     QVERIFY(modPebblenook::isWebsiteAccepted(QStringLiteral("http://moon.example/")));
     QVERIFY(!modPebblenook::isWebsiteAccepted(QStringLiteral("http://zoo.example/")));
