@@ -237,11 +237,12 @@ std::optional<qint64> askVersion(const QSqlDatabase &db, QSqlError &error)
     return query.value(0).toLongLong();
 }
 
-// The first row of the name: its rowid. Nothing when there is none; ok is
-// false when the selection itself fails.
+// The first row of the name: its rowid and value. Nothing when there is none;
+// ok is false when the selection itself fails.
 struct Lookup {
     bool ok = false;
     std::optional<qint64> rowId;
+    QString value;
 };
 
 Lookup lookUp(const QSqlDatabase &db, const TextForm &form, const QString &name)
@@ -250,36 +251,73 @@ Lookup lookUp(const QSqlDatabase &db, const TextForm &form, const QString &name)
     QSqlQuery query(db);
     query.setForwardOnly(true);
     // The name is bound, never spliced into the statement text.
-    if (!query.prepare(
-            QStringLiteral("select rowid from prefs where Name = %1 order by rowid limit 1").arg(form.placeholder())))
+    if (!query.prepare(QStringLiteral("select rowid, %1 from prefs where Name = %2 order by rowid limit 1")
+                           .arg(form.column(QStringLiteral("Value")), form.placeholder())))
         return result;
     query.addBindValue(form.bind(name));
     if (!query.exec())
         return result;
     result.ok = true;
-    if (query.next())
+    if (query.next()) {
         result.rowId = query.value(0).toLongLong();
+        result.value = form.read(query.value(1)); // NULL reads as the empty text
+    }
     return result;
 }
 
-bool store(const QSqlDatabase &db, const TextForm &form, const Change &change)
+enum class Stored { written, unchanged, later, failed };
+
+Stored store(const QSqlDatabase &db, const TextForm &form, const Change &change, QString &laterValue)
 {
     const Lookup found = lookUp(db, form, change.name);
     if (!found.ok)
-        return false;
+        return Stored::failed;
+    if (found.rowId && found.value == change.value)
+        return Stored::unchanged;
+    if (change.checked && found.rowId && (!change.before || *change.before != found.value)) {
+        laterValue = found.value;
+        return Stored::later;
+    }
     QSqlQuery query(db);
     if (found.rowId) {
         if (!query.prepare(QStringLiteral("update prefs set Value = %1 where rowid = ?").arg(form.placeholder())))
-            return false;
+            return Stored::failed;
         query.addBindValue(form.bind(change.value));
         query.addBindValue(*found.rowId);
     } else {
         if (!query.prepare(QStringLiteral("insert into prefs (Name, Value) values (%1, %1)").arg(form.placeholder())))
-            return false;
+            return Stored::failed;
         query.addBindValue(form.bind(change.name));
         query.addBindValue(form.bind(change.value));
     }
-    return query.exec();
+    return query.exec() ? Stored::written : Stored::failed;
+}
+
+// The changes in one transaction on db; every query ends before it returns.
+Writing writeIn(const QSqlDatabase &db, KeptConnection &kept, const QList<Change> &changes)
+{
+    Writing writing;
+    // The write lock is taken before any row is looked up: SQLite waits for
+    // another program's write to end only while this connection holds no lock,
+    // so a transaction that read first would be refused at once instead.
+    if (!run(db, QStringLiteral("begin immediate")))
+        return writing;
+    const std::optional<TextForm> form = kept.textForm(db);
+    bool done = form.has_value();
+    for (qsizetype i = 0; done && i < changes.size(); ++i) {
+        QString laterValue;
+        const Stored stored = store(db, *form, changes.at(i), laterValue);
+        if (stored == Stored::later)
+            writing.later.append({changes.at(i).name, laterValue});
+        done = stored != Stored::failed;
+    }
+    done = done && run(db, QStringLiteral("commit"));
+    if (!done) {
+        run(db, QStringLiteral("rollback"));
+        writing.later.clear();
+    }
+    writing.landed = done;
+    return writing;
 }
 
 } // namespace
@@ -328,31 +366,25 @@ Reading read(const QString &path, int waitMs, bool whole)
     return reading;
 }
 
-bool write(const QString &path, const QList<Change> &changes, int waitMs)
+Writing write(const QString &path, const QList<Change> &changes, int waitMs)
 {
     KeptConnection &kept = KeptConnection::instance();
-    QSqlError error;
-    const QSqlDatabase db = kept.use(path, error);
-    if (!db.isValid() || !db.isOpen() || !kept.allowWait(db, waitMs))
-        return false;
-    // The write lock is taken before any row is looked up: SQLite waits for
-    // another program's write to end only while this connection holds no lock,
-    // so a transaction that read first would be refused at once instead.
-    bool done = run(db, QStringLiteral("begin immediate"));
-    if (done) {
-        const std::optional<TextForm> form = kept.textForm(db);
-        done = form.has_value();
-        for (qsizetype i = 0; done && i < changes.size(); ++i)
-            done = store(db, *form, changes.at(i));
-        done = done && run(db, QStringLiteral("commit"));
-        if (!done)
-            run(db, QStringLiteral("rollback"));
+    Writing writing;
+    {
+        QSqlError error;
+        const QSqlDatabase db = kept.use(path, error);
+        if (!db.isValid() || !db.isOpen() || !kept.allowWait(db, waitMs))
+            return writing;
+        writing = writeIn(db, kept, changes);
+        if (writing.landed)
+            kept.allowWait(db, 0);
     }
-    if (!done)
+    // A failed write closes the connection, so that nothing it may still hold (a
+    // transaction SQLite would not end, a lock) outlives the call; only once the
+    // handle above has gone, or Qt warns of a connection still in use.
+    if (!writing.landed)
         kept.drop();
-    else
-        kept.allowWait(db, 0);
-    return done;
+    return writing;
 }
 
 bool create(const QString &path)

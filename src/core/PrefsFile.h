@@ -10,17 +10,33 @@
 #include <QList>
 #include <QSqlError>
 #include <QString>
+#include <optional>
 
 namespace prefsFile {
 
 // The value of the first row of each name.
 using Rows = QHash<QString, QString>;
 
-// A value to store under a name.
+// A value to store under a name. A checked change is made only while the
+// file still holds `before` for the name (nothing: no row): a file that holds
+// another value holds another program's later one, which stays.
 struct Change {
     QString name;
     QString value;
+    bool checked = false;
+    std::optional<QString> before;
     bool operator==(const Change &) const = default;
+};
+
+// A name whose checked change was not made, with the value the file holds.
+struct Later {
+    QString name;
+    QString value;
+};
+
+struct Writing {
+    bool landed = false; // the transaction was committed
+    QList<Later> later;  // checked changes left out: another program stored a later value
 };
 
 struct Reading {
@@ -41,8 +57,10 @@ Reading read(const QString &path, int waitMs, bool whole);
 
 // Stores the changes in the file at path, in order, in one transaction that
 // waits at most waitMs for another program's lock: the value of a name's first
-// row is replaced, or a row is added for a name that has none. Whether they landed.
-bool write(const QString &path, const QList<Change> &changes, int waitMs);
+// row is replaced, or a row is added for a name that has none; a row that holds
+// the value already is left as it is, and so is one that holds another
+// program's later value (see Change).
+Writing write(const QString &path, const QList<Change> &changes, int waitMs);
 
 // Makes the file at path with its table, never replacing a file that is there;
 // whether it did.

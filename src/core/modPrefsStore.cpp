@@ -18,6 +18,8 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <sys/stat.h>
 
 namespace modPrefsStore {
@@ -53,16 +55,32 @@ Memory &memory()
     return shared;
 }
 
+// A name as a message can show it.
+QString shownName(const QString &name)
+{
+    return QString::fromUtf8(name.toUtf8());
+}
+
 bool onMainThread()
 {
     const QCoreApplication *app = QCoreApplication::instance();
     return !app || QThread::currentThread() == app->thread();
 }
 
-// Main thread only: whether the parent has heard that saves wait, and the
-// timer that tries them again.
+// Main thread only: whether the parent has heard that saves wait, how many
+// retries have failed since saves began to wait, whether a save landed since
+// the parent heard of the wait, and the timer that tries them again.
 bool waitTold = false;
+int failedRetries = 0;
+bool landedSinceTold = false;
 QPointer<QTimer> retryTimer;
+// Main thread only: the names whose waiting saves gave way to another
+// program's later value, not yet told to the parent; whether a file found gone
+// or damaged is to be made again from memory at the next try; the path a
+// damaged file was kept at, not yet told.
+QStringList overtakenUntold;
+bool remakeAsked = false;
+QString keptUntold;
 
 void tell(const QString &key, const QString &detail)
 {
@@ -84,6 +102,11 @@ void startAfresh()
         m.waiting.clear();
     }
     waitTold = false;
+    failedRetries = 0;
+    landedSinceTold = false;
+    overtakenUntold.clear();
+    remakeAsked = false;
+    keptUntold.clear();
     if (retryTimer)
         retryTimer->stop();
     prefsFile::close();
@@ -102,20 +125,71 @@ void followPath()
         startAfresh();
 }
 
-// The rows read from the file become the values in memory; saves still
-// waiting keep their own (newer) values.
+// The parent hears which settings another program changed after this program
+// saved them (their saves here were dropped), once the work under way is done.
+void tellOvertaken()
+{
+    if (overtakenUntold.isEmpty())
+        return;
+    QStringList names = std::exchange(overtakenUntold, {});
+    names.removeDuplicates();
+    tell(QStringLiteral("MSG_PREFSCHANGED"), names.join(QLatin1Char('\n')));
+}
+
+void tellOvertakenLater()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || overtakenUntold.isEmpty())
+        return;
+    QTimer::singleShot(0, app, [] { tellOvertaken(); });
+}
+
+// The rows read from the file become the values in memory. A save still
+// waiting keeps its own (newer) value, unless the file now holds another
+// value than when the save was made: that is another program's later value,
+// which stays, and the waiting save is dropped. Main thread only.
 void takeIn(prefsFile::Rows rows)
 {
     Memory &m = memory();
     QMutexLocker lock(&m.mutex);
-    for (const prefsFile::Change &change : std::as_const(m.waiting))
-        rows.insert(change.name, change.value);
+    for (auto change = m.waiting.begin(); change != m.waiting.end();) {
+        const auto found = rows.constFind(change->name);
+        const std::optional<QString> inFile = found != rows.cend() ? std::optional<QString>(*found) : std::nullopt;
+        if (!change->checked) {
+            // Made before the file was ever read: what it holds now is the value the save replaces.
+            change->checked = true;
+            change->before = inFile;
+        }
+        if (inFile && *inFile == change->value) {
+            landedSinceTold = true; // the file holds it already
+            change = m.waiting.erase(change);
+        } else if (inFile && inFile != change->before) {
+            overtakenUntold << shownName(change->name);
+            change = m.waiting.erase(change);
+        } else {
+            rows.insert(change->name, change->value);
+            ++change;
+        }
+    }
     m.values = std::move(rows);
     m.read = true;
 }
 
+// Whether the file at DBPrefs is gone, or is something that is no settings
+// store (error is why it could not be read): then it is made again from memory.
+bool isGoneOrDamaged(const QSqlError &error)
+{
+    const QFileInfo info(DBPrefs);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    return info.isFile() && !info.isSymLink() && prefsFile::isDamage(error);
+}
+
+void retryLater();
+
 // Takes in what another connection changed in the file, when it can be read
-// at once; otherwise the values in memory stay.
+// at once; otherwise the values in memory stay. A file found gone or damaged
+// is made again at the next try (never inside a read).
 void refresh()
 {
     followPath();
@@ -128,11 +202,17 @@ void refresh()
         read = m.read;
     }
     prefsFile::Reading reading = prefsFile::read(DBPrefs, 0, !read);
-    if (reading.outcome == prefsFile::Reading::read)
+    if (reading.outcome == prefsFile::Reading::read) {
         takeIn(std::move(reading.rows));
+        tellOvertakenLater();
+    } else if (reading.outcome == prefsFile::Reading::failed && read && !remakeAsked
+               && isGoneOrDamaged(reading.error)) {
+        remakeAsked = true;
+        retryLater();
+    }
 }
 
-bool land(int waitMs);
+bool land(int waitMs, bool retry);
 
 void retryLater()
 {
@@ -142,16 +222,69 @@ void retryLater()
     if (!retryTimer) {
         retryTimer = new QTimer(app);
         retryTimer->setInterval(kRetryMs);
-        QObject::connect(retryTimer, &QTimer::timeout, [] { land(kSaveWaitMs); });
+        QObject::connect(retryTimer, &QTimer::timeout, [] { land(kSaveWaitMs, true); });
     }
     if (!retryTimer->isActive())
         retryTimer->start();
 }
 
-// Tries to put the waiting saves into the file, all in one transaction;
-// whether none waits any more. The parent hears when saves start to wait and
-// when they have all landed, once each.
-bool land(int waitMs)
+// Makes the store again from memory, with every value, when the file is gone
+// or damaged (a damaged one moved aside and kept first, as at start-up); only
+// once memory holds the whole file. Whether it did; the parent hears it once.
+bool remakeIfGone()
+{
+    Memory &m = memory();
+    QList<prefsFile::Change> everything;
+    {
+        QMutexLocker lock(&m.mutex);
+        if (!m.read)
+            return false;
+        QStringList names = m.values.keys();
+        names.sort();
+        for (const QString &name : std::as_const(names))
+            everything.append({name, m.values.value(name), false, std::nullopt});
+    }
+    const QFileInfo info(DBPrefs);
+    if (info.exists() || info.isSymLink()) {
+        if (!info.isFile() || info.isSymLink())
+            return false; // a folder or a link: not ours to move
+        prefsFile::Reading reading = prefsFile::read(DBPrefs, 0, true);
+        if (reading.outcome == prefsFile::Reading::read) {
+            takeIn(std::move(reading.rows)); // a settings store after all: read like any change
+            return false;
+        }
+        if (!prefsFile::isDamage(reading.error))
+            return false; // busy or locked: the saves wait
+        const QString keptAs = moveDamagedStoreAside();
+        if (keptAs.isEmpty())
+            return false;
+        keptUntold = keptAs;
+    }
+    prefsFile::close();
+    // Never replaces a file that appeared meanwhile (another copy made it
+    // again first): that one is read and written like any other store.
+    if (!prefsFile::create(DBPrefs) || !prefsFile::write(DBPrefs, everything, kSaveWaitMs).landed)
+        return false;
+    {
+        QMutexLocker lock(&m.mutex);
+        m.waiting.clear(); // every value, the waiting ones too, is in the new file
+    }
+    landedSinceTold = true;
+    QString detail = QDir::toNativeSeparators(DBPrefs);
+    if (!keptUntold.isEmpty()) {
+        detail += QLatin1Char('\n') + modLanguages::getCaption(QStringLiteral("MSG_PREFSREMADEKEPT"))
+            + QLatin1Char('\n') + QDir::toNativeSeparators(std::exchange(keptUntold, {}));
+    }
+    tell(QStringLiteral("MSG_PREFSREMADE"), detail);
+    return true;
+}
+
+// Tries to put the waiting saves into the file, all in one transaction, and
+// makes a file found gone or damaged again; whether none waits any more. A
+// waiting save that another program's later value overtook is dropped, and the
+// parent hears which. The parent hears that saves wait once one has waited
+// past its first retry, and then that they have landed.
+bool land(int waitMs, bool retry)
 {
     Memory &m = memory();
     QList<prefsFile::Change> batch;
@@ -159,37 +292,53 @@ bool land(int waitMs)
         QMutexLocker lock(&m.mutex);
         batch = m.waiting;
     }
-    const bool written = !batch.isEmpty() && prefsFile::write(DBPrefs, batch, waitMs);
+    prefsFile::Writing written;
+    if (!batch.isEmpty())
+        written = prefsFile::write(DBPrefs, batch, waitMs);
+    if ((!batch.isEmpty() && !written.landed) || remakeAsked) {
+        remakeAsked = false;
+        remakeIfGone();
+    }
     bool stillWaiting = false;
     {
         QMutexLocker lock(&m.mutex);
-        // A save of a name made while the batch was written waits on with its newer value.
-        for (qsizetype i = 0; written && i < batch.size(); ++i)
-            m.waiting.removeOne(batch.at(i));
+        if (written.landed) {
+            // A save of a name made while the batch was written waits on with its newer value.
+            for (const prefsFile::Change &change : std::as_const(batch))
+                m.waiting.removeOne(change);
+            for (const prefsFile::Later &later : std::as_const(written.later)) {
+                const auto same = [&later](const prefsFile::Change &change) { return change.name == later.name; };
+                if (std::none_of(m.waiting.cbegin(), m.waiting.cend(), same))
+                    m.values.insert(later.name, later.value);
+                overtakenUntold << shownName(later.name);
+            }
+            if (written.later.size() < batch.size())
+                landedSinceTold = true;
+        }
         stillWaiting = !m.waiting.isEmpty();
     }
     // The state is settled before a message box runs an event loop of its own.
     if (stillWaiting) {
         retryLater();
-        if (!waitTold) {
+        if (retry)
+            ++failedRetries;
+        if (!waitTold && failedRetries > 0) {
             waitTold = true;
+            landedSinceTold = false;
             tell(QStringLiteral("MSG_PREFSNOTSAVED"), QDir::toNativeSeparators(DBPrefs));
         }
     } else {
-        if (retryTimer)
+        failedRetries = 0;
+        if (retryTimer && !remakeAsked)
             retryTimer->stop();
         if (waitTold) {
             waitTold = false;
-            tell(QStringLiteral("MSG_PREFSSAVED"), QString());
+            if (landedSinceTold)
+                tell(QStringLiteral("MSG_PREFSSAVED"), QString());
         }
     }
+    tellOvertaken();
     return !stillWaiting;
-}
-
-// A name as a message can show it.
-QString shownName(const QString &name)
-{
-    return QString::fromUtf8(name.toUtf8());
 }
 
 // Takes rights to the folder or file at path away from group and others,
@@ -301,16 +450,30 @@ bool savePrefsData(const QString &name, const QString &value)
     bool othersWait = false;
     {
         QMutexLocker lock(&m.mutex);
-        m.values.insert(name, value);
+        const auto held = m.values.constFind(name);
+        // The value held already: nothing changes, nothing waits, nothing reaches the file.
+        if (held != m.values.cend() && *held == value)
+            return true;
         othersWait = !m.waiting.isEmpty();
         const auto same = [&name](const prefsFile::Change &change) { return change.name == name; };
         const auto earlier = std::find_if(m.waiting.begin(), m.waiting.end(), same);
-        if (earlier != m.waiting.end())
-            earlier->value = value;
-        else
-            m.waiting.append({name, value});
+        if (earlier != m.waiting.end()) {
+            earlier->value = value; // still over the value the file held when the first one was made
+        } else {
+            prefsFile::Change change{name, value, false, std::nullopt};
+            // What the file held for the name, as far as memory knows: the
+            // save lands only while the file still holds it. A file never read
+            // is asked when it is first read.
+            if (m.read) {
+                change.checked = true;
+                if (held != m.values.cend())
+                    change.before = *held;
+            }
+            m.waiting.append(change);
+        }
+        m.values.insert(name, value);
     }
-    land(othersWait ? 0 : kSaveWaitMs);
+    land(othersWait ? 0 : kSaveWaitMs, false);
     return true;
 }
 
@@ -319,7 +482,7 @@ void finishSaves()
     if (!onMainThread())
         return;
     followPath();
-    if (land(kExitWaitMs))
+    if (land(kExitWaitMs, false))
         return;
     QStringList names;
     {

@@ -6,11 +6,24 @@
 // answers from memory at once: when another program (or another copy of this
 // one) changed the file, memory takes in the change first, but only when the
 // file can be read at that moment; a busy, locked, moved or damaged file leaves
-// the last values read in force, and no read waits for it. Every save changes
-// memory at once and goes to the file; a save that cannot land there waits, in
+// the last values read in force, and no read waits for it. Every save that
+// changes a value changes memory at once and goes to the file (a save of the
+// value held already does nothing); a save that cannot land there waits, in
 // order (the newest value of each name), and is tried again every few seconds
-// and once more as the program ends. The parent hears once when saves start to
-// wait, once when they have all landed, and at the end which ones never did.
+// and once more as the program ends.
+//
+// Two copies of the program may share the file. A waiting save keeps the value
+// the file held for its name when it was made; should the file hold another
+// one before the save lands, that is another program's later value: it stays,
+// the waiting save is dropped (from memory too), and the parent is told which
+// setting was changed elsewhere. A file that disappears, or is replaced by
+// something that is no settings store, is made again from memory with every
+// value (what stood in its place moved aside and kept), and the parent hears it
+// once; a file replaced by another settings store is read like any change.
+//
+// The parent hears that saves wait once one has waited past its first retry
+// (a short lock of another program's write goes unmentioned), that they have
+// landed, and at the end which ones never did.
 //
 // Only the main thread touches the file; any thread may read.
 

@@ -122,6 +122,7 @@ QString mainWindowTitle(const QString &user)
 void MakeHomePage(BrowserView &viewer)
 {
     using namespace pages;
+    followCurrentUser();
     const QString user = settings::currentUser();
 
     if (BrowserWindows *windows = browserWindows())

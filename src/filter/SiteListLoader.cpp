@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <optional>
 
 namespace modPebblenook {
 
@@ -174,6 +175,14 @@ WebsitePtr makeWebsite(const SiteListRecord &record, qsizetype index, int thumbS
     return site;
 }
 
+// The user whose list LoadPages last loaded; nothing before the first load
+// (or a list set by hand).
+std::optional<QString> &loadedUser()
+{
+    static std::optional<QString> user;
+    return user;
+}
+
 } // namespace
 
 void prepareThumbnails()
@@ -212,6 +221,16 @@ void LoadPages()
     for (const SiteListRecord &record : records)
         sites.append(makeWebsite(record, sites.size(), thumbSize));
     setWebsites(sites);
+    loadedUser() = user;
+}
+
+bool followCurrentUser()
+{
+    const std::optional<QString> &loaded = loadedUser();
+    if (!loaded || loaded->compare(settings::currentUser(), Qt::CaseInsensitive) == 0)
+        return false;
+    LoadPages();
+    return true;
 }
 
 } // namespace modPebblenook

@@ -1,6 +1,7 @@
 // The settings store against a real "prefs.rsd" in a temporary data folder.
 
 #include "core/modDoLivery.h"
+#include "core/modLivery.h"
 #include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
 #include "support/ActionClock.h"
@@ -8,6 +9,7 @@
 #include "support/SeamRecorder.h"
 #include "support/StoreFile.h"
 #include "support/StoreHold.h"
+#include "support/OtherProgram.h"
 #include "localization/modLanguages.h"
 
 #include <QDir>
@@ -60,6 +62,13 @@ private slots:
     void textReadsBackExactly();
     void textThatCannotBeStoredIsRefused_data();
     void textThatCannotBeStoredIsRefused();
+    void waitingSaveNeverOverwritesALaterOne();
+    void fileGoneOrReplacedIsMadeAgain_data();
+    void fileGoneOrReplacedIsMadeAgain();
+    void saveOfTheValueHeldChangesNothing();
+    void shortLockTellsTheParentNothing();
+    void waitPastTheFirstRetryIsTold();
+    void failedWriteLeavesNoConnectionWarning();
 
 private:
     int rowCount(const QString &name) { return pnTest::storedRows(DBPrefs, name); }
@@ -160,8 +169,8 @@ void TestPrefsStore::rewriteKeepsOneRow()
 void TestPrefsStore::fileGoneKeepsTheLastValues()
 {
     // The file removed behind the program's back: the settings read stay in force
-    // (never the defaults, never the empty text), a save holds in the program at
-    // once, and no file is made behind the parent's back.
+    // (never the defaults, never the empty text), and a save holds in the program
+    // at once. The file is made again from memory, with the newest values.
     QVERIFY(savePrefsData(QStringLiteral("Language"), QStringLiteral("German - Deutsch")));
     QCOMPARE(getPrefsData(QStringLiteral("Language"), QStringLiteral("English - English")),
              QStringLiteral("German - Deutsch"));
@@ -171,18 +180,10 @@ void TestPrefsStore::fileGoneKeepsTheLastValues()
     QVERIFY(savePrefsData(QStringLiteral("Language"), QStringLiteral("French - Fran\u00e7ais")));
     QCOMPARE(getPrefsData(QStringLiteral("Language"), QStringLiteral("English - English")),
              QStringLiteral("French - Fran\u00e7ais"));
-    QVERIFY(!QFileInfo::exists(DBPrefs));
-    // The parent hears once that saves wait.
-    QCOMPARE(m_seams.messages.size(), 1);
-    QVERIFY2(m_seams.messages.first().contains(QStringLiteral("could not be saved")), qPrintable(m_seams.messages.first()));
-
-    // A new store made in its place: it is read, and the waiting save lands in it.
-    createDatabase();
-    QCOMPARE(getPrefsData(QStringLiteral("Language"), QStringLiteral("English - English")),
-             QStringLiteral("French - Fran\u00e7ais"));
     QTRY_COMPARE_WITH_TIMEOUT(inFile(QStringLiteral("Language")), std::optional<QString>(QStringLiteral("French - Fran\u00e7ais")),
                               kLanding);
-    QCOMPARE(m_seams.messages.size(), 2);
+    QCOMPARE(m_seams.messages.size(), 1);
+    QCOMPARE(m_seams.messages.first().section(u'\n', 0, 0), modLanguages::getCaption(QStringLiteral("MSG_PREFSREMADE")));
 }
 
 void TestPrefsStore::damagedFileIsLeftAlone()
@@ -267,16 +268,15 @@ void TestPrefsStore::savesWaitWhileTheFileCannotBeWritten_data()
     QTest::newRow("another program's exclusive lock") << "exclusive";
     QTest::newRow("another program writing") << "writing";
     QTest::newRow("another program reading as the save ends") << "reading";
-    QTest::newRow("moved away") << "moved";
     QTest::newRow("folder in its place") << "folder";
-    QTest::newRow("not a database in its place") << "junk";
 }
 
-// While the file cannot be written (held past any wait, moved, or something
-// else in its place) every read answers the last values at once, and every save
-// holds in the program at once; the parent hears once that saves wait. Once the
-// file can be written again, the saves land in it, the newest value of each
-// name, and the parent hears once that they have.
+// While the file cannot be written (held past any wait, or a folder in its
+// place) every read answers the last values at once, and every save holds in
+// the program at once; the parent hears once that saves wait, when they have
+// waited past their first retry. Once the file can be written again, the saves
+// land in it, the newest value of each name, and the parent hears once that
+// they have.
 void TestPrefsStore::savesWaitWhileTheFileCannotBeWritten()
 {
     QFETCH(QString, how);
@@ -294,13 +294,7 @@ void TestPrefsStore::savesWaitWhileTheFileCannotBeWritten()
         QVERIFY(hold->isHeld());
     } else {
         QVERIFY(QFile::rename(DBPrefs, away));
-        if (how == QLatin1String("folder")) {
-            QVERIFY(QDir().mkdir(DBPrefs));
-        } else if (how == QLatin1String("junk")) {
-            QFile file(DBPrefs);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray(2048, '\x5a'));
-        }
+        QVERIFY(QDir().mkdir(DBPrefs));
     }
 
     pnTest::ActionClock timed;
@@ -311,7 +305,8 @@ void TestPrefsStore::savesWaitWhileTheFileCannotBeWritten()
     QCOMPARE(timed([] { return getPrefsData(QStringLiteral("Users"), QStringLiteral("<default>")); }), QStringLiteral("Ann|"));
     QCOMPARE(timed([] { return getPrefsData(QStringLiteral("chkSound"), QStringLiteral("True")); }), QStringLiteral("False"));
     QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
-    QCOMPARE(m_seams.messages.size(), 1);
+    QCOMPARE(m_seams.messages.size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_seams.messages.size(), 1, kLanding); // at the first retry
     QVERIFY2(m_seams.messages.first().contains(QStringLiteral("could not be saved")), qPrintable(m_seams.messages.first()));
     QVERIFY(m_seams.messages.first().contains(QDir::toNativeSeparators(DBPrefs)));
 
@@ -319,10 +314,7 @@ void TestPrefsStore::savesWaitWhileTheFileCannotBeWritten()
     if (hold) {
         hold->release();
     } else {
-        if (QFileInfo(DBPrefs).isDir())
-            QVERIFY(QDir(DBPrefs).removeRecursively());
-        else if (QFileInfo::exists(DBPrefs))
-            QVERIFY(QFile::remove(DBPrefs));
+        QVERIFY(QDir(DBPrefs).removeRecursively());
         QVERIFY(QFile::rename(away, DBPrefs));
     }
     QTRY_COMPARE_WITH_TIMEOUT(inFile(QStringLiteral("txtHomepage")), std::optional<QString>(QStringLiteral("last")),
@@ -334,7 +326,7 @@ void TestPrefsStore::savesWaitWhileTheFileCannotBeWritten()
     QCOMPARE(m_seams.messages.size(), 2);
     QCOMPARE(m_seams.messages.last(), modLanguages::getCaption(QStringLiteral("MSG_PREFSSAVED")));
 
-    // Saves land at once again, silently; the next wait is told anew.
+    // Saves land at once again, silently; a short wait is not told.
     QVERIFY(savePrefsData(QStringLiteral("txtHomepage"), QStringLiteral("after")));
     QCOMPARE(inFile(QStringLiteral("txtHomepage")), std::optional<QString>(QStringLiteral("after")));
     QCOMPARE(m_seams.messages.size(), 2);
@@ -343,15 +335,16 @@ void TestPrefsStore::savesWaitWhileTheFileCannotBeWritten()
         QVERIFY(again.isHeld());
         QVERIFY(savePrefsData(QStringLiteral("txtHomepage"), QStringLiteral("again")));
     }
-    QCOMPARE(m_seams.messages.size(), 3);
     QTRY_COMPARE_WITH_TIMEOUT(inFile(QStringLiteral("txtHomepage")), std::optional<QString>(QStringLiteral("again")),
                               kLanding);
+    QCOMPARE(m_seams.messages.size(), 2);
 }
 
 // Another program (or another copy of this one) changes the file: the next read
 // answers the change. While the file is held, the last values read stay in
-// force; and a save of the program's own still waiting is never replaced by
-// what the file holds.
+// force; a save of the program's own still waiting keeps its value while the
+// file holds what it held when the save was made, and gives way to another
+// program's later value.
 void TestPrefsStore::readsFollowOtherPrograms()
 {
     QVERIFY(savePrefsData(QStringLiteral("Language"), QStringLiteral("German - Deutsch")));
@@ -385,20 +378,35 @@ void TestPrefsStore::readsFollowOtherPrograms()
     }
     QCOMPARE(getPrefsData(QStringLiteral("Language")), QStringLiteral("Spanish"));
 
-    // A save waiting (a reader was in the file as it ended); then another program
-    // writes the same name: the program keeps its own newer value, and lands it.
+    // A save waiting (a reader was in the file as it ended); another program
+    // changes another name: the program keeps its own value, and lands it.
     {
         pnTest::StoreHold reading(DBPrefs, pnTest::StoreHold::Kind::reading);
         QVERIFY(reading.isHeld());
         QVERIFY(savePrefsData(QStringLiteral("txtHomepage"), QStringLiteral("mine")));
     }
-    QVERIFY(otherRuns(QStringLiteral("update prefs set Value = 'theirs' where Name = 'txtHomepage'")));
     QVERIFY(otherRuns(QStringLiteral("update prefs set Value = 'Italian' where Name = 'Language'")));
     QCOMPARE(getPrefsData(QStringLiteral("Language")), QStringLiteral("Italian"));
     QCOMPARE(getPrefsData(QStringLiteral("txtHomepage")), QStringLiteral("mine"));
     QTRY_COMPARE_WITH_TIMEOUT(inFile(QStringLiteral("txtHomepage")), std::optional<QString>(QStringLiteral("mine")),
                               kLanding);
     QCOMPARE(getPrefsData(QStringLiteral("txtHomepage")), QStringLiteral("mine"));
+
+    // Waiting again; then the other program writes the same name: its later
+    // value stays, in the file and in memory, and the parent hears which one.
+    m_seams.clearRecords();
+    {
+        pnTest::StoreHold reading(DBPrefs, pnTest::StoreHold::Kind::reading);
+        QVERIFY(reading.isHeld());
+        QVERIFY(savePrefsData(QStringLiteral("txtHomepage"), QStringLiteral("mine again")));
+    }
+    QVERIFY(otherRuns(QStringLiteral("update prefs set Value = 'theirs' where Name = 'txtHomepage'")));
+    QCOMPARE(getPrefsData(QStringLiteral("txtHomepage")), QStringLiteral("theirs"));
+    QTRY_COMPARE(m_seams.messages.size(), 1);
+    QVERIFY2(m_seams.messages.first().endsWith(QStringLiteral("\ntxtHomepage")), qPrintable(m_seams.messages.first()));
+    finishSaves(); // nothing waits to land over it
+    QCOMPARE(inFile(QStringLiteral("txtHomepage")), std::optional<QString>(QStringLiteral("theirs")));
+    QCOMPARE(m_seams.messages.size(), 1);
 }
 
 // Several copies of the program share the file: a name's first row is the one
@@ -697,6 +705,228 @@ void TestPrefsStore::textThatCannotBeStoredIsRefused()
     QCOMPARE(getPrefsData(QStringLiteral("Ann?SiteList")), QStringLiteral("Ann's own"));
     QCOMPARE(inFile(QStringLiteral("Ann?SiteList")), std::optional<QString>(QStringLiteral("Ann's own")));
     QCOMPARE(rowCount(QStringLiteral("Ann\uFFFDSiteList")), 0);
+}
+
+// Another copy of the program saves a setting while a save of this copy waits
+// for the file: the later value stays, the waiting save is dropped from the
+// file and from memory, and the parent hears which setting was changed
+// elsewhere. A waiting save of a setting nobody else touched lands.
+void TestPrefsStore::waitingSaveNeverOverwritesALaterOne()
+{
+    QVERIFY(savePrefsData(QStringLiteral("DefaultSiteList"), QStringLiteral("A's first list")));
+    QVERIFY(savePrefsData(QStringLiteral("txtSearch"), QStringLiteral("A's search")));
+    m_seams.clearRecords();
+    {
+        pnTest::StoreHold hold(DBPrefs);
+        QVERIFY(hold.isHeld());
+        QVERIFY(savePrefsData(QStringLiteral("DefaultSiteList"), QStringLiteral("A's list")));
+        QVERIFY(savePrefsData(QStringLiteral("AnnaSiteList"), QStringLiteral("A's Anna list"))); // no row yet
+        QVERIFY(savePrefsData(QStringLiteral("txtSearch"), QStringLiteral("A's new search")));
+    }
+    // The hold ends and the other copy saves at once: its saves land.
+    QVERIFY(pnTest::otherProgramWritesStore(
+        DBPrefs, QStringLiteral("update prefs set Value = 'B''s list' where Name = 'DefaultSiteList';"
+                                "insert into prefs (Name, Value) values ('AnnaSiteList', 'B''s Anna list');")));
+    QCOMPARE(inFile(QStringLiteral("DefaultSiteList")), std::optional<QString>(QStringLiteral("B's list")));
+
+    // This copy's retry comes within a few seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(inFile(QStringLiteral("txtSearch")) == QStringLiteral("A's new search"), kLanding);
+    QCOMPARE(inFile(QStringLiteral("DefaultSiteList")), std::optional<QString>(QStringLiteral("B's list")));
+    QCOMPARE(inFile(QStringLiteral("AnnaSiteList")), std::optional<QString>(QStringLiteral("B's Anna list")));
+    QCOMPARE(rowCount(QStringLiteral("AnnaSiteList")), 1);
+    QCOMPARE(getPrefsData(QStringLiteral("DefaultSiteList")), QStringLiteral("B's list"));
+    QCOMPARE(getPrefsData(QStringLiteral("AnnaSiteList")), QStringLiteral("B's Anna list"));
+    QCOMPARE(getPrefsData(QStringLiteral("txtSearch")), QStringLiteral("A's new search"));
+    QVERIFY(!modLanguages::getCaption(QStringLiteral("MSG_PREFSCHANGED")).isEmpty());
+    QTRY_COMPARE(m_seams.messages.size(), 1);
+    const QString told = m_seams.messages.first();
+    QCOMPARE(told.section(u'\n', 0, 0), modLanguages::getCaption(QStringLiteral("MSG_PREFSCHANGED")));
+    QVERIFY2(told.contains(QStringLiteral("DefaultSiteList")) && told.contains(QStringLiteral("AnnaSiteList"))
+                 && !told.contains(QStringLiteral("txtSearch")),
+             qPrintable(told));
+    // Nothing waits any more: the end names nothing, and nothing lands later.
+    finishSaves();
+    QCOMPARE(m_seams.messages.size(), 1);
+    QTest::qWait(100);
+    QCOMPARE(inFile(QStringLiteral("DefaultSiteList")), std::optional<QString>(QStringLiteral("B's list")));
+}
+
+void TestPrefsStore::fileGoneOrReplacedIsMadeAgain_data()
+{
+    // What another program does to the file while the program runs; whether a
+    // file that is no settings store is left behind, to be moved aside and kept.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("removed") << "removed" << false;
+    QTest::newRow("moved away") << "moved" << false;
+    QTest::newRow("a database without the table in its place") << "notable" << true;
+    QTest::newRow("bytes that are no database in its place") << "junk" << true;
+}
+
+// The settings file disappears, or something that is no settings store takes
+// its place, while the program runs: it is made again from memory with every
+// value (what stood in its place moved aside and kept), whether or not a save
+// comes, and the parent hears it once. Saves land in it from then on.
+void TestPrefsStore::fileGoneOrReplacedIsMadeAgain()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, kept);
+    QVERIFY(savePrefsData(QStringLiteral("currUser"), QStringLiteral("Anna")));
+    QVERIFY(savePrefsData(QStringLiteral("AnnaSiteList"), QStringLiteral("Moon|http://moon.example/|True*^*")));
+    QVERIFY(savePrefsData(QStringLiteral("UserAgreement2"), QStringLiteral("True")));
+    QCOMPARE(getPrefsData(QStringLiteral("currUser")), QStringLiteral("Anna"));
+    m_seams.clearRecords();
+    const QDir folder(QFileInfo(DBPrefs).path());
+    const QStringList asideBefore = folder.entryList({QStringLiteral("prefs.rsd.damaged-*")}, QDir::Files);
+    const QString path = QDir::toNativeSeparators(DBPrefs);
+    QByteArray standing;
+    if (how == QLatin1String("moved")) {
+        QVERIFY(pnTest::otherProgramRuns(QStringLiteral("mv"), {path, path + QStringLiteral(".elsewhere")}));
+    } else {
+        QVERIFY(pnTest::otherProgramRuns(QStringLiteral("rm"), {QStringLiteral("-f"), path}));
+        if (how == QLatin1String("notable")) {
+            QVERIFY(pnTest::otherProgramWritesStore(path, QStringLiteral("create table other (x); insert into other values (1);")));
+        } else if (how == QLatin1String("junk")) {
+            QVERIFY(pnTest::otherProgramRuns(QStringLiteral("sh"),
+                                             {QStringLiteral("-c"), QStringLiteral("printf 'not a settings store' > \"$1\""),
+                                              QStringLiteral("sh"), path}));
+        }
+        if (kept) {
+            QFile file(DBPrefs);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            standing = file.readAll();
+        }
+    }
+    // Memory keeps every value, at once.
+    QCOMPARE(getPrefsData(QStringLiteral("currUser")), QStringLiteral("Anna"));
+
+    // Made again without a save, within a few seconds.
+    QTRY_COMPARE_WITH_TIMEOUT(m_seams.messages.size(), 1, kLanding);
+    QTRY_COMPARE_WITH_TIMEOUT(inFile(QStringLiteral("AnnaSiteList")),
+                              std::optional<QString>(QStringLiteral("Moon|http://moon.example/|True*^*")), kLanding);
+    QCOMPARE(inFile(QStringLiteral("currUser")), std::optional<QString>(QStringLiteral("Anna")));
+    QCOMPARE(inFile(QStringLiteral("UserAgreement2")), std::optional<QString>(QStringLiteral("True")));
+    QCOMPARE(checkStore(), StoreState::Healthy);
+    QTRY_COMPARE(m_seams.messages.size(), 1);
+    QCOMPARE(m_seams.messages.first().section(u'\n', 0, 0), modLanguages::getCaption(QStringLiteral("MSG_PREFSREMADE")));
+    QVERIFY(!modLanguages::getCaption(QStringLiteral("MSG_PREFSREMADE")).isEmpty());
+
+    QStringList aside = folder.entryList({QStringLiteral("prefs.rsd.damaged-*")}, QDir::Files);
+    for (const QString &name : asideBefore)
+        aside.removeOne(name);
+    QCOMPARE(aside.size(), kept ? 1 : 0);
+    if (kept) {
+        QFile file(folder.filePath(aside.first()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), standing);
+        QVERIFY2(m_seams.messages.first().contains(QDir::toNativeSeparators(file.fileName())),
+                 qPrintable(m_seams.messages.first()));
+    }
+
+    // From then on saves land in it, silently.
+    QVERIFY(savePrefsData(QStringLiteral("AnnachkKiosk"), QStringLiteral("False")));
+    QCOMPARE(inFile(QStringLiteral("AnnachkKiosk")), std::optional<QString>(QStringLiteral("False")));
+    QCOMPARE(m_seams.messages.size(), 1);
+    finishSaves();
+    QCOMPARE(m_seams.messages.size(), 1);
+}
+
+// A save of the value the setting already holds neither waits nor reaches the
+// file, and tells the parent nothing, also while the file is held.
+void TestPrefsStore::saveOfTheValueHeldChangesNothing()
+{
+    QVERIFY(savePrefsData(QStringLiteral("chkSound"), QStringLiteral("True")));
+    QVERIFY(savePrefsData(QStringLiteral("DefaultchkKiosk"), QStringLiteral("False")));
+    m_seams.clearRecords();
+    {
+        pnTest::StoreHold hold(DBPrefs);
+        QVERIFY(hold.isHeld());
+        pnTest::ActionClock timed;
+        QVERIFY(timed([] { return savePrefsData(QStringLiteral("chkSound"), QStringLiteral("True")); }));
+        QVERIFY(timed([] { return savePrefsData(QStringLiteral("DefaultchkKiosk"), QStringLiteral("False")); }));
+        QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
+        finishSaves(); // as if the program ended now
+        QVERIFY2(m_seams.messages.isEmpty(), qPrintable(m_seams.messages.join(QStringLiteral(" / "))));
+    }
+    // Another program's value, read in: saving it back is no change either.
+    QVERIFY(pnTest::otherProgramWritesStore(DBPrefs, QStringLiteral("update prefs set Value = 'False' where Name = 'chkSound'")));
+    QCOMPARE(getPrefsData(QStringLiteral("chkSound")), QStringLiteral("False"));
+    {
+        pnTest::StoreHold hold(DBPrefs);
+        QVERIFY(hold.isHeld());
+        QVERIFY(savePrefsData(QStringLiteral("chkSound"), QStringLiteral("False")));
+        finishSaves();
+    }
+    QVERIFY2(m_seams.messages.isEmpty(), qPrintable(m_seams.messages.join(QStringLiteral(" / "))));
+    QCOMPARE(rowCount(QStringLiteral("chkSound")), 1);
+}
+
+// Another program's ordinary write holds the file a moment: a save that meets
+// it lands at its first retry, and the parent hears nothing of it.
+void TestPrefsStore::shortLockTellsTheParentNothing()
+{
+    m_seams.clearRecords();
+    for (const QString &value : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}) {
+        {
+            pnTest::StoreHold hold(DBPrefs, pnTest::StoreHold::Kind::exclusive, 400);
+            QVERIFY(hold.isHeld());
+            QVERIFY(savePrefsData(QStringLiteral("txtSearch"), value));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(inFile(QStringLiteral("txtSearch")), std::optional<QString>(value), kLanding);
+    }
+    QTest::qWait(200);
+    QVERIFY2(m_seams.messages.isEmpty(), qPrintable(m_seams.messages.join(QStringLiteral(" / "))));
+}
+
+// A save still waiting after its first retry: the parent hears it then, once,
+// with the word that waiting saves are kept only while the program runs; and
+// once more when they have landed.
+void TestPrefsStore::waitPastTheFirstRetryIsTold()
+{
+    m_seams.clearRecords();
+    {
+        pnTest::StoreHold hold(DBPrefs);
+        QVERIFY(hold.isHeld());
+        QVERIFY(savePrefsData(QStringLiteral("txtSearch"), QStringLiteral("waited")));
+        QVERIFY(savePrefsData(QStringLiteral("chkSound"), QStringLiteral("False")));
+        QCOMPARE(m_seams.messages.size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_seams.messages.size(), 1, kLanding);
+        QTest::qWait(3500); // a second failed retry tells nothing more
+        QCOMPARE(m_seams.messages.size(), 1);
+    }
+    const QString told = m_seams.messages.first();
+    QCOMPARE(told.section(u'\n', 0, 0), modLanguages::getCaption(QStringLiteral("MSG_PREFSNOTSAVED")));
+    QVERIFY2(told.contains(QStringLiteral("while ") + modLivery::lvProgName + QStringLiteral(" runs")), qPrintable(told));
+    QTRY_COMPARE_WITH_TIMEOUT(inFile(QStringLiteral("txtSearch")), std::optional<QString>(QStringLiteral("waited")), kLanding);
+    QTRY_COMPARE(m_seams.messages.size(), 2);
+    QCOMPARE(m_seams.messages.last(), modLanguages::getCaption(QStringLiteral("MSG_PREFSSAVED")));
+}
+
+namespace {
+QStringList warningsSeen;
+void keepWarnings(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg)
+        warningsSeen << text;
+}
+} // namespace
+
+// A write that fails lets go of its connection cleanly: Qt has nothing to warn about.
+void TestPrefsStore::failedWriteLeavesNoConnectionWarning()
+{
+    warningsSeen.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+    {
+        pnTest::StoreHold hold(DBPrefs);
+        QVERIFY(hold.isHeld());
+        QVERIFY(savePrefsData(QStringLiteral("txtSearch"), QStringLiteral("one")));
+        QVERIFY(savePrefsData(QStringLiteral("txtSearch"), QStringLiteral("two")));
+        finishSaves();
+    }
+    finishSaves();
+    qInstallMessageHandler(previous);
+    QCOMPARE(inFile(QStringLiteral("txtSearch")), std::optional<QString>(QStringLiteral("two")));
+    QVERIFY2(warningsSeen.filter(QStringLiteral("still in use")).isEmpty(), qPrintable(warningsSeen.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(TestPrefsStore)

@@ -207,9 +207,7 @@ void TestSettings::userSettingNeverLandsUnderAnotherName()
     QTRY_COMPARE_WITH_TIMEOUT(pnTest::storedValue(modPrefsStore::DBPrefs, QStringLiteral("AnnchkKiosk")),
                               std::optional<QString>(QStringLiteral("False")), 20000);
     QCOMPARE(pnTest::storedRows(modPrefsStore::DBPrefs, QStringLiteral("chkKiosk")), 0);
-    QCOMPARE(m_seams.messages.size(), 2); // saves wait; they have landed
-    QVERIFY2(m_seams.messages.first().contains(QStringLiteral("could not be saved")),
-             qPrintable(m_seams.messages.first()));
+    QCOMPARE(m_seams.messages.size(), 0); // landed at its first retry: nothing to tell
 }
 
 void TestSettings::flagReadings_data()

@@ -605,7 +605,8 @@ void TestPages::unreadableStoreKeepsThePictures()
     QCOMPARE(QImageReader(file(QStringLiteral("Annbackground.jpg"))).format(), QByteArray("jpeg"));
     QVERIFY(!QFileInfo::exists(file(QStringLiteral("background.jpg"))));
     QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("AnnbkgImageName")), QStringLiteral("Annbackground.jpg"));
-    QCOMPARE(m_seams->messages.size(), 1);
+    QCOMPARE(m_seams->messages.size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_seams->messages.size(), 1, 20000); // once it has waited past its first retry
     QVERIFY2(m_seams->messages.first().startsWith(QStringLiteral("A setting could not be saved")),
              qPrintable(m_seams->messages.first()));
     QVERIFY(m_seams->messages.first().contains(QDir::toNativeSeparators(modPrefsStore::DBPrefs)));

@@ -20,6 +20,8 @@ bool askAbout(const QString &path, const QString &statement, const QString &name
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(path);
+        // Read-only: a look never makes a file where there is none.
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (db.open()) {
             QSqlQuery query(db);
             query.setForwardOnly(true);

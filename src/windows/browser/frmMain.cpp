@@ -577,6 +577,11 @@ void frmMain::showEvent(QShowEvent *event)
 void frmMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    // Back in the main window after another copy of the program chose another
+    // user: the list, the filter and the home page become that user's.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !modPebblenook::bKidsMode
+        && modPebblenook::followCurrentUser())
+        modPebblenook::MakeHomePage(*m_htmlViewer1);
     // Only the desktop's change counts, not one the program asked for.
     if (event->type() != QEvent::WindowStateChange || !event->spontaneous() || !m_openingMaximised || !isVisible())
         return;

@@ -101,6 +101,16 @@ void frmSettings::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
+void frmSettings::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && bLoadedSettings && !bLoadingSettings
+        && m_shownUser.compare(settings::currentUser(), Qt::CaseInsensitive) != 0) {
+        refreshUsers();
+        refreshSettings();
+    }
+    QWidget::changeEvent(event);
+}
+
 // ---- Opening and filling -------------------------------------------------------
 
 void frmSettings::Event_Open()
@@ -117,8 +127,9 @@ void frmSettings::Event_Open()
 void frmSettings::refreshSettings()
 {
     bLoadingSettings = true;
+    m_shownUser = settings::currentUser();
     setWindowTitle(caption("MSG_PREFS") + QStringLiteral(" | ") + caption("MSG_USER") + QStringLiteral(": ")
-                   + settings::currentUser());
+                   + m_shownUser);
 
     if (!bLoadedSettings) {
         for (int n = 1; n <= 12; ++n) {

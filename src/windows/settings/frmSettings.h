@@ -158,8 +158,13 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Back in this window after another copy of the program chose another
+    // user: the window shows that user's stored settings before the parent
+    // changes any, so that no change lands under a user it was not made for.
+    void changeEvent(QEvent *event) override;
 
 private:
+    QString m_shownUser; // the user whose settings the window shows
     void buildControls();
     void wireHandlers();
     // Each tab's controls, built on its page (origin: the page's corner in the

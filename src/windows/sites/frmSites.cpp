@@ -386,27 +386,15 @@ void frmSites::cmbBool_Change()
 void frmSites::Event_Open()
 {
     modUsefulFunctions::AdjustButtons(this);
+    // The rows are the stored list of the user the window names: the current
+    // user now, whichever copy of the program chose that user.
     m_user = settings::currentUser();
     showTexts();
     aScreens.clear();
 
-    const QList<WebsitePtr> &sites = modPebblenook::aClsWebsites;
-    for (int i = 0; i < sites.size(); ++i) {
-        const WebsitePtr &site = sites.at(i);
-        if (!site)
-            continue;
-        while (aScreens.size() < i + 1)
-            aScreens.append(QString());
-        SiteListRecord record;
-        record.name = site->Name;
-        record.url = site->URL;
-        record.allowPageChange = site->AllowPageChange;
-        record.allowPreDirs = site->AllowPreDirs;
-        record.allowParallel = site->AllowParallel;
-        record.allowSubDirs = site->AllowSubDirs;
-        record.allowSubDomains = site->AllowSubDomains;
-        record.pictureRef = site->ScreenShotName;
-        record.allowPopups = site->AllowPopups;
+    const QList<SiteListRecord> records = modPebblenook::parseSiteList(modPebblenook::readStoredSiteList(m_user));
+    for (const SiteListRecord &record : records) {
+        aScreens.append(QString());
         addRow(record);
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The site list editor: the current user's allowed websites as rows of nine
 // cells (name, address, the five rule flags, the picture reference in a
-// hidden column, the pop-up flag), filled from the list last loaded. A flag
+// hidden column, the pop-up flag), filled from that user's stored list (so
+// that another copy of the program choosing another user, or changing the
+// list, never puts one user's list under another's name). A flag
 // cell keeps its flag as a true/false value and shows it as the caption of
 // "MSG_TRUE" or "MSG_FALSE" in the language of the moment, so a change of
 // language changes what the cells say, never the flags they hold; a language

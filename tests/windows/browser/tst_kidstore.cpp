@@ -158,7 +158,8 @@ private slots:
         QVERIFY(!timeoutShows());
         QMetaObject::invokeMethod(check, "timeout");
         QVERIFY(pnTest::waitUntil(timeoutShows, 8000));
-        QVERIFY(pnTest::waitUntil([&] { return !m_kid->seams->messages.isEmpty(); }, 3000));
+        // The parent hears of the waiting save once it has waited past its first retry.
+        QVERIFY(pnTest::waitUntil([&] { return !m_kid->seams->messages.isEmpty(); }, 20000));
         pnTest::settle(300);
         QVERIFY2(m_kid->seams->messages.first().startsWith(QStringLiteral("A setting could not be saved")),
                  qPrintable(m_kid->seams->messages.first()));

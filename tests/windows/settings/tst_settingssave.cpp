@@ -12,6 +12,7 @@
 #include "support/SeamRecorder.h"
 #include "support/StoreFile.h"
 #include "support/StoreHold.h"
+#include "support/OtherProgram.h"
 #include "support/TempDataHome.h"
 #include "windows/settings/frmSettings.h"
 
@@ -65,7 +66,7 @@ private slots:
             QCOMPARE(settings::text(settings::Key::chkKiosk), QStringLiteral("False"));
             timed([w] { QTest::keyClicks(w->txtSearch(), QStringLiteral("ab")); });
             QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
-            QCOMPARE(seams.messages.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(seams.messages.size(), 1, 20000); // past the first retry
             QVERIFY2(seams.messages.first().contains(QStringLiteral("could not be saved")), qPrintable(seams.messages.first()));
             QVERIFY(seams.messages.first().contains(QDir::toNativeSeparators(store)));
             db.close();
@@ -86,12 +87,75 @@ private slots:
         w->chkSound()->click();
         QTest::keyClicks(w->txtSearch(), QStringLiteral("abc"));
         w->chkKiosk()->click();
-        QCOMPARE(seams.messages.size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(seams.messages.size(), 3, 20000);
         QCOMPARE(seams.messages.last(), seams.messages.first());
         delete w;
         QDir(store).removeRecursively();
         QVERIFY(QFile::rename(away, store));
         QTRY_COMPARE_WITH_TIMEOUT(kioskInFile(), std::optional<QString>(QStringLiteral("False")), 20000);
+    }
+
+    // The window opened again while another program holds the store: showing
+    // the settings changes none of them, so nothing waits, the parent hears
+    // nothing, and the end of the program names no setting as lost.
+    void openingChangesNothing()
+    {
+        pnTest::TempDataHome home;
+        QVERIFY(home.isValid());
+        pnTest::prepareProgram();
+        pnTest::SeamRecorder seams;
+        QStringList events;
+        pageTest::RecordingWindows windows(&events);
+        modPebblenook::bKidsMode = false;
+        delete frmSettings::existing();
+        const auto closeWindow = qScopeGuard([] { delete frmSettings::existing(); });
+        frmSettings::instance()->show();
+        delete frmSettings::existing(); // the boxes stored as the window first opened
+        QTRY_VERIFY(!frmSettings::existing());
+        seams.clearRecords();
+        {
+            pnTest::StoreHold hold(modPrefsStore::DBPrefs);
+            QVERIFY(hold.isHeld());
+            frmSettings::instance()->show();
+            QTest::qWait(3500); // past the first retry of anything that waits
+            modPrefsStore::finishSaves();
+            QVERIFY2(seams.messages.isEmpty(), qPrintable(seams.messages.join(QStringLiteral(" / "))));
+        }
+    }
+
+    // Another copy of the program chooses another user while this window shows
+    // the first one's settings: back in this window, it shows the new user's
+    // stored settings, and a change lands under that user alone.
+    void followsTheUserAnotherCopyChose()
+    {
+        Window window;
+        modPrefsStore::savePrefsData(QStringLiteral("Users"), QStringLiteral("Anna|"));
+        modPrefsStore::savePrefsData(QStringLiteral("DefaultchkKiosk"), QStringLiteral("True"));
+        modPrefsStore::savePrefsData(QStringLiteral("AnnachkKiosk"), QStringLiteral("False"));
+        frmSettings *w = window.open();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(w->windowTitle().endsWith(QStringLiteral(": Default")));
+        QVERIFY(w->chkKiosk()->isChecked());
+
+        QWidget elsewhere; // the parent works in the other copy's window
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QVERIFY(pnTest::otherProgramWritesStore(
+            modPrefsStore::DBPrefs,
+            QStringLiteral("update prefs set Value = 'Anna' where Name = 'currUser';"
+                           "insert into prefs (Name, Value) select 'currUser', 'Anna' "
+                           "where not exists (select 1 from prefs where Name = 'currUser');")));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY2(w->windowTitle().endsWith(QStringLiteral(": Anna")), qPrintable(w->windowTitle()));
+        QVERIFY(!w->chkKiosk()->isChecked());
+        w->chkKiosk()->click();
+        QCOMPARE(pnTest::storedValue(modPrefsStore::DBPrefs, QStringLiteral("AnnachkKiosk")),
+                 std::optional<QString>(QStringLiteral("True")));
+        QCOMPARE(pnTest::storedValue(modPrefsStore::DBPrefs, QStringLiteral("DefaultchkKiosk")),
+                 std::optional<QString>(QStringLiteral("True")));
+        QCOMPARE(window.seams.messages, QStringList());
     }
 
     // The users list filled while another program holds the store shows the

@@ -587,7 +587,7 @@ void TestFrmAdd::storeHeldByAnotherProgramKeepsEverySite()
         }
         QCOMPARE(siteNames(), (QStringList{"Zoo", "Farm", "Moon", "Barn", "Pond"}));
         QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
-        QCOMPARE(m_program->seams->messages.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_program->seams->messages.size(), 1, 20000); // past the first retry
         QVERIFY2(m_program->seams->messages.first().contains("could not be saved"),
                  qPrintable(m_program->seams->messages.first()));
     }

@@ -15,6 +15,7 @@
 #include "support/ActionClock.h"
 #include "support/StoreFile.h"
 #include "support/StoreHold.h"
+#include "support/OtherProgram.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/browser/modMainForm.h"
 #include "windows/info/frmLangs.h"
@@ -105,6 +106,8 @@ private slots:
     void restoreDefaultsAppendsTheBuiltInRecords();
     void applyStoresReloadsAndRebuildsTheHomePage();
     void storesUnderTheUserItShowsAfterAUserSwitch();
+    void editorShowsTheListOfTheUserAnotherCopyChose();
+    void filterFollowsTheUserAnotherCopyChose();
     void flagsSurviveALanguageChangeWhileOpen_data();
     void flagsSurviveALanguageChangeWhileOpen();
     void heldStoreKeepsEveryEdit();
@@ -436,7 +439,7 @@ void TestFrmSites::heldStoreKeepsEveryEdit()
             timed([&] { QTest::keyClicks(field, key); });
         QVERIFY(storedList().startsWith("Zoo23|"));
         QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
-        QCOMPARE(m_program->seams->messages.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_program->seams->messages.size(), 1, 20000); // past the first retry
         QVERIFY2(m_program->seams->messages.first().contains("could not be saved"),
                  qPrintable(m_program->seams->messages.first()));
     }
@@ -542,6 +545,85 @@ void TestFrmSites::storesUnderTheUserItShowsAfterAUserSwitch()
     editor->lstWebsites_CellTextChange(0, frmSites::ColName);
     QVERIFY(storedList().startsWith("Zoo2|"));
     QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("AnnaSiteList"), QString()), annasList);
+}
+
+namespace {
+
+const QString kAnnasList = QStringLiteral("Moon|http://moon.example/|True|False|True|False|True|Local,Crayola|True*^*");
+
+// Another copy of the program, on the same data folder, chooses Anna.
+bool otherCopyChoosesAnna()
+{
+    return otherProgramWritesStore(modPrefsStore::DBPrefs,
+                                   QStringLiteral("update prefs set Value = 'Anna' where Name = 'currUser';"
+                                                  "insert into prefs (Name, Value) select 'currUser', 'Anna' "
+                                                  "where not exists (select 1 from prefs where Name = 'currUser');"));
+}
+
+QStringList loadedNames()
+{
+    QStringList all;
+    for (const WebsitePtr &site : modPebblenook::aClsWebsites.peek())
+        all << site->Name;
+    return all;
+}
+
+} // namespace
+
+// This copy loaded Default's sites; another copy then chose Anna. The editor
+// opens for Anna with Anna's stored list, and Apply stores that list as hers:
+// Default's list and Anna's rules stay as they were.
+void TestFrmSites::editorShowsTheListOfTheUserAnotherCopyChose()
+{
+    modPrefsStore::savePrefsData(QStringLiteral("Users"), QStringLiteral("Anna|"));
+    modPrefsStore::savePrefsData(QStringLiteral("AnnaSiteList"), kAnnasList);
+    openMainWith();
+    QCOMPARE(loadedNames(), (QStringList{"Zoo", "Farm"}));
+    QVERIFY(otherCopyChoosesAnna());
+
+    frmSites *editor = showEditor();
+    QCOMPARE(editor->windowTitle(), QString("Manage Websites | User: Anna"));
+    QTreeWidget *list = editor->lstWebsites();
+    QCOMPARE(names(list), QStringList{"Moon"});
+    QCOMPARE(rowTexts(list->topLevelItem(0)),
+             (QStringList{"Moon", "http://moon.example/", "True", "False", "True", "False", "True", "Local,Crayola", "True"}));
+    editor->cmdOK()->click();
+    QCOMPARE(storedValue(modPrefsStore::DBPrefs, "AnnaSiteList"),
+             std::optional<QString>("Moon|http://moon.example/|True|False|True|False|True|Local,Crayola|True|*^*"));
+    QCOMPARE(storedValue(modPrefsStore::DBPrefs, "DefaultSiteList"), std::optional<QString>(kTwoSites));
+    QCOMPARE(loadedNames(), QStringList{"Moon"});
+}
+
+// Another copy chose Anna: back in this copy's main window, its home page and
+// the filter go by Anna's list; so does the next home page built anywhere.
+void TestFrmSites::filterFollowsTheUserAnotherCopyChose()
+{
+    modPrefsStore::savePrefsData(QStringLiteral("Users"), QStringLiteral("Anna|"));
+    modPrefsStore::savePrefsData(QStringLiteral("AnnaSiteList"), kAnnasList);
+    openMainWith();
+    frmMain *main = frmMain::existing();
+    QVERIFY(modPebblenook::isWebsiteAccepted(QStringLiteral("http://zoo.example/")));
+    QWidget elsewhere; // the parent works in the other copy's window
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    QVERIFY(otherCopyChoosesAnna());
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QCOMPARE(loadedNames(), QStringList{"Moon"});
+    QVERIFY2(main->windowTitle().endsWith(QStringLiteral("User: Anna")), qPrintable(main->windowTitle()));
+    QVERIFY(modPebblenook::isWebsiteAccepted(QStringLiteral("http://moon.example/")));
+
+    // Chosen back by the other copy: the next home page built follows too.
+    QVERIFY(otherProgramWritesStore(modPrefsStore::DBPrefs,
+                                    QStringLiteral("update prefs set Value = 'Default' where Name = 'currUser'")));
+    modPebblenook::MakeHomePage(*main->HTMLViewer1());
+    QCOMPARE(loadedNames(), (QStringList{"Zoo", "Farm"}));
+    QVERIFY(otherCopyChoosesAnna());
+    modPebblenook::MakeHomePage(*main->HTMLViewer1());
+    QCOMPARE(loadedNames(), QStringList{"Moon"});
+    QVERIFY(modPebblenook::isWebsiteAccepted(QStringLiteral("http://moon.example/")));
+    QVERIFY(!modPebblenook::isWebsiteAccepted(QStringLiteral("http://zoo.example/")));
 }
 
 void TestFrmSites::flagsSurviveALanguageChangeWhileOpen_data()
