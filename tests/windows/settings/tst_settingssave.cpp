@@ -17,16 +17,26 @@
 #include "windows/settings/frmSettings.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <functional>
+
+// A change the parent makes in the settings window.
+using WindowAction = std::function<void(frmSettings *, pnTest::SeamRecorder &)>;
+// Setting names (without a user's name) and the values a change stores.
+using Stored = QMap<QString, QString>;
+Q_DECLARE_METATYPE(WindowAction)
 
 class TestSettingsSave : public QObject
 {
@@ -155,6 +165,103 @@ private slots:
                  std::optional<QString>(QStringLiteral("True")));
         QCOMPARE(pnTest::storedValue(modPrefsStore::DBPrefs, QStringLiteral("DefaultchkKiosk")),
                  std::optional<QString>(QStringLiteral("True")));
+        QCOMPARE(window.seams.messages, QStringList());
+    }
+
+    // Another copy of the program chooses another user while this window stays
+    // the active one, still showing the first user's settings: a change made
+    // in it then is the shown user's, never the new current user's, and a
+    // global setting stays global.
+    void changeAfterAnotherCopyChoseAUser_data()
+    {
+        QTest::addColumn<WindowAction>("action");
+        QTest::addColumn<bool>("perUser");
+        QTest::addColumn<Stored>("stored"); // setting name -> value stored
+
+        QTest::newRow("log box (global)")
+            << WindowAction([](frmSettings *w, pnTest::SeamRecorder &) { w->chkLogGood()->click(); }) << false
+            << Stored{{QStringLiteral("chkLogGood"), QStringLiteral("True")}};
+        QTest::newRow("kiosk box")
+            << WindowAction([](frmSettings *w, pnTest::SeamRecorder &) { w->chkKiosk()->click(); }) << true
+            << Stored{{QStringLiteral("chkKiosk"), QStringLiteral("False")}};
+        QTest::newRow("session limit")
+            << WindowAction([](frmSettings *w, pnTest::SeamRecorder &) {
+                   w->txtTimeout()->selectAll();
+                   QTest::keyClicks(w->txtTimeout(), QStringLiteral("45"));
+               })
+            << true << Stored{{QStringLiteral("txtTimeout"), QStringLiteral("45")}};
+        QTest::newRow("text size (stored after a pause)")
+            << WindowAction([](frmSettings *w, pnTest::SeamRecorder &) {
+                   w->txtTextSize()->selectAll();
+                   QTest::keyClicks(w->txtTextSize(), QStringLiteral("18"));
+               })
+            << true << Stored{{QStringLiteral("txtTextSize"), QStringLiteral("18")}};
+        QTest::newRow("stretch box")
+            << WindowAction([](frmSettings *w, pnTest::SeamRecorder &) { w->chkStretch()->click(); }) << true
+            << Stored{{QStringLiteral("chkStretch"), QStringLiteral("False")}};
+        QTest::newRow("background type")
+            << WindowAction([](frmSettings *w, pnTest::SeamRecorder &) { w->rbBackground(1)->click(); }) << true
+            << Stored{{QStringLiteral("bgtype"), QStringLiteral("1")}};
+        QTest::newRow("preset background")
+            << WindowAction([](frmSettings *w, pnTest::SeamRecorder &) { w->imgBkg_MouseDown(4); }) << true
+            << Stored{{QStringLiteral("preSetBKG"), QStringLiteral("4")},
+                      {QStringLiteral("bkgImageName"), QStringLiteral("Defaultbackground.jpg")}};
+        QTest::newRow("text colour")
+            << WindowAction([](frmSettings *w, pnTest::SeamRecorder &seams) {
+                   seams.chooseColorNext(QColor(1, 2, 3));
+                   w->cmdTextColor()->click();
+               })
+            << true
+            << Stored{{QStringLiteral("r2"), QStringLiteral("1")},
+                      {QStringLiteral("g2"), QStringLiteral("2")},
+                      {QStringLiteral("b2"), QStringLiteral("3")}};
+    }
+
+    void changeAfterAnotherCopyChoseAUser()
+    {
+        QFETCH(WindowAction, action);
+        QFETCH(bool, perUser);
+        QFETCH(Stored, stored);
+        Window window;
+        modPrefsStore::savePrefsData(QStringLiteral("Users"), QStringLiteral("Anna|"));
+        // Anna's own picture, as her home page (the main window's) keeps it.
+        modPrefsStore::savePrefsData(QStringLiteral("AnnabkgImageName"), QStringLiteral("Annabackground.jpg"));
+        frmSettings *w = window.open();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(w->windowTitle().endsWith(QStringLiteral(": Default")));
+
+        const QString store = modPrefsStore::DBPrefs;
+        QVERIFY(pnTest::otherProgramWritesStore(
+            store, QStringLiteral("update prefs set Value = 'Anna' where Name = 'currUser';"
+                                  "insert into prefs (Name, Value) select 'currUser', 'Anna' "
+                                  "where not exists (select 1 from prefs where Name = 'currUser');")));
+        QCOMPARE(settings::currentUser(), QStringLiteral("Anna")); // the program follows the file
+        QVERIFY(w->isActiveWindow());
+        QVERIFY2(w->windowTitle().endsWith(QStringLiteral(": Default")), qPrintable(w->windowTitle()));
+
+        QMap<QString, std::optional<QString>> annasBefore;
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            annasBefore.insert(it.key(), pnTest::storedValue(store, QStringLiteral("Anna") + it.key()));
+        action(w, window.seams);
+
+        const auto inFile = [&store](const QString &name) {
+            return pnTest::storedValue(store, name).value_or(QStringLiteral("(none)"));
+        };
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+            const QString shown = perUser ? QStringLiteral("Default") + it.key() : it.key();
+            const QString anna = QStringLiteral("Anna") + it.key();
+            const QString report = shown + QStringLiteral(" = %1, ") + anna + QStringLiteral(" = %2");
+            // Once the change has landed somewhere (the sizes wait for a pause).
+            (void)QTest::qWaitFor([&] { return inFile(shown) == it.value() || inFile(anna) == it.value(); }, 5000);
+            QVERIFY2(inFile(shown) == it.value(), qPrintable(report.arg(inFile(shown), inFile(anna))));
+            if (perUser)
+                QCOMPARE(pnTest::storedValue(store, anna), annasBefore.value(it.key()));
+            else
+                QCOMPARE(pnTest::storedValue(store, QStringLiteral("Default") + it.key()), std::nullopt);
+        }
+        // The other copy's choice stands, and the window still shows the user it was changed for.
+        QCOMPARE(pnTest::storedValue(store, QStringLiteral("currUser")), std::optional<QString>(QStringLiteral("Anna")));
+        QVERIFY(w->windowTitle().endsWith(QStringLiteral(": Default")));
         QCOMPARE(window.seams.messages, QStringList());
     }
 
