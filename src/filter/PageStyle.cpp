@@ -71,6 +71,11 @@ QColor randomColor()
 
 void makeDefaultPicture(const QString &file, int index, const QString &picture)
 {
+    makeDefaultPicture(file, index, picture, settings::currentUser());
+}
+
+void makeDefaultPicture(const QString &file, int index, const QString &picture, const QString &user)
+{
     QString target;
     QImage image;
     if (!picture.isEmpty()) {
@@ -97,7 +102,7 @@ void makeDefaultPicture(const QString &file, int index, const QString &picture)
     if (target.isEmpty() || image.isNull())
         return;
     // A name that could not be stored (the store busy) leaves the picture as it is.
-    if (!settings::save(Key::bkgImageName, QFileInfo(target).fileName()))
+    if (!settings::save(Key::bkgImageName, user, QFileInfo(target).fileName()))
         return;
     saveJpeg(image, target); // a picture that cannot be written is left as it is
 }
@@ -135,9 +140,9 @@ void prepareBackground(const QString &user)
     const QString file = programFile(settings::textOr(Key::bkgImageName, user, presetName));
     if (!file.isEmpty()) {
         if (!QFileInfo::exists(file))
-            makeDefaultPicture(file, 1, QString());
+            makeDefaultPicture(file, 1, QString(), user);
     } else {
-        makeDefaultPicture(programFile(presetName), 1, QString());
+        makeDefaultPicture(programFile(presetName), 1, QString(), user);
     }
 }
 

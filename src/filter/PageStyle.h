@@ -12,7 +12,7 @@ namespace modPebblenook {
 QColor randomColor();
 
 // Writes a background picture as JPEG and records its file name in the
-// current user's "bkgImageName".
+// user's "bkgImageName" (the current user's when none is given).
 //   file:    the target file (absolute path; "" for none);
 //   index:   1 to 12 picks a preset picture when no picture is given;
 //   picture: a chosen picture file ("" for none); it is copied next to file
@@ -21,6 +21,7 @@ QColor randomColor();
 // inside the program data folder or no picture to write; the picture is not
 // written when the setting cannot be stored.
 void makeDefaultPicture(const QString &file, int index, const QString &picture);
+void makeDefaultPicture(const QString &file, int index, const QString &picture, const QString &user);
 
 namespace pages {
 

@@ -35,18 +35,17 @@ bool sameFile(const QDir &dir, const QString &name, const QString &other)
     return file.exists() && otherFile.exists() && file == otherFile;
 }
 
-// True when the file of that name is the background of a user other than the
-// current one.
-bool isAnotherUsersBackground(const QDir &dir, const QString &name)
+// True when the file of that name is the background of a user other than
+// owner.
+bool isAnotherUsersBackground(const QDir &dir, const QString &name, const QString &owner)
 {
     QStringList names{modUserNames::DefaultUser};
     for (const QString &user : settings::text(settings::Key::users).split(QLatin1Char('|'))) {
         if (!user.trimmed().isEmpty())
             names << user;
     }
-    const QString current = settings::currentUser();
     for (const QString &user : std::as_const(names)) {
-        if (user.compare(current, Qt::CaseInsensitive) == 0)
+        if (user.compare(owner, Qt::CaseInsensitive) == 0)
             continue;
         if (sameFile(dir, name, settings::text(settings::Key::bkgImageName, user)))
             return true;
@@ -66,7 +65,7 @@ bool isProgramFileName(const QString &name)
     return !hasPictureExtension(name) || own.match(name).hasMatch();
 }
 
-QString copyChosenPicture(const QString &chosen)
+QString copyChosenPicture(const QString &chosen, const QString &user)
 {
     const QString folder = modUsefulFunctions::getProgramFolder();
     const QFileInfo source(chosen);
@@ -83,13 +82,13 @@ QString copyChosenPicture(const QString &chosen)
         // another user's picture is copied, since it is written again as JPEG.
         if (isProgramFileName(name))
             return QString();
-        if (!isAnotherUsersBackground(dir, name))
+        if (!isAnotherUsersBackground(dir, name, user))
             return source.absoluteFilePath();
     }
 
-    // A file already there is replaced only when it is the current user's own
+    // A file already there is replaced only when it is the user's own
     // background and no other user's.
-    const QString own = settings::text(settings::Key::bkgImageName);
+    const QString own = settings::text(settings::Key::bkgImageName, user);
     QString target = name;
     const auto replaceable = [&](const QString &candidate) {
         if (isProgramFileName(candidate))
@@ -98,7 +97,7 @@ QString copyChosenPicture(const QString &chosen)
         if (!existing.exists() && !existing.isSymLink())
             return true;
         return existing.isFile() && !existing.isSymLink() && sameFile(dir, candidate, own)
-            && !isAnotherUsersBackground(dir, candidate);
+            && !isAnotherUsersBackground(dir, candidate, user);
     };
     for (int n = 1; !replaceable(target); ++n) {
         if (n > 1000)

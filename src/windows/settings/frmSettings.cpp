@@ -139,7 +139,8 @@ void frmSettings::refreshSettings()
         }
     }
 
-    const auto tick = [](QCheckBox *box, Key key) { box->setChecked(settings::flag(key)); };
+    const settings::UserSettings user = shown();
+    const auto tick = [&user](QCheckBox *box, Key key) { box->setChecked(user.flag(key)); };
     tick(m_chkPassword, Key::chkPassword);
     tick(m_chkKiosk, Key::chkKiosk);
     tick(m_chkTimeout, Key::chkTimeout);
@@ -153,18 +154,18 @@ void frmSettings::refreshSettings()
     m_confirmationEdited = m_passwordEdited = false;
     tick(m_chkStretch, Key::chkStretch);
     tick(m_chkRunStart, Key::chkRunStart);
-    m_rectangle1->setFillColor(storedColour(Key::r, Key::g, Key::b));
-    m_rectangle2->setFillColor(storedColour(Key::r2, Key::g2, Key::b2));
-    m_txtThumbSize->setText(settings::text(Key::txtThumbSize));
-    m_txtTextSize->setText(settings::text(Key::txtTextSize));
-    m_txtTimeout->setText(settings::text(Key::txtTimeout));
-    m_txtSearch->setText(settings::text(Key::txtSearch));
+    m_rectangle1->setFillColor(storedColour(user, Key::r, Key::g, Key::b));
+    m_rectangle2->setFillColor(storedColour(user, Key::r2, Key::g2, Key::b2));
+    m_txtThumbSize->setText(user.text(Key::txtThumbSize));
+    m_txtTextSize->setText(user.text(Key::txtTextSize));
+    m_txtTimeout->setText(user.text(Key::txtTimeout));
+    m_txtSearch->setText(user.text(Key::txtSearch));
     showPasswordMark(modExitPassword::isExitPasswordSet());
     tick(m_chkSound, Key::chkSound);
     tick(m_chkSound2, Key::chkSound2);
 
     // A type outside the four shows as the default one, the preset picture.
-    int type = settings::number(Key::bgtype);
+    int type = user.number(Key::bgtype);
     if (!m_rbBackground.contains(type))
         type = 3;
     if (m_rbBackground[type]->isChecked())

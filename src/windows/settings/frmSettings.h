@@ -7,6 +7,7 @@
 // page rebuilds it in the main window's view.
 
 #include "core/Settings.h"
+#include "core/UserSettings.h"
 #include "windows/translation/FormControls.h"
 #include "windows/ImplicitWindow.h"
 
@@ -165,6 +166,10 @@ protected:
 
 private:
     QString m_shownUser; // the user whose settings the window shows
+    // The settings the window reads and stores: the shown user's (global ones
+    // the program's), also after another copy of the program has chosen
+    // another current user while this window stays open.
+    settings::UserSettings shown() const { return settings::UserSettings(m_shownUser); }
     void buildControls();
     void wireHandlers();
     // Each tab's controls, built on its page (origin: the page's corner in the

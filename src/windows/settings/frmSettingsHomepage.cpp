@@ -1,4 +1,4 @@
-// The settings window's User Homepage tab: the background of the current
+// The settings window's User Homepage tab: the background of the shown
 // user's home page, its text colour and the sizes of text and thumbnails.
 
 #include "windows/settings/frmSettings.h"
@@ -178,7 +178,7 @@ void frmSettings::storeSize(const QLineEdit *field, settings::Key key)
 {
     if (!isNumeric(field->text()))
         return;
-    settings::save(key, field->text());
+    shown().save(key, field->text());
     if (!bLoadingSettings)
         rebuildHomePage();
 }
@@ -227,7 +227,7 @@ void frmSettings::rbBackground_Action(int index)
     switch (index) {
     case 0:
     case 1:
-        modPebblenook::cColor = index == 0 ? modPebblenook::randomColor() : storedColour(Key::r, Key::g, Key::b);
+        modPebblenook::cColor = index == 0 ? modPebblenook::randomColor() : storedColour(shown(), Key::r, Key::g, Key::b);
         m_rectangle1->setFillColor(modPebblenook::cColor);
         m_cmdColor->setEnabled(index == 1);
         m_cmdBrowse->setEnabled(false);
@@ -235,9 +235,9 @@ void frmSettings::rbBackground_Action(int index)
         m_rectangle1->show();
         break;
     case 2: {
-        const QString file = modUsefulFunctions::programFile(settings::text(Key::bkgImageName));
+        const QString file = modUsefulFunctions::programFile(shown().text(Key::bkgImageName));
         if (!file.isEmpty() && QFileInfo(file).isFile()) {
-            modPebblenook::makeDefaultPicture(file, 0, file);
+            modPebblenook::makeDefaultPicture(file, 0, file, m_shownUser);
             const QImage picture(file);
             if (!picture.isNull())
                 fitIntoPreview(picture);
@@ -250,7 +250,7 @@ void frmSettings::rbBackground_Action(int index)
         break;
     }
     case 3:
-        loadBKG(settings::number(Key::preSetBKG));
+        loadBKG(shown().number(Key::preSetBKG));
         m_canvas1->show();
         m_rectangle1->hide();
         break;
@@ -258,7 +258,7 @@ void frmSettings::rbBackground_Action(int index)
         return;
     }
     if (!bLoadingSettings) {
-        settings::saveNumber(Key::bgtype, index);
+        shown().saveNumber(Key::bgtype, index);
         rebuildHomePage();
     }
 }
@@ -275,16 +275,16 @@ void frmSettings::loadBKG(int index)
 
 void frmSettings::imgBkg_MouseDown(int index)
 {
-    // The user is read once: the number stored and the picture written are one user's.
-    const QString user = settings::currentUser();
+    // The number stored and the picture written are the shown user's.
+    const settings::UserSettings user = shown();
     m_rbBackground[3]->setChecked(true); // runs the type handler when the type changes
-    if (!settings::saveNumber(Key::preSetBKG, user, index))
+    if (!user.saveNumber(Key::preSetBKG, index))
         return;
     loadBKG(index);
-    const QString file = modUsefulFunctions::programFile(user + QStringLiteral("background.jpg"));
+    const QString file = modUsefulFunctions::programFile(user.user() + QStringLiteral("background.jpg"));
     if (file.isEmpty())
         return;
-    modPebblenook::makeDefaultPicture(file, index + 1, QString());
+    modPebblenook::makeDefaultPicture(file, index + 1, QString(), user.user());
     rebuildHomePage();
 }
 
@@ -300,9 +300,9 @@ void frmSettings::cmdBrowse_Action()
     const QString chosen = seams::services().chooseFile(choice);
     if (!chosen.isEmpty()) {
         modGlobals::lastFolder = QFileInfo(chosen).absolutePath();
-        const QString copy = settingsBackground::copyChosenPicture(chosen);
+        const QString copy = settingsBackground::copyChosenPicture(chosen, m_shownUser);
         if (!copy.isEmpty()) {
-            modPebblenook::makeDefaultPicture(copy, 0, copy);
+            modPebblenook::makeDefaultPicture(copy, 0, copy, m_shownUser);
             const QImage picture(copy);
             if (!picture.isNull())
                 fitIntoPreview(picture);
@@ -321,18 +321,18 @@ void frmSettings::cmdColor_Action()
     if (!chosen || !chosen->isValid())
         return;
     m_rectangle1->setFillColor(*chosen);
-    storeColour(*chosen, Key::r, Key::g, Key::b);
+    storeColour(shown(), *chosen, Key::r, Key::g, Key::b);
     rebuildHomePage();
 }
 
 void frmSettings::cmdTextColor_Action()
 {
-    const QColor start = storedColour(Key::r2, Key::g2, Key::b2);
+    const QColor start = storedColour(shown(), Key::r2, Key::g2, Key::b2);
     const std::optional<QColor> chosen = seams::services().chooseColor(start, QStringLiteral("Select a Color"));
     if (!chosen || !chosen->isValid())
         return;
     m_rectangle2->setFillColor(*chosen);
-    storeColour(*chosen, Key::r2, Key::g2, Key::b2);
+    storeColour(shown(), *chosen, Key::r2, Key::g2, Key::b2);
     if (!bLoadingSettings)
         rebuildHomePage();
 }
@@ -341,6 +341,6 @@ void frmSettings::chkStretch_Action()
 {
     if (bLoadingSettings)
         return;
-    settings::saveFlag(Key::chkStretch, m_chkStretch->isChecked());
+    shown().saveFlag(Key::chkStretch, m_chkStretch->isChecked());
     rebuildHomePage();
 }

@@ -147,28 +147,28 @@ void frmSettings::txtPassword1_KeyUp()
 
 void frmSettings::chkSound_Action()
 {
-    settings::saveFlag(Key::chkSound, m_chkSound->isChecked());
+    shown().saveFlag(Key::chkSound, m_chkSound->isChecked());
 }
 
 void frmSettings::chkLogGood_Action()
 {
-    settings::saveFlag(Key::chkLogGood, m_chkLogGood->isChecked());
+    shown().saveFlag(Key::chkLogGood, m_chkLogGood->isChecked());
 }
 
 void frmSettings::chkLogBad_Action()
 {
-    settings::saveFlag(Key::chkLogBad, m_chkLogBad->isChecked());
+    shown().saveFlag(Key::chkLogBad, m_chkLogBad->isChecked());
 }
 
 void frmSettings::chkSound2_Action()
 {
-    settings::saveFlag(Key::chkSound, m_chkSound->isChecked());
-    settings::saveFlag(Key::chkSound2, m_chkSound2->isChecked());
+    shown().saveFlag(Key::chkSound, m_chkSound->isChecked());
+    shown().saveFlag(Key::chkSound2, m_chkSound2->isChecked());
 }
 
 void frmSettings::txtSearch_KeyUp()
 {
-    settings::save(Key::txtSearch, m_txtSearch->text());
+    shown().save(Key::txtSearch, m_txtSearch->text());
 }
 
 void frmSettings::cmdViewLog_Action()

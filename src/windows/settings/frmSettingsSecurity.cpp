@@ -53,29 +53,29 @@ void frmSettings::wireSecurityTab()
 
 void frmSettings::chkPassword_Action()
 {
-    settings::saveFlag(Key::chkPassword, m_chkPassword->isChecked());
+    shown().saveFlag(Key::chkPassword, m_chkPassword->isChecked());
 }
 
 void frmSettings::chkTimeout_Action()
 {
     if (!bLoadingSettings)
-        settings::saveFlag(Key::chkTimeout, m_chkTimeout->isChecked());
+        shown().saveFlag(Key::chkTimeout, m_chkTimeout->isChecked());
 }
 
 void frmSettings::chkKiosk_Action()
 {
-    settings::saveFlag(Key::chkKiosk, m_chkKiosk->isChecked());
+    shown().saveFlag(Key::chkKiosk, m_chkKiosk->isChecked());
 }
 
 void frmSettings::chkRunStart_Action()
 {
-    settings::saveFlag(Key::chkRunStart, m_chkRunStart->isChecked());
+    shown().saveFlag(Key::chkRunStart, m_chkRunStart->isChecked());
 }
 
 void frmSettings::txtTimeout_TextChange()
 {
     if (!bLoadingSettings && isNumeric(m_txtTimeout->text()))
-        settings::save(Key::txtTimeout, m_txtTimeout->text());
+        shown().save(Key::txtTimeout, m_txtTimeout->text());
 }
 
 void frmSettings::UpDownArrows2_Up()

@@ -2,6 +2,7 @@
 // Small helpers shared by the settings window's files (one file per tab).
 
 #include "core/Settings.h"
+#include "core/UserSettings.h"
 #include "core/modUsefulFunctions.h"
 #include "localization/modLanguages.h"
 
@@ -23,17 +24,18 @@ inline int component(const QString &text)
     return qBound(0, modUsefulFunctions::cInt(text), 255);
 }
 
-// A colour of the current user's, stored as three numbers from 0 to 255.
-inline QColor storedColour(settings::Key r, settings::Key g, settings::Key b)
+// A colour of the user's, stored as three numbers from 0 to 255.
+inline QColor storedColour(const settings::UserSettings &user, settings::Key r, settings::Key g, settings::Key b)
 {
-    return QColor(component(settings::text(r)), component(settings::text(g)), component(settings::text(b)));
+    return QColor(component(user.text(r)), component(user.text(g)), component(user.text(b)));
 }
 
-inline void storeColour(const QColor &colour, settings::Key r, settings::Key g, settings::Key b)
+inline void storeColour(const settings::UserSettings &user, const QColor &colour, settings::Key r, settings::Key g,
+                        settings::Key b)
 {
-    settings::saveNumber(r, colour.red());
-    settings::saveNumber(g, colour.green());
-    settings::saveNumber(b, colour.blue());
+    user.saveNumber(r, colour.red());
+    user.saveNumber(g, colour.green());
+    user.saveNumber(b, colour.blue());
 }
 
 inline QString twoDigits(int n)
