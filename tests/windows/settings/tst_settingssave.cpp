@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
@@ -29,6 +30,7 @@
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -206,6 +208,17 @@ private slots:
             << WindowAction([](frmSettings *w, pnTest::SeamRecorder &) { w->imgBkg_MouseDown(4); }) << true
             << Stored{{QStringLiteral("preSetBKG"), QStringLiteral("4")},
                       {QStringLiteral("bkgImageName"), QStringLiteral("Defaultbackground.jpg")}};
+        QTest::newRow("chosen picture")
+            << WindowAction([](frmSettings *w, pnTest::SeamRecorder &seams) {
+                   QTemporaryDir elsewhere;
+                   const QString picture = elsewhere.filePath(QStringLiteral("beach.png"));
+                   QImage image(8, 8, QImage::Format_RGB32);
+                   image.fill(Qt::blue);
+                   QVERIFY(image.save(picture));
+                   seams.chooseFileNext(picture);
+                   w->cmdBrowse_Action();
+               })
+            << true << Stored{{QStringLiteral("bkgImageName"), QStringLiteral("beach.png")}};
         QTest::newRow("text colour")
             << WindowAction([](frmSettings *w, pnTest::SeamRecorder &seams) {
                    seams.chooseColorNext(QColor(1, 2, 3));
