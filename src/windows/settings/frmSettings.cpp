@@ -88,6 +88,12 @@ void frmSettings::wireHandlers()
 void frmSettings::closeEvent(QCloseEvent *event)
 {
     commitPassword(true);
+    storePendingSizes();
+    QWidget::closeEvent(event);
+}
+
+void frmSettings::storePendingSizes()
+{
     if (m_timTxtTextSize->isActive()) {
         m_timTxtTextSize->stop();
         iTimTxtTextSize = 0;
@@ -98,7 +104,6 @@ void frmSettings::closeEvent(QCloseEvent *event)
         iTimTxtThumbSize = 0;
         updateTxtThumbSize();
     }
-    QWidget::closeEvent(event);
 }
 
 void frmSettings::changeEvent(QEvent *event)
@@ -127,6 +132,9 @@ void frmSettings::Event_Open()
 void frmSettings::refreshSettings()
 {
     bLoadingSettings = true;
+    // A size still waiting for its pause is stored for the user it was typed
+    // for, before the window turns to the current user.
+    storePendingSizes();
     m_shownUser = settings::currentUser();
     setWindowTitle(caption("MSG_PREFS") + QStringLiteral(" | ") + caption("MSG_USER") + QStringLiteral(": ")
                    + m_shownUser);

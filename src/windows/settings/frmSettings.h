@@ -191,6 +191,8 @@ private:
     bool m_confirmationEdited = false;
     bool m_passwordEdited = false;
     void startDelay(QTimer *timer, int &ticks);
+    // Stores at once a size whose pause has not yet passed (under the shown user).
+    void storePendingSizes();
     void stepField(QLineEdit *field, bool trim, int delta);
     // Stores a size field's digits under key and rebuilds the home page; other text stores nothing.
     void storeSize(const QLineEdit *field, settings::Key key);

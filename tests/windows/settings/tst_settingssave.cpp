@@ -278,6 +278,47 @@ private slots:
         QCOMPARE(window.seams.messages, QStringList());
     }
 
+    // A size typed less than a pause before another copy chooses another user:
+    // when the window turns to that user, the size is stored for the user it
+    // was typed for, and the new user's is left alone.
+    void pendingSizeStaysWithItsUser_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::newRow("text size") << QStringLiteral("txtTextSize");
+        QTest::newRow("thumbnail size") << QStringLiteral("txtThumbSize");
+    }
+
+    void pendingSizeStaysWithItsUser()
+    {
+        QFETCH(QString, setting);
+        Window window;
+        modPrefsStore::savePrefsData(QStringLiteral("Users"), QStringLiteral("Anna|"));
+        frmSettings *w = window.open();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QLineEdit *field = setting == QStringLiteral("txtTextSize") ? w->txtTextSize() : w->txtThumbSize();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("18"));
+
+        QWidget elsewhere; // the parent turns to the other copy at once
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        const QString store = modPrefsStore::DBPrefs;
+        QVERIFY(pnTest::otherProgramWritesStore(
+            store, QStringLiteral("update prefs set Value = 'Anna' where Name = 'currUser';"
+                                  "insert into prefs (Name, Value) select 'currUser', 'Anna' "
+                                  "where not exists (select 1 from prefs where Name = 'currUser');")));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY2(w->windowTitle().endsWith(QStringLiteral(": Anna")), qPrintable(w->windowTitle()));
+        QVERIFY(field->text() != QStringLiteral("18"));
+
+        QTest::qWait(2000); // past the pause
+        QCOMPARE(pnTest::storedValue(store, QStringLiteral("Default") + setting),
+                 std::optional<QString>(QStringLiteral("18")));
+        QCOMPARE(pnTest::storedValue(store, QStringLiteral("Anna") + setting), std::nullopt);
+    }
+
     // The users list filled while another program holds the store shows the
     // stored users at once; adding and deleting users works on them.
     void usersReadUnderAHeldStore()
