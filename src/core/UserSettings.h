@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 
 #include <QString>
+#include <utility>
 
 namespace settings {
 

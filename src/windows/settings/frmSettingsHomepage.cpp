@@ -227,7 +227,8 @@ void frmSettings::rbBackground_Action(int index)
     switch (index) {
     case 0:
     case 1:
-        modPebblenook::cColor = index == 0 ? modPebblenook::randomColor() : storedColour(shown(), Key::r, Key::g, Key::b);
+        modPebblenook::cColor =
+            index == 0 ? modPebblenook::randomColor() : storedColour(shown(), Key::r, Key::g, Key::b);
         m_rectangle1->setFillColor(modPebblenook::cColor);
         m_cmdColor->setEnabled(index == 1);
         m_cmdBrowse->setEnabled(false);
