@@ -205,9 +205,13 @@ void LoadLang(const QString &requested)
     QString sharedItems;
     bool sharedFound = false;
     const QString sharedPath = programFile(QStringLiteral("LocalizationGlobal.xml"));
-    const auto shared = installed(programPath) ? (installed(sharedPath) ? std::optional(langFile::readFile(sharedPath))
-                                                                         : std::nullopt)
-                                               : installedOrOwn(sharedPath, LocalizationGlobal());
+    // The shared file goes with the program file: the installed one with the
+    // installed one, the program's own copy with its own copy.
+    std::optional<QString> shared;
+    if (!installed(programPath))
+        shared = installedOrOwn(sharedPath, LocalizationGlobal());
+    else if (installed(sharedPath))
+        shared = langFile::readFile(sharedPath);
     if (shared) {
         const QString &sharedText = *shared;
         if (const auto version = langFile::fileVersion(sharedText))
