@@ -33,4 +33,14 @@ QUrl typedAddressUrl(const QString &text)
     return QUrl(encodeTypedAddress(text), QUrl::TolerantMode);
 }
 
+QUrl typedPageUrl(const QString &text)
+{
+    // QUrl alone would take one stray "%" as the sign to encode every "%"
+    // again, escapes typed included.
+    const QUrl asTyped = QUrl::fromUserInput(text);
+    if (asTyped.isLocalFile()) // a file's name holds no escapes
+        return asTyped;
+    return QUrl::fromUserInput(encodeTypedAddress(text));
+}
+
 } // namespace modUsefulFunctions

@@ -17,4 +17,8 @@ QString encodeTypedAddress(const QString &text);
 // The URL of a typed address with a scheme (http://host/a% b), encoded once.
 QUrl typedAddressUrl(const QString &text);
 
+// The URL a web view loads for an address typed in an address field: a web
+// address with or without its scheme, encoded once, or a local file.
+QUrl typedPageUrl(const QString &text);
+
 } // namespace modUsefulFunctions

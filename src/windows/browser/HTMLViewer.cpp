@@ -105,17 +105,6 @@ bool isUnloadQuestion(const QString &msg)
                "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
 }
 
-// An address as typed (a web address with or without its scheme, or a local
-// file). A web address is encoded once: QUrl alone would take one stray "%"
-// as the sign to encode every "%" again, escapes typed included.
-QUrl typedUrl(const QString &text)
-{
-    const QUrl asTyped = QUrl::fromUserInput(text);
-    if (asTyped.isLocalFile()) // a file's name holds no escapes
-        return asTyped;
-    return QUrl::fromUserInput(modUsefulFunctions::encodeTypedAddress(text));
-}
-
 } // namespace
 
 // ---- HTMLViewerPage --------------------------------------------------------
@@ -326,7 +315,7 @@ void HTMLViewer::loadURL(const QString &url)
         return;
     m_widthAtLastLoad = width();
     m_historyLoadAsked = false;
-    load(typedUrl(url));
+    load(modUsefulFunctions::typedPageUrl(url));
 }
 
 void HTMLViewer::loadHistoryEntry(const QString &url)
@@ -335,7 +324,7 @@ void HTMLViewer::loadHistoryEntry(const QString &url)
         return;
     m_widthAtLastLoad = width();
     m_historyLoadAsked = true;
-    load(typedUrl(url));
+    load(modUsefulFunctions::typedPageUrl(url));
 }
 
 void HTMLViewer::loadFile(const QString &path)
