@@ -11,8 +11,12 @@ bool isHexDigit(QChar c)
 
 } // namespace
 
-QString encodeTypedAddress(const QString &text)
+QString encodeTypedAddress(const QString &typed)
 {
+    // Blanks around an address are no part of it, so they go before anything
+    // is encoded: a space in front would otherwise become the start of the
+    // address, one behind it part of the page's name.
+    const QString text = typed.trimmed();
     QString encoded;
     encoded.reserve(text.size() + 8);
     for (qsizetype i = 0; i < text.size(); ++i) {

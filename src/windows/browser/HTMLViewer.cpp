@@ -311,7 +311,7 @@ QString HTMLViewer::urlText(const QUrl &url)
 
 void HTMLViewer::loadURL(const QString &url)
 {
-    if (url.isEmpty())
+    if (url.trimmed().isEmpty()) // blanks alone name no page
         return;
     m_widthAtLastLoad = width();
     m_historyLoadAsked = false;
@@ -320,7 +320,7 @@ void HTMLViewer::loadURL(const QString &url)
 
 void HTMLViewer::loadHistoryEntry(const QString &url)
 {
-    if (url.isEmpty())
+    if (url.trimmed().isEmpty()) // blanks alone name no page
         return;
     m_widthAtLastLoad = width();
     m_historyLoadAsked = true;

@@ -91,8 +91,9 @@ public:
     void setCancelLoadHandler(CancelLoadHandler handler) { m_cancelLoad = std::move(handler); }
     void setNewWindowHandler(NewWindowHandler handler) { m_newWindow = std::move(handler); }
 
-    // Loads an address as text. Text without a scheme is read as a web address
-    // ("www.site.example" loads "http://www.site.example"); empty text loads nothing.
+    // Loads an address as text, less the blanks around it. Text without a scheme
+    // is read as a web address ("www.site.example" loads "http://www.site.example");
+    // empty or blank text loads nothing.
     void loadURL(const QString &url) override;
     // Loads an entry of the navigation history; the navigation it starts is
     // marked as coming from the history (see beganFromHistory).

@@ -3,16 +3,18 @@
 // the home page.
 
 #include "FrameReady.h"
+
+#include "filter/KidNavigation.h"
 #include "support/BlockedFile.h"
 #include "support/MainWindowFixture.h"
 #include "support/WebEngineTestMain.h"
-
-#include "filter/KidNavigation.h"
 #include "windows/browser/frmNewBrowser.h"
 #include "windows/browser/modMainForm.h"
 #include "windows/sites/frmAdd.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,6 +53,8 @@ private slots:
     void popUpsFollowTheOpenersSite_data();
     void popUpsFollowTheOpenersSite();
     void searchWordsArePercentEncoded();
+    void typedAddressWithBlanksLoadsThePageTyped_data();
+    void typedAddressWithBlanksLoadsThePageTyped();
     void homePageFollowsTheWindowsWidth();
     void homePageShownFromItsTextIsTheHomePage();
 
@@ -436,6 +440,54 @@ void TestMainBrowsing::searchWordsArePercentEncoded()
     main->cmdSearch()->click();
     QVERIFY(fixture()->waitForRequest("search.kidsafe.example", "/search"));
     QCOMPARE(fixture()->requestsTo("search.kidsafe.example", "/search").first().query, QString("q="));
+}
+
+// An address typed or pasted with blanks around it asks for the page typed,
+// and the verdict line, the address field and the history name that page.
+void TestMainBrowsing::typedAddressWithBlanksLoadsThePageTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("pasted");
+    const QString trail = QStringLiteral("http://www.storytime.example/tales/trail.html");
+    QTest::newRow("a blank after") << trail + " " << false;
+    QTest::newRow("a blank before") << " " + trail << false;
+    QTest::newRow("pasted with blanks, a tab and a line end") << "\t " + trail + " \r\n" << true;
+}
+
+void TestMainBrowsing::typedAddressWithBlanksLoadsThePageTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, pasted);
+    const QString trail = QStringLiteral("http://www.storytime.example/tales/trail.html");
+    const QString before = QStringLiteral("http://www.grownups.example/news.html");
+    fixture()->setRoute("www.storytime.example", "/tales/trail.html", HttpReply::page("Trail"));
+    frmMain *main = openAt(before);
+    QVERIFY(main);
+    fixture()->clearRequests();
+
+    if (pasted) {
+        main->txtURL()->clear();
+        QGuiApplication::clipboard()->setText(typed);
+        main->txtURL()->paste();
+    } else {
+        main->txtURL()->setText(typed);
+    }
+    QTest::keyClick(main->txtURL(), Qt::Key_Return);
+    pnTest::waitUntil(
+        [&] { return main->HTMLViewer1()->url() != QUrl(before) && !main->HTMLViewer1()->page()->isLoading(); });
+    QCOMPARE(main->HTMLViewer1()->url().toString(QUrl::FullyEncoded), trail);
+    QVERIFY(loaded(main, trail));
+    QStringList asked;
+    for (const pnTest::HttpRequest &request : fixture()->requests())
+        if (request.path != "/favicon.ico")
+            asked << request.host + request.path;
+    QCOMPARE(asked, QStringList{"www.storytime.example/tales/trail.html"});
+    pnTest::settle(300); // the page's own load events come and go
+    QCOMPARE(main->txtStatus()->text(), "Would have accepted URL: " + trail);
+    QCOMPARE(main->txtURL()->text(), trail);
+    QCOMPARE(modPebblenook::currURL, trail);
+    QCOMPARE(modPebblenook::aURLS.value(modPebblenook::iCurrentPage), trail);
+    QCOMPARE(modPebblenook::aURLS.value(modPebblenook::iCurrentPage - 1), before);
 }
 
 void TestMainBrowsing::homePageFollowsTheWindowsWidth()
