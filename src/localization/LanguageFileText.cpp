@@ -86,6 +86,18 @@ qsizetype valueEnd(const QString &text, qsizetype from)
     return text.size();
 }
 
+// The UTF-8 text of a language file's bytes, as every reader takes it: a
+// byte-order mark in front is no part of the text, and a byte sequence that is
+// not UTF-8 (one cut at the end included) reads as a replacement character and
+// sets `valid` to false.
+QString utf8Text(const QByteArray &bytes, bool &valid)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    valid = !decoder.hasError();
+    return text;
+}
+
 } // namespace
 
 QString readFile(const QString &path)
@@ -96,17 +108,15 @@ QString readFile(const QString &path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return QString();
-    return QString::fromUtf8(bytes);
+    bool valid = true;
+    return utf8Text(bytes, valid);
 }
 
 std::optional<QString> decodeUtf8(const QByteArray &bytes)
 {
-    // Read as readFile reads it (a byte order mark stays a character); a
-    // sequence cut at the end counts as invalid too.
-    QStringDecoder decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
+    bool valid = true;
+    QString text = utf8Text(bytes, valid);
+    if (!valid)
         return std::nullopt;
     return text;
 }

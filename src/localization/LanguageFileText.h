@@ -10,11 +10,13 @@
 
 namespace modLanguages::langFile {
 
-// The whole file as UTF-8 text; "" when it is missing or cannot be read.
+// The whole file as UTF-8 text (a byte-order mark in front is no part of it);
+// "" when it is missing or cannot be read.
 QString readFile(const QString &path);
 
-// The text of bytes that are valid UTF-8, as readFile would give it; nothing
-// when any byte sequence is not (one cut short at the end included).
+// The text of bytes that are valid UTF-8, as readFile would give it (without a
+// byte-order mark in front); nothing when any byte sequence is not (one cut
+// short at the end included).
 std::optional<QString> decodeUtf8(const QByteArray &bytes);
 
 // Writes `bytes` as the file's whole new content (replacing it). False on failure.

@@ -405,6 +405,15 @@ void TestLanguageDownload::storedAsTheBytesReceived_data()
         << kLocal << QByteArray("text/xml") << spanish + "<!-- \xc3 -->" << false << notLanguage;
     QTest::newRow("program file ending inside a character")
         << kLocal << QByteArray("text/xml") << spanish + "\xc3" << false << notLanguage;
+    // A byte-order mark in front is taken as the stored files are read: the
+    // file is kept as it came and begins with its declaration once read.
+    const QByteArray bom = "\xEF\xBB\xBF";
+    QTest::newRow("program file after a byte-order mark")
+        << kLocal << QByteArray("text/xml") << bom + spanish << true << "";
+    QTest::newRow("shared file after a byte-order mark")
+        << kShared << QByteArray("text/xml; charset=utf-8") << bom + languageFile({"German - Deutsch"}) << true << "";
+    QTest::newRow("help after a byte-order mark") << kHelp << QByteArray("text/html") << bom + help << true << "";
+    QTest::newRow("a byte-order mark alone") << kLocal << QByteArray("text/xml") << bom << false << notLanguage;
 }
 
 void TestLanguageDownload::storedAsTheBytesReceived()
