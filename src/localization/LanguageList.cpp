@@ -31,6 +31,15 @@ bool installed(const QString &path)
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
+// The text of the program's own copy of a language file; nothing when the
+// program has none.
+std::optional<QString> ownCopy(const QByteArray &own)
+{
+    if (own.isEmpty())
+        return std::nullopt;
+    return QString::fromUtf8(own);
+}
+
 // The text of the language file installed at path; where none is installed (no
 // data folder, or one that could not take the file) the program's own copy of
 // it, `own`; nothing when neither is there.
@@ -38,9 +47,7 @@ std::optional<QString> installedOrOwn(const QString &path, const QByteArray &own
 {
     if (installed(path))
         return langFile::readFile(path);
-    if (!own.isEmpty())
-        return QString::fromUtf8(own);
-    return std::nullopt;
+    return ownCopy(own);
 }
 
 // The loader's code cut: from the group's first "xml:lang=", the shortest piece
@@ -206,10 +213,11 @@ void LoadLang(const QString &requested)
     bool sharedFound = false;
     const QString sharedPath = programFile(QStringLiteral("LocalizationGlobal.xml"));
     // The shared file goes with the program file: the installed one with the
-    // installed one, the program's own copy with its own copy.
+    // installed one, the program's own copy with its own copy (an installed
+    // shared file may be older than the program's, or lack its languages).
     std::optional<QString> shared;
     if (!installed(programPath))
-        shared = installedOrOwn(sharedPath, LocalizationGlobal());
+        shared = ownCopy(LocalizationGlobal());
     else if (installed(sharedPath))
         shared = langFile::readFile(sharedPath);
     if (shared) {

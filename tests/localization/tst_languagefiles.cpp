@@ -6,8 +6,10 @@
 #include "core/modUsefulFunctions.h"
 #include "localization/LanguageList.h"
 #include "localization/modLanguages.h"
+#include "support/BlockedFile.h"
 
 #include <QtTest>
+#include <optional>
 
 using namespace modLanguages;
 
@@ -239,6 +241,47 @@ private slots:
         QCOMPARE(aLangData, QStringList{"<MSG_USER>Before</MSG_USER>"});
         QVERIFY(!QFile::exists("Localization.xml"));
         QVERIFY(!QFile::exists(programPath("Localization.xml")));
+    }
+
+    // Where the program's own language file serves (none installed, or none
+    // can be), its own shared file goes with it: an installed shared file,
+    // older or without the language, is not mixed in.
+    void ownProgramFileTakesOwnSharedFile_data()
+    {
+        QTest::addColumn<bool>("blocked"); // the program file cannot be written
+        QTest::addColumn<QString>("installedShared");
+        const QString older = "<LOCALIZATION_FILE_VERSION>0.5</LOCALIZATION_FILE_VERSION>\n";
+        QTest::newRow("an older shared file")
+            << false << older + group("de", "German - Deutsch", "<MSG_PROXY01>Proxy alt</MSG_PROXY01>");
+        QTest::newRow("a shared file without the language")
+            << false << older + group("fr", "French - Français", "<MSG_PROXY01>Proxy activé</MSG_PROXY01>");
+        QTest::newRow("a program file that cannot be written, an older shared file")
+            << true << older + group("de", "German - Deutsch", "<MSG_PROXY01>Proxy alt</MSG_PROXY01>");
+    }
+
+    void ownProgramFileTakesOwnSharedFile()
+    {
+        QFETCH(bool, blocked);
+        QFETCH(QString, installedShared);
+        const QByteArray ownProgram = group("de", "German - Deutsch", "<MSG_USER>Benutzer</MSG_USER>").toUtf8();
+        bundleTexts::setStandIn(QStringLiteral("Localization.txt"), ownProgram);
+        bundleTexts::setStandIn(QStringLiteral("LocalizationGlobal.txt"),
+                                "<LOCALIZATION_FILE_VERSION>2.5</LOCALIZATION_FILE_VERSION>\n"
+                                    + group("de", "German - Deutsch", "<MSG_PROXY01>Proxy ein</MSG_PROXY01>").toUtf8());
+        writeProgramFile("LocalizationGlobal.xml", installedShared.toUtf8());
+        std::optional<pnTest::BlockedFile> blocker;
+        if (blocked) {
+            blocker.emplace(programPath("Localization.xml"));
+            QVERIFY(blocker->isBlocked());
+            // As at start-up: the list tries to install the program file first.
+            QCOMPARE(listLanguages(ownProgram), QStringList{"German - Deutsch"});
+        }
+
+        LoadLang("German - Deutsch");
+        QCOMPARE(langVersionGlobal, QString("2.5"));
+        QCOMPARE(getCaption("MSG_PROXY01"), QString("Proxy ein"));
+        QCOMPARE(getCaption("MSG_USER"), QString("Benutzer"));
+        QCOMPARE(strLangShort, QString("de"));
     }
 
     void bundleTextReplacesInstalledFile()
