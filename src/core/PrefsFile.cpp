@@ -7,12 +7,14 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringDecoder>
+#include <QStringList>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QVariant>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <utility>
 
 namespace prefsFile {
 
@@ -245,18 +247,22 @@ struct Lookup {
     QString value;
 };
 
-Lookup lookUp(const QSqlDatabase &db, const TextForm &form, const QString &name)
+Lookup lookUp(const QSqlDatabase &db, const TextForm &form, const QString &name, QSqlError &error)
 {
     Lookup result;
     QSqlQuery query(db);
     query.setForwardOnly(true);
     // The name is bound, never spliced into the statement text.
     if (!query.prepare(QStringLiteral("select rowid, %1 from prefs where Name = %2 order by rowid limit 1")
-                           .arg(form.column(QStringLiteral("Value")), form.placeholder())))
+                           .arg(form.column(QStringLiteral("Value")), form.placeholder()))) {
+        error = query.lastError();
         return result;
+    }
     query.addBindValue(form.bind(name));
-    if (!query.exec())
+    if (!query.exec()) {
+        error = query.lastError();
         return result;
+    }
     result.ok = true;
     if (query.next()) {
         result.rowId = query.value(0).toLongLong();
@@ -267,9 +273,9 @@ Lookup lookUp(const QSqlDatabase &db, const TextForm &form, const QString &name)
 
 enum class Stored { written, unchanged, later, failed };
 
-Stored store(const QSqlDatabase &db, const TextForm &form, const Change &change, QString &laterValue)
+Stored store(const QSqlDatabase &db, const TextForm &form, const Change &change, QString &laterValue, QSqlError &error)
 {
-    const Lookup found = lookUp(db, form, change.name);
+    const Lookup found = lookUp(db, form, change.name, error);
     if (!found.ok)
         return Stored::failed;
     if (found.rowId && found.value == change.value)
@@ -290,7 +296,10 @@ Stored store(const QSqlDatabase &db, const TextForm &form, const Change &change,
         query.addBindValue(form.bind(change.name));
         query.addBindValue(form.bind(change.value));
     }
-    return query.exec() ? Stored::written : Stored::failed;
+    if (query.exec())
+        return Stored::written;
+    error = query.lastError();
+    return Stored::failed;
 }
 
 // The changes in one transaction on db; every query ends before it returns.
@@ -300,24 +309,44 @@ Writing writeIn(const QSqlDatabase &db, KeptConnection &kept, const QList<Change
     // The write lock is taken before any row is looked up: SQLite waits for
     // another program's write to end only while this connection holds no lock,
     // so a transaction that read first would be refused at once instead.
-    if (!run(db, QStringLiteral("begin immediate")))
+    if (!run(db, QStringLiteral("begin immediate"), &writing.error))
         return writing;
     const std::optional<TextForm> form = kept.textForm(db);
     bool done = form.has_value();
     for (qsizetype i = 0; done && i < changes.size(); ++i) {
         QString laterValue;
-        const Stored stored = store(db, *form, changes.at(i), laterValue);
+        const Stored stored = store(db, *form, changes.at(i), laterValue, writing.error);
         if (stored == Stored::later)
             writing.later.append({changes.at(i).name, laterValue});
         done = stored != Stored::failed;
     }
-    done = done && run(db, QStringLiteral("commit"));
+    done = done && run(db, QStringLiteral("commit"), &writing.error);
     if (!done) {
         run(db, QStringLiteral("rollback"));
         writing.later.clear();
     }
     writing.landed = done;
     return writing;
+}
+
+// Adds a row for each name, in the order of the names, to a new store (in UTF-8).
+bool insertRows(const QSqlDatabase &db, const Rows &rows)
+{
+    if (rows.isEmpty())
+        return true;
+    const TextForm form;
+    QSqlQuery query(db);
+    if (!query.prepare(QStringLiteral("insert into prefs (Name, Value) values (%1, %1)").arg(form.placeholder())))
+        return false;
+    QStringList names = rows.keys();
+    names.sort();
+    for (const QString &name : std::as_const(names)) {
+        query.addBindValue(form.bind(name));
+        query.addBindValue(form.bind(rows.value(name)));
+        if (!query.exec())
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -371,8 +400,7 @@ Writing write(const QString &path, const QList<Change> &changes, int waitMs)
     KeptConnection &kept = KeptConnection::instance();
     Writing writing;
     {
-        QSqlError error;
-        const QSqlDatabase db = kept.use(path, error);
+        const QSqlDatabase db = kept.use(path, writing.error);
         if (!db.isValid() || !db.isOpen() || !kept.allowWait(db, waitMs))
             return writing;
         writing = writeIn(db, kept, changes);
@@ -387,25 +415,34 @@ Writing write(const QString &path, const QList<Change> &changes, int waitMs)
     return writing;
 }
 
-bool create(const QString &path)
+bool create(const QString &path, const Rows &rows)
 {
     // Built under a temporary name next to the store and given its name only
-    // once its table is in place, so that an interrupted creation never leaves
-    // a half-made "prefs.rsd" behind. The file is owner-only from its first
+    // once its table and every row are in place, so that an interrupted
+    // creation, a full disk or another program's lock never leaves a half-made
+    // "prefs.rsd" behind to be read back. The file is owner-only from its first
     // byte: the settings may hold a proxy password.
     QTemporaryFile building(path + QStringLiteral(".new-XXXXXX"));
     if (!building.open())
         return false;
     building.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     building.close();
+    const QString name = building.fileName();
     bool created = false;
     {
         Connection connection;
-        if (connection.open(building.fileName()))
-            created = run(connection.db(), kCreateTable);
+        if (connection.open(name)) {
+            const QSqlDatabase db = connection.db();
+            created = run(db, QStringLiteral("begin")) && run(db, kCreateTable) && insertRows(db, rows)
+                && run(db, QStringLiteral("commit"));
+            if (!created)
+                run(db, QStringLiteral("rollback"));
+        }
     }
+    // What a failed write may have left beside the file goes with it.
+    QFile::remove(name + QStringLiteral("-journal"));
     // The rename never replaces a file that appeared meanwhile.
-    if (!created || !QFile::rename(building.fileName(), path))
+    if (!created || !QFile::rename(name, path))
         return false;
     building.setAutoRemove(false);
     return true;

@@ -37,6 +37,7 @@ struct Later {
 struct Writing {
     bool landed = false; // the transaction was committed
     QList<Later> later;  // checked changes left out: another program stored a later value
+    QSqlError error;     // why it did not land, where SQLite said
 };
 
 struct Reading {
@@ -62,9 +63,11 @@ Reading read(const QString &path, int waitMs, bool whole);
 // program's later value (see Change).
 Writing write(const QString &path, const QList<Change> &changes, int waitMs);
 
-// Makes the file at path with its table, never replacing a file that is there;
-// whether it did.
-bool create(const QString &path);
+// Makes the file at path with its table and the rows, never replacing a file
+// that is there; whether it did. The file is built whole under a temporary name
+// beside it and takes the path's name only then: a failure (a full disk, a
+// lock) leaves nothing at the path.
+bool create(const QString &path, const Rows &rows = {});
 
 // Closes the connection (a damaged file moved aside, another store located).
 void close();

@@ -204,6 +204,11 @@ bool save(Key key, const QString &user, const QString &value)
     return modPrefsStore::savePrefsData(storeKey(key, user), value);
 }
 
+bool storeBack(Key key, const QString &user, const QString &value)
+{
+    return modPrefsStore::saveUnlessHeld(storeKey(key, user), value);
+}
+
 bool saveFlag(Key key, bool on)
 {
     return save(key, flagText(on));

@@ -110,5 +110,8 @@ bool save(Key key, const QString &user, const QString &value);
 bool saveFlag(Key key, bool on);
 bool saveNumber(Key key, int value);
 bool saveNumber(Key key, const QString &user, int value);
+// A value just shown, stored back (modPrefsStore::saveUnlessHeld): nothing when
+// the settings hold exactly that text already.
+bool storeBack(Key key, const QString &user, const QString &value);
 
 } // namespace settings

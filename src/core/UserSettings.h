@@ -25,6 +25,8 @@ public:
     bool save(Key key, const QString &value) const { return settings::save(key, m_user, value); }
     bool saveFlag(Key key, bool on) const { return settings::save(key, m_user, flagText(on)); }
     bool saveNumber(Key key, int value) const { return settings::saveNumber(key, m_user, value); }
+    // A flag just shown, stored back: nothing when the settings hold exactly its text.
+    bool storeBackFlag(Key key, bool on) const { return settings::storeBack(key, m_user, flagText(on)); }
 
 private:
     QString m_user;

@@ -1,6 +1,7 @@
 #include "core/modPrefsStore.h"
 
 #include "core/PrefsFile.h"
+#include "core/SettingCaptions.h"
 #include "core/modUsefulFunctions.h"
 #include "core/seams.h"
 #include "localization/ProgramMessages.h"
@@ -43,10 +44,30 @@ constexpr int kRetryMs = 3000;
 // The settings in memory, shared by every thread.
 struct Memory {
     QMutex mutex;
-    QString path;                     // the store they are of
-    bool read = false;                // whether its file has been read whole
-    QHash<QString, QString> values;   // every name read or saved
-    QList<prefsFile::Change> waiting; // saves not yet in the file, in order, one per name
+    QString path;                        // the store they are of
+    bool read = false;                   // whether its file has been read whole
+    QHash<QString, QString> values;      // every name read or saved
+    QList<prefsFile::Change> waiting;    // saves not yet in the file, in order, one per name
+    QHash<QString, qsizetype> waitingAt; // where each name's save stands in waiting
+
+    // The waiting save of the name; nullptr when none waits.
+    prefsFile::Change *waitingFor(const QString &name)
+    {
+        const auto at = waitingAt.constFind(name);
+        return at == waitingAt.cend() ? nullptr : &waiting[*at];
+    }
+    void addWaiting(const prefsFile::Change &change)
+    {
+        waitingAt.insert(change.name, waiting.size());
+        waiting.append(change);
+    }
+    // After saves were taken out of waiting.
+    void indexWaiting()
+    {
+        waitingAt.clear();
+        for (qsizetype i = 0; i < waiting.size(); ++i)
+            waitingAt.insert(waiting.at(i).name, i);
+    }
 };
 
 Memory &memory()
@@ -55,10 +76,14 @@ Memory &memory()
     return shared;
 }
 
-// A name as a message can show it.
-QString shownName(const QString &name)
+// Names as a message shows them to the parent, each once.
+QString shownNames(const QStringList &names)
 {
-    return QString::fromUtf8(name.toUtf8());
+    QStringList shown;
+    for (const QString &name : names)
+        shown << settingCaptions::shownName(name);
+    shown.removeDuplicates();
+    return shown.join(QLatin1Char('\n'));
 }
 
 bool onMainThread()
@@ -76,11 +101,15 @@ bool landedSinceTold = false;
 QPointer<QTimer> retryTimer;
 // Main thread only: the names whose waiting saves gave way to another
 // program's later value, not yet told to the parent; whether a file found gone
-// or damaged is to be made again from memory at the next try; the path a
-// damaged file was kept at, not yet told.
+// or damaged waits to be made again from memory (tried with the waiting
+// saves, until it is made); the path a damaged file was kept at, not yet told.
 QStringList overtakenUntold;
-bool remakeAsked = false;
+bool remakeWaiting = false;
 QString keptUntold;
+// Main thread only: whether a try to make the file again failed since it was
+// found gone. Then only the retries and the last try at the end try again, not
+// every save (each try writes every value).
+bool remakeFailed = false;
 
 void tell(const QString &key, const QString &detail)
 {
@@ -100,12 +129,14 @@ void startAfresh()
         m.read = false;
         m.values.clear();
         m.waiting.clear();
+        m.waitingAt.clear();
     }
     waitTold = false;
     failedRetries = 0;
     landedSinceTold = false;
     overtakenUntold.clear();
-    remakeAsked = false;
+    remakeWaiting = false;
+    remakeFailed = false;
     keptUntold.clear();
     if (retryTimer)
         retryTimer->stop();
@@ -131,9 +162,7 @@ void tellOvertaken()
 {
     if (overtakenUntold.isEmpty())
         return;
-    QStringList names = std::exchange(overtakenUntold, {});
-    names.removeDuplicates();
-    tell(QStringLiteral("MSG_PREFSCHANGED"), names.join(QLatin1Char('\n')));
+    tell(QStringLiteral("MSG_PREFSCHANGED"), shownNames(std::exchange(overtakenUntold, {})));
 }
 
 void tellOvertakenLater()
@@ -164,13 +193,14 @@ void takeIn(prefsFile::Rows rows)
             landedSinceTold = true; // the file holds it already
             change = m.waiting.erase(change);
         } else if (inFile && inFile != change->before) {
-            overtakenUntold << shownName(change->name);
+            overtakenUntold << change->name;
             change = m.waiting.erase(change);
         } else {
             rows.insert(change->name, change->value);
             ++change;
         }
     }
+    m.indexWaiting();
     m.values = std::move(rows);
     m.read = true;
 }
@@ -189,12 +219,13 @@ void retryLater();
 
 // Takes in what another connection changed in the file, when it can be read
 // at once; otherwise the values in memory stay. A file found gone or damaged
-// is made again at the next try (never inside a read).
-void refresh()
+// is made again at the next try (never inside a read). Whether memory now
+// holds what the file holds (it was read, or is unchanged since it was).
+bool refresh()
 {
     followPath();
     if (DBPrefs.isEmpty())
-        return;
+        return false;
     bool read = false;
     {
         Memory &m = memory();
@@ -205,11 +236,16 @@ void refresh()
     if (reading.outcome == prefsFile::Reading::read) {
         takeIn(std::move(reading.rows));
         tellOvertakenLater();
-    } else if (reading.outcome == prefsFile::Reading::failed && read && !remakeAsked
-               && isGoneOrDamaged(reading.error)) {
-        remakeAsked = true;
+        return true;
+    }
+    if (reading.outcome == prefsFile::Reading::unchanged)
+        return true;
+    if (read && !remakeWaiting && isGoneOrDamaged(reading.error)) {
+        remakeWaiting = true;
+        remakeFailed = false;
         retryLater();
     }
+    return false;
 }
 
 bool land(int waitMs, bool retry);
@@ -228,55 +264,67 @@ void retryLater()
         retryTimer->start();
 }
 
+enum class Remake {
+    notNeeded, // a settings store stands there after all (read in, or busy), or
+               // something not ours to move: the saves wait as for any store
+    made,      // made again with every value
+    failed,    // still to be made: not moved aside, or not made whole
+};
+
 // Makes the store again from memory, with every value, when the file is gone
 // or damaged (a damaged one moved aside and kept first, as at start-up); only
-// once memory holds the whole file. Whether it did; the parent hears it once.
-bool remakeIfGone()
+// once memory holds the whole file. The new file is written whole under a
+// temporary name and takes the store's name only then, so a full disk or a
+// lock leaves no store without the values. The parent hears it once made.
+Remake remakeIfGone()
 {
     Memory &m = memory();
-    QList<prefsFile::Change> everything;
     {
         QMutexLocker lock(&m.mutex);
         if (!m.read)
-            return false;
-        QStringList names = m.values.keys();
-        names.sort();
-        for (const QString &name : std::as_const(names))
-            everything.append({name, m.values.value(name), false, std::nullopt});
+            return Remake::notNeeded;
     }
     const QFileInfo info(DBPrefs);
     if (info.exists() || info.isSymLink()) {
         if (!info.isFile() || info.isSymLink())
-            return false; // a folder or a link: not ours to move
+            return Remake::notNeeded; // a folder or a link: not ours to move
         prefsFile::Reading reading = prefsFile::read(DBPrefs, 0, true);
         if (reading.outcome == prefsFile::Reading::read) {
             takeIn(std::move(reading.rows)); // a settings store after all: read like any change
-            return false;
+            return Remake::notNeeded;
         }
         if (!prefsFile::isDamage(reading.error))
-            return false; // busy or locked: the saves wait
+            return Remake::notNeeded; // busy or locked: the saves wait
         const QString keptAs = moveDamagedStoreAside();
         if (keptAs.isEmpty())
-            return false;
+            return Remake::failed;
         keptUntold = keptAs;
     }
     prefsFile::close();
+    prefsFile::Rows everything;
+    {
+        QMutexLocker lock(&m.mutex);
+        everything = m.values; // the waiting saves' values too
+    }
     // Never replaces a file that appeared meanwhile (another copy made it
     // again first): that one is read and written like any other store.
-    if (!prefsFile::create(DBPrefs) || !prefsFile::write(DBPrefs, everything, kSaveWaitMs).landed)
-        return false;
+    if (!prefsFile::create(DBPrefs, everything))
+        return QFileInfo::exists(DBPrefs) ? Remake::notNeeded : Remake::failed;
     {
         QMutexLocker lock(&m.mutex);
         m.waiting.clear(); // every value, the waiting ones too, is in the new file
+        m.waitingAt.clear();
     }
-    landedSinceTold = true;
+    // The remake tells it all: saves that waited for it need no word of their own.
+    waitTold = false;
+    landedSinceTold = false;
     QString detail = QDir::toNativeSeparators(DBPrefs);
     if (!keptUntold.isEmpty()) {
         detail += QLatin1Char('\n') + modLanguages::getCaption(QStringLiteral("MSG_PREFSREMADEKEPT"))
             + QLatin1Char('\n') + QDir::toNativeSeparators(std::exchange(keptUntold, {}));
     }
     tell(QStringLiteral("MSG_PREFSREMADE"), detail);
-    return true;
+    return Remake::made;
 }
 
 // Tries to put the waiting saves into the file, all in one transaction, and
@@ -293,29 +341,41 @@ bool land(int waitMs, bool retry)
         batch = m.waiting;
     }
     prefsFile::Writing written;
-    if (!batch.isEmpty())
+    if (!batch.isEmpty() && !remakeWaiting) {
         written = prefsFile::write(DBPrefs, batch, waitMs);
-    if ((!batch.isEmpty() && !written.landed) || remakeAsked) {
-        remakeAsked = false;
-        remakeIfGone();
+        // A file that went while saves waited is made again (only then: a busy
+        // store costs a save no look at every value held).
+        if (!written.landed && isGoneOrDamaged(written.error)) {
+            remakeWaiting = true;
+            remakeFailed = false;
+        }
+    }
+    if (remakeWaiting && (retry || !remakeFailed)) {
+        remakeWaiting = remakeIfGone() == Remake::failed;
+        remakeFailed = remakeWaiting;
     }
     bool stillWaiting = false;
     {
         QMutexLocker lock(&m.mutex);
         if (written.landed) {
             // A save of a name made while the batch was written waits on with its newer value.
+            QHash<QString, const prefsFile::Change *> landed;
             for (const prefsFile::Change &change : std::as_const(batch))
-                m.waiting.removeOne(change);
+                landed.insert(change.name, &change);
+            m.waiting.removeIf([&landed](const prefsFile::Change &change) {
+                const prefsFile::Change *same = landed.value(change.name);
+                return same && *same == change;
+            });
+            m.indexWaiting();
             for (const prefsFile::Later &later : std::as_const(written.later)) {
-                const auto same = [&later](const prefsFile::Change &change) { return change.name == later.name; };
-                if (std::none_of(m.waiting.cbegin(), m.waiting.cend(), same))
+                if (!m.waitingFor(later.name))
                     m.values.insert(later.name, later.value);
-                overtakenUntold << shownName(later.name);
+                overtakenUntold << later.name;
             }
             if (written.later.size() < batch.size())
                 landedSinceTold = true;
         }
-        stillWaiting = !m.waiting.isEmpty();
+        stillWaiting = !m.waiting.isEmpty() || remakeWaiting;
     }
     // The state is settled before a message box runs an event loop of its own.
     if (stillWaiting) {
@@ -329,7 +389,7 @@ bool land(int waitMs, bool retry)
         }
     } else {
         failedRetries = 0;
-        if (retryTimer && !remakeAsked)
+        if (retryTimer)
             retryTimer->stop();
         if (waitTold) {
             waitTold = false;
@@ -442,22 +502,23 @@ bool savePrefsData(const QString &name, const QString &value)
     // UTF-8 has no form for half a surrogate pair: the file would hold another
     // text than memory, and two such names would share a row.
     if (!name.isValidUtf16() || !value.isValidUtf16()) {
-        tell(QStringLiteral("MSG_PREFSBADTEXT"), shownName(name));
+        tell(QStringLiteral("MSG_PREFSBADTEXT"), shownNames({name}));
         return false;
     }
-    refresh();
+    const bool fresh = refresh();
     Memory &m = memory();
     bool othersWait = false;
     {
         QMutexLocker lock(&m.mutex);
         const auto held = m.values.constFind(name);
-        // The value held already: nothing changes, nothing waits, nothing reaches the file.
-        if (held != m.values.cend() && *held == value)
+        // The value held already, in a memory just read from the file: nothing
+        // changes, nothing waits, nothing reaches the file. A memory that could
+        // not be read again may be behind the file: the save waits and is
+        // checked like any other.
+        if (fresh && held != m.values.cend() && *held == value)
             return true;
         othersWait = !m.waiting.isEmpty();
-        const auto same = [&name](const prefsFile::Change &change) { return change.name == name; };
-        const auto earlier = std::find_if(m.waiting.begin(), m.waiting.end(), same);
-        if (earlier != m.waiting.end()) {
+        if (prefsFile::Change *earlier = m.waitingFor(name)) {
             earlier->value = value; // still over the value the file held when the first one was made
         } else {
             prefsFile::Change change{name, value, false, std::nullopt};
@@ -469,7 +530,7 @@ bool savePrefsData(const QString &name, const QString &value)
                 if (held != m.values.cend())
                     change.before = *held;
             }
-            m.waiting.append(change);
+            m.addWaiting(change);
         }
         m.values.insert(name, value);
     }
@@ -477,22 +538,40 @@ bool savePrefsData(const QString &name, const QString &value)
     return true;
 }
 
+bool saveUnlessHeld(const QString &name, const QString &value)
+{
+    {
+        Memory &m = memory();
+        QMutexLocker lock(&m.mutex);
+        const auto held = m.values.constFind(name);
+        if (m.path == DBPrefs && held != m.values.cend() && *held == value)
+            return true;
+    }
+    return savePrefsData(name, value);
+}
+
 void finishSaves()
 {
     if (!onMainThread())
         return;
     followPath();
+    remakeFailed = false; // a file still to be made again gets its last try too
     if (land(kExitWaitMs, false))
         return;
     QStringList names;
     {
         Memory &m = memory();
         QMutexLocker lock(&m.mutex);
-        for (const prefsFile::Change &change : std::as_const(m.waiting))
-            names << shownName(change.name);
+        if (remakeWaiting) {
+            // No file holds any of them.
+            names = m.values.keys();
+            names.sort();
+        } else {
+            for (const prefsFile::Change &change : std::as_const(m.waiting))
+                names << change.name;
+        }
     }
-    tell(QStringLiteral("MSG_PREFSLOST"),
-         names.join(QLatin1Char('\n')) + QLatin1Char('\n') + QDir::toNativeSeparators(DBPrefs));
+    tell(QStringLiteral("MSG_PREFSLOST"), shownNames(names) + QLatin1Char('\n') + QDir::toNativeSeparators(DBPrefs));
 }
 
 } // namespace modPrefsStore

@@ -8,18 +8,23 @@
 // file can be read at that moment; a busy, locked, moved or damaged file leaves
 // the last values read in force, and no read waits for it. Every save that
 // changes a value changes memory at once and goes to the file (a save of the
-// value held already does nothing); a save that cannot land there waits, in
-// order (the newest value of each name), and is tried again every few seconds
-// and once more as the program ends.
+// value held already does nothing, when memory has just been read from the
+// file; otherwise memory may be behind the file, and the save waits and is
+// checked like any other); a save that cannot land there waits, in order (the
+// newest value of each name), and is tried again every few seconds and once
+// more as the program ends.
 //
 // Two copies of the program may share the file. A waiting save keeps the value
 // the file held for its name when it was made; should the file hold another
 // one before the save lands, that is another program's later value: it stays,
 // the waiting save is dropped (from memory too), and the parent is told which
-// setting was changed elsewhere. A file that disappears, or is replaced by
-// something that is no settings store, is made again from memory with every
-// value (what stood in its place moved aside and kept), and the parent hears it
-// once; a file replaced by another settings store is read like any change.
+// setting was changed elsewhere (named as the parent knows it). A file that
+// disappears, or is replaced by something that is no settings store, is made
+// again from memory with every value (what stood in its place moved aside and
+// kept), whole or not at all: it takes the store's name only once every value
+// is in it. Until then (a full disk, a lock) memory keeps every value, saves
+// wait and the parent hears it as for any wait; once made, the parent hears it
+// once. A file replaced by another settings store is read like any change.
 //
 // The parent hears that saves wait once one has waited past its first retry
 // (a short lock of another program's write goes unmentioned), that they have
@@ -53,6 +58,12 @@ QString getPrefsData(const QString &name, const QString &defaultValue = QString(
 // cannot be stored exactly (half of a UTF-16 surrogate pair alone), of which the
 // parent is told; a refused save changes nothing, in memory or in the file.
 bool savePrefsData(const QString &name, const QString &value);
+
+// As savePrefsData, but nothing at all when the settings in memory hold
+// exactly the value for the name already, whether or not memory could just be
+// read again: for a window that stores back a value it has just shown, which
+// is no change of the parent's.
+bool saveUnlessHeld(const QString &name, const QString &value);
 
 // The last try of the saves still waiting, as the program ends: the parent is
 // told the names of those that could not land.

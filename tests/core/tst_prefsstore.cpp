@@ -2,6 +2,8 @@
 
 #include "core/modDoLivery.h"
 #include "core/modLivery.h"
+#include "SmallDisk.h"
+#include "core/BundleTexts.h"
 #include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
 #include "support/ActionClock.h"
@@ -69,8 +71,17 @@ private slots:
     void shortLockTellsTheParentNothing();
     void waitPastTheFirstRetryIsTold();
     void failedWriteLeavesNoConnectionWarning();
+    void remakeIsWholeOrNotAtAll();
+    void saveOfTheValueHeldWaitsUnlessJustRead();
+    void changedSettingsAreNamedAsTheParentKnowsThem_data();
+    void changedSettingsAreNamedAsTheParentKnowsThem();
+    void waitingSavesNameTheFileAsItsPlace_data();
+    void waitingSavesNameTheFileAsItsPlace();
 
 private:
+    // Loads the language from the program's own language files, put in the data folder.
+    void loadLanguage(const QString &name);
+
     int rowCount(const QString &name) { return pnTest::storedRows(DBPrefs, name); }
     std::optional<QString> inFile(const QString &name) { return pnTest::storedValue(DBPrefs, name); }
 
@@ -96,6 +107,7 @@ void TestPrefsStore::init()
 
 void TestPrefsStore::cleanup()
 {
+    modLanguages::aLangData.clear(); // the built-in English texts again
     QFileInfo info(DBPrefs);
     if (info.isDir())
         QDir(DBPrefs).removeRecursively();
@@ -831,34 +843,41 @@ void TestPrefsStore::fileGoneOrReplacedIsMadeAgain()
     QCOMPARE(m_seams.messages.size(), 1);
 }
 
-// A save of the value the setting already holds neither waits nor reaches the
-// file, and tells the parent nothing, also while the file is held.
+// A save of the value the setting already holds, with memory just read from
+// the file, neither waits nor reaches the file, and tells the parent nothing.
+// While the file is held, memory may be behind it: such a save waits like any
+// other, and lands without a word where the file holds that value already.
 void TestPrefsStore::saveOfTheValueHeldChangesNothing()
 {
     QVERIFY(savePrefsData(QStringLiteral("chkSound"), QStringLiteral("True")));
     QVERIFY(savePrefsData(QStringLiteral("DefaultchkKiosk"), QStringLiteral("False")));
     m_seams.clearRecords();
+    pnTest::ActionClock timed;
+    QVERIFY(timed([] { return savePrefsData(QStringLiteral("chkSound"), QStringLiteral("True")); }));
+    QVERIFY(timed([] { return savePrefsData(QStringLiteral("DefaultchkKiosk"), QStringLiteral("False")); }));
     {
         pnTest::StoreHold hold(DBPrefs);
         QVERIFY(hold.isHeld());
-        pnTest::ActionClock timed;
-        QVERIFY(timed([] { return savePrefsData(QStringLiteral("chkSound"), QStringLiteral("True")); }));
-        QVERIFY(timed([] { return savePrefsData(QStringLiteral("DefaultchkKiosk"), QStringLiteral("False")); }));
-        QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
-        finishSaves(); // as if the program ended now
+        finishSaves(); // as if the program ended now: nothing waits
         QVERIFY2(m_seams.messages.isEmpty(), qPrintable(m_seams.messages.join(QStringLiteral(" / "))));
+        QVERIFY(timed([] { return savePrefsData(QStringLiteral("chkSound"), QStringLiteral("True")); }));
     }
+    QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
+    finishSaves();
+    QVERIFY2(m_seams.messages.isEmpty(), qPrintable(m_seams.messages.join(QStringLiteral(" / "))));
     // Another program's value, read in: saving it back is no change either.
-    QVERIFY(pnTest::otherProgramWritesStore(DBPrefs, QStringLiteral("update prefs set Value = 'False' where Name = 'chkSound'")));
+    QVERIFY(pnTest::otherProgramWritesStore(
+        DBPrefs, QStringLiteral("update prefs set Value = 'False' where Name = 'chkSound'")));
     QCOMPARE(getPrefsData(QStringLiteral("chkSound")), QStringLiteral("False"));
+    QVERIFY(savePrefsData(QStringLiteral("chkSound"), QStringLiteral("False")));
     {
         pnTest::StoreHold hold(DBPrefs);
         QVERIFY(hold.isHeld());
-        QVERIFY(savePrefsData(QStringLiteral("chkSound"), QStringLiteral("False")));
         finishSaves();
     }
     QVERIFY2(m_seams.messages.isEmpty(), qPrintable(m_seams.messages.join(QStringLiteral(" / "))));
     QCOMPARE(rowCount(QStringLiteral("chkSound")), 1);
+    QCOMPARE(inFile(QStringLiteral("chkSound")), std::optional<QString>(QStringLiteral("False")));
 }
 
 // Another program's ordinary write holds the file a moment: a save that meets
@@ -927,6 +946,186 @@ void TestPrefsStore::failedWriteLeavesNoConnectionWarning()
     qInstallMessageHandler(previous);
     QCOMPARE(inFile(QStringLiteral("txtSearch")), std::optional<QString>(QStringLiteral("two")));
     QVERIFY2(warningsSeen.filter(QStringLiteral("still in use")).isEmpty(), qPrintable(warningsSeen.join(u'\n')));
+}
+
+void TestPrefsStore::loadLanguage(const QString &name)
+{
+    const QDir folder(QFileInfo(DBPrefs).path());
+    for (const auto &[file, text] : {std::pair{QStringLiteral("Localization.xml"), Localization()},
+                                     std::pair{QStringLiteral("LocalizationGlobal.xml"), LocalizationGlobal()}}) {
+        QVERIFY(!text.isEmpty());
+        QFile out(folder.filePath(file));
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(out.write(text), text.size());
+    }
+    modLanguages::LoadLang(name);
+    QVERIFY(!modLanguages::aLangData.isEmpty());
+}
+
+// The file is gone, and the disk has room for an empty store but not for the
+// values: the store is never made half. While it cannot be made whole, memory
+// keeps every value, saves wait, and the parent hears it once; once the disk
+// has room, the file is made with every value, the saves made meanwhile too.
+void TestPrefsStore::remakeIsWholeOrNotAtAll()
+{
+    QString siteList;
+    for (int n = 0; siteList.size() < 96 * 1024; ++n)
+        siteList += QStringLiteral("Site %1|http://site%1.example/|True|True|False|True|True||False*^*").arg(n);
+    QVERIFY(savePrefsData(QStringLiteral("DefaultSiteList"), siteList));
+    QVERIFY(savePrefsData(QStringLiteral("DefaultchkPassword"), QStringLiteral("True")));
+    QVERIFY(savePrefsData(QStringLiteral("UserAgreement2"), QStringLiteral("True")));
+    m_seams.clearRecords();
+    const QDir folder(QFileInfo(DBPrefs).path());
+
+    // A small disk of its own over the data folder: the file is gone from sight.
+    pnTest::SmallDisk disk(folder.path(), QStringLiteral("24k"));
+    if (!disk.isMounted())
+        QSKIP("a small file system cannot be mounted here (needs root)");
+    QVERIFY(!QFileInfo::exists(DBPrefs));
+    QCOMPARE(getPrefsData(QStringLiteral("DefaultchkPassword")), QStringLiteral("True"));
+
+    // The tries to make it again fail; the parent hears that saves wait.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_seams.messages.isEmpty() || QFileInfo::exists(DBPrefs), kLanding);
+    QCOMPARE(getPrefsData(QStringLiteral("DefaultchkPassword")), QStringLiteral("True"));
+    QCOMPARE(getPrefsData(QStringLiteral("UserAgreement2")), QStringLiteral("True"));
+    QCOMPARE(getPrefsData(QStringLiteral("DefaultSiteList")), siteList);
+    QVERIFY2(!QFileInfo::exists(DBPrefs), "a store without the values was left to be read back");
+    QTRY_COMPARE_WITH_TIMEOUT(m_seams.messages.size(), 1, kLanding);
+    QCOMPARE(m_seams.messages.first().section(u'\n', 0, 0),
+             modLanguages::getCaption(QStringLiteral("MSG_PREFSNOTSAVED")));
+    QVERIFY(savePrefsData(QStringLiteral("DefaultchkKiosk"), QStringLiteral("False")));
+    QTest::qWait(3500); // another failed try tells nothing more, and leaves nothing behind
+    QCOMPARE(m_seams.messages.size(), 1);
+    QVERIFY(!QFileInfo::exists(DBPrefs));
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(getPrefsData(QStringLiteral("DefaultchkKiosk")), QStringLiteral("False"));
+
+    // Room again: made whole, and the parent hears it.
+    QVERIFY(disk.grow(QStringLiteral("8m")));
+    QTRY_COMPARE_WITH_TIMEOUT(inFile(QStringLiteral("DefaultSiteList")), std::optional<QString>(siteList), kLanding);
+    QCOMPARE(inFile(QStringLiteral("DefaultchkPassword")), std::optional<QString>(QStringLiteral("True")));
+    QCOMPARE(inFile(QStringLiteral("UserAgreement2")), std::optional<QString>(QStringLiteral("True")));
+    QCOMPARE(inFile(QStringLiteral("DefaultchkKiosk")), std::optional<QString>(QStringLiteral("False")));
+    QTRY_COMPARE(m_seams.messages.size(), 2);
+    QCOMPARE(m_seams.messages.last().section(u'\n', 0, 0), modLanguages::getCaption(QStringLiteral("MSG_PREFSREMADE")));
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("prefs.rsd")});
+    QVERIFY(savePrefsData(QStringLiteral("DefaultchkKiosk"), QStringLiteral("True")));
+    QCOMPARE(inFile(QStringLiteral("DefaultchkKiosk")), std::optional<QString>(QStringLiteral("True")));
+    finishSaves();
+    QCOMPARE(m_seams.messages.size(), 2);
+}
+
+// Another program changes a setting and holds the file before this program
+// reads it again; the parent then saves the value memory still holds. The save
+// cannot be known to change nothing: it waits and is checked like any other,
+// so the other program's later value stays and the parent hears it.
+void TestPrefsStore::saveOfTheValueHeldWaitsUnlessJustRead()
+{
+    QVERIFY(savePrefsData(QStringLiteral("chkSound"), QStringLiteral("True")));
+    m_seams.clearRecords();
+    QVERIFY(pnTest::otherProgramWritesStore(
+        DBPrefs, QStringLiteral("update prefs set Value = 'False' where Name = 'chkSound'")));
+    {
+        pnTest::StoreHold hold(DBPrefs);
+        QVERIFY(hold.isHeld());
+        QVERIFY(savePrefsData(QStringLiteral("chkSound"), QStringLiteral("True")));
+    }
+    QCOMPARE(getPrefsData(QStringLiteral("chkSound")), QStringLiteral("False"));
+    QTRY_COMPARE(m_seams.messages.size(), 1);
+    QCOMPARE(m_seams.messages.first(),
+             modLanguages::getCaption(QStringLiteral("MSG_PREFSCHANGED")) + QStringLiteral("\nchkSound"));
+    QCOMPARE(inFile(QStringLiteral("chkSound")), std::optional<QString>(QStringLiteral("False")));
+    finishSaves();
+    QCOMPARE(m_seams.messages.size(), 1);
+}
+
+void TestPrefsStore::changedSettingsAreNamedAsTheParentKnowsThem_data()
+{
+    // The language, and the names the parent is shown for AnnatxtTimeout,
+    // DefaultchkKiosk, chkSound, DefaultSiteList and LangVersion (no caption).
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("English") << "English - English"
+                             << QStringList{
+                                    "User Anna: Session limit",
+                                    "User Default: Run as a Kiosk application in Kid Mode (restricts OS access)",
+                                    "Beep when a URL is blocked", "User Default: Manage Sites", "LangVersion"};
+    QTest::newRow("German") << "German - Deutsch"
+                            << QStringList{"Benutzer Anna: Zeitlimit",
+                                           "Benutzer Standard: Im Kindermodus als Kiosk-Anwendung laufen (sperrt den "
+                                           "Zugang zum System)",
+                                           "Signalton, wenn eine URL blockiert wird",
+                                           "Benutzer Standard: Websites verwalten", "LangVersion"};
+    QTest::newRow("Spanish") << QStringLiteral("Spanish - Espa\u00f1ol")
+                             << QStringList{
+                                    QStringLiteral("Usuario Anna: L\u00edmite de sesi\u00f3n"),
+                                    "Usuario Predeterminado: Funcionar como quiosco en modo infantil (limita el "
+                                    "acceso al sistema)",
+                                    "Pitar cuando se bloquea una URL", "Usuario Predeterminado: Administrar sitios",
+                                    "LangVersion"};
+}
+
+// Settings changed by another program after this one changed them are named
+// to the parent as the program's windows show them, in the chosen language: a
+// user's setting with the user's name; a setting without a caption by the
+// name it is stored under.
+void TestPrefsStore::changedSettingsAreNamedAsTheParentKnowsThem()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, shown);
+    loadLanguage(language);
+    const QStringList names{QStringLiteral("AnnatxtTimeout"), QStringLiteral("DefaultchkKiosk"),
+                            QStringLiteral("chkSound"), QStringLiteral("DefaultSiteList"),
+                            QStringLiteral("LangVersion")};
+    for (const QString &name : names)
+        QVERIFY(savePrefsData(name, QStringLiteral("first")));
+    m_seams.clearRecords();
+    {
+        pnTest::StoreHold hold(DBPrefs);
+        QVERIFY(hold.isHeld());
+        for (const QString &name : names)
+            QVERIFY(savePrefsData(name, QStringLiteral("here")));
+    }
+    QVERIFY(pnTest::otherProgramWritesStore(DBPrefs, QStringLiteral("update prefs set Value = 'elsewhere'")));
+    QCOMPARE(getPrefsData(QStringLiteral("chkSound")), QStringLiteral("elsewhere"));
+    QTRY_COMPARE(m_seams.messages.size(), 1);
+    QStringList told = m_seams.messages.first().split(u'\n');
+    QCOMPARE(told.takeFirst(), modLanguages::getCaption(QStringLiteral("MSG_PREFSCHANGED")));
+    QCOMPARE(told, shown);
+}
+
+void TestPrefsStore::waitingSavesNameTheFileAsItsPlace_data()
+{
+    // The language, and how the text before the file's path ends: it names the
+    // file's place, never what is lost.
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("place");
+    QTest::newRow("English") << "English - English"
+                             << "The preferences database is here:";
+    QTest::newRow("German") << "German - Deutsch"
+                            << "Die Einstellungsdatenbank liegt hier:";
+    QTest::newRow("Spanish") << QStringLiteral("Spanish - Espa\u00f1ol")
+                             << QStringLiteral("La base de datos de preferencias est\u00e1 aqu\u00ed:");
+}
+
+// The parent hears that saves wait, and where the file is that they wait for:
+// its path follows words that say so, not the words that the setting is lost.
+void TestPrefsStore::waitingSavesNameTheFileAsItsPlace()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, place);
+    loadLanguage(language);
+    m_seams.clearRecords();
+    pnTest::StoreHold hold(DBPrefs);
+    QVERIFY(hold.isHeld());
+    QVERIFY(savePrefsData(QStringLiteral("txtSearch"), QStringLiteral("waits")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_seams.messages.size(), 1, kLanding);
+    const QString told = m_seams.messages.first();
+    const QString path = QDir::toNativeSeparators(DBPrefs);
+    QVERIFY2(told.endsWith(QLatin1Char('\n') + path), qPrintable(told));
+    const QString text = told.chopped(path.size() + 1);
+    QCOMPARE(text, modLanguages::getCaption(QStringLiteral("MSG_PREFSNOTSAVED")));
+    QVERIFY2(text.endsWith(QStringLiteral("  ") + place), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestPrefsStore)

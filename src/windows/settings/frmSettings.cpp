@@ -188,6 +188,14 @@ void frmSettings::refreshSettings()
     bLoadingSettings = false;
 }
 
+void frmSettings::storeFlag(Key key, bool on) const
+{
+    if (bLoadingSettings)
+        shown().storeBackFlag(key, on);
+    else
+        shown().saveFlag(key, on);
+}
+
 void frmSettings::rebuildHomePage()
 {
     if (modPebblenook::BrowserWindows *windows = modPebblenook::browserWindows()) {

@@ -170,6 +170,11 @@ private:
     // the program's), also after another copy of the program has chosen
     // another current user while this window stays open.
     settings::UserSettings shown() const { return settings::UserSettings(m_shownUser); }
+    // A check box's value stored for the shown user. While the window fills its
+    // boxes, the value just shown is stored back only where the settings do not
+    // hold that text already: showing a setting changes nothing, and leaves no
+    // save waiting for a store another program holds.
+    void storeFlag(settings::Key key, bool on) const;
     void buildControls();
     void wireHandlers();
     // Each tab's controls, built on its page (origin: the page's corner in the

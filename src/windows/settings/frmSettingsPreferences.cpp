@@ -147,23 +147,23 @@ void frmSettings::txtPassword1_KeyUp()
 
 void frmSettings::chkSound_Action()
 {
-    shown().saveFlag(Key::chkSound, m_chkSound->isChecked());
+    storeFlag(Key::chkSound, m_chkSound->isChecked());
 }
 
 void frmSettings::chkLogGood_Action()
 {
-    shown().saveFlag(Key::chkLogGood, m_chkLogGood->isChecked());
+    storeFlag(Key::chkLogGood, m_chkLogGood->isChecked());
 }
 
 void frmSettings::chkLogBad_Action()
 {
-    shown().saveFlag(Key::chkLogBad, m_chkLogBad->isChecked());
+    storeFlag(Key::chkLogBad, m_chkLogBad->isChecked());
 }
 
 void frmSettings::chkSound2_Action()
 {
-    shown().saveFlag(Key::chkSound, m_chkSound->isChecked());
-    shown().saveFlag(Key::chkSound2, m_chkSound2->isChecked());
+    storeFlag(Key::chkSound, m_chkSound->isChecked());
+    storeFlag(Key::chkSound2, m_chkSound2->isChecked());
 }
 
 void frmSettings::txtSearch_KeyUp()

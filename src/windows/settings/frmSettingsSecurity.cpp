@@ -53,7 +53,7 @@ void frmSettings::wireSecurityTab()
 
 void frmSettings::chkPassword_Action()
 {
-    shown().saveFlag(Key::chkPassword, m_chkPassword->isChecked());
+    storeFlag(Key::chkPassword, m_chkPassword->isChecked());
 }
 
 void frmSettings::chkTimeout_Action()
@@ -64,12 +64,12 @@ void frmSettings::chkTimeout_Action()
 
 void frmSettings::chkKiosk_Action()
 {
-    shown().saveFlag(Key::chkKiosk, m_chkKiosk->isChecked());
+    storeFlag(Key::chkKiosk, m_chkKiosk->isChecked());
 }
 
 void frmSettings::chkRunStart_Action()
 {
-    shown().saveFlag(Key::chkRunStart, m_chkRunStart->isChecked());
+    storeFlag(Key::chkRunStart, m_chkRunStart->isChecked());
 }
 
 void frmSettings::txtTimeout_TextChange()
