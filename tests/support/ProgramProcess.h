@@ -10,8 +10,7 @@
 
 namespace pnTest {
 
-class ProgramProcess
-{
+class ProgramProcess {
 public:
     // Starts the program and waits until it has started.
     ProgramProcess();

@@ -1,15 +1,14 @@
 // Launching the program while it already runs on the same data folder, with
 // real processes of the program: the second launch asks the running copy to
-// come forward and ends, and never opens windows of its own nor touches the
+// come forward and ends, and never opens windows of its own nor changes the
 // settings; a running copy that does not answer is named to the user, in the
 // chosen language; a killed copy's lock blocks nothing.
 
+#include "core/ProgramLock.h"
 #include "support/EventLoopWait.h"
 #include "support/OtherProgram.h"
 #include "support/ProgramProcess.h"
 #include "support/TempDataHome.h"
-
-#include "core/ProgramLock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,8 +42,7 @@ qint64 lockHolder(const TempDataHome &home)
 
 // The running copy played by the test: it holds the folder's lock and listens
 // on its channel; what each launch says is kept, and it answers as told.
-class PlayedCopy
-{
+class PlayedCopy {
 public:
     PlayedCopy(const TempDataHome &home, bool answers) : m_lock(programLock::lockPath(home.programFolder()))
     {
@@ -81,9 +79,9 @@ private:
 bool dismissMessageOf(const ProgramProcess &program)
 {
     QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                             QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                             QString::number(program.pid())});
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--pid"), QString::number(program.pid())});
     if (!search.waitForFinished(15000)) {
         search.kill();
         search.waitForFinished();
@@ -100,8 +98,7 @@ bool dismissMessageOf(const ProgramProcess &program)
 
 } // namespace
 
-class TestSecondLaunch : public QObject
-{
+class TestSecondLaunch : public QObject {
     Q_OBJECT
 
 private slots:
@@ -162,8 +159,10 @@ private slots:
         QTest::addColumn<bool>("stopped");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("told");
-        QTest::newRow("listens, never answers") << false << "German - Deutsch" << "Pebblenook läuft bereits";
-        QTest::newRow("stopped") << true << "Spanish - Español" << "Pebblenook ya se está ejecutando";
+        QTest::newRow("listens, never answers") << false << "German - Deutsch"
+                                                << "Pebblenook läuft bereits";
+        QTest::newRow("stopped") << true << "Spanish - Español"
+                                 << "Pebblenook ya se está ejecutando";
     }
 
     void unansweringCopyIsNamedToTheUser()
@@ -180,11 +179,11 @@ private slots:
             QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/../Resources/LocalizationGlobal.txt",
                                 home.programFile("LocalizationGlobal.xml")));
             first = std::make_unique<ProgramProcess>();
-            QVERIFY(pnTest::waitUntil([&] {
-                return lockHolder(home) == first->pid() && QFileInfo::exists(home.programFile("prefs.rsd"));
-            }));
+            QVERIFY(pnTest::waitUntil(
+                [&] { return lockHolder(home) == first->pid() && QFileInfo::exists(home.programFile("prefs.rsd")); }));
             QVERIFY(pnTest::otherProgramWritesStore(
-                home.programFile("prefs.rsd"), QStringLiteral("insert into prefs values ('Language', '%1');").arg(language)));
+                home.programFile("prefs.rsd"),
+                QStringLiteral("insert into prefs values ('Language', '%1');").arg(language)));
             first->pause();
         } else {
             silent = std::make_unique<PlayedCopy>(home, false);
