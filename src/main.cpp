@@ -4,10 +4,13 @@
 #include "windows/browser/BrowserWindowsLink.h"
 #include "windows/browser/frmBrowser.h"
 #include "windows/settings/frmProxy.h"
+#include "core/ProgramLock.h"
 #include "windows/startup/App.h"
+#include "windows/startup/SecondLaunch.h"
 #include "windows/startup/StartupWarmUp.h"
 
 #include <QApplication>
+#include <optional>
 
 int main(int argc, char **argv)
 {
@@ -19,6 +22,10 @@ int main(int argc, char **argv)
     // window closed with nothing else on screen), never because the splash hid.
     QApplication::setQuitOnLastWindowClosed(false);
     seams::installWidgetSeams();
+    // One copy of the program per data folder: a later launch brings the
+    // running copy forward and ends here, before the settings are touched.
+    if (const std::optional<int> code = secondLaunch::handOver())
+        return *code;
     // A proxy that asks for credentials brings up the connection settings.
     installConnectionSettingsOpener();
     browserWindows::install();
@@ -30,5 +37,6 @@ int main(int argc, char **argv)
     // which ones could not be saved.
     modPrefsStore::finishSaves();
     startupWarmUp::finish();
+    programLock::release();
     return code;
 }

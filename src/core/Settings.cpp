@@ -6,6 +6,8 @@
 #include "core/modUsefulFunctions.h"
 
 #include <iterator>
+#include <mutex>
+#include <optional>
 
 namespace settings {
 
@@ -119,9 +121,44 @@ QStringList keyNames(Scope wanted)
     return names;
 }
 
+namespace {
+
+struct HeldUser {
+    std::mutex mutex;
+    std::optional<QString> user;
+};
+
+HeldUser &heldUser()
+{
+    static HeldUser held;
+    return held;
+}
+
+} // namespace
+
 QString currentUser()
 {
+    {
+        HeldUser &held = heldUser();
+        const std::lock_guard<std::mutex> guard(held.mutex);
+        if (held.user)
+            return *held.user;
+    }
     return text(Key::currUser);
+}
+
+void holdCurrentUser(const QString &user)
+{
+    HeldUser &held = heldUser();
+    const std::lock_guard<std::mutex> guard(held.mutex);
+    held.user = user;
+}
+
+void releaseCurrentUser()
+{
+    HeldUser &held = heldUser();
+    const std::lock_guard<std::mutex> guard(held.mutex);
+    held.user.reset();
 }
 
 QString userKeyName(const QString &user, const QString &name)

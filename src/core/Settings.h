@@ -69,8 +69,14 @@ QString defaultValue(Key key);
 // Every key of the scope, by stored name, in catalogue order.
 QStringList keyNames(Scope scope);
 
-// The current user's name: the global "currUser", "Default" when unset.
+// The current user's name: the user held by holdCurrentUser while one is held,
+// otherwise the global "currUser" ("Default" when unset).
 QString currentUser();
+// Keeps the program on one user's settings whatever "currUser" holds meanwhile
+// (another program may change it): kid mode keeps the child it began with.
+void holdCurrentUser(const QString &user);
+// Lets go of the held user: "currUser" decides again.
+void releaseCurrentUser();
 
 // The store's name of a user's setting: the user's name and the setting's name run together.
 QString userKeyName(const QString &user, const QString &name);

@@ -32,10 +32,13 @@ qint64 kidModeMinutes(const QDateTime &start, const QDateTime &stop)
 
 void FullscreenStart()
 {
+    // The period is this child's: its list, time limit and exit password stay
+    // this user's whatever "currUser" later holds.
+    const QString user = settings::currentUser();
+    settings::holdCurrentUser(user);
     bKidsMode = true;
     bTimeout = false;
     statusLine(getCaption(QStringLiteral("MSG_STARTED")));
-    const QString user = settings::currentUser();
     statusLine(getCaption(QStringLiteral("MSG_USER")) + QStringLiteral(": ") + user);
 
     BrowserWindows *windows = browserWindows();
@@ -85,6 +88,8 @@ void FullscreenEnd()
     if (view)
         webHome(*view);
     webClearHistory();
+    // From here on the program goes by the user "currUser" names again.
+    settings::releaseCurrentUser();
     if (windows) {
         windows->closeKidWindow();
         windows->showParentWindows();

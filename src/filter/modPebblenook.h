@@ -66,8 +66,8 @@ void RejectPage();
 // Rebuilds aClsWebsites from the current user's site list and writes the thumbnails.
 void LoadPages();
 // Loads the current user's list when the one loaded is another user's (another
-// copy of the program chose another user since), so that the filter and the
-// home page go by the user who is current. Whether it loaded.
+// program chose another user since), so that the filter and the home page go
+// by the user who is current. Whether it loaded.
 bool followCurrentUser();
 // Starts scaling the built-in pictures of the current user's site list on
 // another thread, so that the next LoadPages finds them ready (it waits for

@@ -35,6 +35,7 @@ const char *const kGeneralMessages[] = {
     "<MSG_PREFSUNREADABLE>The preferences database cannot be opened.  Please make sure that no other program is using it and that it can be read and written, then start [ProgramName] again:</MSG_PREFSUNREADABLE>",
     "<MSG_PREFSNOTSAVED>A setting could not be saved yet: the preferences database is in use or cannot be written.  It is kept while [ProgramName] runs and saved as soon as the database can be written; if the program is ended before then, or stopped by force, it is lost.  The preferences database is here:</MSG_PREFSNOTSAVED>",
     "<MSG_PASSWAIT>Please wait a moment before trying the password again.</MSG_PASSWAIT>",
+    "<MSG_ALREADYRUNNING>[ProgramName] is already running, but it does not answer.  Please wait a moment and try again.</MSG_ALREADYRUNNING>",
     "<MSG_CONNECTION05>Connection Error - Reply too large</MSG_CONNECTION05>",
     "<MSG_PROXY05>No proxy server is set</MSG_PROXY05>",
     "<MSG_LANGKEPT01>\"%1\" was not updated (there is no program data folder); the previous file was kept.</MSG_LANGKEPT01>",

@@ -1,5 +1,6 @@
 #include "ProgramData.h"
 
+#include "core/Settings.h"
 #include "core/modDoLivery.h"
 #include "core/modPrefsStore.h"
 #include "localization/modLanguages.h"
@@ -10,6 +11,7 @@ namespace pnTest {
 
 void prepareProgram()
 {
+    settings::releaseCurrentUser();
     modDoLivery::doLivery();
     modLanguages::setMessages();
     modPrefsStore::setDBPaths();
@@ -18,6 +20,8 @@ void prepareProgram()
 
 void freshSettingsStore()
 {
+    // No kid mode of an earlier test keeps its child over the new store.
+    settings::releaseCurrentUser();
     modPrefsStore::setDBPaths();
     QFile::remove(modPrefsStore::DBPrefs);
     modPrefsStore::createDatabase();

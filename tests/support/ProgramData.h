@@ -5,7 +5,8 @@
 namespace pnTest {
 
 // Branding, the English messages, and the settings store in the data folder
-// (the one there kept, or a new empty one).
+// (the one there kept, or a new empty one). Both let go of a user that kid
+// mode of an earlier test still holds.
 void prepareProgram();
 
 // An empty settings store in the data folder: the store pointed at it, any

@@ -577,11 +577,16 @@ void frmMain::showEvent(QShowEvent *event)
 void frmMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    // Back in the main window after another copy of the program chose another
-    // user: the list, the filter and the home page become that user's.
+    // Back in the main window after another program chose another user: the
+    // list, the filter and the title become that user's. The page the parent
+    // is reading stays, with whatever was typed into it; only a home page on
+    // show is built again, with the new user's sites.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !modPebblenook::bKidsMode
-        && modPebblenook::followCurrentUser())
-        modPebblenook::MakeHomePage(*m_htmlViewer1);
+        && modPebblenook::followCurrentUser()) {
+        setWindowTitle(modPebblenook::mainWindowTitle(settings::currentUser()));
+        if (modPebblenook::currURL.contains(modPebblenook::kHomePageFile, Qt::CaseInsensitive))
+            modPebblenook::MakeHomePage(*m_htmlViewer1);
+    }
     // Only the desktop's change counts, not one the program asked for.
     if (event->type() != QEvent::WindowStateChange || !event->spontaneous() || !m_openingMaximised || !isVisible())
         return;

@@ -1,9 +1,13 @@
 // The parent's windows while kid mode is on: hidden with what they hold when
-// it starts, never opened or shown while it lasts, back as they were when it
-// ends.
+// it starts, never opened or shown while it lasts (a second launch of the
+// program included), back as they were when it ends.
 
+#include "support/ProgramProcess.h"
 #include "support/WebEngineTestMain.h"
 #include "KidWindowFixture.h"
+
+#include "core/ProgramLock.h"
+#include "windows/startup/SecondLaunch.h"
 
 #include "windows/browser/ProgramCommands.h"
 #include "windows/browser/modMainForm.h"
@@ -18,6 +22,7 @@
 #include "windows/sites/frmSites.h"
 
 #include <QAction>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QSet>
 #include <QTreeWidget>
@@ -82,6 +87,7 @@ private slots:
     void eachParentWindowHiddenAndBroughtBack();
     void nothingOpens_data();
     void nothingOpens();
+    void secondLaunchBringsTheKidModeWindowForward();
 
 private:
     // Settings and the site editor open, each with an edit the parent has not saved.
@@ -158,6 +164,29 @@ void TestKidParentWindows::hiddenAndBroughtBack()
     // The next period hides them again.
     window = m_kid->startKidMode();
     QVERIFY(window);
+    QCOMPARE(windowsBesideKidMode(), QStringList());
+}
+
+// This test program is the running copy; a real launch of the program on the
+// same data folder asks it to come forward: the kid-mode window does, and no
+// window of the parent's shows.
+void TestKidParentWindows::secondLaunchBringsTheKidModeWindowForward()
+{
+    openParentWindows();
+    frmBrowser *window = m_kid->startKidMode();
+    QVERIFY(window);
+    const auto letGo = qScopeGuard([] { programLock::release(); });
+    QCOMPARE(programLock::claim(modUsefulFunctions::getProgramFolder()), programLock::Claim::held);
+    secondLaunch::answerLaterLaunches();
+    // The parent's settings window was the last one active before kid mode.
+    QCOMPARE(secondLaunch::frontWindow(), static_cast<QWidget *>(window));
+    window->showMinimized();
+    QVERIFY(waitUntil([&] { return window->isMinimized(); }, 5000));
+
+    pnTest::ProgramProcess later;
+    QVERIFY2(later.ends(30000), "the later launch was still running");
+    QVERIFY2(later.endedWith(0), later.errorText().constData());
+    QVERIFY(waitUntil([&] { return !window->isMinimized() && QApplication::activeWindow() == window; }, 5000));
     QCOMPARE(windowsBesideKidMode(), QStringList());
 }
 

@@ -2,14 +2,18 @@
 // gone: kid mode starts, its time limit ends the period and its exit asks for
 // the parent's password, from the settings in the program; the time-out page
 // comes before any message for the parent. A data folder that
-// takes no generated page tells the parent and leaves no blank window.
+// takes no generated page tells the parent and leaves no blank window. Another
+// program that chooses another user while kid mode runs changes nothing of it:
+// the list, the exit password and the time limit stay the child's.
 
 #include "support/WebEngineTestMain.h"
 #include "support/ActionClock.h"
+#include "support/OtherProgram.h"
 #include "support/StoreHold.h"
 #include "KidWindowFixture.h"
 
 #include "core/ExitPassword.h"
+#include "core/Settings.h"
 #include "filter/KidNavigation.h"
 
 #include <QDir>
@@ -208,7 +212,82 @@ private slots:
         QCOMPARE(m_kid->seams->messages.size(), 1);
     }
 
+    // Home loads the list of the child kid mode began with.
+    void anotherUserChosenLeavesTheChildsList()
+    {
+        frmBrowser *window = startThenAnotherUserIsChosen();
+        QVERIFY(window);
+        window->cmdHome()->click();
+        QVERIFY(pnTest::waitUntil([window] {
+            return window->bOnHomepage && !modGlobals::bLoadingHomePage && !window->HTMLViewer1()->page()->isLoading();
+        }));
+        QStringList names;
+        for (const WebsitePtr &site : modPebblenook::aClsWebsites)
+            if (site)
+                names << site->Name;
+        QCOMPARE(names.join(u','), QStringLiteral("Kids,No Popups"));
+        QFile page(homePageFile());
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QByteArray html = page.readAll();
+        QVERIFY(html.contains("http://kids.example/games/"));
+        QVERIFY(!html.contains("grownups.example"));
+        QVERIFY(!modPebblenook::isWebsiteAccepted(QStringLiteral("http://grownups.example/news.html")));
+    }
+
+    // Exit asks for the password as the child's settings say, and once kid
+    // mode has ended the program goes by the user chosen meanwhile.
+    void anotherUserChosenStillAsksThePassword()
+    {
+        frmBrowser *window = startThenAnotherUserIsChosen();
+        QVERIFY(window);
+        window->cmdExit()->click();
+        QVERIFY2(modPebblenook::bKidsMode, "the child left kid mode without the password");
+        QVERIFY(window->rPass()->isVisible());
+        window->txtPass()->setText(QStringLiteral("Secret"));
+        window->cmdOK()->click();
+        QVERIFY(!modPebblenook::bKidsMode);
+        QCOMPARE(settings::currentUser(), QStringLiteral("Grownup"));
+    }
+
+    // The time limit is the child's.
+    void anotherUserChosenKeepsTheTimeLimit()
+    {
+        frmBrowser *window = startThenAnotherUserIsChosen();
+        QVERIFY(window);
+        m_kid->seams->advance(31 * 60);
+        window->timTimeout_Action();
+        QVERIFY2(modPebblenook::bTimeout, "the time limit did not end the period");
+    }
+
 private:
+    // Kid mode for "Default" (exit password, a 30-minute limit, the kids' list);
+    // then the sqlite3 tool, as another program, makes "Grownup" (no password
+    // asked, no limit, another list) the current user.
+    frmBrowser *startThenAnotherUserIsChosen()
+    {
+        m_kid.emplace();
+        modExitPassword::setExitPassword(QStringLiteral("Secret"));
+        KidWindowFixture::setUserSetting(QStringLiteral("chkPassword"), QStringLiteral("True"));
+        KidWindowFixture::setUserSetting(QStringLiteral("chkTimeout"), QStringLiteral("True"));
+        KidWindowFixture::setUserSetting(QStringLiteral("txtTimeout"), QStringLiteral("30"));
+        modPrefsStore::savePrefsData(QStringLiteral("currUser"), QStringLiteral("Default"));
+        m_kid->seams->setNow(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
+        frmBrowser *window = m_kid->startKidMode();
+        if (!window)
+            return nullptr;
+        const bool written = pnTest::otherProgramWritesStore(
+            modPrefsStore::DBPrefs,
+            QStringLiteral("update prefs set Value = 'Grownup' where Name = 'currUser';"
+                           "insert into prefs values ('GrownupSiteList',"
+                           " 'News|http://grownups.example/|True|True|True|True|True|Local,none|True*^*');"
+                           "insert into prefs values ('GrownupchkPassword', 'False');"
+                           "insert into prefs values ('GrownupchkTimeout', 'False');"));
+        // The program has taken the change in.
+        if (!written || modPrefsStore::getPrefsData(QStringLiteral("currUser"), QString()) != QLatin1String("Grownup"))
+            return nullptr;
+        return window;
+    }
+
     static QString homePageFile()
     {
         return modUsefulFunctions::getProgramFolder() + QStringLiteral("/pnhomepage.html");

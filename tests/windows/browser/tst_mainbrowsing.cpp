@@ -7,6 +7,8 @@
 #include "filter/KidNavigation.h"
 #include "support/BlockedFile.h"
 #include "support/MainWindowFixture.h"
+#include "support/OtherProgram.h"
+#include "support/PageScript.h"
 #include "support/WebEngineTestMain.h"
 #include "windows/browser/frmNewBrowser.h"
 #include "windows/browser/modMainForm.h"
@@ -57,8 +59,13 @@ private slots:
     void typedAddressWithBlanksLoadsThePageTyped();
     void homePageFollowsTheWindowsWidth();
     void homePageShownFromItsTextIsTheHomePage();
+    void anotherUserChosenLeavesThePageBeingRead();
+    void anotherUserChosenRebuildsTheHomePageShown();
 
 private:
+    // Another program (the sqlite3 tool) makes "Ann", with a list of her own,
+    // the current user; then the parent comes back to the main window.
+    static bool anotherUserChosenThenBack(frmMain *main);
     pnTest::HttpFixture *fixture() { return pnTest::webFixture(); }
     frmMain *openAt(const QString &url);
     bool loaded(frmMain *main, const QString &url)
@@ -561,6 +568,64 @@ void TestMainBrowsing::homePageShownFromItsTextIsTheHomePage()
         10000));
     QCOMPARE(modPebblenook::currURL, QStringLiteral("pnhomepage.html"));
     QCOMPARE(m_program->seams->messages.size(), 1); // told once
+}
+
+bool TestMainBrowsing::anotherUserChosenThenBack(frmMain *main)
+{
+    modPrefsStore::savePrefsData("currUser", "Default");
+    if (!pnTest::otherProgramWritesStore(
+            modPrefsStore::DBPrefs,
+            "update prefs set Value = 'Ann' where Name = 'currUser';"
+            "insert into prefs values ('AnnSiteList', 'Zoo|http://www.zoo.example/|True|True|True|True|True|Local,none|True*^*');"))
+        return false;
+    // Another window had the focus; the main window takes it back.
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    if (!QTest::qWaitForWindowActive(&elsewhere))
+        return false;
+    main->activateWindow();
+    return QTest::qWaitForWindowActive(main);
+}
+
+// The list, the filter and the title become the other user's; the page the
+// parent reads stays, with what was typed into it.
+void TestMainBrowsing::anotherUserChosenLeavesThePageBeingRead()
+{
+    const QString url = QStringLiteral("http://www.storytime.example/tales/form.html");
+    fixture()->setRoute("www.storytime.example", "/tales/form.html",
+                        HttpReply::page("Story Form", "<form><input id='words' name='words'></form>"));
+    frmMain *main = openAt(url);
+    QVERIFY(main);
+    HTMLViewer *view = main->HTMLViewer1();
+    QVERIFY(pnTest::runScript(view->page(), "document.getElementById('words').value = 'once upon'; true"));
+    QSignalSpy begun(view, &HTMLViewer::DocumentBegin);
+
+    QVERIFY(anotherUserChosenThenBack(main));
+    QVERIFY(pnTest::waitUntil([&] { return main->windowTitle().endsWith(QLatin1String(": Ann")); }, 5000));
+    pnTest::settle(500);
+    QCOMPARE(begun.size(), 0);
+    QCOMPARE(view->url(), QUrl(url));
+    QCOMPARE(pnTest::runScript(view->page(), "document.getElementById('words').value").value_or(QVariant()),
+             QVariant(QStringLiteral("once upon")));
+    QCOMPARE(modPebblenook::aClsWebsites.size(), 1);
+    QVERIFY(modPebblenook::isWebsiteAccepted("http://www.zoo.example/lions.html"));
+    QVERIFY(!modPebblenook::isWebsiteAccepted("http://www.storytime.example/tales/index.html"));
+}
+
+// A home page on show is built again, with the other user's sites.
+void TestMainBrowsing::anotherUserChosenRebuildsTheHomePageShown()
+{
+    frmMain *main = m_program->openMain();
+    HTMLViewer *view = main->HTMLViewer1();
+    QVERIFY(anotherUserChosenThenBack(main));
+    QVERIFY(pnTest::waitUntil([&] {
+        const std::optional<QString> html = view->page()->isLoading() ? std::nullopt : pnTest::pageHtml(view->page());
+        return html && html->contains(QLatin1String("http://www.zoo.example/"));
+    }));
+    QVERIFY(main->windowTitle().endsWith(QLatin1String(": Ann")));
+    QCOMPARE(modPebblenook::currURL, QStringLiteral("pnhomepage.html"));
 }
 
 PN_WEBENGINE_TEST_MAIN(TestMainBrowsing)

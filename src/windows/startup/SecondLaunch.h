@@ -1,0 +1,29 @@
+#pragma once
+// One copy of the program per data folder, as a launch sees it. The first
+// launch takes the data folder (core/ProgramLock.h) before anything else
+// touches it and from then on brings its front window forward when a later
+// launch asks; a later launch asks and ends, and tells the user when the
+// running copy does not answer.
+
+#include <optional>
+
+class QWidget;
+
+namespace secondLaunch {
+
+// Takes the data folder for this copy, or hands the launch over to the copy
+// that runs on it: then the exit code this launch ends with (0 once the
+// running copy came forward), else nothing and the launch goes on.
+std::optional<int> handOver();
+
+// Answers later launches from now on: this copy holds the data folder.
+void answerLaterLaunches();
+
+// The window a later launch brings forward: in kid mode the kid-mode window,
+// never one of the parent's; otherwise the window last active, or the one on
+// screen that the program shows in front.
+QWidget *frontWindow();
+// Brings the front window forward.
+void bringForward();
+
+} // namespace secondLaunch

@@ -1,0 +1,43 @@
+#pragma once
+// The program itself as a separate process: build/bin/pebblenook (beside the
+// test executables), started with the test's environment, so in the test's
+// data folder. Link the test to the program with add_dependencies(<test>
+// pebblenook).
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+
+namespace pnTest {
+
+class ProgramProcess {
+public:
+    // Starts the program and waits until it has started.
+    ProgramProcess();
+    // Kills it when it still runs.
+    ~ProgramProcess();
+    ProgramProcess(const ProgramProcess &) = delete;
+    ProgramProcess &operator=(const ProgramProcess &) = delete;
+
+    static QString programPath();
+
+    qint64 pid() const { return m_process.processId(); }
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    // Waits, with the event loop running, until it has ended; whether it has.
+    bool ends(int timeoutMs);
+    // Whether it ended by itself (no signal) with that exit code.
+    bool endedWith(int code) const;
+    // All it has written on standard error so far.
+    QByteArray errorText();
+    // Kills it (SIGKILL) and waits until it is gone.
+    void kill();
+    // Stops it (SIGSTOP) where it is, or lets it go on (SIGCONT).
+    void pause();
+    void resume();
+
+private:
+    QProcess m_process;
+    QByteArray m_errorText;
+};
+
+} // namespace pnTest
