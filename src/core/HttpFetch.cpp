@@ -47,9 +47,9 @@ struct Answer {
 using Connection = settings::Proxy;
 
 // Reads the settings and writes the connection lines of the log.
-Connection readConnection(const LogArea &logArea)
+Connection readConnection(const LogArea &logArea, settings::PasswordRead password = settings::PasswordRead::manualMode)
 {
-    const Connection c = settings::readProxy();
+    const Connection c = settings::readProxy(password);
     if (c.useProxy && c.server.trimmed().isEmpty()) {
         // The fetch fails (get() sends nothing): it never goes out directly
         // in place of the proxy that was asked for.
@@ -281,7 +281,9 @@ void fetchPictureLater(const QString &url, int redirects, const QDeadlineTimer &
                        QObject *context, const std::function<void(const QImage &)> &done)
 {
     const QString address = encodeTypedAddress(url);
-    const Request request = requestFor(address, readConnection({}));
+    // The keyring (which may keep its caller waiting) is asked only when the
+    // password goes with the request.
+    const Request request = requestFor(address, readConnection({}, settings::PasswordRead::whenSent));
     // Runs on this thread, and only while context lives.
     const auto take = [=](const Answer &answer) {
         const Outcome outcome = outcomeOf(address, answer, redirects);
