@@ -186,7 +186,8 @@ BusyWait::BusyWait()
         state.messages.emplace();
         state.filter = new InputDrop;
         app->installEventFilter(state.filter);
-        state.focusWatch = QObject::connect(app, &QGuiApplication::focusWindowChanged, state.filter, [] { followFocus(); });
+        state.focusWatch =
+            QObject::connect(app, &QGuiApplication::focusWindowChanged, state.filter, [] { followFocus(); });
     }
     followFocus();
 }

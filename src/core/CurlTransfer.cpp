@@ -8,8 +8,8 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
-#include <limits>
 #include <curl/curl.h>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <sys/socket.h>

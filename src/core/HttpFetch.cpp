@@ -3,9 +3,9 @@
 #include "core/BusyWait.h"
 #include "core/CurlTransfer.h"
 #include "core/ProxySettings.h"
+#include "core/TypedAddress.h"
 #include "core/modUsefulFunctions.h"
 #include "core/seams.h"
-#include "core/TypedAddress.h"
 #include "localization/ProgramMessages.h"
 
 #include <QDeadlineTimer>
@@ -270,9 +270,8 @@ QImage fetchPicture(const QString &url, const LogArea &logArea, int redirects, c
                     qint64 maxBytes)
 {
     const Outcome outcome = fetchOnce(encodeTypedAddress(url), logArea, redirects, deadline, maxBytes);
-    const QImage picture = outcome.follow
-        ? fetchPicture(outcome.nextUrl, logArea, redirects + 1, deadline, maxBytes)
-        : pictureOf(outcome);
+    const QImage picture =
+        outcome.follow ? fetchPicture(outcome.nextUrl, logArea, redirects + 1, deadline, maxBytes) : pictureOf(outcome);
     writeClosingLines(outcome.text, logArea);
     return picture;
 }

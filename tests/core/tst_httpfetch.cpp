@@ -13,18 +13,17 @@
 #include "support/StoreHold.h"
 #include "support/TempDataHome.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMap>
-#include <QTcpServer>
-#include <QElapsedTimer>
 #include <QSslCertificate>
 #include <QSslKey>
+#include <QTcpServer>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
-
 #include <optional>
 #include <sys/resource.h>
 
@@ -999,7 +998,8 @@ void TestHttpFetch::pictureLaterEndsWithItsReceiver()
     QCOMPARE(goneCalls, 0);
     // An address that cannot be fetched answers from the event loop, not at once.
     std::optional<QImage> none;
-    getPictureLater(QStringLiteral("ftp://pics.example/a.png"), 5, &stays, [&](const QImage &picture) { none = picture; });
+    getPictureLater(QStringLiteral("ftp://pics.example/a.png"), 5, &stays,
+                    [&](const QImage &picture) { none = picture; });
     QVERIFY(!none);
     QTRY_VERIFY_WITH_TIMEOUT(none.has_value(), 5000);
     QVERIFY(none->isNull());
@@ -1013,7 +1013,8 @@ void TestHttpFetch::pictureLaterAsksTheKeyringOnlyForCredentials()
                        HttpReply::data(pnTest::pngBytes({4, 4}, Qt::red), "image/png"));
     QObject context;
     for (const bool auth : {false, true}) {
-        useProxy(auth ? QStringLiteral("True") : QStringLiteral("False"), QStringLiteral("kim"), QStringLiteral("secret"));
+        useProxy(auth ? QStringLiteral("True") : QStringLiteral("False"), QStringLiteral("kim"),
+                 QStringLiteral("secret"));
         m_fixture.clearRequests();
         m_keyringReads = 0;
         std::optional<QImage> later;

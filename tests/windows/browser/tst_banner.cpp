@@ -404,8 +404,7 @@ void TestBanner::brandingStartsTheBannerAtOpening()
     QCOMPARE(geometryIn(main, main->Frame1()).top(), 80);
 
     QVERIFY(pnTest::waitUntil([&] { return modBanner::bannerIndex == 1; }, 3000));
-    QVERIFY(pnTest::waitUntil(
-        [&] { return main->imgBanner()->image().pixelColor(0, 0) == QColor(Qt::blue); }, 10000));
+    QVERIFY(pnTest::waitUntil([&] { return main->imgBanner()->image().pixelColor(0, 0) == QColor(Qt::blue); }, 10000));
     m_program->seams->clearRecords();
     QTest::mouseClick(main->imgBanner(), Qt::LeftButton);
     QCOMPARE(m_program->seams->openedUrls, QList<QUrl>{QUrl("https://www.larkhaw.example/b")});
@@ -511,8 +510,7 @@ void TestBanner::pictureOnItsWayTouchesNoBoxThatWent()
     modBanner::loadBanner();
     modBanner::bannerIndex = 1;
     modBanner::loadBanner();
-    QVERIFY(pnTest::waitUntil(
-        [&] { return main->imgBanner()->image().pixelColor(0, 0) == QColor(Qt::blue); }, 10000));
+    QVERIFY(pnTest::waitUntil([&] { return main->imgBanner()->image().pixelColor(0, 0) == QColor(Qt::blue); }, 10000));
     pnTest::settle(2500); // past the slow picture's answer
     QCOMPARE(main->imgBanner()->image().pixelColor(0, 0), QColor(Qt::blue));
 

@@ -6,7 +6,6 @@
 #include "support/PictureBytes.h"
 #include "support/WebEngineTestMain.h"
 #include "support/XTestInput.h"
-
 #include "windows/ImageWell.h"
 #include "windows/WindowPlacement.h"
 #include "windows/browser/modBanner.h"
@@ -18,8 +17,7 @@
 
 using pnTest::HttpReply;
 
-class TestBannerWait : public QObject
-{
+class TestBannerWait : public QObject {
     Q_OBJECT
 
 private slots:
@@ -36,13 +34,14 @@ private slots:
         modPrefsStore::savePrefsData("iProxy", "3");
         modPrefsStore::savePrefsData("sProxyServer", "127.0.0.1");
         modPrefsStore::savePrefsData("iProxyPort", QString::number(web->port()));
-        web->setRoute("banners.larkhaw.example", "/list.txt",
-                      HttpReply::data("rotate=true,rotateseconds=1\r\n"
-                                      "|imageurl=http://pics.larkhaw.example/b1.png,linkurl=https://www.larkhaw.example/a,"
-                                      "width=468,height=60,valign=top,halign=left"
-                                      "|imageurl=http://pics.larkhaw.example/b2.png,linkurl=https://www.larkhaw.example/b,"
-                                      "width=468,height=60,valign=top,halign=left",
-                                      "text/plain"));
+        web->setRoute(
+            "banners.larkhaw.example", "/list.txt",
+            HttpReply::data("rotate=true,rotateseconds=1\r\n"
+                            "|imageurl=http://pics.larkhaw.example/b1.png,linkurl=https://www.larkhaw.example/a,"
+                            "width=468,height=60,valign=top,halign=left"
+                            "|imageurl=http://pics.larkhaw.example/b2.png,linkurl=https://www.larkhaw.example/b,"
+                            "width=468,height=60,valign=top,halign=left",
+                            "text/plain"));
         web->setRoute("pics.larkhaw.example", "/b1.png",
                       HttpReply::data(pnTest::pngBytes({40, 20}, Qt::red), "image/png").withDelay(600));
         web->setRoute("pics.larkhaw.example", "/b2.png",
@@ -55,9 +54,7 @@ private slots:
         QVERIFY(main->timBanner()->isActive());
         main->txtURL()->clear();
         main->txtURL()->setFocus();
-        const auto pictures = [&] {
-            return web->requestsTo("pics.larkhaw.example").size();
-        };
+        const auto pictures = [&] { return web->requestsTo("pics.larkhaw.example").size(); };
         const int before = pictures();
 
         // Keys come from a timer, which also runs while the program waits.

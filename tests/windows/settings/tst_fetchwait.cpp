@@ -265,11 +265,12 @@ private slots:
         seams::services() = recording;
 
         QVERIFY(done);
-        QVERIFY2(!seen->boxDuringWait, qPrintable(QStringLiteral("the store's message came up while the window waited "
-                                                                 "for its answer; the window went on after %1 ms, "
-                                                                 "boxes closed by the test: %2")
-                                                      .arg(doneAfter)
-                                                      .arg(seen->closedByTest)));
+        QVERIFY2(!seen->boxDuringWait,
+                 qPrintable(QStringLiteral("the store's message came up while the window waited "
+                                           "for its answer; the window went on after %1 ms, "
+                                           "boxes closed by the test: %2")
+                                .arg(doneAfter)
+                                .arg(seen->closedByTest)));
         QVERIFY(boxAnswered);
         QVERIFY(seen->answeredBeforeBox);
         QCOMPARE(seen->closedByTest, 0);
@@ -287,7 +288,8 @@ private slots:
         pnTest::HttpFixture *web = pnTest::webFixture();
         web->setRoute(QStringLiteral("*"), QStringLiteral("/later"),
                       HttpReply::html("<html><body>later</body></html>").withDelay(3500));
-        web->setRoute(QStringLiteral("alerts.example"), QStringLiteral("/"), HttpReply::page("Alerts", "<p>alerts</p>"));
+        web->setRoute(QStringLiteral("alerts.example"), QStringLiteral("/"),
+                      HttpReply::page("Alerts", "<p>alerts</p>"));
         frmMain *main = program.openMain();
         main->txtURL()->setText(QStringLiteral("http://alerts.example/"));
         main->cmdGo()->click();
@@ -368,7 +370,8 @@ private slots:
         web->clearRequests();
         web->setRoute(QStringLiteral("*"), QStringLiteral("/later"),
                       HttpReply::html("<html><body>later</body></html>").withDelay(1500));
-        web->setRoute(QStringLiteral("*"), QStringLiteral("/quick"), HttpReply::html("<html><body>quick</body></html>"));
+        web->setRoute(QStringLiteral("*"), QStringLiteral("/quick"),
+                      HttpReply::html("<html><body>quick</body></html>"));
         fetchDirectly();
         frmProxy *w = frmProxy::instance();
         windowPlacement::showInFront(w);
@@ -398,7 +401,9 @@ private slots:
         });
         QVERIFY(pnTest::waitUntil([&] { return *waited; }, 15000));
         QVERIFY(*released);
-        const auto quick = [&] { return web->requestsTo(QStringLiteral("127.0.0.1"), QStringLiteral("/quick")).size(); };
+        const auto quick = [&] {
+            return web->requestsTo(QStringLiteral("127.0.0.1"), QStringLiteral("/quick")).size();
+        };
         pnTest::waitUntil([&] { return quick() > 0; }, 5000);
         QVERIFY2(!w->cmdGO()->isDown(), "the button stayed pressed");
         QCOMPARE(quick(), 1);
