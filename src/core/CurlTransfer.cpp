@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
-#include <limits>
 #include <curl/curl.h>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <sys/socket.h>
@@ -340,7 +342,11 @@ void Job::run()
 
 } // namespace
 
-Reply get(const QUrl &url, const Route &route, const QDeadlineTimer &deadline, qint64 maxBytes)
+namespace {
+
+// The job of a GET of url by route, ready to run; nothing when there is
+// nothing to send (an unusable proxy, a deadline already past).
+std::shared_ptr<Job> makeJob(const QUrl &url, const Route &route, const QDeadlineTimer &deadline, qint64 maxBytes)
 {
     auto job = std::make_shared<Job>();
     // Credentials in the address are never sent; nor is the fragment.
@@ -351,7 +357,7 @@ Reply get(const QUrl &url, const Route &route, const QDeadlineTimer &deadline, q
         proxy.setHost(route.proxyHost, QUrl::StrictMode);
         proxy.setPort(route.proxyPort);
         if (!proxy.isValid() || proxy.host().isEmpty())
-            return Reply();
+            return nullptr;
         job->proxy = proxy.toEncoded();
         if (route.proxyAuth)
             job->proxyAuthorization = basicCredentials(route.proxyUser, route.proxyPassword);
@@ -363,14 +369,48 @@ Reply get(const QUrl &url, const Route &route, const QDeadlineTimer &deadline, q
     // A deadline that never comes is a day away: every fetch ends.
     job->deadline = deadline.isForever() ? QDeadlineTimer(24 * 3600 * 1000) : deadline;
     if (job->deadline.hasExpired())
+        return nullptr;
+    return job;
+}
+
+// Shortly after the deadline the transfer's connections are shut, whatever
+// libcurl is doing; it then ends at once.
+int backstopMs(const Job &job)
+{
+    return int(qMin<qint64>(job.deadline.remainingTime() + kDeadlineGraceMs, std::numeric_limits<int>::max()));
+}
+
+// Transfers started without waiting whose threads have not been deleted yet.
+// The application's end stops and waits for them, so that no transfer runs on
+// while the program's data goes.
+QHash<QThread *, std::shared_ptr<Job>> &started()
+{
+    static QHash<QThread *, std::shared_ptr<Job>> running;
+    return running;
+}
+
+void endStarted()
+{
+    const auto running = std::exchange(started(), {});
+    for (auto it = running.cbegin(); it != running.cend(); ++it) {
+        it.value()->abort();
+        it.key()->wait();
+        delete it.key();
+    }
+}
+
+} // namespace
+
+Reply get(const QUrl &url, const Route &route, const QDeadlineTimer &deadline, qint64 maxBytes)
+{
+    const std::shared_ptr<Job> job = makeJob(url, route, deadline, maxBytes);
+    if (!job)
         return Reply();
 
     std::unique_ptr<QThread> worker(QThread::create([job] { job->run(); }));
     worker->setObjectName(QStringLiteral("curlTransfer"));
-    // Shortly after the deadline the transfer's connections are shut,
-    // whatever libcurl is doing; it then ends at once.
-    const qint64 backstopMs = job->deadline.remainingTime() + kDeadlineGraceMs;
-    if (QCoreApplication::instance()) {
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
         QEventLoop loop;
         QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
         QTimer backstop;
@@ -378,19 +418,49 @@ Reply get(const QUrl &url, const Route &route, const QDeadlineTimer &deadline, q
         QObject::connect(&backstop, &QTimer::timeout, &loop, [job] { job->abort(); });
         worker->start();
         if (worker->isRunning()) {
-            backstop.start(int(qMin<qint64>(backstopMs, std::numeric_limits<int>::max())));
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+            backstop.start(backstopMs(*job));
+            loop.exec();
         }
         // A loop left early (the program is ending) stops the transfer.
         if (!worker->isFinished())
             job->abort();
     } else {
         worker->start();
-        if (!worker->wait(QDeadlineTimer(backstopMs)))
+        if (!worker->wait(QDeadlineTimer(backstopMs(*job))))
             job->abort();
     }
     worker->wait();
     return std::move(job->reply);
+}
+
+void start(const QUrl &url, const Route &route, const QDeadlineTimer &deadline, qint64 maxBytes, QObject *context,
+           std::function<void(Reply)> done)
+{
+    const QPointer<QObject> receiver(context);
+    const std::shared_ptr<Job> job = makeJob(url, route, deadline, maxBytes);
+    if (!job) {
+        QTimer::singleShot(0, context, [done] { done(Reply()); });
+        return;
+    }
+    static const bool endsWithTheApplication = [] {
+        qAddPostRoutine(endStarted);
+        return true;
+    }();
+    Q_UNUSED(endsWithTheApplication);
+
+    QThread *worker = QThread::create([job] { job->run(); });
+    worker->setObjectName(QStringLiteral("curlTransfer"));
+    started().insert(worker, job);
+    // The worker's own signal reaches this thread through its event loop.
+    QObject::connect(worker, &QObject::destroyed, [worker] { started().remove(worker); });
+    QObject::connect(worker, &QThread::finished, worker, [worker, job, receiver, done] {
+        worker->deleteLater();
+        if (receiver)
+            done(std::move(job->reply));
+    });
+    QObject::connect(context, &QObject::destroyed, worker, [job] { job->abort(); });
+    QTimer::singleShot(backstopMs(*job), worker, [job] { job->abort(); });
+    worker->start();
 }
 
 void setTestCertificateAuthority(const QByteArray &pem)

@@ -13,9 +13,10 @@
 // end it, and its connections are shut a moment later should neither.
 //
 // The transfer runs on a worker thread of its own (its libcurl handle is made,
-// used and freed there) while the caller waits in a local event loop that takes
-// no user input: timers, repaints and network replies of the caller's thread go
-// on meanwhile, and a fetch started from such a timer runs its own transfer.
+// used and freed there). get() waits for it: on the user-interface thread in a
+// local event loop, where timers, repaints and network replies go on meanwhile
+// (a fetch started from such a timer runs its own transfer) and the user's
+// input is the caller's to judge (BusyWait.h). start() does not wait.
 // http goes to the site or, in proxy form, to an HTTP proxy; https goes to the
 // site or through the proxy's tunnel (CONNECT). The proxy's credentials go the
 // same way on both roads: a "Proxy-Authorization" header to the proxy (never
@@ -25,6 +26,9 @@
 #include <QDeadlineTimer>
 #include <QString>
 #include <QUrl>
+#include <functional>
+
+class QObject;
 
 namespace curlTransfer {
 
@@ -54,6 +58,14 @@ struct Reply {
 // GETs url (http or https) by route, until the deadline at the latest; takes in
 // at most maxBytes of body.
 Reply get(const QUrl &url, const Route &route, const QDeadlineTimer &deadline, qint64 maxBytes);
+
+// The same GET, without waiting for it: done receives the reply on the thread
+// of context (the user-interface thread) once the transfer has ended, by the
+// deadline at the latest. When context is destroyed first, the transfer ends
+// at once and done is never called. Transfers still running when the
+// application ends are stopped and waited for.
+void start(const QUrl &url, const Route &route, const QDeadlineTimer &deadline, qint64 maxBytes, QObject *context,
+           std::function<void(Reply)> done);
 
 // Tests only: the certificate authorities (PEM) that https trusts in place of
 // the system's bundle; an empty text gives the system's back. Verification of

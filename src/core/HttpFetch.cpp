@@ -3,13 +3,14 @@
 #include "core/BusyWait.h"
 #include "core/CurlTransfer.h"
 #include "core/ProxySettings.h"
+#include "core/TypedAddress.h"
 #include "core/modUsefulFunctions.h"
 #include "core/seams.h"
-#include "core/TypedAddress.h"
 #include "localization/ProgramMessages.h"
 
 #include <QDeadlineTimer>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QUrl>
 
 namespace modUsefulFunctions {
@@ -46,9 +47,9 @@ struct Answer {
 using Connection = settings::Proxy;
 
 // Reads the settings and writes the connection lines of the log.
-Connection readConnection(const LogArea &logArea)
+Connection readConnection(const LogArea &logArea, settings::PasswordRead password = settings::PasswordRead::manualMode)
 {
-    const Connection c = settings::readProxy();
+    const Connection c = settings::readProxy(password);
     if (c.useProxy && c.server.trimmed().isEmpty()) {
         // The fetch fails (get() sends nothing): it never goes out directly
         // in place of the proxy that was asked for.
@@ -69,32 +70,43 @@ bool isWebAddress(const QUrl &url)
     return url.isValid() && modUsefulFunctions::isWebScheme(url.scheme()) && !url.host().isEmpty();
 }
 
-// One GET of url through the connection c, ending by the deadline. At most
-// maxBytes of the body are taken in: a longer one is dropped.
-Answer get(const QString &url, const Connection &c, const QDeadlineTimer &deadline, qint64 maxBytes)
-{
-    Answer answer;
-    answer.requested = typedAddressUrl(url);
-    if (!isWebAddress(answer.requested))
-        return answer;
-
+// Where one GET goes: the address asked for, and the route to it; not
+// sendable when nothing is to be sent.
+struct Request {
+    QUrl requested;
     curlTransfer::Route route;
+    bool sendable = false;
+};
+
+Request requestFor(const QString &url, const Connection &c)
+{
+    Request request;
+    request.requested = typedAddressUrl(url);
+    if (!isWebAddress(request.requested))
+        return request;
     if (c.useProxy) {
         // A manual proxy without a server, or with a port that would wrap
         // around, sends nothing.
         if (c.server.trimmed().isEmpty() || c.port < 1 || c.port > 65535)
-            return answer;
-        route.viaProxy = true;
-        route.proxyHost = c.server;
-        route.proxyPort = quint16(c.port);
-        route.proxyAuth = c.auth;
-        route.proxyUser = c.user;
-        route.proxyPassword = c.password;
+            return request;
+        request.route.viaProxy = true;
+        request.route.proxyHost = c.server;
+        request.route.proxyPort = quint16(c.port);
+        request.route.proxyAuth = c.auth;
+        request.route.proxyUser = c.user;
+        request.route.proxyPassword = c.password;
     }
-    // Only a reply that came whole is an answer: one whose connection ended
-    // before its announced length or its last chunk is none.
-    const BusyWait wait;
-    const curlTransfer::Reply reply = curlTransfer::get(answer.requested, route, deadline, maxBytes);
+    request.sendable = true;
+    return request;
+}
+
+// What the reply to a request brought. Only a reply that came whole is an
+// answer: one whose connection ended before its announced length or its last
+// chunk is none.
+Answer answerTo(const Request &request, const curlTransfer::Reply &reply)
+{
+    Answer answer;
+    answer.requested = request.requested;
     if (reply.tooLarge) {
         answer.tooLarge = true;
     } else if (reply.proxyAuthRequired) {
@@ -109,6 +121,17 @@ Answer get(const QString &url, const Connection &c, const QDeadlineTimer &deadli
         answer.body = reply.body;
     }
     return answer;
+}
+
+// One GET of url through the connection c, ending by the deadline, while the
+// caller waits. At most maxBytes of the body are taken in: a longer one is dropped.
+Answer get(const QString &url, const Connection &c, const QDeadlineTimer &deadline, qint64 maxBytes)
+{
+    const Request request = requestFor(url, c);
+    if (!request.sendable)
+        return answerTo(request, {});
+    const BusyWait wait;
+    return answerTo(request, curlTransfer::get(request.requested, request.route, deadline, maxBytes));
 }
 
 // The body's text, decoded by the charset the server named (UTF-8 otherwise).
@@ -142,11 +165,10 @@ struct Outcome {
     QByteArray contentType;
 };
 
-Outcome fetchOnce(const QString &url, const LogArea &logArea, int redirects, const QDeadlineTimer &deadline,
-                  qint64 maxBytes)
+// What the answer to a GET of url means: a result, or a redirect to follow.
+Outcome outcomeOf(const QString &url, const Answer &answer, int redirects)
 {
     Outcome outcome;
-    const Answer answer = get(url, readConnection(logArea), deadline, maxBytes);
     if (answer.tooLarge) {
         outcome.text = modLanguages::getCaption(QStringLiteral("MSG_CONNECTION05"));
         return outcome;
@@ -198,6 +220,12 @@ Outcome fetchOnce(const QString &url, const LogArea &logArea, int redirects, con
     return outcome;
 }
 
+Outcome fetchOnce(const QString &url, const LogArea &logArea, int redirects, const QDeadlineTimer &deadline,
+                  qint64 maxBytes)
+{
+    return outcomeOf(url, get(url, readConnection(logArea), deadline, maxBytes), redirects);
+}
+
 void writeClosingLines(const QString &result, const LogArea &logArea)
 {
     outputToTextarea(QString(), logArea);
@@ -229,17 +257,46 @@ FetchedBody fetchBody(const QString &url, const LogArea &logArea, int redirects,
     return result;
 }
 
+// A picture of the answer: none for an error status, whatever its body.
+QImage pictureOf(const Outcome &outcome)
+{
+    QImage picture;
+    if (outcome.received && outcome.status < 400)
+        picture.loadFromData(outcome.body);
+    return picture;
+}
+
 QImage fetchPicture(const QString &url, const LogArea &logArea, int redirects, const QDeadlineTimer &deadline,
                     qint64 maxBytes)
 {
     const Outcome outcome = fetchOnce(encodeTypedAddress(url), logArea, redirects, deadline, maxBytes);
-    QImage picture;
-    if (outcome.follow)
-        picture = fetchPicture(outcome.nextUrl, logArea, redirects + 1, deadline, maxBytes);
-    else if (outcome.received && outcome.status < 400) // an error page is no picture, whatever it holds
-        picture.loadFromData(outcome.body);
+    const QImage picture =
+        outcome.follow ? fetchPicture(outcome.nextUrl, logArea, redirects + 1, deadline, maxBytes) : pictureOf(outcome);
     writeClosingLines(outcome.text, logArea);
     return picture;
+}
+
+void fetchPictureLater(const QString &url, int redirects, const QDeadlineTimer &deadline, qint64 maxBytes,
+                       QObject *context, const std::function<void(const QImage &)> &done)
+{
+    const QString address = encodeTypedAddress(url);
+    // The keyring (which may keep its caller waiting) is asked only when the
+    // password goes with the request.
+    const Request request = requestFor(address, readConnection({}, settings::PasswordRead::whenSent));
+    // Runs on this thread, and only while context lives.
+    const auto take = [=](const Answer &answer) {
+        const Outcome outcome = outcomeOf(address, answer, redirects);
+        if (outcome.follow)
+            fetchPictureLater(outcome.nextUrl, redirects + 1, deadline, maxBytes, context, done);
+        else
+            done(pictureOf(outcome));
+    };
+    if (!request.sendable) {
+        QTimer::singleShot(0, context, [take, request] { take(answerTo(request, {})); });
+        return;
+    }
+    curlTransfer::start(request.requested, request.route, deadline, maxBytes, context,
+                        [take, request](const curlTransfer::Reply &reply) { take(answerTo(request, reply)); });
 }
 
 } // namespace
@@ -263,6 +320,12 @@ QImage getPictureSource(const QString &url, const LogArea &logArea, int redirect
                         qint64 maxBytes)
 {
     return fetchPicture(url, logArea, redirects, fetchDeadline(timeout), maxBytes);
+}
+
+void getPictureLater(const QString &url, int timeout, QObject *context, std::function<void(const QImage &)> done,
+                     qint64 maxBytes)
+{
+    fetchPictureLater(url, 0, fetchDeadline(timeout), maxBytes, context, done);
 }
 
 void getProxySettings(bool &useProxy, QString &server, int &port, bool &auth, QString &user,

@@ -2,9 +2,10 @@
 // The program's own HTTP client: synchronous fetches of texts and pictures,
 // directly or through the proxy of the connection settings.
 //
-// A fetch blocks its caller (it runs a local event loop that takes no user
-// input, while libcurl transfers on a worker thread: CurlTransfer.h) until the
-// answer is complete or the time-out has passed; the time-out is one deadline
+// A fetch blocks its caller (it runs a local event loop, while libcurl
+// transfers on a worker thread: CurlTransfer.h; the windows there when it
+// began take no input meanwhile: BusyWait.h) until the answer is complete or
+// the time-out has passed, except getPictureLater, which does not wait; the time-out is one deadline
 // for the fetch and every redirect it follows, whatever the other side sends.
 // Redirects (301, 302) are followed here, one hop at a time, at most 10 of
 // them; only http and https are ever fetched. An address is encoded once: its
@@ -27,6 +28,8 @@
 #include <QImage>
 #include <QString>
 #include <functional>
+
+class QObject;
 
 namespace modUsefulFunctions {
 
@@ -65,6 +68,14 @@ FetchedBody getURLBody(const QString &url, const LogArea &logArea, int redirects
 // none (an error status gives none, whatever its body).
 QImage getPictureSource(const QString &url, const LogArea &logArea, int redirects, int timeout,
                         qint64 maxBytes = kPictureFetchLimit);
+
+// As getPictureSource with no log area and a redirect count of 0, without
+// waiting: the transfers run on worker threads while the caller's thread goes
+// on, and done receives the picture (a null one when none came) on the
+// caller's thread, the user-interface thread. Once context is destroyed the
+// fetch stops and done is never called.
+void getPictureLater(const QString &url, int timeout, QObject *context, std::function<void(const QImage &)> done,
+                     qint64 maxBytes = kPictureFetchLimit);
 
 // The connection settings (ProxySettings.h) as separate values. auth, user and
 // password are always written; useProxy, server and port only for the modes

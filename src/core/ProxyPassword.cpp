@@ -45,7 +45,7 @@ bool runJob(Job *job, OnSuccess onSuccess)
     job->start();
     if (!done) {
         const BusyWait wait;
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
     }
     QObject::disconnect(connection);
     if (!done) {

@@ -6,7 +6,7 @@
 
 namespace settings {
 
-Proxy readProxy()
+Proxy readProxy(PasswordRead password)
 {
     Proxy proxy;
     proxy.mode = text(Key::iProxy);
@@ -17,7 +17,8 @@ Proxy readProxy()
         proxy.server = text(Key::sProxyServer);
         proxy.port = number(Key::iProxyPort);
         proxy.auth = isOn(auth);
-        proxy.password = modUsefulFunctions::readProxyPassword();
+        if (proxy.auth || password == PasswordRead::manualMode)
+            proxy.password = modUsefulFunctions::readProxyPassword();
     } else {
         proxy.auth = isTrueText(auth);
     }

@@ -16,10 +16,15 @@ struct Proxy {
     QString password; // the manual mode's (from the keyring, ProxyPassword.h); "" otherwise
 };
 
+// When readProxy asks the keyring for the password: always in the manual mode
+// (the connection settings window shows it), or only when authorization is on
+// there too, the one case where a fetch sends it.
+enum class PasswordRead { manualMode, whenSent };
+
 // The stored settings. Authorization reads "True" (any letter case) as on, and in
 // the manual mode also "1" and "-1"; the keyring is asked only in the manual mode,
 // so that fetches without a proxy never wake it (or its unlock prompt).
-Proxy readProxy();
+Proxy readProxy(PasswordRead password = PasswordRead::manualMode);
 
 // Stores the manual proxy's fields as shown: the port as typed.
 void saveManualProxy(const QString &server, const QString &port, bool auth, const QString &user,

@@ -13,17 +13,18 @@
 #include "support/StoreHold.h"
 #include "support/TempDataHome.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMap>
-#include <QTcpServer>
-#include <QElapsedTimer>
 #include <QSslCertificate>
 #include <QSslKey>
+#include <QTcpServer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
-
+#include <optional>
 #include <sys/resource.h>
 
 using namespace modUsefulFunctions;
@@ -120,6 +121,8 @@ private slots:
     void dataFolderThatCannotBeWritten();
     void pictures_data();
     void pictures();
+    void pictureLaterEndsWithItsReceiver();
+    void pictureLaterAsksTheKeyringOnlyForCredentials();
     void answersPastTheLimit_data();
     void answersPastTheLimit();
     void proxySettings_data();
@@ -137,6 +140,7 @@ private:
     std::unique_ptr<pnTest::SeamRecorder> m_seams;
     QMap<QString, QString> m_keyring;
     bool m_keyringAnswers = true;
+    int m_keyringReads = 0;
     int m_settingsOpened = 0;
 };
 
@@ -146,6 +150,7 @@ void TestHttpFetch::initTestCase()
     QVERIFY(m_fixture.isListening());
     pnTest::prepareProgram();
     keyring().read = [this](const QString &key) -> std::optional<QString> {
+        ++m_keyringReads;
         if (!m_keyringAnswers || !m_keyring.contains(key))
             return std::nullopt;
         return m_keyring.value(key);
@@ -959,6 +964,69 @@ void TestHttpFetch::pictures()
     if (isPicture) {
         QVERIFY(!getPictureSource(url(path), {}, 0, 5, png.size()).isNull());
         QVERIFY(getPictureSource(url(path), {}, 0, 5, png.size() - 1).isNull());
+    }
+
+    // Fetched without waiting, the same answer comes later, on this thread.
+    QObject context;
+    std::optional<QImage> later;
+    getPictureLater(url(path), 5, &context, [&](const QImage &picture) {
+        QCOMPARE(QThread::currentThread(), context.thread());
+        later = picture;
+    });
+    QVERIFY(!later);
+    QTRY_VERIFY_WITH_TIMEOUT(later.has_value(), 10000);
+    QCOMPARE(*later, picture);
+}
+
+// A fetch made without waiting whose receiver goes first ends, and brings
+// nothing to anyone; the others still come.
+void TestHttpFetch::pictureLaterEndsWithItsReceiver()
+{
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/slow.png"),
+                       HttpReply::data(pnTest::pngBytes({4, 4}, Qt::red), "image/png").withDelay(1500));
+    auto gone = std::make_unique<QObject>();
+    QObject stays;
+    int goneCalls = 0;
+    std::optional<QImage> kept;
+    getPictureLater(url(QStringLiteral("/slow.png")), 5, gone.get(), [&](const QImage &) { ++goneCalls; });
+    getPictureLater(url(QStringLiteral("/slow.png")), 5, &stays, [&](const QImage &picture) { kept = picture; });
+    QVERIFY(m_fixture.waitForRequestCount(2));
+    gone.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(kept.has_value(), 10000);
+    QCOMPARE(kept->size(), QSize(4, 4));
+    QTest::qWait(300);
+    QCOMPARE(goneCalls, 0);
+    // An address that cannot be fetched answers from the event loop, not at once.
+    std::optional<QImage> none;
+    getPictureLater(QStringLiteral("ftp://pics.example/a.png"), 5, &stays,
+                    [&](const QImage &picture) { none = picture; });
+    QVERIFY(!none);
+    QTRY_VERIFY_WITH_TIMEOUT(none.has_value(), 5000);
+    QVERIFY(none->isNull());
+}
+
+// A fetch made without waiting asks the keyring (which may keep its caller
+// waiting) only when the proxy's credentials go with the request.
+void TestHttpFetch::pictureLaterAsksTheKeyringOnlyForCredentials()
+{
+    m_fixture.setRoute(QStringLiteral("pics.example"), QStringLiteral("/p.png"),
+                       HttpReply::data(pnTest::pngBytes({4, 4}, Qt::red), "image/png"));
+    QObject context;
+    for (const bool auth : {false, true}) {
+        useProxy(auth ? QStringLiteral("True") : QStringLiteral("False"), QStringLiteral("kim"),
+                 QStringLiteral("secret"));
+        m_fixture.clearRequests();
+        m_keyringReads = 0;
+        std::optional<QImage> later;
+        getPictureLater(QStringLiteral("http://pics.example/p.png"), 5, &context,
+                        [&](const QImage &picture) { later = picture; });
+        QTRY_VERIFY_WITH_TIMEOUT(later.has_value(), 10000);
+        QVERIFY(!later->isNull());
+        QCOMPARE(m_keyringReads > 0, auth);
+        const QList<pnTest::HttpRequest> requests = m_fixture.requestsTo(QStringLiteral("pics.example"));
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().header("Proxy-Authorization"),
+                 auth ? QByteArray("Basic " + QByteArray("kim:secret").toBase64()) : QByteArray());
     }
 }
 

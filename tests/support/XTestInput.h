@@ -43,23 +43,43 @@ public:
     // A left click in the middle of the widget; returns once the server has made it.
     void click(const QWidget *widget)
     {
+        press(widget);
+        release();
+    }
+
+    // The left button pressed in the middle of the widget, and let go again.
+    void press(const QWidget *widget)
+    {
         const QPoint at = widget->mapToGlobal(widget->rect().center());
         m_motion(m_display, -1, at.x(), at.y(), 0);
         m_button(m_display, 1, 1, 0);
+        m_sync(m_display, 0);
+    }
+    void release()
+    {
         m_button(m_display, 1, 0, 0);
         m_sync(m_display, 0);
     }
 
-    // A press and release of the key with this X key symbol (0x20 space, 0x61 "a").
+    // A press and release of the key with this X key symbol (0x20 space, 0x61 "a",
+    // 0xff0d Return).
     void key(unsigned long keysym)
     {
-        const unsigned int code = m_keycode(m_display, keysym);
-        m_key(m_display, code, 1, 0);
-        m_key(m_display, code, 0, 0);
+        keyDown(keysym);
+        keyUp(keysym);
+    }
+
+    // The key pressed, and let go again.
+    void keyDown(unsigned long keysym) { fakeKey(keysym, 1); }
+    void keyUp(unsigned long keysym) { fakeKey(keysym, 0); }
+
+private:
+    void fakeKey(unsigned long keysym, int down)
+    {
+        m_key(m_display, m_keycode(m_display, keysym), down, 0);
         m_sync(m_display, 0);
     }
 
-private:
     using OpenDisplay = void *(*)(const char *);
     using CloseDisplay = int (*)(void *);
     using Sync = int (*)(void *, int);

@@ -15,6 +15,9 @@ namespace {
 
 bool shown = false;
 
+// The fetch of the picture being fetched lives as long as this object, a child of the banner box.
+QPointer<QObject> pictureOnItsWay;
+
 bool same(const QString &text, QLatin1StringView word)
 {
     return text.compare(word, Qt::CaseInsensitive) == 0;
@@ -111,14 +114,20 @@ void loadBanner()
     bannerIndex = entry;
     const auto banner = bannerArray.at(entry);
     sizeBanner();
-    // The window may go while the picture is fetched.
-    const QPointer<frmMain> stays(window);
-    const QImage picture = modUsefulFunctions::getPictureSource(banner->ImageURL, {}, 0, 5);
-    if (!stays)
-        return;
-    window->imgBanner()->setImage(picture);
     window->imgBanner()->setVisible(true);
     shown = true;
+    // The picture comes while the program goes on, and shows when it is
+    // there; the box keeps the one before until then. A later banner's fetch
+    // takes the place of one still on its way, and a box that goes (its
+    // window closed) stops it: neither touches the box afterwards.
+    delete pictureOnItsWay;
+    pictureOnItsWay = new QObject(window->imgBanner());
+    const QPointer<ImageWell> box(window->imgBanner());
+    modUsefulFunctions::getPictureLater(banner->ImageURL, 5, pictureOnItsWay, [box](const QImage &picture) {
+        delete pictureOnItsWay;
+        if (box)
+            box->setImage(picture);
+    });
 }
 
 } // namespace modBanner

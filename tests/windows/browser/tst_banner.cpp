@@ -72,6 +72,7 @@ private slots:
     void commonSizesShowWholeInTheOpenedWindow_data();
     void commonSizesShowWholeInTheOpenedWindow();
     void unusableListKeepsTheBannerHidden();
+    void pictureOnItsWayTouchesNoBoxThatWent();
 
 private:
     frmMain *openAtDesignSize();
@@ -237,6 +238,8 @@ void TestBanner::boxAndFrameShareTheWindow()
     QVERIFY(main->imgBanner()->isVisible());
     QCOMPARE(geometryIn(main, main->imgBanner()), box);
     QCOMPARE(geometryIn(main, main->Frame1()), frame);
+    // The picture shows when it has come.
+    QVERIFY(pnTest::waitUntil([&] { return !main->imgBanner()->image().isNull(); }, 10000));
     QCOMPARE(main->imgBanner()->image().pixelColor(0, 0), QColor(Qt::red));
     // The address row and the view follow the frame; the status line stays.
     QCOMPARE(geometryIn(main, main->cmdSearch()).right(), frame.right() - 16);
@@ -246,7 +249,7 @@ void TestBanner::boxAndFrameShareTheWindow()
     // A picture that cannot be fetched leaves the box empty but in its place.
     modBanner::bannerArray = {banner(width, height, vAlign, hAlign, "http://pics.larkhaw.example/missing.png")};
     modBanner::loadBanner();
-    QVERIFY(main->imgBanner()->image().isNull());
+    QVERIFY(pnTest::waitUntil([&] { return main->imgBanner()->image().isNull(); }, 10000));
     QCOMPARE(geometryIn(main, main->imgBanner()), box);
     QCOMPARE(geometryIn(main, main->Frame1()), frame);
 }
@@ -393,6 +396,7 @@ void TestBanner::brandingStartsTheBannerAtOpening()
     frmMain *main = m_program->openMain();
     QVERIFY(main->imgBanner()->isVisible());
     QVERIFY(main->timBanner()->isActive());
+    QVERIFY(pnTest::waitUntil([&] { return !main->imgBanner()->image().isNull(); }, 10000));
     QCOMPARE(main->imgBanner()->image().pixelColor(0, 0), QColor(Qt::red));
     QCOMPARE(modBanner::iOrigLeft, 20);
     QCOMPARE(modBanner::iOrigTop, 0);
@@ -400,7 +404,7 @@ void TestBanner::brandingStartsTheBannerAtOpening()
     QCOMPARE(geometryIn(main, main->Frame1()).top(), 80);
 
     QVERIFY(pnTest::waitUntil([&] { return modBanner::bannerIndex == 1; }, 3000));
-    QCOMPARE(main->imgBanner()->image().pixelColor(0, 0), QColor(Qt::blue));
+    QVERIFY(pnTest::waitUntil([&] { return main->imgBanner()->image().pixelColor(0, 0) == QColor(Qt::blue); }, 10000));
     m_program->seams->clearRecords();
     QTest::mouseClick(main->imgBanner(), Qt::LeftButton);
     QCOMPARE(m_program->seams->openedUrls, QList<QUrl>{QUrl("https://www.larkhaw.example/b")});
@@ -489,6 +493,32 @@ void TestBanner::unusableListKeepsTheBannerHidden()
     main = m_program->openMain();
     QVERIFY(!main->imgBanner()->isVisible());
     QVERIFY(!modLivery::lvBanner);
+}
+
+// The pictures come while the program goes on: one still on its way when the
+// next banner shows never replaces the newer picture, and one whose window has
+// closed meanwhile is dropped.
+void TestBanner::pictureOnItsWayTouchesNoBoxThatWent()
+{
+    fixture()->setRoute("pics.larkhaw.example", "/slow.png",
+                        HttpReply::data(pnTest::pngBytes({40, 20}, Qt::green), "image/png").withDelay(1500));
+    frmMain *main = openAtDesignSize();
+    QVERIFY(main);
+    modBanner::bannerArray = {banner(468, 60, "top", "left", "http://pics.larkhaw.example/slow.png"),
+                              banner(468, 60, "top", "left", "http://pics.larkhaw.example/b2.png")};
+    modBanner::bannerIndex = 0;
+    modBanner::loadBanner();
+    modBanner::bannerIndex = 1;
+    modBanner::loadBanner();
+    QVERIFY(pnTest::waitUntil([&] { return main->imgBanner()->image().pixelColor(0, 0) == QColor(Qt::blue); }, 10000));
+    pnTest::settle(2500); // past the slow picture's answer
+    QCOMPARE(main->imgBanner()->image().pixelColor(0, 0), QColor(Qt::blue));
+
+    modBanner::bannerIndex = 0;
+    modBanner::loadBanner();
+    delete frmMain::existing();
+    pnTest::settle(2500);
+    QVERIFY(!frmMain::existing());
 }
 
 PN_WEBENGINE_TEST_MAIN(TestBanner)

@@ -1,0 +1,86 @@
+// The turning banner on a real display: its pictures come while the parent
+// types and clicks, and nothing the parent gives meanwhile is lost.
+
+#include "support/EventLoopWait.h"
+#include "support/MainWindowFixture.h"
+#include "support/PictureBytes.h"
+#include "support/WebEngineTestMain.h"
+#include "support/XTestInput.h"
+#include "windows/ImageWell.h"
+#include "windows/WindowPlacement.h"
+#include "windows/browser/modBanner.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+using pnTest::HttpReply;
+
+class TestBannerWait : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_input.isReady()); }
+
+    // A new picture every second, each taking a good half second to come,
+    // while the parent types into the address field: every key arrives.
+    void typingWhileTheBannerTurnsLosesNothing()
+    {
+        pnTest::MainWindowFixture program;
+        pnTest::HttpFixture *web = pnTest::webFixture();
+        web->clearRoutes();
+        web->clearRequests();
+        modPrefsStore::savePrefsData("iProxy", "3");
+        modPrefsStore::savePrefsData("sProxyServer", "127.0.0.1");
+        modPrefsStore::savePrefsData("iProxyPort", QString::number(web->port()));
+        web->setRoute(
+            "banners.larkhaw.example", "/list.txt",
+            HttpReply::data("rotate=true,rotateseconds=1\r\n"
+                            "|imageurl=http://pics.larkhaw.example/b1.png,linkurl=https://www.larkhaw.example/a,"
+                            "width=468,height=60,valign=top,halign=left"
+                            "|imageurl=http://pics.larkhaw.example/b2.png,linkurl=https://www.larkhaw.example/b,"
+                            "width=468,height=60,valign=top,halign=left",
+                            "text/plain"));
+        web->setRoute("pics.larkhaw.example", "/b1.png",
+                      HttpReply::data(pnTest::pngBytes({40, 20}, Qt::red), "image/png").withDelay(600));
+        web->setRoute("pics.larkhaw.example", "/b2.png",
+                      HttpReply::data(pnTest::pngBytes({40, 20}, Qt::blue), "image/png").withDelay(600));
+        modLivery::lvBanner = true;
+        modLivery::lvBannerURL = "http://banners.larkhaw.example/list.txt";
+        frmMain *main = program.openMain();
+        windowPlacement::showInFront(main);
+        QVERIFY(QTest::qWaitForWindowActive(main, pnTest::kWindowManagerWait));
+        QVERIFY(main->timBanner()->isActive());
+        main->txtURL()->clear();
+        main->txtURL()->setFocus();
+        const auto pictures = [&] { return web->requestsTo("pics.larkhaw.example").size(); };
+        const int before = pictures();
+
+        // Keys come from a timer, which also runs while the program waits.
+        const QString typed = QStringLiteral("thequickbrownfoxjumpsoverthelazydog");
+        int next = 0;
+        QTimer typist;
+        typist.setInterval(80);
+        connect(&typist, &QTimer::timeout, this, [&] {
+            if (next < typed.size())
+                m_input.key(typed.at(next++).unicode());
+        });
+        typist.start();
+        QVERIFY(pnTest::waitUntil([&] { return next == typed.size(); }, 20000));
+        typist.stop();
+        pnTest::waitUntil([&] { return main->txtURL()->text() == typed; }, 3000);
+        QCOMPARE(main->txtURL()->text(), typed);
+        // The banner turned meanwhile, fetching its pictures.
+        QVERIFY2(pictures() - before >= 2, qPrintable(QString::number(pictures() - before)));
+
+        modLivery::lvBanner = false;
+        modLivery::lvBannerURL.clear();
+    }
+
+private:
+    pnTest::XTestInput m_input;
+};
+
+PN_WEBENGINE_TEST_MAIN_UNDER_WINDOW_MANAGER(TestBannerWait)
+#include "tst_bannerwait.moc"
