@@ -1,10 +1,12 @@
 // When a page of the kid-mode window opens, through the real engine: only a new
 // document in the main frame begins an opening. A page that changes its own
 // address without a new document (history.pushState, replaceState) opens
-// nothing, so the frames it fills afterwards are judged like pages; a page that
-// loads itself again is a new document and opens again, so its own embeds load
-// as on a first visit; and an opening ends with the page's load, also when the
-// engine reports that end at another form of the page's address.
+// nothing, so the frames it fills afterwards are judged like pages; nor does a
+// document the page makes itself (a javascript: address, document.open); a
+// page that loads itself again is a new document and opens again, so its own
+// embeds load as on a first visit; and an opening ends with the page's load,
+// also when the engine reports that end at another form of the page's address
+// or the page has moved itself to another one.
 
 #include "KidFramePages.h"
 #include "KidWindowFixture.h"
@@ -29,6 +31,8 @@ private slots:
     void cleanup();
     void sameDocumentChangeOpensNothing_data();
     void sameDocumentChangeOpensNothing();
+    void documentThePageMakesOpensNothing_data();
+    void documentThePageMakesOpensNothing();
     void pageLoadedAgainKeepsItsOwnEmbeds_data();
     void pageLoadedAgainKeepsItsOwnEmbeds();
     void loadEndAtAnotherFormOfTheAddress_data();
@@ -114,6 +118,61 @@ void TestKidOpening::sameDocumentChangeOpensNothing()
     QVERIFY(web()->requestsTo("evil.example").isEmpty());
 }
 
+void TestKidOpening::documentThePageMakesOpensNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("make");    // the script that puts the new document in the page's place
+    QTest::addColumn<QStringList>("more"); // log lines that adds before the frame's
+
+    // What the made document does: 1.5 s after it is there, it adds a frame of another site.
+    const QString made = QStringLiteral("<html><body><p>made</p><script>setTimeout(function () {"
+                                        " var f = document.createElement(\"iframe\");"
+                                        " f.src = \"http://evil.example/browse/%1\";"
+                                        " document.body.appendChild(f); }, 1500);<\\/script></body></html>");
+    // As the text of a javascript: address inside the page's script.
+    const auto address = [&made](const QString &name) {
+        return "\"javascript:'" + QString(made.arg(name)).replace(u'"', QStringLiteral("\\\"")) + "'\"";
+    };
+    QTest::newRow("javascript: address") << "js" << "location.href = " + address("js") + ";" << QStringList();
+    // Its own navigation to a listed address is let through but never answered.
+    QTest::newRow("javascript: address, own navigation pending")
+        << "jshang"
+        << "location.href = '/games/hang-made.html'; setTimeout(function () {"
+           " location.href = " + address("jshang") + "; }, 300);"
+        << QStringList{"Allowed\thttp://kids.example/games/hang-made.html"};
+    QTest::newRow("document.open") << "open"
+                                   << "document.open(); document.write('" + made.arg("open")
+                                          + "'); document.close();"
+                                   << QStringList();
+}
+
+void TestKidOpening::documentThePageMakesOpensNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, make);
+    QFETCH(QStringList, more);
+    // Long after it opened, an allowed page puts a document of its own making
+    // in its place, with no navigation the program judged: nothing opens, so
+    // the frame of another site that document adds is refused and logged
+    // (silently: the child did nothing).
+    const QString page = QStringLiteral("http://kids.example/games/made-%1.html").arg(name);
+    web()->setRoute("kids.example", "/games/hang-made.html", HttpReply::silence());
+    web()->setRoute("kids.example", QStringLiteral("/games/made-%1.html").arg(name),
+                    HttpReply::page("Maker", "<script>addEventListener('load', function () {"
+                                             " setTimeout(function () { "
+                                                 + make + " }, 1000); });</script>"));
+    HTMLViewer *view = m_window->HTMLViewer1();
+    QVERIFY(pnTest::loadAndWait(view, page));
+
+    const QStringList lines =
+        QStringList{"Allowed\t" + page} + more + QStringList{kFrameBlocked + "http://evil.example/browse/" + name};
+    waitUntil([&] { return KidWindowFixture::logLines().size() >= lines.size(); }, 8000);
+    pnTest::settle(500);
+    QCOMPARE(KidWindowFixture::logLines(), lines);
+    QCOMPARE(m_kid->seams->beeps, 0);
+    QVERIFY(web()->requestsTo("evil.example").isEmpty());
+}
+
 void TestKidOpening::pageLoadedAgainKeepsItsOwnEmbeds_data()
 {
     QTest::addColumn<QString>("name");
@@ -173,21 +232,38 @@ void TestKidOpening::loadEndAtAnotherFormOfTheAddress_data()
     QTest::addColumn<QString>("address");  // as the window is asked to load it
     QTest::addColumn<QString>("judged");   // as judged and logged
     QTest::addColumn<QString>("whileOpen"); // what the page does while it loads
+    QTest::addColumn<QString>("shown");     // the address the page shows once loaded; "" for the one asked for
 
     QTest::newRow("bare host") << "nopop.example"
                                << "/"
                                << "http://nopop.example"
-                               << "http://nopop.example/" << "";
+                               << "http://nopop.example/" << "" << "";
     QTest::newRow("fragment") << "kids.example"
                               << "/games/part.html"
                               << "http://kids.example/games/part.html#top"
-                              << "http://kids.example/games/part.html#top" << "";
+                              << "http://kids.example/games/part.html#top" << "" << "";
     QTest::newRow("fragment set while loading") << "kids.example"
                                                 << "/games/anchor.html"
                                                 << "http://kids.example/games/anchor.html"
                                                 << "http://kids.example/games/anchor.html"
                                                 << "<script>location.hash = 'later';</script>"
-                                                   "<img src='/games/anchor.png'>";
+                                                   "<img src='/games/anchor.png'>"
+                                                << "";
+    // The page moves itself to another path or query while it loads.
+    QTest::newRow("pushState to another path while loading")
+        << "kids.example"
+        << "/games/move.html"
+        << "http://kids.example/games/move.html"
+        << "http://kids.example/games/move.html"
+        << "<script>history.pushState({}, '', '/games/moved.html');</script><img src='/games/anchor.png'>"
+        << "http://kids.example/games/moved.html";
+    QTest::newRow("replaceState to another query while loading")
+        << "kids.example"
+        << "/games/query.html"
+        << "http://kids.example/games/query.html"
+        << "http://kids.example/games/query.html"
+        << "<script>history.replaceState({}, '', '?moved=1');</script><img src='/games/anchor.png'>"
+        << "http://kids.example/games/query.html?moved=1";
 }
 
 void TestKidOpening::loadEndAtAnotherFormOfTheAddress()
@@ -197,6 +273,7 @@ void TestKidOpening::loadEndAtAnotherFormOfTheAddress()
     QFETCH(QString, address);
     QFETCH(QString, judged);
     QFETCH(QString, whileOpen);
+    QFETCH(QString, shown);
     // An allowed page's timer puts a frame of another site in 1.5 s after its
     // load has ended: the page has opened, so the frame is refused and logged.
     web()->setRoute(host, path,
@@ -205,7 +282,7 @@ void TestKidOpening::loadEndAtAnotherFormOfTheAddress()
                                                                         QStringLiteral("load"))));
     web()->setRoute("kids.example", "/games/anchor.png", HttpReply::data("x", "image/png").withDelay(300));
     HTMLViewer *view = m_window->HTMLViewer1();
-    QVERIFY(pnTest::loadAndWait(view, address));
+    QVERIFY(pnTest::loadAndWait(view, address, 8000, shown));
 
     const QStringList lines{"Allowed\t" + judged, kFrameBlocked + "http://evil.example/browse/f"};
     waitUntil([&] { return KidWindowFixture::logLines().size() >= lines.size(); }, 6000);
