@@ -200,7 +200,7 @@ void TestKidFrameInput::clickBeforeTheNewPageIsKnown()
                     HttpReply::page("Flood", "<a href='/games/next.html' style='" + pnTest::kFrameCover
                                                  + "'>next</a><script>"
                                                    "function flood() { var pad = new Array(200).join('x');"
-                                                   " for (var i = 0; i < 12000; i++) console.log('flood ' + i + pad); }"
+                                                   " for (var i = 0; i < 30000; i++) console.log('flood ' + i + pad); }"
                                                    "addEventListener('pagehide', flood);"
                                                    "addEventListener('unload', flood);</script>"));
     web()->setRoute("kids.example", "/games/next.html",
@@ -221,15 +221,19 @@ void TestKidFrameInput::clickBeforeTheNewPageIsKnown()
     // The page tells the fixture at once that it took the click (the program
     // hears of it only behind the flood).
     const auto clicked = [this] { return !web()->requestsTo("kids.example", "/games/clicked.png").isEmpty(); };
-    for (int attempt = 0; attempt < 100 && !clicked(); ++attempt) {
+    for (int attempt = 0; attempt < 400 && !clicked(); ++attempt) {
         QTest::mouseClick(pnTest::inputTarget(view), Qt::LeftButton, {}, QPoint(100, 350));
-        waitUntil(clicked, 100);
+        waitUntil(clicked, 30);
     }
     QVERIFY(clicked());
-    waitUntil([] { return KidWindowFixture::logLines().size() >= 2; }, 5000);
-    pnTest::settle(500);
-    QCOMPARE(KidWindowFixture::logLines(), (QStringList{"Allowed\t" + next, kFrameBlocked + foreign}));
-    QCOMPARE(m_kid->seams->beeps, 1);
+    waitUntil([] { return KidWindowFixture::logLines().size() >= 2; }, 8000);
+    pnTest::settle(1000);
+    // Each click that reached the button before the page heard of it filled the frame once more.
+    const QStringList lines = KidWindowFixture::logLines();
+    QVERIFY2(lines.size() >= 2, qPrintable(lines.join(u'|')));
+    QCOMPARE(lines.constFirst(), "Allowed\t" + next);
+    QCOMPARE(lines.mid(1), QStringList(lines.size() - 1, kFrameBlocked + foreign));
+    QCOMPARE(m_kid->seams->beeps, lines.size() - 1);
     QVERIFY(web()->requestsTo("evil.example").isEmpty());
 }
 

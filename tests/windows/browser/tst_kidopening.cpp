@@ -177,37 +177,57 @@ void TestKidOpening::pageLoadedAgainKeepsItsOwnEmbeds_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("again"); // how the first copy of the page loads itself again; "" for none
+    QTest::addColumn<QString>("own");   // what every copy of the page does first
+    QTest::addColumn<QString>("policy"); // the page's Content-Security-Policy; "" for none
 
-    QTest::newRow("first visit") << "first" << "";
+    QTest::newRow("first visit") << "first" << "" << "" << "";
     // The first copy loads itself again while it is still loading (its picture is slow)...
     QTest::newRow("location.reload()") << "reload"
-                                       << "<script>setTimeout(function () { location.reload(); }, 300);</script>";
-    QTest::newRow("meta refresh") << "refresh" << "<meta http-equiv=refresh content=1>";
+                                       << "<script>setTimeout(function () { location.reload(); }, 300);</script>"
+                                       << "" << "";
+    QTest::newRow("meta refresh") << "refresh" << "<meta http-equiv=refresh content=1>" << "" << "";
     QTest::newRow("location.href = location.href")
-        << "href" << "<script>setTimeout(function () { location.href = location.href; }, 300);</script>";
+        << "href" << "<script>setTimeout(function () { location.href = location.href; }, 300);</script>" << ""
+        << "";
+    QTest::newRow("history.go(0)") << "go" << "<script>setTimeout(function () { history.go(0); }, 300);</script>"
+                                   << "" << "";
+    // The page empties its console, or keeps everything out but its own scripts, pictures and the player.
+    QTest::newRow("emptied console, reload")
+        << "console" << "<script>setTimeout(function () { location.reload(); }, 300);</script>"
+        << "<script>for (var k in console) console[k] = function () {}; window.console = null;</script>" << "";
+    QTest::newRow("strict Content-Security-Policy, reload")
+        << "policy" << "<script>setTimeout(function () { location.reload(); }, 300);</script>" << ""
+        << "default-src 'none'; script-src 'unsafe-inline'; img-src 'self'; frame-src http://video.example";
     // ... or once it has loaded.
     QTest::newRow("location.reload(), loaded") << "reload-loaded"
                                                << "<script>addEventListener('load', function () {"
-                                                  " setTimeout(function () { location.reload(); }, 300); });</script>";
+                                                  " setTimeout(function () { location.reload(); }, 300); });</script>"
+                                               << "" << "";
 }
 
 void TestKidOpening::pageLoadedAgainKeepsItsOwnEmbeds()
 {
     QFETCH(QString, name);
     QFETCH(QString, again);
+    QFETCH(QString, own);
+    QFETCH(QString, policy);
     // The copy of the page that stays puts in a player of another site 1 s
     // after it arrived, while a slow picture keeps it opening: the page's own
     // embed keeps the page test and loads, on a first visit and after the page
     // loaded itself again alike.
     const QString path = QStringLiteral("/games/again-%1.html").arg(name);
     const QString page = QStringLiteral("http://kids.example") + path;
-    HttpReply stays = HttpReply::page("Again", QStringLiteral("<img src='/games/slow-again.png'>")
+    HttpReply stays = HttpReply::page("Again", own + QStringLiteral("<img src='/games/slow-again.png'>")
                                                    + pnTest::addFrameLater("http://video.example/embed/again", 1000));
     stays.withHeader("Cache-Control", "no-store");
     const QString slowFirst =
         name.endsWith(QLatin1String("loaded")) ? QString() : QStringLiteral("<img src='/games/slow-first.png'>");
-    HttpReply first = again.isEmpty() ? stays : HttpReply::page("First", again + slowFirst);
+    HttpReply first = again.isEmpty() ? stays : HttpReply::page("First", own + again + slowFirst);
     first.withHeader("Cache-Control", "no-store");
+    if (!policy.isEmpty()) {
+        stays.withHeader("Content-Security-Policy", policy.toUtf8());
+        first.withHeader("Content-Security-Policy", policy.toUtf8());
+    }
     auto served = std::make_shared<std::atomic<int>>(0);
     web()->setRoute("kids.example", path, [served, first, stays](const pnTest::HttpRequest &) {
         return served->fetch_add(1) == 0 ? first : stays;
