@@ -6,6 +6,16 @@ void ChildInputMark::mark(qint64 nowMs)
 {
     ++m_count;
     m_lastAt = nowMs;
+    m_recent[m_count % kRecent] = nowMs;
+}
+
+quint64 ChildInputMark::countBefore(qint64 atMs) const
+{
+    const quint64 oldestKept = m_count > kRecent ? m_count - kRecent + 1 : 1;
+    quint64 before = m_count;
+    while (before >= oldestKept && before > 0 && m_recent[before % kRecent] >= atMs)
+        --before;
+    return before;
 }
 
 void ChildInputMark::pointerInput(qint64 nowMs)

@@ -16,6 +16,7 @@
 
 #include <QHash>
 #include <QtGlobal>
+#include <array>
 
 namespace modPebblenook {
 
@@ -40,6 +41,9 @@ public:
     // How many inputs counted so far, and when the last one came.
     quint64 count() const { return m_count; }
     qint64 lastAt() const { return m_lastAt; }
+    // How many of them came before `atMs`. The times of the last kRecent are
+    // kept; any before them are taken to have come before.
+    quint64 countBefore(qint64 atMs) const;
 
 private:
     void mark(qint64 nowMs);
@@ -51,7 +55,9 @@ private:
         qint64 releasedAt = 0;     // caller's clock
         quint64 releasedTime = 0;  // the release event's own time; 0 when it had none
     };
+    static constexpr quint64 kRecent = 64;
     QHash<quint32, KeyState> m_keys;
+    std::array<qint64, kRecent> m_recent{}; // input number n came at m_recent[n % kRecent]
     quint64 m_count = 0;
     qint64 m_lastAt = 0;
 };

@@ -40,23 +40,66 @@ void FrameNavigationRule::shareChildInput(std::shared_ptr<ChildInputMark> mark)
     m_inputsAtDocument = m_input->count();
 }
 
-void FrameNavigationRule::newDocument(qint64 nowMs, const QString &url)
+void FrameNavigationRule::mainFrameLetThrough(qint64 nowMs, const QString &url, bool isRedirect)
 {
-    m_openedAt = nowMs;
-    m_page = documentAddress(url);
-    m_inputsAtDocument = m_input->count();
+    const QString address = documentAddress(url);
+    // The engine also reports a reload as a redirect to the same address: a
+    // navigation of its own.
+    if (isRedirect && !m_awaited.isEmpty() && m_awaited.last().address != address) {
+        m_awaited.last().address = address;
+        return;
+    }
+    m_awaited.append({address, nowMs, m_input->count()});
+    while (m_awaited.size() > kAwaitedMax)
+        m_awaited.removeFirst();
+}
+
+void FrameNavigationRule::newDocument(qint64 nowMs, const QString &url, bool fromResponse, qint64 createdMs)
+{
+    if (!fromResponse)
+        return; // the page made it itself
+    const QString address = documentAddress(url);
+    // Documents come in the order their navigations were let through; the
+    // ones let through before this one will make none.
+    qsizetype made = -1;
+    for (qsizetype i = 0; i < m_awaited.size() && made < 0; ++i)
+        if (m_awaited.at(i).address == address)
+            made = i;
+    if (made < 0)
+        return; // no navigation the program let through made it
+    const AwaitedDocument navigation = m_awaited.at(made);
+    m_awaited.remove(0, made + 1);
+    // Created after its navigation was let through, and known of now at the latest.
+    const qint64 created = std::clamp(createdMs, std::min(navigation.letThroughAt, nowMs), nowMs);
+    m_inputsAtDocument = std::max(navigation.inputs, m_input->countBefore(created));
+    m_page = address;
+    m_learnedAt = nowMs;
+    m_openedAt = created;
+    // Its load may have ended before the program learned of it: then it has opened.
+    if (m_lastLoadEnd && m_lastLoadEnd->at >= created
+        && (m_lastLoadEnd->address == address || m_lastLoadEnd->shown == address))
+        m_openedAt.reset();
     m_letThrough.fill(0);
     m_lastAsked.reset();
 }
 
-void FrameNavigationRule::loadEnded(const QString &url)
+void FrameNavigationRule::loadEnded(qint64 nowMs, const QString &url, const QString &shownUrl)
 {
-    if (m_openedAt && documentAddress(url) == m_page)
+    const QString address = documentAddress(url);
+    m_lastLoadEnd = LoadEnd{nowMs, address, shownUrl.isEmpty() ? QString() : documentAddress(shownUrl)};
+    if (!m_openedAt)
+        return;
+    // An earlier document's load that ends late is at its own address, which
+    // the page no longer shows.
+    if (address == m_page || (!shownUrl.isEmpty() && address == documentAddress(shownUrl)))
         m_openedAt.reset();
 }
 
 void FrameNavigationRule::reset()
 {
+    m_learnedAt = 0;
+    m_awaited.clear();
+    m_lastLoadEnd.reset();
     m_openedAt.reset();
     m_page.clear();
     m_inputsAtDocument = m_input->count();
@@ -71,7 +114,8 @@ bool FrameNavigationRule::isOpening(qint64 nowMs) const
 
 bool FrameNavigationRule::childJustActed(qint64 nowMs) const
 {
-    return m_input->count() > m_inputsAtDocument && nowMs - m_input->lastAt() <= kChildInputMs;
+    // Input the program heard of before it learned of the document counts from then.
+    return m_input->count() > m_inputsAtDocument && nowMs - std::max(m_input->lastAt(), m_learnedAt) <= kChildInputMs;
 }
 
 NavigationOrigin FrameNavigationRule::subFrameNavigation(qint64 nowMs, bool isRedirect)

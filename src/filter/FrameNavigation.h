@@ -4,12 +4,16 @@
 // it targets, so a sub-frame navigation is placed by when it comes:
 //
 // - A page *opens* from the moment a new document is created in its main frame
-//   (a first visit, a reload, a page that loads its own address again) until
-//   it has finished loading, and for at most kOpeningMs. A change of address
-//   within the same document (an anchor, history.pushState, replaceState) is
-//   no new document: it opens nothing and ends nothing. While a page opens,
-//   the frames it loads by itself (its players, widgets, advertisements) keep
-//   the page test.
+//   by a main-frame navigation that the program judged and let through (a
+//   first visit, a link, a reload, a meta refresh, a page that loads its own
+//   address again) until it has finished loading, and for at most kOpeningMs.
+//   A change of address within the same document (an anchor,
+//   history.pushState, replaceState) is no new document, and a document the
+//   page makes itself (a javascript: address, document.open) came with no such
+//   navigation: neither opens nor ends anything. While a page opens, the frames
+//   it loads by itself (its players, widgets, advertisements) keep the page
+//   test. The load end of the latest document ends its opening, whatever
+//   address the page shows by then.
 // - Every other sub-frame navigation is judged like a page: any after the page
 //   has opened, and any within kChildInputMs of the child's input
 //   (ChildInput.h). The child's input is one mark for all the windows that
@@ -17,7 +21,12 @@
 //   document of that window, not at a main-frame request: until a new document
 //   comes, the page being left is still there and its scripts can still move
 //   its frames on the child's click (a request that never commits, such as one
-//   answered "no content", changes nothing).
+//   answered "no content", changes nothing). The program may learn of a new
+//   document late (the page being left can hold the news up): the input given
+//   after the document was created (never before the navigation that made it
+//   was let through) counts for it all the same, as given when the program
+//   learned of it (the frame navigations that input starts come as late), and
+//   its opening runs from its creation.
 // - A redirect is judged at least as strictly as the navigation it continues.
 //   The engine does not say which one that is, so it is judged as strictly as
 //   the strictest sub-frame navigation of the window let through since its last
@@ -28,6 +37,7 @@
 
 #include "filter/ChildInput.h"
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <array>
@@ -74,12 +84,19 @@ public:
 
     // The child pressed or released a mouse button, or touched the page.
     void childInput(qint64 nowMs) { m_input->pointerInput(nowMs); }
-    // A new document was created in the main frame (at `url`): the page opens,
-    // and the input before it is the page left's.
-    void newDocument(qint64 nowMs, const QString &url);
-    // A main-frame load ended, whatever its result; the one of the page whose
-    // document came last ends its opening.
-    void loadEnded(const QString &url);
+    // A main-frame navigation to `url` was judged and let through; a redirect
+    // (isRedirect) continues the latest one still waiting for its document.
+    void mainFrameLetThrough(qint64 nowMs, const QString &url, bool isRedirect);
+    // The program learned (now) that a new document was created in the main
+    // frame at `url`, at createdMs; fromResponse when it came with a response
+    // of its own (a document the page makes itself has none). It opens when a
+    // navigation let through made it; the input before its creation, and
+    // always the input before that navigation, is the page left's.
+    void newDocument(qint64 nowMs, const QString &url, bool fromResponse, qint64 createdMs);
+    // A main-frame load ended at `url`, whatever its result, while the page
+    // showed `shownUrl`: the end of the latest document's load ends its
+    // opening, whatever address the page has moved itself to.
+    void loadEnded(qint64 nowMs, const QString &url, const QString &shownUrl = QString());
     // The view starts again with an empty page: nothing opens, no input before counts.
     void reset();
 
@@ -93,10 +110,28 @@ private:
     bool isOpening(qint64 nowMs) const;
     bool childJustActed(qint64 nowMs) const;
 
+    // A main-frame navigation let through whose document has not come yet.
+    struct AwaitedDocument {
+        QString address;     // where it is, in documentAddress form
+        qint64 letThroughAt; // when it was let through
+        quint64 inputs;      // the mark's count then
+    };
+    struct LoadEnd {
+        qint64 at = 0;
+        QString address; // of the load, in documentAddress form
+        QString shown;   // the page's address then, in documentAddress form
+    };
+    // At most this many are remembered (the oldest go first): navigations that
+    // never make a document (no content, a download) are forgotten in time.
+    static constexpr int kAwaitedMax = 16;
+
     std::shared_ptr<ChildInputMark> m_input;
-    quint64 m_inputsAtDocument = 0;   // the mark's count when the last new document came
-    std::optional<qint64> m_openedAt; // the creation of a document still opening
-    QString m_page;                   // the address of that document, in documentAddress form
+    QList<AwaitedDocument> m_awaited;     // in the order they were let through
+    std::optional<LoadEnd> m_lastLoadEnd; // the last main-frame load end
+    quint64 m_inputsAtDocument = 0;       // the mark's count when the last new document came
+    std::optional<qint64> m_openedAt;     // the creation of a document still opening
+    qint64 m_learnedAt = 0;               // when the program learned of the last new document
+    QString m_page;                       // the address of that document, in documentAddress form
     // Sub-frame navigations let through since the last new document, by origin.
     std::array<int, 4> m_letThrough{};
     std::optional<NavigationOrigin> m_lastAsked; // the last one asked about, until it is let through or cancelled

@@ -39,7 +39,13 @@ class TestFrameNavigation : public QObject {
 private slots:
     // Each row plays events on the rule of a window and lists the origins it
     // gives the sub-frame navigations among them. Events: "commit@T=page" (a
-    // new document), "ended=page" (a main-frame load ended), "input@T",
+    // main-frame navigation let through and the new document it made),
+    // "nav@T=page" (a main-frame navigation let through), "hop@T=page" (a
+    // redirect of it let through), "doc@T=page" or "doc@T~C=page" (the news of
+    // a new document with a response of its own, created at C), "made@T=page"
+    // (a document the page made itself), "ended=page" or "ended=page|shown" (a
+    // main-frame load ended, while the page showed that address; at the time
+    // of the event before unless "@T" says), "input@T",
     // "frame@T", "redirect@T" (a sub-frame redirect), "cancel" (the last frame
     // navigation was cancelled), "reset"; "popup-input@T" and
     // "popup-commit@T=page" happen in a second window that shares the child's
@@ -106,6 +112,40 @@ private slots:
                                                << "child";
         QTest::newRow("input in the pop-up, then a new document here")
             << "commit@0=a popup-input@100 commit@150=b frame@200" << "opening";
+
+        // Only a document that a navigation let through made opens a page.
+        QTest::newRow("document the page made") << "commit@0=a ended=a made@3000=a frame@3100" << "opened";
+        QTest::newRow("made while a navigation waits") << "commit@0=a ended=a nav@2000=h made@3000=a frame@3100"
+                                                       << "opened";
+        QTest::newRow("document at another address") << "commit@0=a ended=a nav@2000=h doc@3000=a frame@3100"
+                                                     << "opened";
+        QTest::newRow("made document ends no input") << "commit@0=a ended=a input@3000 made@3100=a frame@3200"
+                                                      << "child";
+        QTest::newRow("document after a redirect") << "nav@0=a hop@100=b doc@200=b frame@300" << "opening";
+        QTest::newRow("reload reported as a redirect")
+            << "commit@0=a hop@250=a doc@300=a frame@400 doc@500=a frame@600" << "opening opening";
+        QTest::newRow("navigation that made no document")
+            << "commit@0=a ended=a nav@2000=z nav@2500=b doc@3000=b frame@3100" << "opening";
+        // The program learns of the document late: input since its creation
+        // counts for it; input before it, or before its navigation, does not.
+        QTest::newRow("input before the late news")
+            << "commit@0=a ended=a nav@1000=b input@1200 doc@1900~1100=b frame@2000" << "child";
+        QTest::newRow("frame asked as late as the news")
+            << "commit@0=a ended=a nav@1000=b input@1200 doc@3000~1100=b frame@3100" << "child";
+        QTest::newRow("input before the creation")
+            << "commit@0=a ended=a nav@1000=b input@1050 doc@1900~1100=b frame@2000" << "opening";
+        QTest::newRow("input before the navigation") << "commit@0=a ended=a input@900 nav@1000=b doc@1300=b frame@1400"
+                                                     << "opening";
+        QTest::newRow("creation said to be before the navigation")
+            << "commit@0=a ended=a input@900 nav@1000=b doc@1300~500=b frame@1400" << "opening";
+        // ... and the opening runs from the creation.
+        QTest::newRow("news after the opening time") << "commit@0=a ended=a nav@1000=b doc@7000~1100=b frame@7100"
+                                                     << "opened";
+        QTest::newRow("load ended before the news")
+            << "commit@0=a ended=a nav@1000=b ended@1500=b doc@2000~1100=b frame@2100" << "opened";
+        // The page moved itself while it loaded: its load's end still ends the opening.
+        QTest::newRow("end at the address the page moved to") << "commit@0=a ended=m|m frame@100" << "opened";
+        QTest::newRow("earlier load's end") << "commit@0=a ended=z|a frame@100" << "opening";
     }
 
     void origins()
@@ -119,18 +159,28 @@ private slots:
         rule.shareChildInput(shared);
         popup.shareChildInput(shared);
         QStringList got;
+        qint64 clock = 0;
         for (const QString &event : events.split(u' ')) {
             const QString name = event.section(u'@', 0, 0).section(u'=', 0, 0);
-            const qint64 at = event.section(u'@', 1).section(u'=', 0, 0).toLongLong();
+            const QString when = event.section(u'@', 1).section(u'=', 0, 0);
+            const qint64 at = event.contains(u'@') ? when.section(u'~', 0, 0).toLongLong() : clock;
+            const qint64 created = when.contains(u'~') ? when.section(u'~', 1).toLongLong() : at;
+            clock = at;
             const QString page = event.section(u'=', 1);
-            if (name == QLatin1String("commit"))
-                rule.newDocument(at, page);
-            else if (name == QLatin1String("popup-commit"))
-                popup.newDocument(at, page);
+            if (name == QLatin1String("commit")) {
+                rule.mainFrameLetThrough(at, page, false);
+                rule.newDocument(at, page, true, at);
+            } else if (name == QLatin1String("popup-commit")) {
+                popup.mainFrameLetThrough(at, page, false);
+                popup.newDocument(at, page, true, at);
+            } else if (name == QLatin1String("nav") || name == QLatin1String("hop"))
+                rule.mainFrameLetThrough(at, page, name == QLatin1String("hop"));
+            else if (name == QLatin1String("doc") || name == QLatin1String("made"))
+                rule.newDocument(at, page, name == QLatin1String("doc"), created);
             else if (name == QLatin1String("popup-input"))
                 popup.childInput(at);
             else if (name == QLatin1String("ended"))
-                rule.loadEnded(page);
+                rule.loadEnded(at, page.section(u'|', 0, 0), page.section(u'|', 1));
             else if (name == QLatin1String("input"))
                 rule.childInput(at);
             else if (name == QLatin1String("frame") || name == QLatin1String("redirect"))
@@ -143,6 +193,29 @@ private slots:
                 QFAIL(qPrintable(QStringLiteral("unknown event ") + event));
         }
         QCOMPARE(got.join(u' '), origins);
+    }
+
+    // How many inputs came before a time, when more came since than the mark
+    // keeps the times of: those it no longer knows of count as before.
+    void inputsBeforeATime_data()
+    {
+        QTest::addColumn<qint64>("at");
+        QTest::addColumn<quint64>("before");
+        // 100 clicks, one each 10 ms from 0 on.
+        QTest::newRow("after all") << qint64(2000) << quint64(100);
+        QTest::newRow("among the kept") << qint64(905) << quint64(91);
+        QTest::newRow("at one") << qint64(900) << quint64(90);
+        QTest::newRow("before the kept") << qint64(100) << quint64(36);
+    }
+
+    void inputsBeforeATime()
+    {
+        QFETCH(qint64, at);
+        QFETCH(quint64, before);
+        ChildInputMark mark;
+        for (int i = 0; i < 100; ++i)
+            mark.pointerInput(i * 10);
+        QCOMPARE(mark.countBefore(at), before);
     }
 
     // Each row plays key events on a mark and lists which presses counted as

@@ -3,6 +3,7 @@
 #include "windows/browser/BrowserProfile.h"
 #include "core/TypedAddress.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -39,12 +40,16 @@ std::shared_ptr<modPebblenook::ChildInputMark> childWindowsInput()
     return mark;
 }
 
-// Each new document of a main frame announces itself with this text and its
-// address, from a script of the program's own that runs as the document is
-// created, in a world of its own that the page's scripts cannot reach: the
-// page can neither send the text (it never sees it) nor stop the script. A
-// change of address within a document (an anchor, history.pushState,
-// replaceState) creates no document and sends nothing.
+// Each new document of a main frame announces itself with this text, "1" when
+// it came with a response of its own ("0" for a document the page made itself
+// from a javascript: address, which has none), the time it was created (the
+// system clock's milliseconds) and its address, apart by spaces, from a
+// script of the program's own that runs as the document is created, in a
+// world of its own that the page's scripts cannot reach: the page can neither
+// send the text (it never sees it) nor stop the script nor change what the
+// engine tells that world about the document's response. A change of address
+// within a document (an anchor, history.pushState, replaceState) and
+// document.open create no document and send nothing.
 const QString &newDocumentText()
 {
     static const QString text = [] {
@@ -67,10 +72,80 @@ QWebEngineScript newDocumentScript()
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(kDocumentMarkWorld);
     script.setRunsOnSubFrames(false);
-    script.setSourceCode(QStringLiteral("console.info(%1 + document.URL);")
+    script.setSourceCode(QStringLiteral("var timing = performance.getEntriesByType('navigation')[0];"
+                                        "console.info(%1 + (timing && timing.responseStart > 0 ? '1 ' : '0 ')"
+                                        " + Date.now() + ' ' + document.URL);")
                              .arg(QLatin1Char('"') + newDocumentText() + QLatin1Char('"')));
     return script;
 }
+
+// Counts an event of the child's input on the mark (ChildInput.h): presses and
+// releases of a mouse button, touches, and the presses of keys.
+void countChildInput(modPebblenook::ChildInputMark &mark, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        // A held key repeats for as long as the child scrolls: only a press of
+        // a key that was up is the child's doing.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const quint32 id = key->nativeScanCode() != 0 ? key->nativeScanCode() : quint32(key->key());
+        if (event->type() == QEvent::KeyPress)
+            mark.keyPressed(id, frameClockMs(), key->timestamp(), key->isAutoRepeat());
+        else
+            mark.keyReleased(id, frameClockMs(), key->timestamp(), key->isAutoRepeat());
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin:
+    case QEvent::TouchEnd:
+        // A press counts until its release has been handled too: a click acts
+        // when the button comes up.
+        mark.pointerInput(frameClockMs());
+        break;
+    default:
+        break;
+    }
+}
+
+// While a box the page opened (its message, question, prompt or file chooser)
+// is shown, the child's input into it is the child's input for the page: the
+// page goes on when the box returns, and what it does then is the child's
+// doing. The box is a window of its own, outside the view.
+class PageBoxInput : public QObject {
+public:
+    explicit PageBoxInput(modPebblenook::ChildInputMark &mark) : m_mark(mark) { qApp->installEventFilter(this); }
+    ~PageBoxInput() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TouchBegin:
+        case QEvent::TouchEnd: {
+            // The engine's inner objects carry no type information: Qt's cast first.
+            const QWidget *widget = qobject_cast<QWidget *>(watched);
+            const QWidget *box = QApplication::activeModalWidget();
+            if (widget && box && widget->window() == box)
+                countChildInput(m_mark, event);
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    modPebblenook::ChildInputMark &m_mark;
+};
 
 // The engine titles a page by its address until the page names itself: the
 // address without "http://" (and without the slash after a bare host name), the
@@ -135,6 +210,7 @@ auto HTMLViewerPage::inDialog(F &&dialog)
         }
     } guard{this};
     ++m_openDialogs;
+    const PageBoxInput input(m_view->m_frames.childInputMark());
     return dialog();
 }
 
@@ -180,8 +256,13 @@ void HTMLViewerPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel leve
                                               int lineNumber, const QString &sourceID)
 {
     if (message.startsWith(newDocumentText())) {
-        if (!m_detached)
-            m_view->newDocument(message.mid(newDocumentText().size()));
+        // "<response> <created> <address>"
+        const QStringView mark = QStringView(message).mid(newDocumentText().size());
+        const qsizetype timeEnd = mark.indexOf(u' ', 2);
+        bool timed = false;
+        const qint64 created = timeEnd > 2 ? mark.mid(2, timeEnd - 2).toLongLong(&timed) : 0;
+        if (!m_detached && timed)
+            m_view->newDocument(mark.mid(timeEnd + 1).toString(), mark.startsWith(u'1'), created);
         return;
     }
     QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
@@ -218,31 +299,7 @@ bool HTMLViewer::event(QEvent *event)
 
 bool HTMLViewer::eventFilter(QObject *watched, QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
-        // A held key repeats for as long as the child scrolls: only a press of
-        // a key that was up is the child's doing.
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const quint32 id = key->nativeScanCode() != 0 ? key->nativeScanCode() : quint32(key->key());
-        if (event->type() == QEvent::KeyPress)
-            m_frames.childInputMark().keyPressed(id, frameClockMs(), key->timestamp(), key->isAutoRepeat());
-        else
-            m_frames.childInputMark().keyReleased(id, frameClockMs(), key->timestamp(), key->isAutoRepeat());
-        break;
-    }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::TouchBegin:
-    case QEvent::TouchEnd:
-        // A press counts until its release has been handled too: a click acts
-        // when the button comes up.
-        m_frames.childInput(frameClockMs());
-        break;
-    default:
-        break;
-    }
+    countChildInput(m_frames.childInputMark(), event);
     return QWebEngineView::eventFilter(watched, event);
 }
 
@@ -402,6 +459,9 @@ bool HTMLViewer::raiseCancelLoad(const QUrl &url, bool isMainFrame, QWebEnginePa
     const bool cancel = !ownPageText && m_cancelLoad ? m_cancelLoad(urlText(url), origin) : false;
     if (!isMainFrame && cancel)
         m_frames.subFrameCancelled();
+    // Only a document that a navigation let through here makes opens a page.
+    if (isMainFrame && !cancel)
+        m_frames.mainFrameLetThrough(frameClockMs(), urlText(url), isRedirect);
     // A redirect continues a navigation already asked about; the end of that
     // load is reported, cancelled or not.
     if (isMainFrame && !isRedirect) {
@@ -467,9 +527,12 @@ void HTMLViewer::beginPending(const QUrl &url)
     emit DocumentBegin(urlText(ownPage ? m_ownPageUrl : url));
 }
 
-void HTMLViewer::newDocument(const QString &url)
+void HTMLViewer::newDocument(const QString &url, bool fromResponse, qint64 createdEpochMs)
 {
-    m_frames.newDocument(frameClockMs(), url);
+    // The document's creation on the frame clock: as long ago as the system clock says.
+    const qint64 now = frameClockMs();
+    const qint64 ago = QDateTime::currentMSecsSinceEpoch() - createdEpochMs;
+    m_frames.newDocument(now, url, fromResponse, now - qMax<qint64>(0, ago));
 }
 
 QWebEnginePage *HTMLViewer::raiseNewWindow()
@@ -488,7 +551,7 @@ void HTMLViewer::onLoadingChanged(const QWebEngineLoadingInfo &info)
         beginPending(url);
     }
     if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
-        m_frames.loadEnded(urlText(url));
+        m_frames.loadEnded(frameClockMs(), urlText(url), urlText(m_page->url()));
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         if (!m_vetoedUrl.isEmpty() && url == m_vetoedUrl) {

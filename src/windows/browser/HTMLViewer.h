@@ -32,8 +32,12 @@
 // anchor): a page can make its history look like a commit whenever it likes.
 // So each new document of the main frame marks itself, through a script of the
 // program's own that the engine runs once for every new document as it is
-// created, in a world of its own that the page's scripts cannot reach; the
-// frame rule goes by that mark alone.
+// created, in a world of its own that the page's scripts cannot reach. A page
+// opens only at such a mark that a main-frame navigation let through here
+// made, at its address and with a response of its own: a document the page
+// makes itself (a javascript: address) opens nothing. The mark may come late
+// (behind the page's own console messages); it says when the document was
+// created, so the input the child gave since still counts for it.
 
 #include "filter/BrowserView.h"
 #include "filter/FrameNavigation.h"
@@ -165,8 +169,10 @@ private:
     // Raises DocumentBegin when the navigation waiting for it has committed.
     void checkCommitted();
     void beginPending(const QUrl &url);
-    // A new document was created in the main frame, at url.
-    void newDocument(const QString &url);
+    // A new document was created in the main frame, at url, at the system
+    // clock's createdEpochMs; fromResponse when it came with a response of its
+    // own (not made by the page itself).
+    void newDocument(const QString &url, bool fromResponse, qint64 createdEpochMs);
     void onLinkHovered(const QString &url);
     void onTitleChanged(const QString &title);
 

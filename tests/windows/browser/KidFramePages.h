@@ -58,8 +58,9 @@ struct HeldAnswer {
     void release() const { gate->release(); }
 };
 
-// Loads url in view and waits until its load has ended there.
-inline bool loadAndWait(HTMLViewer *view, const QString &url, int timeoutMs = 8000)
+// Loads url in view and waits until its load has ended there, at `shown`
+// when the page moves itself to another address while it loads.
+inline bool loadAndWait(HTMLViewer *view, const QString &url, int timeoutMs = 8000, const QString &shown = {})
 {
     auto ended = std::make_shared<bool>(false);
     QObject context;
@@ -71,7 +72,7 @@ inline bool loadAndWait(HTMLViewer *view, const QString &url, int timeoutMs = 80
             address.setPath(QStringLiteral("/"));
         return address.adjusted(QUrl::RemoveFragment);
     };
-    return ok && plain(view->url()) == plain(QUrl(url));
+    return ok && plain(view->url()) == plain(QUrl(shown.isEmpty() ? url : shown));
 }
 
 } // namespace pnTest

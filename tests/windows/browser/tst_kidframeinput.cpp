@@ -1,8 +1,10 @@
 // The child's frame navigations while a page of the kid-mode window opens,
 // through the real engine with real clicks: a redirect of the frame navigation
 // the child's click started is judged like that navigation, whatever other
-// frame navigations came between; and a click in a pop-up window of kid mode is
-// the child's input for the kid-mode window too.
+// frame navigations came between; a click in a pop-up window of kid mode is
+// the child's input for the kid-mode window too; a click on the next page
+// counts for it however late the program learns that the page is there; and
+// the child's answer in a box the page opened is the child's input.
 
 #include "FrameReady.h"
 #include "KidFramePages.h"
@@ -11,7 +13,12 @@
 #include "support/PageScript.h"
 #include "support/WebEngineTestMain.h"
 
+#include <QAbstractButton>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <optional>
 
@@ -29,6 +36,9 @@ private slots:
     void redirectOfTheChildsFrameNavigation_data();
     void redirectOfTheChildsFrameNavigation();
     void clickInAPopupCountsForTheKidWindow();
+    void clickBeforeTheNewPageIsKnown();
+    void answerInThePagesBox_data();
+    void answerInThePagesBox();
 
 private:
     pnTest::HttpFixture *web() { return pnTest::webFixture(); }
@@ -172,6 +182,113 @@ void TestKidFrameInput::clickInAPopupCountsForTheKidWindow()
     QCOMPARE(m_kid->seams->beeps, 1);
     QVERIFY(web()->requestsTo("evil.example").isEmpty());
     QCOMPARE(view->url(), QUrl(framed));
+}
+
+void TestKidFrameInput::clickBeforeTheNewPageIsKnown()
+{
+    // An allowed page floods the console as it is left, so the program learns
+    // late that the next page's document is there. The child clicks a link to
+    // the next page and goes on clicking where that page has a button, which
+    // fills its named frame with a page of another site while it opens (a
+    // picture never arrives). The click came after the navigation to the page
+    // was let through: it counts for that page, so the frame is judged like a
+    // page, refused, logged and beeped, however late the program learned of it.
+    const QString leaving = QStringLiteral("http://kids.example/games/flood.html");
+    const QString next = QStringLiteral("http://kids.example/games/next.html");
+    const QString foreign = QStringLiteral("http://evil.example/browse/c");
+    web()->setRoute("kids.example", "/games/flood.html",
+                    HttpReply::page("Flood", "<a href='/games/next.html' style='" + pnTest::kFrameCover
+                                                 + "'>next</a><script>"
+                                                   "function flood() { var pad = new Array(200).join('x');"
+                                                   " for (var i = 0; i < 30000; i++) console.log('flood ' + i + pad); }"
+                                                   "addEventListener('pagehide', flood);"
+                                                   "addEventListener('unload', flood);</script>"));
+    web()->setRoute("kids.example", "/games/next.html",
+                    HttpReply::page("Next", "<button style='position:fixed;left:0;top:300px;width:100%;height:100px'"
+                                            " onclick=\"new Image().src = '/games/clicked.png'; window.open('"
+                                                + foreign + "', 'box');\">go</button>" + pnTest::kNamedBox
+                                                + "<img src='/games/held.png'>"));
+    HTMLViewer *view = m_window->HTMLViewer1();
+    QVERIFY(pnTest::loadAndWait(view, leaving));
+    KidWindowFixture::clearLog();
+    m_kid->seams->clearRecords();
+
+    // A page that has just arrived may not take clicks yet.
+    for (int attempt = 0; attempt < 10 && web()->requestsTo("kids.example", "/games/next.html").isEmpty(); ++attempt) {
+        QTest::mouseClick(pnTest::inputTarget(view), Qt::LeftButton, {}, QPoint(100, 60));
+        waitUntil([this] { return !web()->requestsTo("kids.example", "/games/next.html").isEmpty(); }, 700);
+    }
+    // The page tells the fixture at once that it took the click (the program
+    // hears of it only behind the flood).
+    const auto clicked = [this] { return !web()->requestsTo("kids.example", "/games/clicked.png").isEmpty(); };
+    for (int attempt = 0; attempt < 400 && !clicked(); ++attempt) {
+        QTest::mouseClick(pnTest::inputTarget(view), Qt::LeftButton, {}, QPoint(100, 350));
+        waitUntil(clicked, 30);
+    }
+    QVERIFY(clicked());
+    waitUntil([] { return KidWindowFixture::logLines().size() >= 2; }, 8000);
+    pnTest::settle(1000);
+    // Each click that reached the button before the page heard of it filled the frame once more.
+    const QStringList lines = KidWindowFixture::logLines();
+    QVERIFY2(lines.size() >= 2, qPrintable(lines.join(u'|')));
+    QCOMPARE(lines.constFirst(), "Allowed\t" + next);
+    QCOMPARE(lines.mid(1), QStringList(lines.size() - 1, kFrameBlocked + foreign));
+    QCOMPARE(m_kid->seams->beeps, lines.size() - 1);
+    QVERIFY(web()->requestsTo("evil.example").isEmpty());
+}
+
+void TestKidFrameInput::answerInThePagesBox_data()
+{
+    QTest::addColumn<QString>("box");    // the page's call that opens the box
+    QTest::addColumn<QString>("answer"); // how the child answers: "Return" or "click"
+
+    QTest::newRow("alert, Return") << "alert('Hello')" << "Return";
+    QTest::newRow("alert, click on OK") << "alert('Hello')" << "click";
+    QTest::newRow("confirm, Return") << "confirm('Go on?')" << "Return";
+    QTest::newRow("prompt, Return") << "prompt('Name?', 'Kim')" << "Return";
+}
+
+void TestKidFrameInput::answerInThePagesBox()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, answer);
+    // While an allowed page opens (a picture never arrives), it opens a box
+    // and, as the box returns, fills its named frame with a page of another
+    // site. The child's answer in the box is the child's input: the frame is
+    // judged like a page, refused, logged and beeped.
+    const QString page = QStringLiteral("http://kids.example/games/box.html");
+    const QString foreign = QStringLiteral("http://evil.example/browse/b");
+    web()->setRoute("kids.example", "/games/box.html",
+                    HttpReply::page("Box", pnTest::kNamedBox + "<img src='/games/held.png'><script>"
+                                               "setTimeout(function () { " + box + "; window.open('"
+                                               + foreign + "', 'box'); }, 500);</script>"));
+    // The box runs its own event loop: the child answers it from a timer.
+    QPointer<QDialog> answered;
+    int answers = 0;
+    QTimer child;
+    child.setInterval(100);
+    connect(&child, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog == answered)
+            return;
+        answered = dialog;
+        ++answers;
+        auto *message = qobject_cast<QMessageBox *>(dialog);
+        if (answer == QLatin1String("click") && message && !message->buttons().isEmpty())
+            QTest::mouseClick(message->buttons().constFirst(), Qt::LeftButton);
+        else
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Return);
+    });
+    child.start();
+    HTMLViewer *view = m_window->HTMLViewer1();
+    view->loadURL(page);
+    waitUntil([] { return KidWindowFixture::logLines().size() >= 2; }, 8000);
+    pnTest::settle(500);
+    child.stop();
+    QCOMPARE(answers, 1);
+    QCOMPARE(KidWindowFixture::logLines(), (QStringList{"Allowed\t" + page, kFrameBlocked + foreign}));
+    QCOMPARE(m_kid->seams->beeps, 1);
+    QVERIFY(web()->requestsTo("evil.example").isEmpty());
 }
 
 PN_WEBENGINE_TEST_MAIN(TestKidFrameInput)
