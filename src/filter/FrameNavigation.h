@@ -81,6 +81,7 @@ public:
     // window's last new document: not at all.
     void shareChildInput(std::shared_ptr<ChildInputMark> mark);
     ChildInputMark &childInputMark() { return *m_input; }
+    std::shared_ptr<ChildInputMark> sharedChildInputMark() const { return m_input; }
 
     // The child pressed or released a mouse button, or touched the page.
     void childInput(qint64 nowMs) { m_input->pointerInput(nowMs); }
