@@ -120,7 +120,6 @@ private:
     struct LoadEnd {
         qint64 at = 0;
         QString address; // of the load, in documentAddress form
-        QString shown;   // the page's address then, in documentAddress form
     };
     // At most this many are remembered (the oldest go first): navigations that
     // never make a document (no content, a download) are forgotten in time.
