@@ -76,8 +76,7 @@ void FrameNavigationRule::newDocument(qint64 nowMs, const QString &url, bool fro
     m_learnedAt = nowMs;
     m_openedAt = created;
     // Its load may have ended before the program learned of it: then it has opened.
-    if (m_lastLoadEnd && m_lastLoadEnd->at >= created
-        && (m_lastLoadEnd->address == address || m_lastLoadEnd->shown == address))
+    if (m_lastLoadEnd && m_lastLoadEnd->at >= created && m_lastLoadEnd->address == address)
         m_openedAt.reset();
     m_letThrough.fill(0);
     m_lastAsked.reset();
@@ -86,7 +85,7 @@ void FrameNavigationRule::newDocument(qint64 nowMs, const QString &url, bool fro
 void FrameNavigationRule::loadEnded(qint64 nowMs, const QString &url, const QString &shownUrl)
 {
     const QString address = documentAddress(url);
-    m_lastLoadEnd = LoadEnd{nowMs, address, shownUrl.isEmpty() ? QString() : documentAddress(shownUrl)};
+    m_lastLoadEnd = LoadEnd{nowMs, address};
     if (!m_openedAt)
         return;
     // An earlier document's load that ends late is at its own address, which

@@ -81,6 +81,7 @@ public:
     // window's last new document: not at all.
     void shareChildInput(std::shared_ptr<ChildInputMark> mark);
     ChildInputMark &childInputMark() { return *m_input; }
+    std::shared_ptr<ChildInputMark> sharedChildInputMark() const { return m_input; }
 
     // The child pressed or released a mouse button, or touched the page.
     void childInput(qint64 nowMs) { m_input->pointerInput(nowMs); }
@@ -119,7 +120,6 @@ private:
     struct LoadEnd {
         qint64 at = 0;
         QString address; // of the load, in documentAddress form
-        QString shown;   // the page's address then, in documentAddress form
     };
     // At most this many are remembered (the oldest go first): navigations that
     // never make a document (no content, a download) are forgotten in time.

@@ -116,7 +116,11 @@ void countChildInput(modPebblenook::ChildInputMark &mark, QEvent *event)
 // doing. The box is a window of its own, outside the view.
 class PageBoxInput : public QObject {
 public:
-    explicit PageBoxInput(modPebblenook::ChildInputMark &mark) : m_mark(mark) { qApp->installEventFilter(this); }
+    // Holds the mark: a box may outlive its view.
+    explicit PageBoxInput(std::shared_ptr<modPebblenook::ChildInputMark> mark) : m_mark(std::move(mark))
+    {
+        qApp->installEventFilter(this);
+    }
     ~PageBoxInput() override { qApp->removeEventFilter(this); }
 
 protected:
@@ -134,7 +138,7 @@ protected:
             const QWidget *widget = qobject_cast<QWidget *>(watched);
             const QWidget *box = QApplication::activeModalWidget();
             if (widget && box && widget->window() == box)
-                countChildInput(m_mark, event);
+                countChildInput(*m_mark, event);
             break;
         }
         default:
@@ -144,7 +148,7 @@ protected:
     }
 
 private:
-    modPebblenook::ChildInputMark &m_mark;
+    std::shared_ptr<modPebblenook::ChildInputMark> m_mark;
 };
 
 // The engine titles a page by its address until the page names itself: the
@@ -210,7 +214,7 @@ auto HTMLViewerPage::inDialog(F &&dialog)
         }
     } guard{this};
     ++m_openDialogs;
-    const PageBoxInput input(m_view->m_frames.childInputMark());
+    const PageBoxInput input(m_view->m_frames.sharedChildInputMark());
     return dialog();
 }
 
