@@ -241,6 +241,11 @@ bool save(Key key, const QString &user, const QString &value)
     return modPrefsStore::savePrefsData(storeKey(key, user), value);
 }
 
+bool storeBack(Key key, const QString &value)
+{
+    return modPrefsStore::saveUnlessHeld(storeKey(key), value);
+}
+
 bool storeBack(Key key, const QString &user, const QString &value)
 {
     return modPrefsStore::saveUnlessHeld(storeKey(key, user), value);

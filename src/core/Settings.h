@@ -118,6 +118,7 @@ bool saveNumber(Key key, int value);
 bool saveNumber(Key key, const QString &user, int value);
 // A value just shown, stored back (modPrefsStore::saveUnlessHeld): nothing when
 // the settings hold exactly that text already.
+bool storeBack(Key key, const QString &value);
 bool storeBack(Key key, const QString &user, const QString &value);
 
 } // namespace settings

@@ -195,16 +195,21 @@ void frmProxy::Event_Open()
     modLanguages::translateForm(this, QStringLiteral("FRMPROXY"));
     fitProxyPanel();
     const QString mode = settings::text(Key::iProxy);
+    m_showingStored = true;
     for (int index : {0, 1, 3}) {
         if (mode == QString::number(index))
             m_rbProxy[index]->setChecked(true);
     }
+    m_showingStored = false;
 }
 
 void frmProxy::rbProxy_Action(int index)
 {
     // Stored first: the settings are read back from the store below.
-    settings::saveNumber(Key::iProxy, index);
+    if (m_showingStored)
+        settings::storeBack(Key::iProxy, QString::number(index));
+    else
+        settings::saveNumber(Key::iProxy, index);
     const settings::Proxy proxy = settings::readProxy();
 
     switch (index) {

@@ -72,6 +72,8 @@ private:
 
     QGroupBox *m_grpProxy;
     QMap<int, QRadioButton *> m_rbProxy;
+    // The stored mode is being shown: choosing it stores nothing new.
+    bool m_showingStored = false;
     QGroupBox *m_grpManual;
     QLabel *m_lblPassword;
     QLabel *m_lblUsername;

@@ -79,6 +79,7 @@ private slots:
     void testPageThatCannotBeWrittenShowsTheNewResult();
     void proxyDemandingCredentialsBringsWindowUp();
     void manualFieldsUnderAHeldStore();
+    void openingUnderAHeldStoreChangesNothing();
 
 private:
     frmProxy *open();
@@ -531,6 +532,22 @@ void TestFrmProxy::manualFieldsUnderAHeldStore()
              std::optional<QString>(QStringLiteral("proxy.example")));
     QCOMPARE(pnTest::storedValue(modPrefsStore::DBPrefs, QStringLiteral("sProxyUser")), std::optional<QString>(QStringLiteral("mum")));
     QCOMPARE(pnTest::storedValue(modPrefsStore::DBPrefs, QStringLiteral("bProxyAuth")), std::optional<QString>(QStringLiteral("True")));
+}
+
+// Opening the window shows the stored mode and stores nothing new: under
+// another program's hold nothing waits, and the parent is told nothing.
+void TestFrmProxy::openingUnderAHeldStoreChangesNothing()
+{
+    store("iProxy", "3");
+    {
+        pnTest::StoreHold hold(modPrefsStore::DBPrefs);
+        QVERIFY(hold.isHeld());
+        frmProxy *w = open();
+        QVERIFY(w->rbProxy(3)->isChecked());
+        QTest::qWait(3500); // past the first retry of anything that waits
+        modPrefsStore::finishSaves();
+        QVERIFY2(m_seams->messages.isEmpty(), qPrintable(m_seams->messages.join(QStringLiteral(" / "))));
+    }
 }
 
 PN_WEBENGINE_TEST_MAIN(TestFrmProxy)
