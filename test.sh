@@ -12,4 +12,5 @@ pn_webengine_env
 export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}"
 build="$(pn_build_dir)"
 rm -rf "$build/testdata"
-ctest --test-dir "$build" --output-on-failure --no-tests=error -j"${PEBBLENOOK_TEST_JOBS:-4}" "$@"
+# Most tests wait on pages and timers more than they compute; a web-view test counts as two jobs.
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j"${PEBBLENOOK_TEST_JOBS:-6}" "$@"
