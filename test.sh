@@ -12,5 +12,7 @@ pn_webengine_env
 export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}"
 build="$(pn_build_dir)"
 rm -rf "$build/testdata"
-# Most tests wait on pages and timers more than they compute; a web-view test counts as two jobs.
-ctest --test-dir "$build" --output-on-failure --no-tests=error -j"${PEBBLENOOK_TEST_JOBS:-6}" "$@"
+# Most tests wait on pages and timers more than they compute: one job per core, at least four
+# (a web-view test counts as two).
+jobs="${PEBBLENOOK_TEST_JOBS:-$(( $(nproc) > 4 ? $(nproc) : 4 ))}"
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$jobs" "$@"
