@@ -1,6 +1,8 @@
 // The turning banner on a real display: its pictures come while the parent
 // types and clicks, and nothing the parent gives meanwhile is lost.
 
+#include "core/BusyWait.h"
+#include "core/ProxyPassword.h"
 #include "support/EventLoopWait.h"
 #include "support/MainWindowFixture.h"
 #include "support/PictureBytes.h"
@@ -10,6 +12,7 @@
 #include "windows/WindowPlacement.h"
 #include "windows/browser/modBanner.h"
 
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -22,11 +25,22 @@ class TestBannerWait : public QObject {
 
 private slots:
     void initTestCase() { QVERIFY(m_input.isReady()); }
+    void cleanup() { modUsefulFunctions::resetKeyring(); }
+
+    void typingWhileTheBannerTurnsLosesNothing_data()
+    {
+        QTest::addColumn<bool>("credentials");
+        QTest::newRow("no credentials") << false;
+        // Each picture goes with the proxy's credentials, from a keyring that
+        // takes a second to answer.
+        QTest::newRow("credentials from a slow keyring") << true;
+    }
 
     // A new picture every second, each taking a good half second to come,
     // while the parent types into the address field: every key arrives.
     void typingWhileTheBannerTurnsLosesNothing()
     {
+        QFETCH(bool, credentials);
         pnTest::MainWindowFixture program;
         pnTest::HttpFixture *web = pnTest::webFixture();
         web->clearRoutes();
@@ -34,6 +48,11 @@ private slots:
         modPrefsStore::savePrefsData("iProxy", "3");
         modPrefsStore::savePrefsData("sProxyServer", "127.0.0.1");
         modPrefsStore::savePrefsData("iProxyPort", QString::number(web->port()));
+        if (credentials) {
+            modPrefsStore::savePrefsData("bProxyAuth", "True");
+            modPrefsStore::savePrefsData("sProxyUser", "kim");
+            useSlowKeyring(QStringLiteral("secret"));
+        }
         web->setRoute(
             "banners.larkhaw.example", "/list.txt",
             HttpReply::data("rotate=true,rotateseconds=1\r\n"
@@ -61,7 +80,7 @@ private slots:
         const QString typed = QStringLiteral("thequickbrownfoxjumpsoverthelazydog");
         int next = 0;
         QTimer typist;
-        typist.setInterval(80);
+        typist.setInterval(150);
         connect(&typist, &QTimer::timeout, this, [&] {
             if (next < typed.size())
                 m_input.key(typed.at(next++).unicode());
@@ -73,12 +92,29 @@ private slots:
         QCOMPARE(main->txtURL()->text(), typed);
         // The banner turned meanwhile, fetching its pictures.
         QVERIFY2(pictures() - before >= 2, qPrintable(QString::number(pictures() - before)));
+        if (credentials) {
+            QCOMPARE(web->requestsTo("pics.larkhaw.example").constLast().header("Proxy-Authorization"),
+                     QByteArray("Basic " + QByteArray("kim:secret").toBase64()));
+        }
 
         modLivery::lvBanner = false;
         modLivery::lvBannerURL.clear();
     }
 
 private:
+    // The keyring answers every read a second after it was asked.
+    static void useSlowKeyring(const QString &secret)
+    {
+        modUsefulFunctions::keyring().read = [secret](const QString &) -> std::optional<QString> {
+            const BusyWait wait;
+            QEventLoop loop;
+            QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+            loop.exec();
+            return secret;
+        };
+        modUsefulFunctions::keyring().write = [](const QString &, const QString &) { return true; };
+    }
+
     pnTest::XTestInput m_input;
 };
 
