@@ -2,6 +2,7 @@
 
 #include "core/BusyWait.h"
 #include "core/CurlTransfer.h"
+#include "core/ProxyPassword.h"
 #include "core/ProxySettings.h"
 #include "core/TypedAddress.h"
 #include "core/modUsefulFunctions.h"
@@ -47,9 +48,9 @@ struct Answer {
 using Connection = settings::Proxy;
 
 // Reads the settings and writes the connection lines of the log.
-Connection readConnection(const LogArea &logArea, settings::PasswordRead password = settings::PasswordRead::manualMode)
+Connection readConnection(const LogArea &logArea)
 {
-    const Connection c = settings::readProxy(password);
+    const Connection c = settings::readProxy();
     if (c.useProxy && c.server.trimmed().isEmpty()) {
         // The fetch fails (get() sends nothing): it never goes out directly
         // in place of the proxy that was asked for.
@@ -165,8 +166,11 @@ struct Outcome {
     QByteArray contentType;
 };
 
+// Whether a proxy's refusal is shown where it comes, or left to the caller.
+enum class Refusal { show, leaveToCaller };
+
 // What the answer to a GET of url means: a result, or a redirect to follow.
-Outcome outcomeOf(const QString &url, const Answer &answer, int redirects)
+Outcome outcomeOf(const QString &url, const Answer &answer, int redirects, Refusal refusal = Refusal::show)
 {
     Outcome outcome;
     if (answer.tooLarge) {
@@ -184,10 +188,9 @@ Outcome outcomeOf(const QString &url, const Answer &answer, int redirects)
     if (answer.proxyAuth) {
         // Only the proxy's own 407 asks for the connection settings; a site's
         // 407 is an error status like the rest.
-        seams::services().messageBox(modLanguages::getCaption(QStringLiteral("MSG_CONNECTION03")));
+        if (refusal == Refusal::show)
+            showProxyRefusal();
         outcome.text = modLanguages::getCaption(QStringLiteral("MSG_CONNECTION04"));
-        if (connectionSettingsOpener())
-            connectionSettingsOpener()();
         return outcome;
     }
     switch (answer.status) {
@@ -277,19 +280,20 @@ QImage fetchPicture(const QString &url, const LogArea &logArea, int redirects, c
 }
 
 void fetchPictureLater(const QString &url, int redirects, const QDeadlineTimer &deadline, qint64 maxBytes,
-                       QObject *context, const std::function<void(const QImage &)> &done)
+                       QObject *context, const std::function<void(const LaterPicture &)> &done);
+
+// Sends the GET of a picture fetched without waiting through the connection c.
+void sendPictureLater(const QString &address, const Connection &c, int redirects, const QDeadlineTimer &deadline,
+                      qint64 maxBytes, QObject *context, const std::function<void(const LaterPicture &)> &done)
 {
-    const QString address = encodeTypedAddress(url);
-    // The keyring (which may keep its caller waiting) is asked only when the
-    // password goes with the request.
-    const Request request = requestFor(address, readConnection({}, settings::PasswordRead::whenSent));
+    const Request request = requestFor(address, c);
     // Runs on this thread, and only while context lives.
     const auto take = [=](const Answer &answer) {
-        const Outcome outcome = outcomeOf(address, answer, redirects);
+        const Outcome outcome = outcomeOf(address, answer, redirects, Refusal::leaveToCaller);
         if (outcome.follow)
             fetchPictureLater(outcome.nextUrl, redirects + 1, deadline, maxBytes, context, done);
         else
-            done(pictureOf(outcome));
+            done(LaterPicture{pictureOf(outcome), answer.proxyAuth});
     };
     if (!request.sendable) {
         QTimer::singleShot(0, context, [take, request] { take(answerTo(request, {})); });
@@ -297,6 +301,30 @@ void fetchPictureLater(const QString &url, int redirects, const QDeadlineTimer &
     }
     curlTransfer::start(request.requested, request.route, deadline, maxBytes, context,
                         [take, request](const curlTransfer::Reply &reply) { take(answerTo(request, reply)); });
+}
+
+void fetchPictureLater(const QString &url, int redirects, const QDeadlineTimer &deadline, qint64 maxBytes,
+                       QObject *context, const std::function<void(const LaterPicture &)> &done)
+{
+    const QString address = encodeTypedAddress(url);
+    const Connection c = settings::readProxy(settings::PasswordRead::never);
+    if (!c.useProxy || !c.auth) {
+        sendPictureLater(address, c, redirects, deadline, maxBytes, context, done);
+        return;
+    }
+    // The password goes with the request: the keyring is asked without
+    // waiting, and the request leaves once it has answered.
+    readProxyPasswordLater(context, [=](const QString &password) {
+        Connection withPassword = c;
+        withPassword.password = password;
+        sendPictureLater(address, withPassword, redirects, deadline, maxBytes, context, done);
+    });
+}
+
+bool &proxyRefusalOpen()
+{
+    static bool open = false;
+    return open;
 }
 
 } // namespace
@@ -322,10 +350,21 @@ QImage getPictureSource(const QString &url, const LogArea &logArea, int redirect
     return fetchPicture(url, logArea, redirects, fetchDeadline(timeout), maxBytes);
 }
 
-void getPictureLater(const QString &url, int timeout, QObject *context, std::function<void(const QImage &)> done,
+void getPictureLater(const QString &url, int timeout, QObject *context, std::function<void(const LaterPicture &)> done,
                      qint64 maxBytes)
 {
     fetchPictureLater(url, 0, fetchDeadline(timeout), maxBytes, context, done);
+}
+
+void showProxyRefusal()
+{
+    if (proxyRefusalOpen())
+        return;
+    proxyRefusalOpen() = true;
+    seams::services().messageBox(modLanguages::getCaption(QStringLiteral("MSG_CONNECTION03")));
+    proxyRefusalOpen() = false;
+    if (connectionSettingsOpener())
+        connectionSettingsOpener()();
 }
 
 void getProxySettings(bool &useProxy, QString &server, int &port, bool &auth, QString &user,

@@ -69,13 +69,26 @@ FetchedBody getURLBody(const QString &url, const LogArea &logArea, int redirects
 QImage getPictureSource(const QString &url, const LogArea &logArea, int redirects, int timeout,
                         qint64 maxBytes = kPictureFetchLimit);
 
+// What a picture fetched without waiting brought.
+struct LaterPicture {
+    QImage picture;            // a null one when none came
+    bool proxyRefused = false; // the proxy demanded credentials (its own 407)
+};
+
 // As getPictureSource with no log area and a redirect count of 0, without
-// waiting: the transfers run on worker threads while the caller's thread goes
-// on, and done receives the picture (a null one when none came) on the
-// caller's thread, the user-interface thread. Once context is destroyed the
-// fetch stops and done is never called.
-void getPictureLater(const QString &url, int timeout, QObject *context, std::function<void(const QImage &)> done,
+// waiting: the keyring (for the proxy's password) is asked without waiting
+// too, the transfers run on worker threads while the caller's thread goes on,
+// and done receives what came on the caller's thread, the user-interface
+// thread. Nothing is shown meanwhile: after a proxy's refusal the caller
+// decides whether the user hears of it (showProxyRefusal). Once context is
+// destroyed the fetch stops and done is never called.
+void getPictureLater(const QString &url, int timeout, QObject *context, std::function<void(const LaterPicture &)> done,
                      qint64 maxBytes = kPictureFetchLimit);
+
+// Tells the user that the proxy demands credentials (a message box with the
+// caption of "MSG_CONNECTION03"), then opens the connection settings window.
+// One such message is open at a time: a refusal while it is adds no other.
+void showProxyRefusal();
 
 // The connection settings (ProxySettings.h) as separate values. auth, user and
 // password are always written; useProxy, server and port only for the modes

@@ -6,8 +6,11 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
+#include <memory>
 #include <qt6keychain/keychain.h>
+#include <utility>
 
 namespace modUsefulFunctions {
 
@@ -31,8 +34,7 @@ QString serviceName()
 // Runs a keychain job to its end, or for at most kKeyringWaitMs, and tells
 // whether it succeeded. The job is deleted once it has ended; a job that is
 // still running then deletes itself when it ends.
-template <class Job, class OnSuccess>
-bool runJob(Job *job, OnSuccess onSuccess)
+bool runJob(QKeychain::Job *job)
 {
     job->setAutoDelete(false);
     bool done = false;
@@ -53,8 +55,6 @@ bool runJob(Job *job, OnSuccess onSuccess)
         return false;
     }
     const bool ok = job->error() == QKeychain::NoError;
-    if (ok)
-        onSuccess(job);
     delete job;
     return ok;
 }
@@ -62,21 +62,55 @@ bool runJob(Job *job, OnSuccess onSuccess)
 Keyring systemKeyring()
 {
     Keyring k;
-    k.read = [](const QString &key) -> std::optional<QString> {
+    k.read = [](const QString &key, std::function<void(std::optional<QString>)> done) {
         auto *job = new QKeychain::ReadPasswordJob(serviceName());
-        job->setKey(key);
-        QString secret;
-        if (!runJob(job, [&secret](QKeychain::ReadPasswordJob *j) { secret = j->textData(); }))
-            return std::nullopt;
-        return secret;
+        job->setKey(key); // the job deletes itself once it has ended
+        // The first of the job's end and the wait's end answers.
+        auto answer = [answered = std::make_shared<bool>(false), done](std::optional<QString> secret) {
+            if (!std::exchange(*answered, true))
+                done(std::move(secret));
+        };
+        QObject::connect(job, &QKeychain::Job::finished, job, [answer](QKeychain::Job *ended) {
+            auto *read = static_cast<QKeychain::ReadPasswordJob *>(ended);
+            answer(read->error() == QKeychain::NoError ? std::optional<QString>(read->textData()) : std::nullopt);
+        });
+        QTimer::singleShot(kKeyringWaitMs, job, [answer] { answer(std::nullopt); });
+        job->start();
     };
     k.write = [](const QString &key, const QString &secret) {
         auto *job = new QKeychain::WritePasswordJob(serviceName());
         job->setKey(key);
         job->setTextData(secret);
-        return runJob(job, [](QKeychain::WritePasswordJob *) {});
+        return runJob(job);
     };
     return k;
+}
+
+// Reads the keyring's entry under key and waits for it (BusyWait.h) unless it
+// answers at once.
+std::optional<QString> readAndWait(const QString &key)
+{
+    struct Read {
+        bool done = false;
+        std::optional<QString> secret;
+        QPointer<QEventLoop> loop;
+    };
+    const auto read = std::make_shared<Read>();
+    keyring().read(key, [read](std::optional<QString> secret) {
+        read->done = true;
+        read->secret = std::move(secret);
+        if (read->loop)
+            read->loop->quit();
+    });
+    if (!read->done) {
+        QEventLoop loop;
+        read->loop = &loop;
+        // A keyring that never answers counts as absent.
+        QTimer::singleShot(kKeyringWaitMs + 1000, &loop, &QEventLoop::quit);
+        const BusyWait wait;
+        loop.exec();
+    }
+    return read->done ? read->secret : std::nullopt;
 }
 
 } // namespace
@@ -118,9 +152,27 @@ QString readProxyPassword()
             clearDatabaseCopy();
         return stored;
     }
-    if (const std::optional<QString> secret = keyring().read(kSetting))
+    if (const std::optional<QString> secret = readAndWait(kSetting))
         return *secret;
     return stored;
+}
+
+void readProxyPasswordLater(QObject *context, std::function<void(const QString &password)> done)
+{
+    const QString stored = settings::text(Key::sProxyPass);
+    if (!stored.isEmpty() || settings::flagTrueOnly(Key::sProxyPassNewer)) {
+        QTimer::singleShot(0, context, [done, stored] { done(stored); });
+        return;
+    }
+    keyring().read(kSetting, [receiver = QPointer<QObject>(context), done](std::optional<QString> secret) {
+        if (!receiver)
+            return;
+        // A keyring that answers at once answers from the event loop all the same.
+        QTimer::singleShot(0, receiver.data(), [receiver, done, secret] {
+            if (receiver)
+                done(secret.value_or(QString()));
+        });
+    });
 }
 
 void storeProxyPassword(const QString &password)

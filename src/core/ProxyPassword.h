@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class QObject;
+
 namespace modUsefulFunctions {
 
 // The stored proxy password, the newest one: a value the fallback setting took
@@ -15,6 +17,12 @@ namespace modUsefulFunctions {
 // entry, else the fallback setting.
 QString readProxyPassword();
 
+// The same without waiting: done receives the password on this thread, from
+// the event loop, once the keyring has answered (or counts as absent); never
+// once context is destroyed. A copy the fallback setting holds as the newest
+// comes at once, and stays there until a read that waits moves it.
+void readProxyPasswordLater(QObject *context, std::function<void(const QString &password)> done);
+
 // Stores the proxy password in the keyring and clears the fallback setting;
 // without a keyring, stores it in the fallback setting, marked as the newest
 // ("sProxyPassNewer").
@@ -22,8 +30,10 @@ void storeProxyPassword(const QString &password);
 
 // The keyring behind the two calls above; tests install a double.
 struct Keyring {
-    // The secret stored under key; nothing when there is none or no keyring answers.
-    std::function<std::optional<QString>(const QString &key)> read;
+    // Reads the secret stored under key without waiting: done receives it on
+    // this thread (nothing when there is none or no keyring answers), once,
+    // at once or later from the event loop.
+    std::function<void(const QString &key, std::function<void(std::optional<QString>)> done)> read;
     // Stores the secret under key; false when no keyring took it.
     std::function<bool(const QString &key, const QString &secret)> write;
 };

@@ -17,7 +17,7 @@ Proxy readProxy(PasswordRead password)
         proxy.server = text(Key::sProxyServer);
         proxy.port = number(Key::iProxyPort);
         proxy.auth = isOn(auth);
-        if (proxy.auth || password == PasswordRead::manualMode)
+        if (password == PasswordRead::manualMode)
             proxy.password = modUsefulFunctions::readProxyPassword();
     } else {
         proxy.auth = isTrueText(auth);

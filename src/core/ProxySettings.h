@@ -16,10 +16,10 @@ struct Proxy {
     QString password; // the manual mode's (from the keyring, ProxyPassword.h); "" otherwise
 };
 
-// When readProxy asks the keyring for the password: always in the manual mode
-// (the connection settings window shows it), or only when authorization is on
-// there too, the one case where a fetch sends it.
-enum class PasswordRead { manualMode, whenSent };
+// When readProxy asks the keyring for the password (and waits for it): always
+// in the manual mode (the connection settings window shows it), or never (a
+// fetch that must not wait asks it itself, ProxyPassword.h).
+enum class PasswordRead { manualMode, never };
 
 // The stored settings. Authorization reads "True" (any letter case) as on, and in
 // the manual mode also "1" and "-1"; the keyring is asked only in the manual mode,

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMap>
+#include <QScopeGuard>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTcpServer>
@@ -123,6 +124,9 @@ private slots:
     void pictures();
     void pictureLaterEndsWithItsReceiver();
     void pictureLaterAsksTheKeyringOnlyForCredentials();
+    void pictureLaterWaitsForASlowKeyringWithoutBlocking();
+    void pictureLaterLeavesTheRefusalToItsCaller();
+    void refusalOpensOneMessageAtATime();
     void answersPastTheLimit_data();
     void answersPastTheLimit();
     void proxySettings_data();
@@ -149,11 +153,9 @@ void TestHttpFetch::initTestCase()
     QVERIFY(m_home.isValid());
     QVERIFY(m_fixture.isListening());
     pnTest::prepareProgram();
-    keyring().read = [this](const QString &key) -> std::optional<QString> {
+    keyring().read = [this](const QString &key, auto done) {
         ++m_keyringReads;
-        if (!m_keyringAnswers || !m_keyring.contains(key))
-            return std::nullopt;
-        return m_keyring.value(key);
+        done(m_keyringAnswers && m_keyring.contains(key) ? std::optional<QString>(m_keyring.value(key)) : std::nullopt);
     };
     keyring().write = [this](const QString &key, const QString &secret) {
         if (m_keyringAnswers)
@@ -738,6 +740,58 @@ void TestHttpFetch::proxyDemandingCredentials()
     QCOMPARE(m_settingsOpened, 2);
 }
 
+// A picture fetched without waiting tells nobody of a proxy's refusal: its
+// caller hears of it and decides.
+void TestHttpFetch::pictureLaterLeavesTheRefusalToItsCaller()
+{
+    useProxy(QStringLiteral("False"), QString(), QString());
+    m_fixture.setRoute(QStringLiteral("pics.example"), QStringLiteral("/p.png"),
+                       HttpReply::html("<html>denied</html>", 407));
+    QObject context;
+    std::optional<LaterPicture> later;
+    getPictureLater(QStringLiteral("http://pics.example/p.png"), 5, &context,
+                    [&](const LaterPicture &got) { later = got; });
+    QTRY_VERIFY_WITH_TIMEOUT(later.has_value(), 10000);
+    QVERIFY(later->proxyRefused);
+    QVERIFY(later->picture.isNull());
+    QCOMPARE(m_seams->messages, QStringList{});
+    QCOMPARE(m_settingsOpened, 0);
+
+    // The site's own 407 is no refusal of the proxy.
+    modPrefsStore::savePrefsData(QStringLiteral("iProxy"), QStringLiteral("0"));
+    m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/p.png"), HttpReply::html("<html>denied</html>", 407));
+    later.reset();
+    getPictureLater(url(QStringLiteral("/p.png")), 5, &context, [&](const LaterPicture &got) { later = got; });
+    QTRY_VERIFY_WITH_TIMEOUT(later.has_value(), 10000);
+    QVERIFY(!later->proxyRefused);
+}
+
+// While the message of a proxy's refusal is open, a further refusal adds no
+// second one over it; once it is answered, the next refusal is told again.
+void TestHttpFetch::refusalOpensOneMessageAtATime()
+{
+    useProxy(QStringLiteral("False"), QString(), QString());
+    m_fixture.setRoute(QStringLiteral("kids.example"), QStringLiteral("/page"),
+                       HttpReply::html("<html>denied</html>", 407));
+    int open = 0;
+    int mostOpen = 0;
+    m_seams->setMessageHandler([&](const QString &) {
+        ++open;
+        mostOpen = qMax(mostOpen, open);
+        if (open == 1) // nobody has answered yet when the next refusal comes
+            QCOMPARE(getURLSource(QStringLiteral("http://kids.example/page"), {}, 0, 5),
+                     QStringLiteral("Authentication Required"));
+        --open;
+    });
+    QCOMPARE(getURLSource(QStringLiteral("http://kids.example/page"), {}, 0, 5),
+             QStringLiteral("Authentication Required"));
+    QCOMPARE(mostOpen, 1);
+    QCOMPARE(m_seams->messages.size(), 1);
+    showProxyRefusal();
+    QCOMPARE(m_seams->messages.size(), 2);
+    QCOMPARE(m_settingsOpened, 2);
+}
+
 void TestHttpFetch::tunnelRefusedForCredentials_data()
 {
     QTest::addColumn<bool>("challenge"); // the 407 names a scheme (Proxy-Authenticate)
@@ -969,9 +1023,9 @@ void TestHttpFetch::pictures()
     // Fetched without waiting, the same answer comes later, on this thread.
     QObject context;
     std::optional<QImage> later;
-    getPictureLater(url(path), 5, &context, [&](const QImage &picture) {
+    getPictureLater(url(path), 5, &context, [&](const LaterPicture &got) {
         QCOMPARE(QThread::currentThread(), context.thread());
-        later = picture;
+        later = got.picture;
     });
     QVERIFY(!later);
     QTRY_VERIFY_WITH_TIMEOUT(later.has_value(), 10000);
@@ -988,8 +1042,8 @@ void TestHttpFetch::pictureLaterEndsWithItsReceiver()
     QObject stays;
     int goneCalls = 0;
     std::optional<QImage> kept;
-    getPictureLater(url(QStringLiteral("/slow.png")), 5, gone.get(), [&](const QImage &) { ++goneCalls; });
-    getPictureLater(url(QStringLiteral("/slow.png")), 5, &stays, [&](const QImage &picture) { kept = picture; });
+    getPictureLater(url(QStringLiteral("/slow.png")), 5, gone.get(), [&](const LaterPicture &) { ++goneCalls; });
+    getPictureLater(url(QStringLiteral("/slow.png")), 5, &stays, [&](const LaterPicture &got) { kept = got.picture; });
     QVERIFY(m_fixture.waitForRequestCount(2));
     gone.reset();
     QTRY_VERIFY_WITH_TIMEOUT(kept.has_value(), 10000);
@@ -999,7 +1053,7 @@ void TestHttpFetch::pictureLaterEndsWithItsReceiver()
     // An address that cannot be fetched answers from the event loop, not at once.
     std::optional<QImage> none;
     getPictureLater(QStringLiteral("ftp://pics.example/a.png"), 5, &stays,
-                    [&](const QImage &picture) { none = picture; });
+                    [&](const LaterPicture &got) { none = got.picture; });
     QVERIFY(!none);
     QTRY_VERIFY_WITH_TIMEOUT(none.has_value(), 5000);
     QVERIFY(none->isNull());
@@ -1019,7 +1073,7 @@ void TestHttpFetch::pictureLaterAsksTheKeyringOnlyForCredentials()
         m_keyringReads = 0;
         std::optional<QImage> later;
         getPictureLater(QStringLiteral("http://pics.example/p.png"), 5, &context,
-                        [&](const QImage &picture) { later = picture; });
+                        [&](const LaterPicture &got) { later = got.picture; });
         QTRY_VERIFY_WITH_TIMEOUT(later.has_value(), 10000);
         QVERIFY(!later->isNull());
         QCOMPARE(m_keyringReads > 0, auth);
@@ -1028,6 +1082,47 @@ void TestHttpFetch::pictureLaterAsksTheKeyringOnlyForCredentials()
         QCOMPARE(requests.first().header("Proxy-Authorization"),
                  auth ? QByteArray("Basic " + QByteArray("kim:secret").toBase64()) : QByteArray());
     }
+}
+
+// A keyring that takes its time keeps nobody waiting: the fetch sets out, the
+// caller's thread goes on, and the password goes with the request once the
+// keyring has answered.
+void TestHttpFetch::pictureLaterWaitsForASlowKeyringWithoutBlocking()
+{
+    m_fixture.setRoute(QStringLiteral("pics.example"), QStringLiteral("/p.png"),
+                       HttpReply::data(pnTest::pngBytes({4, 4}, Qt::red), "image/png"));
+    useProxy(QStringLiteral("True"), QStringLiteral("kim"), QStringLiteral("secret"));
+    std::function<void()> answer;
+    const auto restore = qScopeGuard([answersNow = keyring().read] { keyring().read = answersNow; });
+    keyring().read = [&](const QString &, std::function<void(std::optional<QString>)> done) {
+        answer = [done] { done(QStringLiteral("slow")); };
+    };
+    QObject context;
+    std::optional<QImage> later;
+    QElapsedTimer clock;
+    clock.start();
+    getPictureLater(QStringLiteral("http://pics.example/p.png"), 5, &context,
+                    [&](const LaterPicture &got) { later = got.picture; });
+    QVERIFY(clock.elapsed() < 1000);
+    QTest::qWait(300);
+    QVERIFY(answer);
+    QCOMPARE(m_fixture.requestsTo(QStringLiteral("pics.example")).size(), 0);
+    answer();
+    QTRY_VERIFY_WITH_TIMEOUT(later.has_value(), 10000);
+    QVERIFY(!later->isNull());
+    QCOMPARE(m_fixture.requestsTo(QStringLiteral("pics.example")).value(0).header("Proxy-Authorization"),
+             QByteArray("Basic " + QByteArray("kim:slow").toBase64()));
+
+    // A receiver gone before the keyring answers brings nothing to anyone.
+    auto gone = std::make_unique<QObject>();
+    int calls = 0;
+    answer = {};
+    getPictureLater(QStringLiteral("http://pics.example/p.png"), 5, gone.get(), [&](const LaterPicture &) { ++calls; });
+    QVERIFY(answer);
+    gone.reset();
+    answer();
+    QTest::qWait(300);
+    QCOMPARE(calls, 0);
 }
 
 void TestHttpFetch::answersPastTheLimit_data()

@@ -1,13 +1,17 @@
 #include "windows/browser/modBanner.h"
 
 #include "core/HttpFetch.h"
+#include "filter/modPebblenook.h"
 #include "windows/ImageWell.h"
 #include "windows/LockedEdges.h"
 #include "windows/browser/frmMain.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
+#include <utility>
 
 namespace modBanner {
 
@@ -15,24 +19,70 @@ namespace {
 
 bool shown = false;
 
-// The fetch of the picture being fetched lives as long as this object, a child of the banner box.
+// The fetch of the picture on its way lives as long as this object, a child of
+// the banner box; there is none when no picture is on its way.
 QPointer<QObject> pictureOnItsWay;
+
+// True while the message of a proxy's refusal of a banner picture is open.
+bool refusalOpen = false;
 
 bool same(const QString &text, QLatin1StringView word)
 {
     return text.compare(word, Qt::CaseInsensitive) == 0;
 }
 
-// The next entry from bannerIndex on (wrapping) that holds a banner; -1 when none does.
-int nextBannerEntry()
+// The next entry from `from` on (wrapping) that holds a banner; -1 when none does.
+int nextBannerEntry(int from)
 {
     const int count = bannerArray.size();
     for (int step = 0; step < count; ++step) {
-        const int index = (qMax(0, bannerIndex) + step) % count;
+        const int index = (qMax(0, from) + step) % count;
         if (bannerArray.at(index))
             return index;
     }
     return -1;
+}
+
+// Kid mode hides the main window: its banner rests meanwhile.
+bool resting(const frmMain *window)
+{
+    return modPebblenook::bKidsMode || !window->isVisible();
+}
+
+// Nothing to show: the box is hidden and the rotation stops.
+void hideBanner(frmMain *window)
+{
+    shown = false;
+    window->imgBanner()->setVisible(false);
+    window->timBanner()->stop();
+}
+
+// The parent hears of a proxy's refusal; the banner does not turn while the
+// message is open, however long that is.
+void tellRefusal()
+{
+    const bool before = std::exchange(refusalOpen, true);
+    modUsefulFunctions::showProxyRefusal();
+    refusalOpen = before;
+}
+
+// Sets out for the picture of the banner at entry, in place of one still on
+// its way; arrived receives what came once it has arrived or failed. The box's
+// going (its window closed) stops the fetch, and arrived is never called.
+void fetchPicture(frmMain *window, int entry, std::function<void(const modUsefulFunctions::LaterPicture &)> arrived)
+{
+    delete pictureOnItsWay;
+    auto *own = new QObject(window->imgBanner());
+    pictureOnItsWay = own;
+    modUsefulFunctions::getPictureLater(
+        bannerArray.at(entry)->ImageURL, 5, own,
+        [fetch = QPointer<QObject>(own), arrived](const modUsefulFunctions::LaterPicture &got) {
+            if (!fetch || fetch != pictureOnItsWay)
+                return;
+            // Only this fetch ends here, never a newer one.
+            delete fetch.data();
+            arrived(got);
+        });
 }
 
 } // namespace
@@ -100,33 +150,64 @@ void sizeBanner()
     locks->place(window->Frame1(), frame);
 }
 
+bool readyToTurn()
+{
+    const frmMain *window = frmMain::existing();
+    // A message box open over the program (one held back during a wait and
+    // shown afterwards among them) lets the banner rest too.
+    return window && shown && !pictureOnItsWay && !refusalOpen && !resting(window)
+        && !QApplication::activeModalWidget();
+}
+
 void loadBanner()
 {
     frmMain *window = frmMain::instance();
-    const int entry = nextBannerEntry();
+    const int entry = nextBannerEntry(bannerIndex);
     if (entry < 0) {
-        // Nothing to show: the box stays hidden and the rotation stops.
-        shown = false;
-        window->imgBanner()->setVisible(false);
-        window->timBanner()->stop();
+        hideBanner(window);
         return;
     }
     bannerIndex = entry;
-    const auto banner = bannerArray.at(entry);
     sizeBanner();
+    // The box holds no other banner's picture while this one's is on its way.
+    window->imgBanner()->setImage(QImage());
     window->imgBanner()->setVisible(true);
     shown = true;
-    // The picture comes while the program goes on, and shows when it is
-    // there; the box keeps the one before until then. A later banner's fetch
-    // takes the place of one still on its way, and a box that goes (its
-    // window closed) stops it: neither touches the box afterwards.
-    delete pictureOnItsWay;
-    pictureOnItsWay = new QObject(window->imgBanner());
-    const QPointer<ImageWell> box(window->imgBanner());
-    modUsefulFunctions::getPictureLater(banner->ImageURL, 5, pictureOnItsWay, [box](const QImage &picture) {
-        delete pictureOnItsWay;
-        if (box)
-            box->setImage(picture);
+    fetchPicture(window, entry, [](const modUsefulFunctions::LaterPicture &got) {
+        frmMain *window = frmMain::existing();
+        if (!window)
+            return;
+        window->imgBanner()->setImage(got.picture);
+        if (got.proxyRefused && !resting(window))
+            tellRefusal();
+    });
+}
+
+void turnBanner()
+{
+    frmMain *window = frmMain::existing();
+    if (!window || !readyToTurn())
+        return;
+    const int entry = bannerArray.isEmpty() ? -1 : nextBannerEntry((bannerIndex + 1) % bannerArray.size());
+    if (entry < 0) {
+        hideBanner(window);
+        return;
+    }
+    // The banner on show stays, its place in the list with it, until the next
+    // one's picture has arrived or failed; then place, box, picture and link
+    // change together.
+    const std::shared_ptr<clsBanner> next = bannerArray.at(entry);
+    fetchPicture(window, entry, [entry, next](const modUsefulFunctions::LaterPicture &got) {
+        frmMain *window = frmMain::existing();
+        // Kid mode began meanwhile: nothing changes and nobody is told; the
+        // turn comes again once the window shows.
+        if (!window || resting(window) || bannerArray.value(entry) != next)
+            return;
+        bannerIndex = entry;
+        sizeBanner();
+        window->imgBanner()->setImage(got.picture);
+        if (got.proxyRefused)
+            tellRefusal();
     });
 }
 

@@ -48,9 +48,21 @@ bool getBannerData();
 bool parseBannerList(QString text);
 
 // Shows the banner at bannerIndex in the main window's banner box, fetching its
-// picture. An empty entry is passed over for the next banner; with no banner at
-// all the box is hidden and the rotation stops.
+// picture: the box is placed and emptied at once, and the picture shows when it
+// has come. An empty entry is passed over for the next banner; with no banner
+// at all the box is hidden and the rotation stops. A fetch still on its way
+// ends. A proxy's refusal of the picture is told (outside kid mode).
 void loadBanner();
+// The rotation's step, one at a time: fetches the picture of the next banner
+// after bannerIndex and, once it has arrived or failed, shows that banner:
+// bannerIndex, the box's place, its picture and the link a click opens change
+// together. A proxy's refusal of the picture is told, and the next step tries
+// the next banner. Does nothing unless readyToTurn().
+void turnBanner();
+// Whether the banner may take its next step: a banner is shown, no picture is
+// on its way, no message of a proxy's refusal (nor any other message box) is
+// open, and the main window is on show (kid mode hides it).
+bool readyToTurn();
 // Places the banner box and gives the content frame the rest of the room.
 void sizeBanner();
 // True while a banner is shown.

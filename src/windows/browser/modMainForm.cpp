@@ -188,13 +188,14 @@ void handleMenuGlobal(const QString &name)
 
 void handleTimBanner()
 {
+    // A tick counts only while the banner may turn: not while a picture is on
+    // its way, a refusal's message is open, or kid mode hides the window.
+    if (!modBanner::readyToTurn())
+        return;
     modBanner::iTimBanner += 1;
     if (modBanner::iTimBanner >= modBanner::bannerRotateSeconds) {
         modBanner::iTimBanner = 0;
-        modBanner::bannerIndex += 1;
-        if (modBanner::bannerIndex >= modBanner::bannerArray.size())
-            modBanner::bannerIndex = 0;
-        modBanner::loadBanner();
+        modBanner::turnBanner();
     }
 }
 

@@ -341,12 +341,25 @@ void TestBanner::rotationMovesOnEveryFewTicksAndWraps()
     modBanner::bannerRotateSeconds = seconds;
     modBanner::bannerIndex = 0;
     modBanner::loadBanner();
+    // One step at a time: each tick comes once the picture on its way has
+    // arrived, and the banner moves on once the next one's has.
     QList<int> seen;
     for (int tick = 0; tick < 6; ++tick) {
+        QVERIFY(pnTest::waitUntil([] { return modBanner::readyToTurn(); }, 10000));
         main->timBanner_Action();
+        QVERIFY(pnTest::waitUntil([] { return modBanner::readyToTurn(); }, 10000));
         seen << modBanner::bannerIndex;
     }
     QCOMPARE(seen, shown);
+    // A tick while a picture is on its way counts for nothing.
+    modBanner::iTimBanner = 0;
+    modBanner::loadBanner();
+    QVERIFY(!modBanner::readyToTurn());
+    const int before = modBanner::bannerIndex;
+    for (int tick = 0; tick < 6; ++tick)
+        main->timBanner_Action();
+    QCOMPARE(modBanner::iTimBanner, 0);
+    QCOMPARE(modBanner::bannerIndex, before);
 }
 
 void TestBanner::clickOpensOnlyWebLinks_data()

@@ -1,7 +1,6 @@
 // The turning banner on a real display: its pictures come while the parent
 // types and clicks, and nothing the parent gives meanwhile is lost.
 
-#include "core/BusyWait.h"
 #include "core/ProxyPassword.h"
 #include "support/EventLoopWait.h"
 #include "support/MainWindowFixture.h"
@@ -12,7 +11,6 @@
 #include "windows/WindowPlacement.h"
 #include "windows/browser/modBanner.h"
 
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -105,12 +103,9 @@ private:
     // The keyring answers every read a second after it was asked.
     static void useSlowKeyring(const QString &secret)
     {
-        modUsefulFunctions::keyring().read = [secret](const QString &) -> std::optional<QString> {
-            const BusyWait wait;
-            QEventLoop loop;
-            QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-            loop.exec();
-            return secret;
+        modUsefulFunctions::keyring().read = [secret](const QString &,
+                                                      std::function<void(std::optional<QString>)> done) {
+            QTimer::singleShot(1000, QCoreApplication::instance(), [done, secret] { done(secret); });
         };
         modUsefulFunctions::keyring().write = [](const QString &, const QString &) { return true; };
     }

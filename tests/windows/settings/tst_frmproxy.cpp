@@ -95,10 +95,8 @@ void TestFrmProxy::initTestCase()
 {
     QVERIFY(m_home.isValid());
     pnTest::prepareProgram();
-    modUsefulFunctions::keyring().read = [this](const QString &key) -> std::optional<QString> {
-        if (!m_keyring.contains(key))
-            return std::nullopt;
-        return m_keyring.value(key);
+    modUsefulFunctions::keyring().read = [this](const QString &key, auto done) {
+        done(m_keyring.contains(key) ? std::optional<QString>(m_keyring.value(key)) : std::nullopt);
     };
     modUsefulFunctions::keyring().write = [this](const QString &key, const QString &secret) {
         m_keyring.insert(key, secret);
