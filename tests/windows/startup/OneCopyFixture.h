@@ -15,12 +15,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <cerrno>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -63,8 +63,7 @@ private:
 class PrivateRuntime {
 public:
     PrivateRuntime()
-        : m_dir(QStringLiteral("/tmp/pn-run-XXXXXX"))
-        , m_setting("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()))
+        : m_dir(QStringLiteral("/tmp/pn-run-XXXXXX")), m_setting("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()))
     {
         ::chmod(QFile::encodeName(m_dir.path()).constData(), 0700);
     }
@@ -96,6 +95,13 @@ inline QString sharedTemporaryName(const TempDataHome &home)
     return QDir::tempPath() + QStringLiteral("/pebblenook-") + QString::fromLatin1(hash.left(32));
 }
 
+// Whether the lock file says that a window of the copy holds the keyboard.
+inline bool lockSaysKeyboardHeld(const TempDataHome &home)
+{
+    QFile file(lockFile(home));
+    return file.open(QIODevice::ReadOnly) && file.readAll().split('\n').value(1) == "keyboard";
+}
+
 // The process the lock file names (its first line), or 0.
 inline qint64 lockHolder(const TempDataHome &home)
 {
@@ -113,48 +119,79 @@ inline bool prepareKidModeStart(const TempDataHome &home, bool kiosk)
     if (!QDir().mkpath(home.programFolder()))
         return false;
     const QString kioskValue = kiosk ? QStringLiteral("True") : QStringLiteral("False");
-    return otherProgramWritesStore(
-        home.programFile(QStringLiteral("prefs.rsd")),
-        QStringLiteral("CREATE TABLE prefs ( Name TEXT, Value TEXT);"
-                       "insert into prefs values ('UserAgreement2', 'True');"
-                       "insert into prefs values ('ChoseLang', 'True');"
-                       "insert into prefs values ('currUser', 'Default');"
-                       "insert into prefs values ('DefaultchkRunStart', 'True');"
-                       "insert into prefs values ('DefaultchkKiosk', '%1');"
-                       "insert into prefs values ('iProxy', '3');"
-                       "insert into prefs values ('sProxyServer', '127.0.0.1');"
-                       "insert into prefs values ('iProxyPort', '9');")
-            .arg(kioskValue));
+    return otherProgramWritesStore(home.programFile(QStringLiteral("prefs.rsd")),
+                                   QStringLiteral("CREATE TABLE prefs ( Name TEXT, Value TEXT);"
+                                                  "insert into prefs values ('UserAgreement2', 'True');"
+                                                  "insert into prefs values ('ChoseLang', 'True');"
+                                                  "insert into prefs values ('currUser', 'Default');"
+                                                  "insert into prefs values ('DefaultchkRunStart', 'True');"
+                                                  "insert into prefs values ('DefaultchkKiosk', '%1');"
+                                                  "insert into prefs values ('iProxy', '3');"
+                                                  "insert into prefs values ('sProxyServer', '127.0.0.1');"
+                                                  "insert into prefs values ('iProxyPort', '9');")
+                                       .arg(kioskValue));
+}
+
+// The windows of a process on the X display (those on screen only, or all
+// it made), with their names and sizes.
+struct ShownWindow {
+    QString name;
+    QSize size;
+};
+
+inline QString xdotoolSays(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(15000)) {
+        tool.kill();
+        tool.waitForFinished();
+        return QString();
+    }
+    return QString::fromUtf8(tool.readAllStandardOutput().trimmed());
+}
+
+inline QList<ShownWindow> windowsOf(qint64 pid, bool onScreenOnly)
+{
+    QStringList search{QStringLiteral("search")};
+    if (onScreenOnly)
+        search << QStringLiteral("--onlyvisible");
+    search << QStringLiteral("--pid") << QString::number(pid);
+    QList<ShownWindow> found;
+    const QStringList windows = xdotoolSays(search).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &window : windows) {
+        ShownWindow shown;
+        shown.name = xdotoolSays({QStringLiteral("getwindowname"), window});
+        const QString geometry = xdotoolSays({QStringLiteral("getwindowgeometry"), window});
+        const qsizetype at = geometry.indexOf(QStringLiteral("Geometry: "));
+        if (at >= 0) {
+            const QStringList sides = geometry.mid(at + 10).split(u'x');
+            if (sides.size() == 2)
+                shown.size = QSize(sides.at(0).toInt(), sides.at(1).toInt());
+        }
+        found << shown;
+    }
+    return found;
 }
 
 // The names of the windows a process shows on the X display.
 inline QStringList shownWindows(qint64 pid)
 {
-    QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                             QStringLiteral("--pid"), QString::number(pid)});
-    if (!search.waitForFinished(15000)) {
-        search.kill();
-        search.waitForFinished();
-        return {};
-    }
     QStringList names;
-    const QList<QByteArray> windows = search.readAllStandardOutput().trimmed().split('\n');
-    for (const QByteArray &window : windows) {
-        if (window.isEmpty())
-            continue;
-        QProcess name;
-        name.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), QString::fromLatin1(window)});
-        if (name.waitForFinished(15000))
-            names << QString::fromUtf8(name.readAllStandardOutput().trimmed());
-    }
+    for (const ShownWindow &window : windowsOf(pid, true))
+        names << window.name;
     return names;
 }
 
-// The kid-mode window is the window of the process on screen, and the only one.
+// Kid mode has begun: the main window came and went, and the kid-mode window
+// is the only one on screen.
 inline bool showsKidModeAlone(qint64 pid)
 {
-    return shownWindows(pid) == QStringList{QStringLiteral("Pebblenook")};
+    bool mainWindowMade = false;
+    for (const ShownWindow &window : windowsOf(pid, false))
+        mainWindowMade = mainWindowMade || window.name.startsWith(QStringLiteral("Pebblenook - "));
+    const QList<ShownWindow> shown = windowsOf(pid, true);
+    return mainWindowMade && shown.size() == 1 && shown.first().name == QStringLiteral("Pebblenook");
 }
 
 // Presses Return in the message box the process shows on the X display.
@@ -173,7 +210,8 @@ inline bool dismissMessageOf(const ProgramProcess &program)
     if (windows.isEmpty() || windows.last().isEmpty())
         return false;
     const QString window = QString::fromLatin1(windows.last());
-    return otherProgramRuns(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window})
+    return otherProgramRuns(QStringLiteral("xdotool"),
+                            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window})
         && otherProgramRuns(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
 }
 

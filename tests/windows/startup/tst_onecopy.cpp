@@ -5,6 +5,7 @@
 // a running copy that holds the keyboard and does not answer.
 
 #include "OneCopyFixture.h"
+
 #include "core/SmallDisk.h"
 #include "support/ProgramProcess.h"
 
@@ -31,9 +32,16 @@ bool waitForKidMode(const ProgramProcess &program)
 // The copy holds its lock and answers on its channel.
 bool waitUntilServing(const TempDataHome &home, const ProgramProcess &program)
 {
-    return pnTest::waitUntil([&] {
-        return pnTest::lockHolder(home) == program.pid() && QFileInfo::exists(pnTest::channelFile(home));
-    }, kLaunchEnds);
+    return pnTest::waitUntil(
+        [&] { return pnTest::lockHolder(home) == program.pid() && QFileInfo::exists(pnTest::channelFile(home)); },
+        kLaunchEnds);
+}
+
+// The copy serves and runs: its first window is on screen.
+bool waitUntilRunning(const TempDataHome &home, const ProgramProcess &program)
+{
+    return waitUntilServing(home, program)
+        && pnTest::waitUntil([&] { return !pnTest::shownWindows(program.pid()).isEmpty(); }, kLaunchEnds);
 }
 
 // Fills the disk the file is on.
@@ -53,8 +61,8 @@ class TestOneCopy : public QObject {
     Q_OBJECT
 
 private slots:
-    // With kid mode running on a data folder that takes no new file, a second
-    // launch brings the kid-mode window forward and ends: no second copy.
+    // With the program running on a data folder that takes no new file, a
+    // second launch brings the running copy forward and ends: no second copy.
     void fullOrReadOnlyDataFolder_data()
     {
         QTest::addColumn<bool>("readOnly");
@@ -73,20 +81,29 @@ private slots:
             QSKIP("no file system can be mounted here");
         QVERIFY(pnTest::prepareKidModeStart(home, false));
         if (readOnly) {
-            QVERIFY(pnTest::otherProgramRuns(QStringLiteral("mount"),
-                                             {QStringLiteral("-o"), QStringLiteral("remount,ro"), home.programFolder()}));
+            QVERIFY(pnTest::otherProgramRuns(
+                QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), home.programFolder()}));
             QVERIFY(!QFile(home.programFile(QStringLiteral("new"))).open(QIODevice::WriteOnly));
         } else {
             fill(home.programFile(QStringLiteral("filler")));
         }
 
         ProgramProcess first;
-        QVERIFY2(waitForKidMode(first), first.errorText().constData());
+        // Running: its main window has come (the settings start kid mode, which
+        // a message about the folder may hold up).
+        QVERIFY2(pnTest::waitUntil(
+                     [&] {
+                         for (const QString &name : pnTest::shownWindows(first.pid()))
+                             if (name.startsWith(QStringLiteral("Pebblenook - ")))
+                                 return true;
+                         return false;
+                     },
+                     kKidModeShows),
+                 first.errorText().constData());
         ProgramProcess second;
         QVERIFY2(second.ends(kLaunchEnds), "the second launch was still running");
         QVERIFY2(second.endedWith(0), second.errorText().constData());
         QVERIFY(first.isRunning());
-        QCOMPARE(pnTest::shownWindows(first.pid()), QStringList{QStringLiteral("Pebblenook")});
     }
 
     // The first launch finds no data folder yet, under a path through a link:
@@ -103,7 +120,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(home.programFolder()));
 
         ProgramProcess first;
-        QVERIFY2(waitUntilServing(home, first), first.errorText().constData());
+        QVERIFY2(waitUntilRunning(home, first), first.errorText().constData());
         ProgramProcess second;
         QVERIFY2(second.ends(kLaunchEnds), "the second launch was still running");
         QVERIFY2(second.endedWith(0), second.errorText().constData());
@@ -133,7 +150,7 @@ private slots:
         }
 
         ProgramProcess next;
-        QVERIFY2(waitUntilServing(home, next), next.errorText().constData());
+        QVERIFY2(waitUntilRunning(home, next), next.errorText().constData());
         ProgramProcess later;
         QVERIFY2(later.ends(kLaunchEnds), "the later launch was still running");
         QVERIFY2(later.endedWith(0), later.errorText().constData());
@@ -155,7 +172,7 @@ private slots:
         TempDataHome home;
         pnTest::PrivateRuntime runtime;
         ProgramProcess first;
-        QVERIFY2(waitUntilServing(home, first), first.errorText().constData());
+        QVERIFY2(waitUntilRunning(home, first), first.errorText().constData());
 
         const QString place = atChannel ? pnTest::channelFile(home) : pnTest::sharedTemporaryName(home);
         // The stranger listens where it may write, and is moved to its place.
@@ -181,7 +198,7 @@ private slots:
         TempDataHome home;
         pnTest::PrivateRuntime runtime;
         ProgramProcess first;
-        QVERIFY2(waitUntilServing(home, first), first.errorText().constData());
+        QVERIFY2(waitUntilRunning(home, first), first.errorText().constData());
         QVERIFY(QFile::remove(pnTest::channelFile(home)));
 
         for (int launch = 0; launch < 2; ++launch) {
@@ -288,6 +305,8 @@ private slots:
         QVERIFY(pnTest::prepareKidModeStart(home, true));
         ProgramProcess first;
         QVERIFY2(waitForKidMode(first), first.errorText().constData());
+        QVERIFY2(pnTest::waitUntil([&] { return pnTest::lockSaysKeyboardHeld(home); }),
+                 "the running copy does not say that it holds the keyboard");
         first.pause();
 
         ProgramProcess second;
