@@ -1,27 +1,34 @@
 #pragma once
-// One copy of the program per data folder. The copy that starts first holds a
-// lock file in the data folder for as long as it runs and listens on a local
-// channel named after the folder; a later launch on the same folder finds the
-// lock held and asks that copy, over the channel, to bring its front window
-// forward. The lock of a copy that crashed or was killed counts for nothing
-// (its process is gone), and the channel it left behind is replaced by the
-// next copy that takes the lock.
+// One copy of the program per data folder. The lock and the channel of a data
+// folder live in the user's private runtime folder, named after the data
+// folder's canonical path: what the data folder allows (full, read-only,
+// tidied up) never switches the rule off, and nobody else can reach them. The
+// copy that runs holds the lock (a lock of the system's, which ends with its
+// process, whatever the file holds) and listens on the channel; it puts
+// either back when someone takes its file away. A later launch asks the
+// channel first and believes only an answer from a process of the same user.
 
 #include <QString>
 #include <functional>
 
 namespace programLock {
 
-// The lock file of a data folder.
+// The user's private runtime folder (the session's, else the one made for the
+// user alone), or the empty string when there is none that only the user can
+// reach. It is the same folder whatever the temporary folder of the launch.
+QString privateFolder();
+// The canonical path of a data folder, also while it does not exist yet.
+QString canonicalFolder(const QString &folder);
+
+// The lock file of a data folder, and the full path of its channel; both empty
+// when there is no private folder.
 QString lockPath(const QString &folder);
-// The name of a data folder's channel: the same for every path of the folder,
-// another one for every other folder.
 QString channelName(const QString &folder);
 
 enum class Claim {
     held,          // this copy holds the folder now: it is the one that runs
     heldElsewhere, // a running copy holds it
-    unavailable,   // no lock can be made there (no folder, or one that cannot be written)
+    unavailable,   // no lock can be made (no private folder, or one that takes no lock)
 };
 
 // Takes the folder's lock for the rest of the run and opens its channel. A
@@ -33,11 +40,23 @@ Claim claim(const QString &folder);
 // forward; the launch hears that it has once the handler has returned.
 void setForwardHandler(std::function<void()> handler);
 
-// Asks the copy that holds the folder to come forward: whether it said it has
-// within timeoutMs. A copy still starting is given that time to open its channel.
-bool askToComeForward(const QString &folder, int timeoutMs);
+enum class Answer {
+    cameForward, // the running copy came forward
+    silent,      // a copy of ours took the request and said nothing in time
+    nobody,      // nobody of ours listens on the channel
+};
 
-// Lets the folder go: the channel closed and the lock removed.
+// Asks the copy on the channel of the folder to come forward, waiting at most
+// timeoutMs for its answer. A listener of another user is asked nothing.
+Answer askToComeForward(const QString &folder, int timeoutMs);
+
+// Whether a window of this copy holds the keyboard (kid mode's kiosk lock): a
+// later launch then shows no message box, which nobody could reach.
+void setKeyboardHeld(bool held);
+// Whether the copy that holds the folder said that it holds the keyboard.
+bool keyboardHeldByRunningCopy(const QString &folder);
+
+// Lets the folder go: the channel closed and the lock let go (its file stays).
 void release();
 
 } // namespace programLock

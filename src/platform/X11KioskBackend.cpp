@@ -1,5 +1,7 @@
 #include "platform/X11KioskBackend.h"
 
+#include "core/ProgramLock.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -53,6 +55,9 @@ int X11KioskBackend::setPresentationMode(int mode, int options)
 
 int X11KioskBackend::lock(QWidget *window, int options)
 {
+    // Said before the window takes the keyboard: a later launch that finds this
+    // copy silent then shows no box behind it.
+    programLock::setKeyboardHeld((options & MacKioskMode::DisableProcessSwitch) != 0);
     if (m_window != window) {
         m_window = window;
         m_stateBefore = window->windowState();
@@ -85,6 +90,7 @@ void X11KioskBackend::release()
     m_displayGrab = false;
     m_grabRetry.stop();
     m_options = 0;
+    programLock::setKeyboardHeld(false);
     if (!window)
         return;
     window->removeEventFilter(this);

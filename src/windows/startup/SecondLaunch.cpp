@@ -11,10 +11,12 @@
 #include "windows/browser/frmMain.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUrl>
 #include <QUuid>
 #include <cstdio>
@@ -64,18 +66,28 @@ QString chosenLanguage()
     return language;
 }
 
-// The running copy did not answer: the user hears it, in the chosen language.
-void tellAlreadyRunning()
+// The user hears why this launch ends, in the chosen language: on standard
+// error, and in a message box unless a window of the running copy holds the
+// keyboard (kid mode's kiosk lock), where nobody could reach the box.
+void tell(const QString &key, const QString &detail, bool boxReachable)
 {
     modLanguages::setMessages();
     modLanguages::strLang = chosenLanguage();
     if (modLanguages::strLang.isEmpty())
         modLanguages::strLang = settings::defaultValue(settings::Key::language);
     modLanguages::LoadLang(modLanguages::strLang);
-    const QString text = modLanguages::getCaption(QStringLiteral("MSG_ALREADYRUNNING"));
+    QString text = modLanguages::getCaption(key);
+    if (!detail.isEmpty())
+        text += u'\n' + detail;
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
-    seams::services().messageBox(text);
+    if (boxReachable)
+        seams::services().messageBox(text);
+}
+
+void tellAlreadyRunning(const QString &folder)
+{
+    tell(QStringLiteral("MSG_ALREADYRUNNING"), QString(), !programLock::keyboardHeldByRunningCopy(folder));
 }
 
 bool isOnScreen(const QWidget *window)
@@ -91,20 +103,40 @@ std::optional<int> handOver()
     // The data folder is named after the program.
     modDoLivery::doLivery();
     const QString folder = modUsefulFunctions::getProgramFolder();
-    switch (programLock::claim(folder)) {
-    case programLock::Claim::held:
-        answerLaterLaunches();
-        return std::nullopt;
-    case programLock::Claim::unavailable:
-        // A folder that takes no lock takes no settings either: the store tells the parent.
-        return std::nullopt;
-    case programLock::Claim::heldElsewhere:
-        break;
+    if (folder.isEmpty())
+        return std::nullopt; // no data folder: the store tells the parent
+    // A copy that answers is the one that runs, whatever became of its lock
+    // file; only when none answers may this launch take the folder. A copy
+    // that holds the lock but has no channel yet (it is starting, or putting
+    // back a channel someone took away) is given the time to open it.
+    const QDeadlineTimer deadline(kAnswerWaitMs);
+    for (;;) {
+        switch (programLock::askToComeForward(folder, int(deadline.remainingTime()))) {
+        case programLock::Answer::cameForward:
+            return 0;
+        case programLock::Answer::silent:
+            tellAlreadyRunning(folder);
+            return 1;
+        case programLock::Answer::nobody:
+            break;
+        }
+        switch (programLock::claim(folder)) {
+        case programLock::Claim::held:
+            answerLaterLaunches();
+            return std::nullopt;
+        case programLock::Claim::unavailable:
+            // Without the lock this launch cannot tell whether a copy runs.
+            tell(QStringLiteral("MSG_NOPROGRAMLOCK"), programLock::privateFolder(), true);
+            return 1;
+        case programLock::Claim::heldElsewhere:
+            break;
+        }
+        if (deadline.hasExpired()) {
+            tellAlreadyRunning(folder);
+            return 1;
+        }
+        QThread::msleep(100);
     }
-    if (programLock::askToComeForward(folder, kAnswerWaitMs))
-        return 0;
-    tellAlreadyRunning();
-    return 1;
 }
 
 void answerLaterLaunches()

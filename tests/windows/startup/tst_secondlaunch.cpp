@@ -4,6 +4,8 @@
 // settings; a running copy that does not answer is named to the user, in the
 // chosen language; a killed copy's lock blocks nothing.
 
+#include "OneCopyFixture.h"
+
 #include "core/ProgramLock.h"
 #include "support/EventLoopWait.h"
 #include "support/OtherProgram.h"
@@ -16,11 +18,15 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QProcess>
 #include <QTest>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <unistd.h>
 
+using pnTest::dismissMessageOf;
+using pnTest::lockHolder;
 using pnTest::ProgramProcess;
 using pnTest::TempDataHome;
 
@@ -30,25 +36,16 @@ namespace {
 // on an idle machine; this leaves room for a loaded one.
 constexpr int kLaunchEnds = 30000;
 
-// The process that holds the data folder's lock, or 0.
-qint64 lockHolder(const TempDataHome &home)
-{
-    QLockFile lock(programLock::lockPath(home.programFolder()));
-    qint64 pid = 0;
-    QString host;
-    QString app;
-    return lock.getLockInfo(&pid, &host, &app) ? pid : 0;
-}
-
 // The running copy played by the test: it holds the folder's lock and listens
 // on its channel; what each launch says is kept, and it answers as told.
 class PlayedCopy {
 public:
-    PlayedCopy(const TempDataHome &home, bool answers) : m_lock(programLock::lockPath(home.programFolder()))
+    PlayedCopy(const TempDataHome &home, bool answers)
     {
         QDir().mkpath(home.programFolder());
-        m_lock.setStaleLockTime(0);
-        m_held = m_lock.tryLock(0);
+        m_lock = ::open(QFile::encodeName(programLock::lockPath(home.programFolder())).constData(),
+                        O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        m_held = m_lock >= 0 && ::flock(m_lock, LOCK_EX | LOCK_NB) == 0;
         const QString name = programLock::channelName(home.programFolder());
         QLocalServer::removeServer(name);
         m_listening = m_server.listen(name);
@@ -64,37 +61,23 @@ public:
             }
         });
     }
+    ~PlayedCopy()
+    {
+        if (m_lock >= 0)
+            ::close(m_lock);
+    }
+    PlayedCopy(const PlayedCopy &) = delete;
+    PlayedCopy &operator=(const PlayedCopy &) = delete;
 
     bool isReady() const { return m_held && m_listening; }
     QByteArray heard;
 
 private:
-    QLockFile m_lock;
+    int m_lock = -1;
     QLocalServer m_server;
     bool m_held = false;
     bool m_listening = false;
 };
-
-// Presses Return in the message box the process shows on the X display.
-bool dismissMessageOf(const ProgramProcess &program)
-{
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                  QStringLiteral("--pid"), QString::number(program.pid())});
-    if (!search.waitForFinished(15000)) {
-        search.kill();
-        search.waitForFinished();
-        return false;
-    }
-    const QList<QByteArray> windows = search.readAllStandardOutput().trimmed().split('\n');
-    if (windows.isEmpty() || windows.last().isEmpty())
-        return false;
-    const QString window = QString::fromLatin1(windows.last());
-    return pnTest::otherProgramRuns(QStringLiteral("xdotool"),
-                                    {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window})
-        && pnTest::otherProgramRuns(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
-}
 
 } // namespace
 

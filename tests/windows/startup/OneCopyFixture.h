@@ -1,0 +1,302 @@
+#pragma once
+// What the tests of the one-copy rule share: the lock and the channel of a
+// data folder as the program names them, a private runtime folder of the
+// test's own, settings that start kid mode at once, the windows a process of
+// the program shows on the X display, and a listener of another user.
+
+#include "core/ProgramLock.h"
+#include "support/EventLoopWait.h"
+#include "support/OtherProgram.h"
+#include "support/ProgramProcess.h"
+#include "support/TempDataHome.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSize>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace pnTest {
+
+// Sets an environment variable (or unsets it, for a null value) for the
+// lifetime of the object; processes started meanwhile inherit it.
+class EnvironmentSetting {
+public:
+    EnvironmentSetting(const char *name, const QByteArray &value)
+        : m_name(name), m_previous(qgetenv(name)), m_hadPrevious(qEnvironmentVariableIsSet(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~EnvironmentSetting()
+    {
+        if (m_hadPrevious)
+            qputenv(m_name, m_previous);
+        else
+            qunsetenv(m_name);
+    }
+    EnvironmentSetting(const EnvironmentSetting &) = delete;
+    EnvironmentSetting &operator=(const EnvironmentSetting &) = delete;
+
+private:
+    const char *m_name;
+    QByteArray m_previous;
+    bool m_hadPrevious;
+};
+
+// A runtime folder of the test's own (XDG_RUNTIME_DIR), private to the user
+// as a login session's is, short enough for a socket's name.
+class PrivateRuntime {
+public:
+    PrivateRuntime()
+        : m_dir(QStringLiteral("/tmp/pn-run-XXXXXX")), m_setting("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()))
+    {
+        ::chmod(QFile::encodeName(m_dir.path()).constData(), 0700);
+    }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    EnvironmentSetting m_setting;
+};
+
+// The data folder's lock file and channel, as this build of the program names them.
+inline QString lockFile(const TempDataHome &home)
+{
+    return programLock::lockPath(home.programFolder());
+}
+
+inline QString channelFile(const TempDataHome &home)
+{
+    const QString name = programLock::channelName(home.programFolder());
+    return QDir::isAbsolutePath(name) ? name : QDir::tempPath() + u'/' + name;
+}
+
+// The name at which the channel of every data folder used to be found: a
+// socket in the shared temporary folder, named after the folder's path.
+inline QString sharedTemporaryName(const TempDataHome &home)
+{
+    const QString path = QFileInfo(home.programFolder()).canonicalFilePath();
+    const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QDir::tempPath() + QStringLiteral("/pebblenook-") + QString::fromLatin1(hash.left(32));
+}
+
+// Whether the lock file says that a window of the copy holds the keyboard.
+inline bool lockSaysKeyboardHeld(const TempDataHome &home)
+{
+    QFile file(lockFile(home));
+    return file.open(QIODevice::ReadOnly) && file.readAll().split('\n').value(1) == "keyboard";
+}
+
+// The process the lock file names (its first line), or 0.
+inline qint64 lockHolder(const TempDataHome &home)
+{
+    QFile file(lockFile(home));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readLine(32).trimmed().toLongLong();
+}
+
+// A data folder past its first run whose settings start kid mode at once, the
+// kiosk lock on or off. Every address goes to a port on 127.0.0.1 where
+// nothing listens.
+inline bool prepareKidModeStart(const TempDataHome &home, bool kiosk)
+{
+    if (!QDir().mkpath(home.programFolder()))
+        return false;
+    const QString kioskValue = kiosk ? QStringLiteral("True") : QStringLiteral("False");
+    return otherProgramWritesStore(home.programFile(QStringLiteral("prefs.rsd")),
+                                   QStringLiteral("CREATE TABLE prefs ( Name TEXT, Value TEXT);"
+                                                  "insert into prefs values ('UserAgreement2', 'True');"
+                                                  "insert into prefs values ('ChoseLang', 'True');"
+                                                  "insert into prefs values ('currUser', 'Default');"
+                                                  "insert into prefs values ('DefaultchkRunStart', 'True');"
+                                                  "insert into prefs values ('DefaultchkKiosk', '%1');"
+                                                  "insert into prefs values ('iProxy', '3');"
+                                                  "insert into prefs values ('sProxyServer', '127.0.0.1');"
+                                                  "insert into prefs values ('iProxyPort', '9');")
+                                       .arg(kioskValue));
+}
+
+// The windows of a process on the X display (those on screen only, or all
+// it made), with their names and sizes.
+struct ShownWindow {
+    QString name;
+    QSize size;
+};
+
+inline QString xdotoolSays(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(15000)) {
+        tool.kill();
+        tool.waitForFinished();
+        return QString();
+    }
+    return QString::fromUtf8(tool.readAllStandardOutput().trimmed());
+}
+
+inline QList<ShownWindow> windowsOf(qint64 pid, bool onScreenOnly)
+{
+    QStringList search{QStringLiteral("search")};
+    if (onScreenOnly)
+        search << QStringLiteral("--onlyvisible");
+    search << QStringLiteral("--pid") << QString::number(pid);
+    QList<ShownWindow> found;
+    const QStringList windows = xdotoolSays(search).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &window : windows) {
+        ShownWindow shown;
+        shown.name = xdotoolSays({QStringLiteral("getwindowname"), window});
+        const QString geometry = xdotoolSays({QStringLiteral("getwindowgeometry"), window});
+        const qsizetype at = geometry.indexOf(QStringLiteral("Geometry: "));
+        if (at >= 0) {
+            const QStringList sides = geometry.mid(at + 10).split(u'x');
+            if (sides.size() == 2)
+                shown.size = QSize(sides.at(0).toInt(), sides.at(1).toInt());
+        }
+        found << shown;
+    }
+    return found;
+}
+
+// The names of the windows a process shows on the X display.
+inline QStringList shownWindows(qint64 pid)
+{
+    QStringList names;
+    for (const ShownWindow &window : windowsOf(pid, true))
+        names << window.name;
+    return names;
+}
+
+// Kid mode has begun: the main window came and went, and the kid-mode window
+// is the only one on screen.
+inline bool showsKidModeAlone(qint64 pid)
+{
+    bool mainWindowMade = false;
+    for (const ShownWindow &window : windowsOf(pid, false))
+        mainWindowMade = mainWindowMade || window.name.startsWith(QStringLiteral("Pebblenook - "));
+    const QList<ShownWindow> shown = windowsOf(pid, true);
+    return mainWindowMade && shown.size() == 1 && shown.first().name == QStringLiteral("Pebblenook");
+}
+
+// Presses Return in the message box the process shows on the X display.
+inline bool dismissMessageOf(const ProgramProcess &program)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--pid"), QString::number(program.pid())});
+    if (!search.waitForFinished(15000)) {
+        search.kill();
+        search.waitForFinished();
+        return false;
+    }
+    const QList<QByteArray> windows = search.readAllStandardOutput().trimmed().split('\n');
+    if (windows.isEmpty() || windows.last().isEmpty())
+        return false;
+    const QString window = QString::fromLatin1(windows.last());
+    return otherProgramRuns(QStringLiteral("xdotool"),
+                            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window})
+        && otherProgramRuns(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+}
+
+// A listener of another user (nobody) at a socket path: it answers every
+// request as the program would and keeps what it was told.
+class StrangerListener {
+public:
+    explicit StrangerListener(const QString &path)
+    {
+        int pipeEnds[2];
+        if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+            return;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        if (name.size() >= qsizetype(sizeof(address.sun_path)))
+            return;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // Only calls that are safe after fork() from here on.
+            ::close(pipeEnds[0]);
+            ::close(ready[0]);
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(2);
+            const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (server < 0 || ::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+                || ::listen(server, 16) != 0)
+                ::_exit(3);
+            const char up = 1;
+            if (::write(ready[1], &up, 1) != 1)
+                ::_exit(4);
+            for (;;) {
+                const int peer = ::accept(server, nullptr, nullptr);
+                if (peer < 0)
+                    continue;
+                char said[64];
+                const ssize_t got = ::read(peer, said, sizeof said);
+                if (got > 0 && ::write(pipeEnds[1], said, size_t(got)) < 0)
+                    ::_exit(5);
+                if (::write(peer, "ok\n", 3) < 0) {
+                    // the launch went away: nothing more to say
+                }
+                ::close(peer);
+            }
+        }
+        ::close(pipeEnds[1]);
+        ::close(ready[1]);
+        m_heardFrom = pipeEnds[0];
+        char up = 0;
+        m_listening = m_pid > 0 && ::read(ready[0], &up, 1) == 1;
+        ::close(ready[0]);
+        ::fcntl(m_heardFrom, F_SETFL, O_NONBLOCK);
+    }
+    ~StrangerListener()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_heardFrom >= 0)
+            ::close(m_heardFrom);
+    }
+    StrangerListener(const StrangerListener &) = delete;
+    StrangerListener &operator=(const StrangerListener &) = delete;
+
+    bool isListening() const { return m_listening; }
+    // All that launches told it so far.
+    QByteArray heard()
+    {
+        char said[256];
+        ssize_t got = 0;
+        while (m_heardFrom >= 0 && (got = ::read(m_heardFrom, said, sizeof said)) > 0)
+            m_heard.append(said, got);
+        return m_heard;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_heardFrom = -1;
+    bool m_listening = false;
+    QByteArray m_heard;
+};
+
+} // namespace pnTest

@@ -1,0 +1,323 @@
+// One copy of the program per data folder whatever state the folder and the
+// channel are in, with real processes of the program: a full or read-only
+// data folder, a lock file left damaged or taken away, a channel file taken
+// away or put there by someone else, a launch from another temporary folder,
+// a running copy that holds the keyboard and does not answer.
+
+#include "OneCopyFixture.h"
+
+#include "core/SmallDisk.h"
+#include "support/ProgramProcess.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <memory>
+
+using pnTest::ProgramProcess;
+using pnTest::TempDataHome;
+
+namespace {
+
+// A launch that hands over or is told ends within a few seconds of its start
+// on an idle machine; this leaves room for a loaded one.
+constexpr int kLaunchEnds = 30000;
+// Starting kid mode starts the web engine too.
+constexpr int kKidModeShows = 90000;
+
+bool waitForKidMode(const ProgramProcess &program)
+{
+    return pnTest::waitUntil([&] { return pnTest::showsKidModeAlone(program.pid()); }, kKidModeShows);
+}
+
+// The copy holds its lock and answers on its channel.
+bool waitUntilServing(const TempDataHome &home, const ProgramProcess &program)
+{
+    return pnTest::waitUntil(
+        [&] { return pnTest::lockHolder(home) == program.pid() && QFileInfo::exists(pnTest::channelFile(home)); },
+        kLaunchEnds);
+}
+
+// The copy serves and runs: its first window is on screen.
+bool waitUntilRunning(const TempDataHome &home, const ProgramProcess &program)
+{
+    return waitUntilServing(home, program)
+        && pnTest::waitUntil([&] { return !pnTest::shownWindows(program.pid()).isEmpty(); }, kLaunchEnds);
+}
+
+// Fills the disk the file is on.
+void fill(const QString &path)
+{
+    QFile filler(path);
+    if (!filler.open(QIODevice::WriteOnly))
+        return;
+    const QByteArray block(64 * 1024, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+}
+
+} // namespace
+
+class TestOneCopy : public QObject {
+    Q_OBJECT
+
+private slots:
+    // With the program running on a data folder that takes no new file, a
+    // second launch brings the running copy forward and ends: no second copy.
+    void fullOrReadOnlyDataFolder_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("full") << false;
+        QTest::newRow("read-only") << true;
+    }
+
+    void fullOrReadOnlyDataFolder()
+    {
+        QFETCH(bool, readOnly);
+        TempDataHome home;
+        pnTest::PrivateRuntime runtime;
+        QVERIFY(QDir().mkpath(home.programFolder()));
+        pnTest::SmallDisk disk(home.programFolder(), QStringLiteral("4m"));
+        if (!disk.isMounted())
+            QSKIP("no file system can be mounted here");
+        QVERIFY(pnTest::prepareKidModeStart(home, false));
+        if (readOnly) {
+            QVERIFY(pnTest::otherProgramRuns(
+                QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), home.programFolder()}));
+            QVERIFY(!QFile(home.programFile(QStringLiteral("new"))).open(QIODevice::WriteOnly));
+        } else {
+            fill(home.programFile(QStringLiteral("filler")));
+        }
+
+        ProgramProcess first;
+        // Running: its main window has come (the settings start kid mode, which
+        // a message about the folder may hold up).
+        QVERIFY2(pnTest::waitUntil(
+                     [&] {
+                         for (const QString &name : pnTest::shownWindows(first.pid()))
+                             if (name.startsWith(QStringLiteral("Pebblenook - ")))
+                                 return true;
+                         return false;
+                     },
+                     kKidModeShows),
+                 first.errorText().constData());
+        ProgramProcess second;
+        QVERIFY2(second.ends(kLaunchEnds), "the second launch was still running");
+        QVERIFY2(second.endedWith(0), second.errorText().constData());
+        QVERIFY(first.isRunning());
+    }
+
+    // The first launch finds no data folder yet, under a path through a link:
+    // it names the channel after the folder's real path, which the next launch
+    // (on the folder made meanwhile) finds.
+    void dataFolderNotMadeYetBehindALink()
+    {
+        TempDataHome home;
+        pnTest::PrivateRuntime runtime;
+        QTemporaryDir links;
+        const QString link = links.path() + QStringLiteral("/data");
+        QVERIFY(QFile::link(home.path(), link));
+        pnTest::EnvironmentSetting throughLink("XDG_DATA_HOME", QFile::encodeName(link));
+        QVERIFY(!QFileInfo::exists(home.programFolder()));
+
+        ProgramProcess first;
+        QVERIFY2(waitUntilRunning(home, first), first.errorText().constData());
+        ProgramProcess second;
+        QVERIFY2(second.ends(kLaunchEnds), "the second launch was still running");
+        QVERIFY2(second.endedWith(0), second.errorText().constData());
+        QVERIFY(first.isRunning());
+    }
+
+    // A lock file that names no running copy, as a power cut can leave it:
+    // the next launch runs, and a later one reaches it.
+    void damagedLockFileBlocksNothing_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray("");
+        QTest::newRow("garbled") << QByteArray("\0\x17\xff\xfe 12x\n\n\x01", 11);
+        QTest::newRow("another program's process") << QByteArray("1\n");
+    }
+
+    void damagedLockFileBlocksNothing()
+    {
+        QFETCH(QByteArray, content);
+        TempDataHome home;
+        pnTest::PrivateRuntime runtime;
+        QVERIFY(QDir().mkpath(home.programFolder()));
+        for (const QString &path : {pnTest::lockFile(home), home.programFile(QStringLiteral("pebblenook.lock"))}) {
+            QFile lock(path);
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            QCOMPARE(lock.write(content), content.size());
+        }
+
+        ProgramProcess next;
+        QVERIFY2(waitUntilRunning(home, next), next.errorText().constData());
+        ProgramProcess later;
+        QVERIFY2(later.ends(kLaunchEnds), "the later launch was still running");
+        QVERIFY2(later.endedWith(0), later.errorText().constData());
+        QVERIFY(next.isRunning());
+    }
+
+    // Another user's listener where the channel is looked for answers as a
+    // copy would: the launch tells it nothing and reaches the running copy.
+    void strangerIsNotAsked_data()
+    {
+        QTest::addColumn<bool>("atChannel");
+        QTest::newRow("in the shared temporary folder") << false;
+        QTest::newRow("in place of the channel") << true;
+    }
+
+    void strangerIsNotAsked()
+    {
+        QFETCH(bool, atChannel);
+        TempDataHome home;
+        pnTest::PrivateRuntime runtime;
+        ProgramProcess first;
+        QVERIFY2(waitUntilRunning(home, first), first.errorText().constData());
+
+        const QString place = atChannel ? pnTest::channelFile(home) : pnTest::sharedTemporaryName(home);
+        // The stranger listens where it may write, and is moved to its place.
+        QTemporaryDir strangers(QStringLiteral("/tmp/pn-stranger-XXXXXX"));
+        ::chmod(QFile::encodeName(strangers.path()).constData(), 0777);
+        const QString own = strangers.path() + QStringLiteral("/s");
+        pnTest::StrangerListener stranger(own);
+        QVERIFY(stranger.isListening());
+        QFile::remove(place);
+        QVERIFY(::rename(QFile::encodeName(own).constData(), QFile::encodeName(place).constData()) == 0);
+
+        ProgramProcess second;
+        QVERIFY2(second.ends(kLaunchEnds), "the second launch was still running");
+        QVERIFY2(second.endedWith(0), second.errorText().constData());
+        QCOMPARE(stranger.heard(), QByteArray());
+        QVERIFY(first.isRunning());
+    }
+
+    // The channel's file taken away while the copy runs: later launches reach
+    // the copy all the same, without a wait for an answer that cannot come.
+    void removedChannelFile()
+    {
+        TempDataHome home;
+        pnTest::PrivateRuntime runtime;
+        ProgramProcess first;
+        QVERIFY2(waitUntilRunning(home, first), first.errorText().constData());
+        QVERIFY(QFile::remove(pnTest::channelFile(home)));
+
+        for (int launch = 0; launch < 2; ++launch) {
+            ProgramProcess later;
+            QVERIFY2(later.ends(kLaunchEnds), "the later launch was still running");
+            QVERIFY2(later.endedWith(0), later.errorText().constData());
+        }
+        QVERIFY(first.isRunning());
+    }
+
+    // The lock file (and the channel) taken away while kid mode runs: the next
+    // launch brings the kid-mode window forward and ends, and no second copy
+    // or parent's window comes up.
+    void removedLockFileInKidMode_data()
+    {
+        QTest::addColumn<bool>("channelToo");
+        QTest::newRow("lock file") << false;
+        QTest::newRow("lock file and channel") << true;
+    }
+
+    void removedLockFileInKidMode()
+    {
+        QFETCH(bool, channelToo);
+        TempDataHome home;
+        pnTest::PrivateRuntime runtime;
+        QVERIFY(pnTest::prepareKidModeStart(home, false));
+        ProgramProcess first;
+        QVERIFY2(waitForKidMode(first), first.errorText().constData());
+        QVERIFY(QFile::remove(pnTest::lockFile(home)));
+        if (channelToo) {
+            QVERIFY(QFile::remove(pnTest::channelFile(home)));
+            // The running copy takes its places back.
+            QVERIFY(waitUntilServing(home, first));
+        }
+
+        ProgramProcess second;
+        QVERIFY2(second.ends(kLaunchEnds), "the second launch was still running");
+        QVERIFY2(second.endedWith(0), second.errorText().constData());
+        QVERIFY(first.isRunning());
+        QCOMPARE(pnTest::shownWindows(first.pid()), QStringList{QStringLiteral("Pebblenook")});
+        QVERIFY(pnTest::waitUntil([&] { return pnTest::lockHolder(home) == first.pid(); }));
+    }
+
+    // A launch whose temporary folder is another one than the running copy's
+    // (another login session, sudo) reaches the copy all the same.
+    void anotherTemporaryFolder_data()
+    {
+        QTest::addColumn<bool>("runtimeSet");
+        QTest::newRow("runtime folder set") << true;
+        QTest::newRow("no runtime folder set") << false;
+    }
+
+    void anotherTemporaryFolder()
+    {
+        QFETCH(bool, runtimeSet);
+        TempDataHome home;
+        std::unique_ptr<pnTest::PrivateRuntime> runtime;
+        std::unique_ptr<pnTest::EnvironmentSetting> noRuntime;
+        if (runtimeSet)
+            runtime = std::make_unique<pnTest::PrivateRuntime>();
+        else
+            noRuntime = std::make_unique<pnTest::EnvironmentSetting>("XDG_RUNTIME_DIR", QByteArray());
+        QTemporaryDir firstTemporary;
+        QTemporaryDir secondTemporary;
+        std::unique_ptr<ProgramProcess> first;
+        {
+            pnTest::EnvironmentSetting temporary("TMPDIR", QFile::encodeName(firstTemporary.path()));
+            first = std::make_unique<ProgramProcess>();
+        }
+        QVERIFY2(pnTest::waitUntil([&] { return pnTest::lockHolder(home) == first->pid(); }, kLaunchEnds),
+                 first->errorText().constData());
+
+        pnTest::EnvironmentSetting temporary("TMPDIR", QFile::encodeName(secondTemporary.path()));
+        ProgramProcess second;
+        QVERIFY2(second.ends(kLaunchEnds), "the second launch was still running");
+        QVERIFY2(second.endedWith(0), second.errorText().constData());
+        QVERIFY(first->isRunning());
+    }
+
+    // No lock can be made in the user's private runtime folder (a folder
+    // stands where the lock file should be): the launch says so and does not run.
+    void noLockCanBeMade()
+    {
+        TempDataHome home;
+        pnTest::PrivateRuntime runtime;
+        QVERIFY(QDir().mkpath(pnTest::lockFile(home)));
+        ProgramProcess launch;
+        QVERIFY2(pnTest::waitUntil([&] { return launch.errorText().contains("runs only once"); }, kLaunchEnds),
+                 launch.errorText().constData());
+        QVERIFY(launch.isRunning()); // until the user has read it
+        QVERIFY(pnTest::dismissMessageOf(launch));
+        QVERIFY2(launch.ends(10000), "the launch went on after the message");
+        QVERIFY(launch.endedWith(1));
+        QVERIFY(!QFileInfo::exists(home.programFile(QStringLiteral("prefs.rsd"))));
+    }
+
+    // Kid mode with the kiosk lock holds the keyboard: when the copy does not
+    // answer, a message box would open where nobody can reach it. The launch
+    // says it on standard error and ends.
+    void kioskLockedCopyThatDoesNotAnswer()
+    {
+        TempDataHome home;
+        pnTest::PrivateRuntime runtime;
+        QVERIFY(pnTest::prepareKidModeStart(home, true));
+        ProgramProcess first;
+        QVERIFY2(waitForKidMode(first), first.errorText().constData());
+        QVERIFY2(pnTest::waitUntil([&] { return pnTest::lockSaysKeyboardHeld(home); }),
+                 "the running copy does not say that it holds the keyboard");
+        first.pause();
+
+        ProgramProcess second;
+        const bool ended = second.ends(kLaunchEnds);
+        first.resume();
+        QVERIFY2(ended, "the second launch was still running");
+        QVERIFY(second.endedWith(1));
+        QVERIFY2(second.errorText().contains("Pebblenook is already running"), second.errorText().constData());
+        QVERIFY(first.isRunning());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOneCopy)
+#include "tst_onecopy.moc"
