@@ -1,3 +1,4 @@
+#include "core/HeldMessages.h"
 #include "core/modPrefsStore.h"
 #include "platform/X11KioskBackend.h"
 #include "platform/widgetSeams.h"
@@ -33,6 +34,9 @@ int main(int argc, char **argv)
     installX11KioskBackend([] { return static_cast<QWidget *>(frmBrowser::existing()); });
     const bool opened = App::Event_Open();
     const int code = opened ? app.exec() : 1;
+    // Messages the end of the event loop kept from the parent (held during a
+    // wait the program was told to quit in) are shown now.
+    seams::showWaitingMessages();
     // Settings still waiting for the store get a last try; the parent hears
     // which ones could not be saved.
     modPrefsStore::finishSaves();

@@ -11,7 +11,8 @@
 //   opened during the wait has the focus.
 // - the program's own message boxes (seams::services().messageBox) are held,
 //   and shown from the event loop once the wait is over, so that no box stops
-//   the caller from going on when the work is done.
+//   the caller from going on when the work is done; a program told to quit
+//   during the wait shows them as its event loop returns (HeldMessages.h).
 // Waits may nest: each takes the windows there at its own beginning, and the
 // messages wait for the outermost. Off the user-interface thread, or without a
 // QGuiApplication, a BusyWait does nothing.

@@ -3,10 +3,29 @@
 #include "core/seams.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 #include <utility>
 
 namespace seams {
+
+namespace {
+
+// The texts handed to showMessagesLater and not shown yet, in order.
+QStringList &waiting()
+{
+    static QStringList texts;
+    return texts;
+}
+
+// The application whose end shows what is still waiting.
+QPointer<QCoreApplication> &watchedApplication()
+{
+    static QPointer<QCoreApplication> app;
+    return app;
+}
+
+} // namespace
 
 HeldMessages::HeldMessages() : m_shown(services().messageBox)
 {
@@ -31,10 +50,28 @@ void showMessagesLater(const QStringList &texts)
 {
     if (texts.isEmpty())
         return;
-    QTimer::singleShot(0, QCoreApplication::instance(), [texts] {
-        for (const QString &text : texts)
-            services().messageBox(text);
-    });
+    waiting() += texts;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        showWaitingMessages(); // no event loop to wait for
+        return;
+    }
+    // A program told to quit during a wait runs no more timers: what waits is
+    // shown as its event loop returns, where message boxes work again.
+    if (watchedApplication() != app) {
+        watchedApplication() = app;
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, &showWaitingMessages);
+    }
+    QTimer::singleShot(0, app, &showWaitingMessages);
+}
+
+void showWaitingMessages()
+{
+    // Taken first: a box's own event loop may hand over more texts, shown by
+    // the timer or call that comes for them.
+    const QStringList texts = std::exchange(waiting(), {});
+    for (const QString &text : texts)
+        services().messageBox(text);
 }
 
 } // namespace seams

@@ -25,7 +25,14 @@ private:
 };
 
 // Shows the texts in message boxes from the event loop, once the work under way
-// has returned, whoever asked for them is gone by then.
+// has returned, whoever asked for them is gone by then. Should the program end
+// first (its event loop told to quit during a wait), they are shown as the
+// event loop returns (QCoreApplication::aboutToQuit), before the program ends.
+// User-interface thread only.
 void showMessagesLater(const QStringList &texts);
+
+// Shows now, in order, every text handed to showMessagesLater and not shown
+// yet. The end of the program calls it once its event loop has returned.
+void showWaitingMessages();
 
 } // namespace seams

@@ -2,8 +2,11 @@
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringDecoder>
@@ -21,6 +24,12 @@ namespace prefsFile {
 namespace {
 
 const QString kCreateTable = QStringLiteral("CREATE TABLE prefs ( Name TEXT, Value TEXT);");
+
+// The file being built takes this after the store's name, then six letters
+// that QTemporaryFile chooses; SQLite's journal of it adds its own ending.
+const QString kBuildingMark = QStringLiteral(".new-");
+constexpr int kBuildingLetters = 6;
+const QString kJournalEnding = QStringLiteral("-journal");
 
 // One connection to a database file; closed and unregistered when it goes.
 class Connection {
@@ -46,21 +55,30 @@ public:
     // Opens an existing database file for reading and writing. SQLite is told
     // never to create the file, so a store removed behind our back stays
     // missing, and never to wait for a lock unless a statement asks for it.
-    bool open(const QString &path)
+    bool open(const QString &path) { return open(path, QStringLiteral("mode=rw"), QString()); }
+
+    // Opens a file that no one writes for reading only, as it stands: SQLite
+    // neither locks it nor looks at any file beside it (a journal, a log).
+    bool openAsItStands(const QString &path)
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        if (!db.isValid())
-            return false;
-        QUrl uri = QUrl::fromLocalFile(path);
-        uri.setQuery(QStringLiteral("mode=rw"));
-        db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=0"));
-        return db.open();
+        return open(path, QStringLiteral("mode=ro&immutable=1"), QStringLiteral(";QSQLITE_OPEN_READONLY"));
     }
 
     QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
 
 private:
+    bool open(const QString &path, const QString &query, const QString &options)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        if (!db.isValid())
+            return false;
+        QUrl uri = QUrl::fromLocalFile(path);
+        uri.setQuery(query);
+        db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=0") + options);
+        return db.open();
+    }
+
     QString m_name;
 };
 
@@ -422,7 +440,7 @@ bool create(const QString &path, const Rows &rows)
     // creation, a full disk or another program's lock never leaves a half-made
     // "prefs.rsd" behind to be read back. The file is owner-only from its first
     // byte: the settings may hold a proxy password.
-    QTemporaryFile building(path + QStringLiteral(".new-XXXXXX"));
+    QTemporaryFile building(path + kBuildingMark + QString(kBuildingLetters, QLatin1Char('X')));
     if (!building.open())
         return false;
     building.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -440,12 +458,48 @@ bool create(const QString &path, const Rows &rows)
         }
     }
     // What a failed write may have left beside the file goes with it.
-    QFile::remove(name + QStringLiteral("-journal"));
+    QFile::remove(name + kJournalEnding);
     // The rename never replaces a file that appeared meanwhile.
     if (!created || !QFile::rename(name, path))
         return false;
     building.setAutoRemove(false);
     return true;
+}
+
+Leftovers leftovers(const QString &path)
+{
+    Leftovers found;
+    const QFileInfo store(path);
+    const QDir folder = store.dir();
+    const QRegularExpression form(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(store.fileName() + kBuildingMark)
+        + QStringLiteral("[A-Za-z]{%1}(%2)?").arg(kBuildingLetters).arg(QRegularExpression::escape(kJournalEnding))));
+    // Plain files only, never followed through a link; newest first.
+    const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Time);
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        if (!entry.isFile() || entry.isSymLink() || !form.match(name).hasMatch())
+            continue;
+        (name.endsWith(kJournalEnding) ? found.journals : found.built) << entry.filePath();
+    }
+    return found;
+}
+
+bool isWholeLeftover(const QString &file)
+{
+    // SQLite writes the journal before it changes the file, and removes it as
+    // the making commits: a file with its journal beside it was never completed.
+    if (QFileInfo::exists(file + kJournalEnding))
+        return false;
+    const QFileInfo info(file);
+    if (!info.isFile() || info.isSymLink())
+        return false;
+    Connection connection;
+    if (!connection.openAsItStands(file))
+        return false;
+    QSqlQuery query(connection.db());
+    query.setForwardOnly(true);
+    return query.exec(QStringLiteral("select count(*) from prefs")) && query.next();
 }
 
 void close()

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace prefsFile {
@@ -68,6 +69,20 @@ Writing write(const QString &path, const QList<Change> &changes, int waitMs);
 // beside it and takes the path's name only then: a failure (a full disk, a
 // lock) leaves nothing at the path.
 bool create(const QString &path, const Rows &rows = {});
+
+// What makings of the file at path that were cut short (a crash, a power cut
+// during create) left beside it: the files being built under their temporary
+// name, newest first, and SQLite's journals of such files. Only plain files of
+// exactly those names count, never the store itself, a link or a folder.
+struct Leftovers {
+    QStringList built;
+    QStringList journals;
+};
+Leftovers leftovers(const QString &path);
+// Whether such a leftover file is a complete settings store (its making was
+// cut short only before it took the store's name). Reads it as it stands,
+// changing nothing there or beside it.
+bool isWholeLeftover(const QString &file);
 
 // Closes the connection (a damaged file moved aside, another store located).
 void close();

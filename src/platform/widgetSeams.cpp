@@ -1,4 +1,6 @@
 #include "platform/widgetSeams.h"
+
+#include "core/HeldMessages.h"
 #include "core/seams.h"
 #include "platform/TitledMessageBox.h"
 
@@ -17,7 +19,15 @@ void installWidgetSeams()
         box.setTextFormat(Qt::PlainText);
         box.setText(text);
         box.setStandardButtons(QMessageBox::Ok);
+        bool answered = false;
+        QObject::connect(&box, &QDialog::finished, &box, [&answered] { answered = true; });
         box.exec();
+        // A box still on screen without an answer had its event loop ended by
+        // the program's end (quit while it was asked for, or before): nobody
+        // could read it. It comes again once the program's event loop has
+        // returned, before the program ends.
+        if (!answered && box.isVisible())
+            showMessagesLater({text});
     };
     s.askOkCancel = [](const QString &text) {
         TitledMessageBox box(QApplication::activeWindow());

@@ -1,6 +1,7 @@
 #include "windows/startup/AppOpen.h"
 
 #include "core/StartupStages.h"
+#include "core/StoreLeftovers.h"
 #include "core/modDoLivery.h"
 #include "core/Settings.h"
 #include "core/modPrefsStore.h"
@@ -63,6 +64,9 @@ void eventAppOpen()
     // Loaded before the store, so that the store's own failure message has its text.
     modLanguages::setMessages();
     modPrefsStore::setDBPaths();
+    // This copy holds the data folder (secondLaunch::handOver): no other copy
+    // can be making the settings file now, so what a crash left is only that.
+    modPrefsStore::removeLeftovers();
     storeReady = prepareStore();
 
     modLanguages::aLangList = modLanguages::ListLangs();
