@@ -1,6 +1,6 @@
 #pragma once
 // What the page generators and kid mode need of the browser windows: the main
-// window (its web view, title and visibility) and the kid-mode window (opening,
+// window (its web view, the user it shows and its visibility) and the kid-mode window (opening,
 // its web view, its password panel, closing). The window library installs the
 // real windows; tests install a recording double. With none installed, the
 // procedures do their window-free work only.
@@ -17,8 +17,9 @@ public:
 
     // The main window's web view, or nullptr when the main window is not open.
     virtual BrowserView *mainView() = 0;
-    // Sets the main window's title (when it is open).
-    virtual void setMainTitle(const QString &title) = 0;
+    // Makes user the one the main window shows (when it is open): its title
+    // names them, and kid mode started from the window is theirs.
+    virtual void showMainUser(const QString &user) = 0;
     // Hides the main window without closing it.
     virtual void hideMainWindow() = 0;
 

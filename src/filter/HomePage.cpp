@@ -126,7 +126,7 @@ void MakeHomePage(BrowserView &viewer)
     const QString user = settings::currentUser();
 
     if (BrowserWindows *windows = browserWindows())
-        windows->setMainTitle(mainWindowTitle(user));
+        windows->showMainUser(user);
 
     const int thumbSize = thumbSizeFrom(settings::number(settings::Key::txtThumbSize, user));
     const int columns = homePageColumns(viewer.viewWidth(), thumbSize);

@@ -30,11 +30,8 @@ qint64 kidModeMinutes(const QDateTime &start, const QDateTime &stop)
     return seconds > 0 ? seconds / 60 : 0;
 }
 
-void FullscreenStart()
+void FullscreenStart(const QString &user)
 {
-    // The period is this child's: its list, time limit and exit password stay
-    // this user's whatever "currUser" later holds.
-    const QString user = settings::currentUser();
     settings::holdCurrentUser(user);
     bKidsMode = true;
     bTimeout = false;

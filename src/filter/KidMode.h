@@ -8,9 +8,13 @@
 
 namespace modPebblenook {
 
-// Enters kid mode: flags, status lines, home page and history, the kid-mode
-// window shown and the main window hidden, kiosk on when "chkKiosk" holds.
-void FullscreenStart();
+// Enters kid mode for user: flags, status lines, home page and history, the
+// kid-mode window shown and the main window hidden, kiosk on when "chkKiosk"
+// holds. The period is this user's: their list, time limit and exit password
+// whatever "currUser" holds meanwhile (settings::holdCurrentUser). The caller
+// names the user it stands for (the main window: the user it shows), never
+// whoever "currUser" happens to name at that moment.
+void FullscreenStart(const QString &user);
 // The child's exit request: shows the password panel when the parent set an
 // exit password, else leaves kid mode at once.
 void QueryFullscreenEnd();

@@ -3,6 +3,7 @@
 // shared list of events so that tests can check the order of what happened.
 
 #include "filter/BrowserWindows.h"
+#include "filter/HomePage.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -62,10 +63,10 @@ public:
     QString mainTitle;
 
     BrowserView *mainView() override { return &mainViewer; }
-    void setMainTitle(const QString &title) override
+    void showMainUser(const QString &user) override
     {
-        mainTitle = title;
-        *m_events << QStringLiteral("title ") + title;
+        mainTitle = modPebblenook::mainWindowTitle(user);
+        *m_events << QStringLiteral("title ") + mainTitle;
     }
     void hideMainWindow() override { *m_events << QStringLiteral("hide main"); }
     void showKidWindow() override

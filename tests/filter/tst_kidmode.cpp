@@ -108,7 +108,7 @@ void TestKidMode::wholePeriod()
 {
     webAddPage(QStringLiteral("http://parent.example/a.html")); // the parent's page, not the child's
 
-    FullscreenStart();
+    FullscreenStart(QStringLiteral("Default"));
     QVERIFY(bKidsMode);
     QVERIFY(!bTimeout);
     QCOMPARE(aURLS, QStringList(QString()));
@@ -142,7 +142,7 @@ void TestKidMode::wholePeriod()
     // Time stays up until the next period starts.
     FullscreenEnd();
     QVERIFY(bTimeout);
-    FullscreenStart();
+    FullscreenStart(QStringLiteral("Default"));
     QVERIFY(!bTimeout);
 }
 
@@ -198,7 +198,7 @@ void TestKidMode::kioskFollowsTheSetting()
     QFETCH(Calls, calls);
     if (chkKiosk != QLatin1String("-"))
         savePrefsData(QStringLiteral("DefaultchkKiosk"), chkKiosk);
-    FullscreenStart();
+    FullscreenStart(QStringLiteral("Default"));
     FullscreenEnd();
     QCOMPARE(m_kiosk->calls, calls);
 }
@@ -224,7 +224,7 @@ void TestKidMode::exitRequest()
     if (chkPassword != QLatin1String("-"))
         savePrefsData(QStringLiteral("DefaultchkPassword"), chkPassword);
     savePrefsData(QStringLiteral("txtPassword"), txtPassword);
-    FullscreenStart();
+    FullscreenStart(QStringLiteral("Default"));
     m_events.clear();
     m_kiosk->calls.clear();
 
@@ -257,7 +257,7 @@ void TestKidMode::unreadableStoreKeepsKidMode()
     savePrefsData(QStringLiteral("DefaultchkTimeout"), QStringLiteral("True"));
     savePrefsData(QStringLiteral("DefaulttxtTimeout"), QStringLiteral("20"));
     modExitPassword::setExitPassword(QStringLiteral("pw"));
-    FullscreenStart();
+    FullscreenStart(QStringLiteral("Default"));
     m_events.clear();
     m_kiosk->calls.clear();
 
@@ -309,7 +309,7 @@ void TestKidMode::failingKioskShowsEachFailure()
 {
     m_kiosk->answerNext(-2);
     m_kiosk->answerNext(-7);
-    FullscreenStart();
+    FullscreenStart(QStringLiteral("Default"));
     // A failed request keeps the values it asked for.
     QCOMPARE(UIMode, 3);
     QCOMPARE(UIOption, 124);

@@ -19,10 +19,10 @@ public:
         frmMain *window = frmMain::existing();
         return window ? window->HTMLViewer1() : nullptr;
     }
-    void setMainTitle(const QString &title) override
+    void showMainUser(const QString &user) override
     {
         if (frmMain *window = frmMain::existing())
-            window->setWindowTitle(title);
+            window->showUser(user);
     }
     void hideMainWindow() override
     {

@@ -13,7 +13,7 @@ void handleTbMainClick(const QString &name)
 {
     auto is = [&name](const char *literal) { return name.compare(QLatin1String(literal), Qt::CaseInsensitive) == 0; };
     if (is("tiFullscreen"))
-        modPebblenook::FullscreenStart();
+        frmMain::instance()->enterKidMode();
     else if (is("tiBack"))
         modPebblenook::webBack(*frmMain::instance()->HTMLViewer1());
     else if (is("tiForward"))

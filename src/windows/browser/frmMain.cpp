@@ -400,7 +400,7 @@ void frmMain::followLanguage()
 {
     // Before the Open event is over the home page has not titled the window yet.
     if (m_opened)
-        setWindowTitle(modPebblenook::mainWindowTitle(settings::currentUser()));
+        setWindowTitle(modPebblenook::mainWindowTitle(shownUser()));
     workOutVerdictAgain();
 }
 
@@ -458,7 +458,9 @@ void frmMain::tbMain_Action(QAction *item)
 void frmMain::timKiosk_Action()
 {
     m_timKiosk->stop();
-    modPebblenook::FullscreenStart();
+    // The kid mode of the user whose settings asked for it, whoever another
+    // program has made current since.
+    modPebblenook::FullscreenStart(m_runStartUser.isEmpty() ? shownUser() : m_runStartUser);
 }
 
 // ---- Window events -------------------------------------------------------------
@@ -484,7 +486,8 @@ void frmMain::Event_Open()
     modPebblenook::MakeHomePage(*m_htmlViewer1);
     m_opened = true;
     startupStages::mark("home page build");
-    if (settings::flag(settings::Key::chkRunStart)) {
+    m_runStartUser = shownUser();
+    if (settings::flag(settings::Key::chkRunStart, m_runStartUser)) {
         m_timKiosk->setSingleShot(true);
         m_timKiosk->start();
     }
@@ -583,7 +586,7 @@ void frmMain::changeEvent(QEvent *event)
     // show is built again, with the new user's sites.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !modPebblenook::bKidsMode
         && modPebblenook::followCurrentUser()) {
-        setWindowTitle(modPebblenook::mainWindowTitle(settings::currentUser()));
+        showUser(settings::currentUser());
         if (modPebblenook::currURL.contains(modPebblenook::kHomePageFile, Qt::CaseInsensitive))
             modPebblenook::MakeHomePage(*m_htmlViewer1);
     }
@@ -663,7 +666,7 @@ bool frmMain::_mnuHome_Action()
 
 bool frmMain::_mnuKidMode_Action()
 {
-    modPebblenook::FullscreenStart();
+    enterKidMode();
     return true;
 }
 
@@ -738,6 +741,22 @@ void frmMain::Sites()
         return;
     frmSites *window = frmSites::instance();
     windowPlacement::showInFront(window);
+}
+
+QString frmMain::shownUser() const
+{
+    return m_user.isEmpty() ? settings::currentUser() : m_user;
+}
+
+void frmMain::showUser(const QString &user)
+{
+    m_user = user;
+    setWindowTitle(modPebblenook::mainWindowTitle(user));
+}
+
+void frmMain::enterKidMode()
+{
+    modPebblenook::FullscreenStart(shownUser());
 }
 
 void frmMain::doSearch()

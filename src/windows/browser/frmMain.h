@@ -102,6 +102,17 @@ public:
     void Sites();
     void doSearch();
 
+    // The user the window shows: its title names them and kid mode started
+    // from it is theirs, whatever "currUser" holds meanwhile. It takes another
+    // only by showUser (its home page built for them, or the window activated
+    // after another program chose them). Before it has shown anyone, the
+    // current user.
+    QString shownUser() const;
+    void showUser(const QString &user);
+    // Kid mode for the user the window shows (Enter Kid Mode, the Kid Mode
+    // item, Ctrl+K).
+    void enterKidMode();
+
     // The address the search field's words make: the "txtSearch" prefix and the
     // words percent-encoded.
     static QString searchAddress(const QString &words);
@@ -149,6 +160,8 @@ private:
     bool m_rebuildHomePage = false;   // the next rebuild happens whatever the width
     bool m_hiddenAway = false;        // the program hid the window after it showed
     bool m_opened = false;            // the Open event is over: the home page has titled the window
+    QString m_user;                   // the user the window shows ("" until its first home page)
+    QString m_runStartUser;           // whose "chkRunStart" set kid mode at start off
     // What the verdict line was worked out from: the page judged last, the
     // refused frame shown in place of its verdict ("" for none), and the text
     // shown ("" once a hovered link's address replaced it).

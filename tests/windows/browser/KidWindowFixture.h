@@ -9,6 +9,7 @@
 #include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
 
+#include "core/Settings.h"
 #include "core/modDoLivery.h"
 #include "core/modGlobals.h"
 #include "core/modPrefsStore.h"
@@ -89,14 +90,15 @@ public:
     }
     static void clearLog() { QFile::remove(logPath()); }
 
-    // Starts kid mode as the main window does and waits for the home page.
+    // Starts kid mode for the current user, the main window open, and waits
+    // for the home page.
     frmBrowser *startKidMode()
     {
         if (!frmMain::existing()) {
             frmMain *main = frmMain::instance();
             waitUntil([&] { return !main->HTMLViewer1()->page()->isLoading(); });
         }
-        modPebblenook::FullscreenStart();
+        modPebblenook::FullscreenStart(settings::currentUser());
         frmBrowser *window = frmBrowser::existing();
         if (!window)
             return nullptr;

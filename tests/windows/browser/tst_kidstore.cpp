@@ -183,7 +183,7 @@ private slots:
         QFile::remove(pageFile);
         QVERIFY(QDir().mkpath(pageFile + QStringLiteral("/blocker")));
 
-        modPebblenook::FullscreenStart();
+        main->enterKidMode();
         frmBrowser *window = frmBrowser::existing();
         QVERIFY(window);
         HTMLViewer *view = window->HTMLViewer1();

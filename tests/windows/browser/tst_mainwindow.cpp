@@ -56,7 +56,7 @@ public:
     WindowsKeepingTheTitle() : m_real(modPebblenook::browserWindows()) { modPebblenook::setBrowserWindows(this); }
     ~WindowsKeepingTheTitle() override { modPebblenook::setBrowserWindows(m_real); }
     BrowserView *mainView() override { return m_real->mainView(); }
-    void setMainTitle(const QString &) override {}
+    void showMainUser(const QString &) override {}
     void hideMainWindow() override { m_real->hideMainWindow(); }
     void showKidWindow() override { m_real->showKidWindow(); }
     BrowserView *kidView() override { return m_real->kidView(); }

@@ -149,13 +149,13 @@ void TestSitesEndToEnd::addedSiteShowsOnTheHomePageAndIsJudgedByItsRules()
 
 void TestSitesEndToEnd::kidModeShowsTheAddedSiteAndFollowsItsRules()
 {
-    addZooThroughTheDialog();
+    frmMain *main = addZooThroughTheDialog();
     QVERIFY(!QTest::currentTestFailed());
     for (const char *name : {"chkLogGood", "chkLogBad"})
         modPrefsStore::savePrefsData(QLatin1String(name), QStringLiteral("True"));
 
     // The child's home page lists the new site.
-    modPebblenook::FullscreenStart();
+    main->enterKidMode();
     QPointer<frmBrowser> kid = frmBrowser::existing();
     QVERIFY(kid);
     HTMLViewer *view = kid->HTMLViewer1();
