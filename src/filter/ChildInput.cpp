@@ -42,6 +42,7 @@ bool ChildInputMark::keyPressed(quint32 key, qint64 nowMs, quint64 eventTime, bo
             return false;
     }
     mark(nowMs);
+    m_lastKeyAt = nowMs;
     return true;
 }
 

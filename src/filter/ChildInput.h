@@ -41,6 +41,8 @@ public:
     // How many inputs counted so far, and when the last one came.
     quint64 count() const { return m_count; }
     qint64 lastAt() const { return m_lastAt; }
+    // When the last key press that counted came; -1 before any.
+    qint64 lastKeyAt() const { return m_lastKeyAt; }
     // How many of them came before `atMs`. The times of the last kRecent are
     // kept; any before them are taken to have come before.
     quint64 countBefore(qint64 atMs) const;
@@ -60,6 +62,7 @@ private:
     std::array<qint64, kRecent> m_recent{}; // input number n came at m_recent[n % kRecent]
     quint64 m_count = 0;
     qint64 m_lastAt = 0;
+    qint64 m_lastKeyAt = -1;
 };
 
 } // namespace modPebblenook

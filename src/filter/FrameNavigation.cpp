@@ -74,6 +74,8 @@ void FrameNavigationRule::newDocument(qint64 nowMs, const QString &url, bool fro
     m_inputsAtDocument = std::max(navigation.inputs, m_input->countBefore(created));
     m_page = address;
     m_learnedAt = nowMs;
+    m_madeAt = navigation.letThroughAt;
+    m_documentInputAt.reset();
     m_openedAt = created;
     // Its load may have ended before the program learned of it: then it has opened.
     if (m_lastLoadEnd && m_lastLoadEnd->at >= created && m_lastLoadEnd->address == address)
@@ -94,9 +96,26 @@ void FrameNavigationRule::loadEnded(qint64 nowMs, const QString &url, const QStr
         m_openedAt.reset();
 }
 
+void FrameNavigationRule::documentInput(qint64 nowMs, bool isKey)
+{
+    if (m_page.isEmpty())
+        return; // no document the program let through is shown
+    if (!isKey) {
+        m_documentInputAt = nowMs;
+        return;
+    }
+    // A key's press counts from the moment the program counted it, so that a
+    // held key's repeats never stretch it.
+    const qint64 pressed = m_input->lastKeyAt();
+    if (pressed >= 0 && pressed >= m_madeAt)
+        m_documentInputAt = std::max(m_documentInputAt.value_or(pressed), pressed);
+}
+
 void FrameNavigationRule::reset()
 {
     m_learnedAt = 0;
+    m_madeAt = 0;
+    m_documentInputAt.reset();
     m_awaited.clear();
     m_lastLoadEnd.reset();
     m_openedAt.reset();
@@ -113,6 +132,8 @@ bool FrameNavigationRule::isOpening(qint64 nowMs) const
 
 bool FrameNavigationRule::childJustActed(qint64 nowMs) const
 {
+    if (m_documentInputAt && nowMs - *m_documentInputAt <= kChildInputMs)
+        return true;
     // Input the program heard of before it learned of the document counts from then.
     return m_input->count() > m_inputsAtDocument && nowMs - std::max(m_input->lastAt(), m_learnedAt) <= kChildInputMs;
 }

@@ -26,7 +26,10 @@
 //   after the document was created (never before the navigation that made it
 //   was let through) counts for it all the same, as given when the program
 //   learned of it (the frame navigations that input starts come as late), and
-//   its opening runs from its creation.
+//   its opening runs from its creation. The input may even reach the new
+//   document later than the program counts it, when the engine hands it on
+//   late: the document itself tells of the input it received, and that input
+//   counts for it whenever the program counted it (see documentInput).
 // - A redirect is judged at least as strictly as the navigation it continues.
 //   The engine does not say which one that is, so it is judged as strictly as
 //   the strictest sub-frame navigation of the window let through since its last
@@ -85,6 +88,13 @@ public:
 
     // The child pressed or released a mouse button, or touched the page.
     void childInput(qint64 nowMs) { m_input->pointerInput(nowMs); }
+    // The window's current document said (now) that the child's input reached
+    // it: a press or a touch, or a key's press (isKey). It counts for that
+    // document whenever the program counted the input itself: a press or a
+    // touch as given now; a key as the key press the mark counted last, and
+    // only when that came after the navigation that made the document was let
+    // through (a key held down repeats, also into the next page).
+    void documentInput(qint64 nowMs, bool isKey);
     // A main-frame navigation to `url` was judged and let through; a redirect
     // (isRedirect) continues the latest one still waiting for its document.
     void mainFrameLetThrough(qint64 nowMs, const QString &url, bool isRedirect);
@@ -126,12 +136,14 @@ private:
     static constexpr int kAwaitedMax = 16;
 
     std::shared_ptr<ChildInputMark> m_input;
-    QList<AwaitedDocument> m_awaited;     // in the order they were let through
-    std::optional<LoadEnd> m_lastLoadEnd; // the last main-frame load end
-    quint64 m_inputsAtDocument = 0;       // the mark's count when the last new document came
-    std::optional<qint64> m_openedAt;     // the creation of a document still opening
-    qint64 m_learnedAt = 0;               // when the program learned of the last new document
-    QString m_page;                       // the address of that document, in documentAddress form
+    QList<AwaitedDocument> m_awaited;        // in the order they were let through
+    std::optional<LoadEnd> m_lastLoadEnd;    // the last main-frame load end
+    quint64 m_inputsAtDocument = 0;          // the mark's count when the last new document came
+    std::optional<qint64> m_openedAt;        // the creation of a document still opening
+    qint64 m_learnedAt = 0;                  // when the program learned of the last new document
+    qint64 m_madeAt = 0;                     // when the navigation that made it was let through
+    std::optional<qint64> m_documentInputAt; // the last input that document said it received
+    QString m_page;                          // the address of that document, in documentAddress form
     // Sub-frame navigations let through since the last new document, by origin.
     std::array<int, 4> m_letThrough{};
     std::optional<NavigationOrigin> m_lastAsked; // the last one asked about, until it is let through or cancelled

@@ -46,6 +46,8 @@ private slots:
     // (a document the page made itself), "ended=page" or "ended=page|shown" (a
     // main-frame load ended, while the page showed that address; at the time
     // of the event before unless "@T" says), "input@T",
+    // "key@T" (a key's first press), "received@T" and "received-key@T" (the
+    // document said that the child's press or key reached it),
     // "frame@T", "redirect@T" (a sub-frame redirect), "cancel" (the last frame
     // navigation was cancelled), "reset"; "popup-input@T" and
     // "popup-commit@T=page" happen in a second window that shares the child's
@@ -143,6 +145,27 @@ private slots:
                                                      << "opened";
         QTest::newRow("load ended before the news")
             << "commit@0=a ended=a nav@1000=b ended@1500=b doc@2000~1100=b frame@2100" << "opened";
+        // The input the document itself said it received counts for it, even
+        // when the program counted it before the document's creation (the
+        // engine handed it on late); for a second, as any input.
+        QTest::newRow("input counted before the creation, received by the document")
+            << "commit@0=a ended=a nav@1000=b input@2490 input@2491 doc@2520~2500=b received@2525 frame@2530"
+            << "child";
+        QTest::newRow("input received by the document, a second before")
+            << "commit@0=a ended=a nav@1000=b input@2490 doc@2520~2500=b received@2525 frame@3526" << "opening";
+        // What the page being left received never counts for the next one.
+        QTest::newRow("input received by the page left")
+            << "commit@0=a ended=a nav@1000=b input@1100 received@1110 doc@1300~1250=b frame@1400" << "opening";
+        QTest::newRow("received after the page was thrown away")
+            << "commit@0=a ended=a reset received@3000 frame@3010" << "opened";
+        // A key: as of its first press, which must have come after the
+        // navigation to the document was let through.
+        QTest::newRow("key pressed on the page left, repeated into the next")
+            << "commit@0=a ended=a key@900 nav@1000=b doc@1300~1250=b received-key@1400 frame@1450" << "opening";
+        QTest::newRow("key pressed after the navigation, received by the document")
+            << "commit@0=a ended=a nav@1000=b key@1200 doc@1300~1250=b received-key@1310 frame@1350" << "child";
+        QTest::newRow("key held a second since its press")
+            << "commit@0=a ended=a nav@1000=b key@1200 doc@1300~1250=b received-key@2250 frame@2300" << "opening";
         // The page moved itself while it loaded: its load's end still ends the opening.
         QTest::newRow("end at the address the page moved to") << "commit@0=a ended=m|m frame@100" << "opened";
         QTest::newRow("earlier load's end") << "commit@0=a ended=z|a frame@100" << "opening";
@@ -183,6 +206,10 @@ private slots:
                 rule.loadEnded(at, page.section(u'|', 0, 0), page.section(u'|', 1));
             else if (name == QLatin1String("input"))
                 rule.childInput(at);
+            else if (name == QLatin1String("key"))
+                rule.childInputMark().keyPressed(65, at, 0, false);
+            else if (name == QLatin1String("received") || name == QLatin1String("received-key"))
+                rule.documentInput(at, name == QLatin1String("received-key"));
             else if (name == QLatin1String("frame") || name == QLatin1String("redirect"))
                 got << originName(rule.subFrameNavigation(at, name == QLatin1String("redirect")));
             else if (name == QLatin1String("cancel"))

@@ -40,16 +40,23 @@ std::shared_ptr<modPebblenook::ChildInputMark> childWindowsInput()
     return mark;
 }
 
-// Each new document of a main frame announces itself with this text, "1" when
-// it came with a response of its own ("0" for a document the page made itself
-// from a javascript: address, which has none), the time it was created (the
-// system clock's milliseconds) and its address, apart by spaces, from a
-// script of the program's own that runs as the document is created, in a
-// world of its own that the page's scripts cannot reach: the page can neither
-// send the text (it never sees it) nor stop the script nor change what the
-// engine tells that world about the document's response. A change of address
-// within a document (an anchor, history.pushState, replaceState) and
-// document.open create no document and send nothing.
+// Each new document of a main frame announces itself, and the child's input
+// that reaches it, with texts that begin with this one, from a script of the
+// program's own that runs as the document is created, in a world of its own
+// that the page's scripts cannot reach: the page can neither send the texts
+// (it never sees them) nor stop the script nor change what the engine tells
+// that world about the document and its events. A change of address within a
+// document (an anchor, history.pushState, replaceState) and document.open
+// create no document and send nothing.
+//   "d <token> <response> <created> <address>": a new document, with a token
+//     of its own; <response> "1" when it came with a response of its own ("0"
+//     for a document the page made itself from a javascript: address, which
+//     has none); <created> the system clock's milliseconds.
+//   "i <token> p" or "i <token> k": the child pressed a mouse button, touched
+//     the document, or pressed a key in it (an event the engine made from real
+//     input, isTrusted; not a key's repeat flagged as one). The listeners
+//     come first of all on the window, in the capture phase: the page's own
+//     listeners can neither stop nor hide the event from them.
 const QString &newDocumentText()
 {
     static const QString text = [] {
@@ -72,10 +79,20 @@ QWebEngineScript newDocumentScript()
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(kDocumentMarkWorld);
     script.setRunsOnSubFrames(false);
-    script.setSourceCode(QStringLiteral("var timing = performance.getEntriesByType('navigation')[0];"
-                                        "console.info(%1 + (timing && timing.responseStart > 0 ? '1 ' : '0 ')"
-                                        " + Date.now() + ' ' + document.URL);")
-                             .arg(QLatin1Char('"') + newDocumentText() + QLatin1Char('"')));
+    script.setSourceCode(
+        QStringLiteral("(function () {"
+                       " var mark = %1;"
+                       " var token = Array.prototype.join.call(crypto.getRandomValues(new Uint32Array(4)), '-');"
+                       " var timing = performance.getEntriesByType('navigation')[0];"
+                       " console.info(mark + 'd ' + token + (timing && timing.responseStart > 0 ? ' 1 ' : ' 0 ')"
+                       " + Date.now() + ' ' + document.URL);"
+                       " var told = function (event) {"
+                       " if (!event.isTrusted || (event.type === 'keydown' && event.repeat)) return;"
+                       " console.info(mark + 'i ' + token + (event.type === 'keydown' ? ' k' : ' p')); };"
+                       " ['pointerdown', 'mousedown', 'touchstart', 'keydown'].forEach(function (type) {"
+                       " window.addEventListener(type, told, true); });"
+                       "})();")
+            .arg(QLatin1Char('"') + newDocumentText() + QLatin1Char('"')));
     return script;
 }
 
@@ -260,13 +277,8 @@ void HTMLViewerPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel leve
                                               int lineNumber, const QString &sourceID)
 {
     if (message.startsWith(newDocumentText())) {
-        // "<response> <created> <address>"
-        const QStringView mark = QStringView(message).mid(newDocumentText().size());
-        const qsizetype timeEnd = mark.indexOf(u' ', 2);
-        bool timed = false;
-        const qint64 created = timeEnd > 2 ? mark.mid(2, timeEnd - 2).toLongLong(&timed) : 0;
-        if (!m_detached && timed)
-            m_view->newDocument(mark.mid(timeEnd + 1).toString(), mark.startsWith(u'1'), created);
+        if (!m_detached)
+            m_view->documentMessage(QStringView(message).mid(newDocumentText().size()));
         return;
     }
     QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
@@ -345,6 +357,7 @@ void HTMLViewer::dropPage()
     m_vetoedUrl.clear();
     m_swallowedEnd.clear();
     m_frames.reset();
+    m_documentToken.clear();
     m_ownPageText = false;
     m_pendingOwnPage = false;
     // The new page starts with an empty history: nothing waits for a commit.
@@ -529,6 +542,26 @@ void HTMLViewer::beginPending(const QUrl &url)
     // page whose file it stands for.
     const bool ownPage = std::exchange(m_pendingOwnPage, false) && !m_ownPageUrl.isEmpty();
     emit DocumentBegin(urlText(ownPage ? m_ownPageUrl : url));
+}
+
+void HTMLViewer::documentMessage(QStringView text)
+{
+    // "d <token> <response> <created> <address>" or "i <token> <p|k>"
+    const QList<QStringView> parts = text.split(u' ');
+    if (parts.size() >= 5 && parts.at(0) == u"d") {
+        bool timed = false;
+        const qint64 created = parts.at(3).toLongLong(&timed);
+        if (!timed)
+            return;
+        m_documentToken = parts.at(1).toString();
+        const qsizetype addressAt = parts.at(4).data() - text.data();
+        newDocument(text.mid(addressAt).toString(), parts.at(2) == u"1", created);
+    } else if (parts.size() == 3 && parts.at(0) == u"i" && !m_documentToken.isEmpty()
+               && parts.at(1) == m_documentToken) {
+        // Only the input of the document shown counts: the page being left
+        // may still tell of its own after the next one has come.
+        m_frames.documentInput(frameClockMs(), parts.at(2) == u"k");
+    }
 }
 
 void HTMLViewer::newDocument(const QString &url, bool fromResponse, qint64 createdEpochMs)

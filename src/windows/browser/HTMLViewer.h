@@ -37,7 +37,11 @@
 // made, at its address and with a response of its own: a document the page
 // makes itself (a javascript: address) opens nothing. The mark may come late
 // (behind the page's own console messages); it says when the document was
-// created, so the input the child gave since still counts for it.
+// created, so the input the child gave since still counts for it. The same
+// script tells of the child's input that reaches the document (the engine may
+// hand it on later than the program counted it): that input counts for the
+// document that received it, and input on the page being left never counts
+// for the next one.
 
 #include "filter/BrowserView.h"
 #include "filter/FrameNavigation.h"
@@ -173,6 +177,9 @@ private:
     // clock's createdEpochMs; fromResponse when it came with a response of its
     // own (not made by the page itself).
     void newDocument(const QString &url, bool fromResponse, qint64 createdEpochMs);
+    // A text of the program's own script in the page's main frame: a new
+    // document, or the child's input that reached the document.
+    void documentMessage(QStringView text);
     void onLinkHovered(const QString &url);
     void onTitleChanged(const QString &title);
 
@@ -201,6 +208,7 @@ private:
     bool m_pendingOwnPage = false;       // the pending navigation is that page text
     QUrl m_ownPageUrl;                   // the address of the page file the text stands for
     modPebblenook::FrameNavigationRule m_frames; // where a sub-frame navigation comes from
+    QString m_documentToken; // the token of the main frame's latest document
     bool m_lockedDown = false;
     int m_widthAtLastLoad = -1;
 };

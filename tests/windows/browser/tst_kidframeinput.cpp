@@ -3,8 +3,9 @@
 // the child's click started is judged like that navigation, whatever other
 // frame navigations came between; a click in a pop-up window of kid mode is
 // the child's input for the kid-mode window too; a click on the next page
-// counts for it however late the program learns that the page is there; and
-// the child's answer in a box the page opened is the child's input.
+// counts for it however late the program learns that the page is there, and
+// so does any input that the page itself received (a pen's tap); and the
+// child's answer in a box the page opened is the child's input.
 
 #include "FrameReady.h"
 #include "KidFramePages.h"
@@ -14,6 +15,8 @@
 #include "support/WebEngineTestMain.h"
 
 #include <QAbstractButton>
+#include <QPointingDevice>
+#include <QTabletEvent>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -37,6 +40,7 @@ private slots:
     void redirectOfTheChildsFrameNavigation();
     void clickInAPopupCountsForTheKidWindow();
     void clickBeforeTheNewPageIsKnown();
+    void penTapOnTheOpeningPage();
     void answerInThePagesBox_data();
     void answerInThePagesBox();
 
@@ -234,6 +238,53 @@ void TestKidFrameInput::clickBeforeTheNewPageIsKnown()
     QCOMPARE(lines.constFirst(), "Allowed\t" + next);
     QCOMPARE(lines.mid(1), QStringList(lines.size() - 1, kFrameBlocked + foreign));
     QCOMPARE(m_kid->seams->beeps, lines.size() - 1);
+    QVERIFY(web()->requestsTo("evil.example").isEmpty());
+}
+
+void TestKidFrameInput::penTapOnTheOpeningPage()
+{
+    // While an allowed page opens (a picture never arrives), the child taps
+    // with a pen on its link aimed at its named frame, to a page of another
+    // site. The engine takes the tap as a click on the link, and the page
+    // received it as the child's input: the frame is judged like a page,
+    // refused, logged and beeped.
+    const QString page = QStringLiteral("http://kids.example/games/pen.html");
+    const QString foreign = QStringLiteral("http://evil.example/browse/pen");
+    web()->setRoute("kids.example", "/games/pen.html",
+                    HttpReply::page("Pen", pnTest::kNamedBox + "<a href='" + foreign + "' target=box style='"
+                                               + pnTest::kFrameCover
+                                               + "' onclick=\"document.title = 'clicked';\">go</a>"
+                                                 "<img src='/games/held.png'>"));
+    HTMLViewer *view = m_window->HTMLViewer1();
+    view->loadURL(page);
+    QVERIFY(waitUntil([&] { return view->url() == QUrl(page) && view->page()->title() == QLatin1String("Pen"); },
+                      8000));
+    QVERIFY(view->page()->isLoading());
+    KidWindowFixture::clearLog();
+    web()->clearRequests();
+    m_kid->seams->clearRecords();
+
+    static const QPointingDevice pen(QStringLiteral("test pen"), 4711, QInputDevice::DeviceType::Stylus,
+                                     QPointingDevice::PointerType::Pen,
+                                     QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
+    QWidget *target = pnTest::inputTarget(view);
+    const auto tap = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        const QPointF at(100, 60);
+        QTabletEvent event(type, &pen, at, target->mapToGlobal(at), type == QEvent::TabletPress ? 0.8 : 0.0, 0, 0, 0,
+                           0, 0, Qt::NoModifier, Qt::LeftButton, buttons);
+        QApplication::sendEvent(target, &event);
+    };
+    // A page that has just arrived may not take input yet.
+    for (int attempt = 0; attempt < 10 && view->page()->title() != QLatin1String("clicked"); ++attempt) {
+        tap(QEvent::TabletPress, Qt::LeftButton);
+        tap(QEvent::TabletRelease, Qt::NoButton);
+        waitUntil([&] { return view->page()->title() == QLatin1String("clicked"); }, 700);
+    }
+    QCOMPARE(view->page()->title(), QStringLiteral("clicked"));
+    waitUntil([] { return !KidWindowFixture::logLines().isEmpty(); }, 3000);
+    pnTest::settle(500);
+    QCOMPARE(KidWindowFixture::logLines(), QStringList{kFrameBlocked + foreign});
+    QCOMPARE(m_kid->seams->beeps, 1);
     QVERIFY(web()->requestsTo("evil.example").isEmpty());
 }
 
