@@ -1047,7 +1047,7 @@ void TestPrefsStore::changedSettingsAreNamedAsTheParentKnowsThem_data()
 {
     // The language, and the names the parent is shown for AnnatxtTimeout,
     // DefaultchkKiosk, chkSound, DefaultSiteList, sProxyServer, Language,
-    // LangVersion and txtSomething (no setting of the program: no caption).
+    // LangVersion and otherProgramsRow (no setting of the program: no caption).
     QTest::addColumn<QString>("language");
     QTest::addColumn<QStringList>("shown");
     QTest::newRow("English") << "English - English"
@@ -1056,7 +1056,7 @@ void TestPrefsStore::changedSettingsAreNamedAsTheParentKnowsThem_data()
                                     "User Default: Run as a Kiosk application in Kid Mode (restricts OS access)",
                                     "Beep when a URL is blocked", "User Default: Manage Sites",
                                     "Connection Settings: HTTP Proxy", "Language",
-                                    "Version of the installed language files", "txtSomething"};
+                                    "Version of the installed language files", "otherProgramsRow"};
     QTest::newRow("German") << "German - Deutsch"
                             << QStringList{"Benutzer Anna: Zeitlimit",
                                            "Benutzer Standard: Im Kindermodus als Kiosk-Anwendung laufen (sperrt den "
@@ -1064,7 +1064,7 @@ void TestPrefsStore::changedSettingsAreNamedAsTheParentKnowsThem_data()
                                            "Signalton, wenn eine URL blockiert wird",
                                            "Benutzer Standard: Websites verwalten",
                                            "Verbindungseinstellungen: HTTP-Proxy", "Sprache",
-                                           "Version der installierten Sprachdateien", "txtSomething"};
+                                           "Version der installierten Sprachdateien", "otherProgramsRow"};
     QTest::newRow("Spanish") << QStringLiteral("Spanish - Espa\u00f1ol")
                              << QStringList{
                                     QStringLiteral("Usuario Anna: L\u00edmite de sesi\u00f3n"),
@@ -1073,7 +1073,7 @@ void TestPrefsStore::changedSettingsAreNamedAsTheParentKnowsThem_data()
                                     "Pitar cuando se bloquea una URL", "Usuario Predeterminado: Administrar sitios",
                                     QStringLiteral("Configuraci\u00f3n de conexi\u00f3n: Proxy HTTP"), "Idioma",
                                     QStringLiteral("Versi\u00f3n de los archivos de idioma instalados"),
-                                    "txtSomething"};
+                                    "otherProgramsRow"};
 }
 
 // Settings changed by another program after this one changed them are named
@@ -1088,7 +1088,7 @@ void TestPrefsStore::changedSettingsAreNamedAsTheParentKnowsThem()
     const QStringList names{QStringLiteral("AnnatxtTimeout"), QStringLiteral("DefaultchkKiosk"),
                             QStringLiteral("chkSound"),       QStringLiteral("DefaultSiteList"),
                             QStringLiteral("sProxyServer"),   QStringLiteral("Language"),
-                            QStringLiteral("LangVersion"),    QStringLiteral("txtSomething")};
+                            QStringLiteral("LangVersion"),    QStringLiteral("otherProgramsRow")};
     for (const QString &name : names)
         QVERIFY(savePrefsData(name, QStringLiteral("first")));
     m_seams.clearRecords();

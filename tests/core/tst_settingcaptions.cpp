@@ -107,8 +107,8 @@ void TestSettingCaptions::connectionAndLanguageSettingsByCaption()
 
 void TestSettingCaptions::noSettingShowsItsStoredName_data()
 {
+    // English captions may be the stored names' own words ("Users", "Language").
     QTest::addColumn<QString>("language");
-    QTest::newRow("English") << QStringLiteral("English - English");
     QTest::newRow("German") << QStringLiteral("German - Deutsch");
     QTest::newRow("Spanish") << QStringLiteral("Spanish - Espa\u00f1ol");
 }
