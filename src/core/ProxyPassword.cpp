@@ -182,8 +182,9 @@ void storeProxyPassword(const QString &password)
         return;
     }
     // The settings store keeps its folder and file readable by their owner only.
-    settings::save(Key::sProxyPass, password);
-    settings::saveFlag(Key::sProxyPassNewer, true);
+    // The password held already stores nothing.
+    settings::storeBack(Key::sProxyPass, password);
+    settings::storeBack(Key::sProxyPassNewer, settings::flagText(true));
 }
 
 } // namespace modUsefulFunctions

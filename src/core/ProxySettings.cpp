@@ -28,10 +28,12 @@ Proxy readProxy(PasswordRead password)
 void saveManualProxy(const QString &server, const QString &port, bool auth, const QString &user,
                      const QString &password)
 {
-    save(Key::sProxyServer, server);
-    save(Key::iProxyPort, port);
-    saveFlag(Key::bProxyAuth, auth);
-    save(Key::sProxyUser, user);
+    // The fields usually show what is stored: a value held already stores
+    // nothing, so a test run with nothing changed never waits for the store.
+    storeBack(Key::sProxyServer, server);
+    storeBack(Key::iProxyPort, port);
+    storeBack(Key::bProxyAuth, flagText(auth));
+    storeBack(Key::sProxyUser, user);
     modUsefulFunctions::storeProxyPassword(password);
 }
 

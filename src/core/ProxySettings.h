@@ -26,7 +26,8 @@ enum class PasswordRead { manualMode, never };
 // so that fetches without a proxy never wake it (or its unlock prompt).
 Proxy readProxy(PasswordRead password = PasswordRead::manualMode);
 
-// Stores the manual proxy's fields as shown: the port as typed.
+// Stores the manual proxy's fields as shown: the port as typed. A field that
+// shows the value held stores nothing (settings::storeBack).
 void saveManualProxy(const QString &server, const QString &port, bool auth, const QString &user,
                      const QString &password);
 

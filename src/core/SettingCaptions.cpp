@@ -12,72 +12,89 @@ namespace {
 
 using settings::Key;
 
-// The text key of the caption a setting has where the parent changes it: the
-// settings window, or the site list editor for a user's list. Nothing for the
-// settings the parent never sees by a caption of their own.
-const char *captionKey(Key key)
+// The text key of the caption a setting has where the parent changes it (the
+// settings window, the site list editor for a user's list, the connection
+// settings, the language chooser, the agreement), and the key of the title of
+// the window that names it alongside (the connection settings' fields share
+// their words with the settings window's: "Password"). The settings the
+// program keeps for itself have a caption of their own among the messages.
+struct Caption {
+    const char *key = nullptr;
+    const char *window = nullptr;
+};
+
+Caption captionOf(Key key)
 {
     switch (key) {
     case Key::currUser:
     case Key::users:
-        return "FRMSETTINGS_STATICTEXT1";
+        return {"FRMSETTINGS_STATICTEXT1"};
     case Key::txtPassword:
-        return "FRMSETTINGS_LBLPASS1";
+        return {"FRMSETTINGS_LBLPASS1"};
     case Key::chkLogGood:
-        return "FRMSETTINGS_CHKLOGGOOD";
+        return {"FRMSETTINGS_CHKLOGGOOD"};
     case Key::chkLogBad:
-        return "FRMSETTINGS_CHKLOGBAD";
+        return {"FRMSETTINGS_CHKLOGBAD"};
     case Key::chkSound:
-        return "FRMSETTINGS_CHKSOUND";
+        return {"FRMSETTINGS_CHKSOUND"};
     case Key::chkSound2:
-        return "FRMSETTINGS_CHKSOUND2";
+        return {"FRMSETTINGS_CHKSOUND2"};
     case Key::txtSearch:
-        return "FRMSETTINGS_LABEL1";
+        return {"FRMSETTINGS_LABEL1"};
     case Key::siteList:
-        return "FRMSITES_CAPTION";
+        return {"FRMSITES_CAPTION"};
     case Key::chkPassword:
-        return "FRMSETTINGS_CHKPASSWORD";
+        return {"FRMSETTINGS_CHKPASSWORD"};
     case Key::chkKiosk:
-        return "FRMSETTINGS_CHKKIOSK";
+        return {"FRMSETTINGS_CHKKIOSK"};
     case Key::chkRunStart:
-        return "FRMSETTINGS_CHKRUNSTART";
+        return {"FRMSETTINGS_CHKRUNSTART"};
     case Key::chkTimeout:
     case Key::txtTimeout:
-        return "FRMSETTINGS_CHKTIMEOUT";
+        return {"FRMSETTINGS_CHKTIMEOUT"};
     case Key::txtThumbSize:
-        return "FRMSETTINGS_LBLTHUMBSIZE";
+        return {"FRMSETTINGS_LBLTHUMBSIZE"};
     case Key::txtTextSize:
-        return "FRMSETTINGS_LBLTEXTSIZE";
+        return {"FRMSETTINGS_LBLTEXTSIZE"};
     case Key::chkStretch:
-        return "FRMSETTINGS_CHKSTRETCH";
+        return {"FRMSETTINGS_CHKSTRETCH"};
     case Key::bgtype:
-        return "FRMSETTINGS_LBLCOLOR";
+        return {"FRMSETTINGS_LBLCOLOR"};
     case Key::bkgImageName:
-        return "FRMSETTINGS_RBBACKGROUND2";
+        return {"FRMSETTINGS_RBBACKGROUND2"};
     case Key::preSetBKG:
-        return "FRMSETTINGS_RBBACKGROUND3";
+        return {"FRMSETTINGS_RBBACKGROUND3"};
     case Key::r:
     case Key::g:
     case Key::b:
-        return "FRMSETTINGS_RBBACKGROUND1";
+        return {"FRMSETTINGS_RBBACKGROUND1"};
     case Key::r2:
     case Key::g2:
     case Key::b2:
-        return "FRMSETTINGS_LBLTEXTCOLOR";
+        return {"FRMSETTINGS_LBLTEXTCOLOR"};
     case Key::language:
+        return {"FRMLANGS_LBLLANGUAGE"};
     case Key::choseLang:
-    case Key::userAgreement2:
+        return {"MSG_SETTINGCHOSELANG"};
     case Key::langVersion:
+        return {"MSG_SETTINGLANGVERSION"};
+    case Key::userAgreement2:
+        return {"FRMAGREEMENT_CHKUSER"};
     case Key::iProxy:
+        return {"FRMPROXY_GRPPROXY", "FRMPROXY_CAPTION"};
     case Key::sProxyServer:
+        return {"FRMPROXY_LBLPROXY", "FRMPROXY_CAPTION"};
     case Key::iProxyPort:
+        return {"FRMPROXY_LBLPORT", "FRMPROXY_CAPTION"};
     case Key::bProxyAuth:
+        return {"FRMPROXY_CHKAUTH", "FRMPROXY_CAPTION"};
     case Key::sProxyUser:
+        return {"FRMPROXY_LBLUSERNAME", "FRMPROXY_CAPTION"};
     case Key::sProxyPass:
     case Key::sProxyPassNewer:
-        break;
+        return {"FRMPROXY_LBLPASSWORD", "FRMPROXY_CAPTION"};
     }
-    return nullptr;
+    return {};
 }
 
 constexpr int kKeys = static_cast<int>(Key::b2) + 1;
@@ -129,10 +146,15 @@ QString shownName(const QString &storedName)
     // Half a surrogate pair shows as a replacement character.
     const QString stored = QString::fromUtf8(storedName.toUtf8());
     const std::optional<Split> found = split(stored);
-    const char *key = found ? captionKey(found->key) : nullptr;
-    const QString caption = key ? asName(modLanguages::getCaption(QString::fromLatin1(key))) : QString();
+    const Caption of = found ? captionOf(found->key) : Caption{};
+    QString caption = of.key ? asName(modLanguages::getCaption(QString::fromLatin1(of.key))) : QString();
     if (caption.isEmpty())
         return stored;
+    if (of.window) {
+        const QString window = asName(modLanguages::getCaption(QString::fromLatin1(of.window)));
+        if (!window.isEmpty())
+            caption = window + QStringLiteral(": ") + caption;
+    }
     if (found->user.isEmpty())
         return caption;
     // The default user under the name the settings window gives it.

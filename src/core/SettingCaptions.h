@@ -1,7 +1,9 @@
 #pragma once
 // How a stored setting is named to the parent: as the program's windows show
-// it, in the chosen language ("User Anna: Session limit"), or by the name it is
-// stored under where no window gives it a caption.
+// it, in the chosen language ("User Anna: Session limit", "Connection Settings:
+// Port"), the settings the program keeps for itself by captions of their own;
+// by the name it is stored under only where no caption exists at all (a name
+// of another program's, or a language without the caption).
 
 #include <QString>
 

@@ -571,7 +571,10 @@ void finishSaves()
                 names << change.name;
         }
     }
-    tell(QStringLiteral("MSG_PREFSLOST"), shownNames(names) + QLatin1Char('\n') + QDir::toNativeSeparators(DBPrefs));
+    // The file's path under words of its own, never read as one of the settings.
+    tell(QStringLiteral("MSG_PREFSLOST"),
+         shownNames(names) + QLatin1Char('\n') + modLanguages::getCaption(QStringLiteral("MSG_PREFSPLACE"))
+             + QLatin1Char('\n') + QDir::toNativeSeparators(DBPrefs));
 }
 
 } // namespace modPrefsStore

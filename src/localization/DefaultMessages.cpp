@@ -52,9 +52,12 @@ const char *const kGeneralMessages[] = {
     "<MSG_PREFSSAVED>The settings that were waiting have now been saved.</MSG_PREFSSAVED>",
     "<MSG_PREFSLOST>These settings could not be saved, because the preferences database was in use or could not be written:</MSG_PREFSLOST>",
     "<MSG_PREFSBADTEXT>This setting was not saved: its text holds a broken character that the preferences database cannot store as it is:</MSG_PREFSBADTEXT>",
-    "<MSG_PREFSCHANGED>These settings were changed by another program (or another copy of [ProgramName]) after they were changed here.  The other program's later values were kept, and the changes made here were dropped:</MSG_PREFSCHANGED>",
+    "<MSG_PREFSCHANGED>These settings were changed by another program after they were changed here.  The other program's later values were kept, and the changes made here were dropped:</MSG_PREFSCHANGED>",
     "<MSG_PREFSREMADE>The preferences database was gone or damaged.  It has been made again with every setting in use:</MSG_PREFSREMADE>",
     "<MSG_PREFSREMADEKEPT>What stood in its place is kept here:</MSG_PREFSREMADEKEPT>",
+    "<MSG_PREFSPLACE>The preferences database is here:</MSG_PREFSPLACE>",
+    "<MSG_SETTINGCHOSELANG>Language chosen at the first start</MSG_SETTINGCHOSELANG>",
+    "<MSG_SETTINGLANGVERSION>Version of the installed language files</MSG_SETTINGLANGVERSION>",
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/modUsefulFunctions.h"
 #include "localization/LanguageFileText.h"
 #include "localization/LanguageList.h"
+#include "localization/OlderLanguageFiles.h"
 #include "localization/modLanguages.h"
 
 #include <QDir>
@@ -150,6 +151,9 @@ bool holdsExactly(const QString &path, const QByteArray &bytes)
 
 QStringList ListLangs()
 {
+    // Called once, at start: a shared file an earlier version installed gives
+    // way to the program's newer one (the program file is taken care of below).
+    replaceOlderFile(programFile(QStringLiteral("LocalizationGlobal.xml")), LocalizationGlobal());
     return listLanguages(Localization());
 }
 
@@ -215,11 +219,13 @@ void LoadLang(const QString &requested)
     // The shared file goes with the program file: the installed one with the
     // installed one, the program's own copy with its own copy (an installed
     // shared file may be older than the program's, or lack its languages).
+    // Where only the program file is installed (the shared one was deleted,
+    // never written or not copied along), the program's own shared file serves.
     std::optional<QString> shared;
-    if (!installed(programPath))
-        shared = ownCopy(LocalizationGlobal());
-    else if (installed(sharedPath))
+    if (installed(programPath) && installed(sharedPath))
         shared = langFile::readFile(sharedPath);
+    else
+        shared = ownCopy(LocalizationGlobal());
     if (shared) {
         const QString &sharedText = *shared;
         if (const auto version = langFile::fileVersion(sharedText))

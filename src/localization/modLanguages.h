@@ -45,12 +45,16 @@ void setMessages();
 
 // The names of the language groups of "Localization.xml" in file order (after
 // rewriting that file from the bundle text "Localization.txt" when the bundle
-// carries one), or the built-in list of names when the file is missing.
+// carries one), or the built-in list of names when the file is missing. An
+// installed "LocalizationGlobal.xml" older than the program's own copy is
+// replaced by it first (OlderLanguageFiles.h).
 // Where the data folder holds no "Localization.xml" (it has none, or could not
 // take one) these three read the program's own copies in the bundle instead.
 QStringList ListLangs();
 // Loads the entries of the named language from "Localization.xml" and
-// "LocalizationGlobal.xml" into aLangData (the first "*" of the name is ignored).
+// "LocalizationGlobal.xml" into aLangData (the first "*" of the name is ignored);
+// where only the program file is installed, the shared texts come from the
+// program's own shared file.
 void LoadLang(const QString &name);
 // The code of the named language's group in "Localization.xml", or "".
 QString getLangShort(const QString &name);

@@ -77,6 +77,10 @@ private slots:
     void changedSettingsAreNamedAsTheParentKnowsThem();
     void waitingSavesNameTheFileAsItsPlace_data();
     void waitingSavesNameTheFileAsItsPlace();
+    void lostSettingsNameTheFileAsItsPlace_data();
+    void lostSettingsNameTheFileAsItsPlace();
+    void changedSettingsMessageSpeaksOfAnotherProgram_data();
+    void changedSettingsMessageSpeaksOfAnotherProgram();
 
 private:
     // Loads the language from the program's own language files, put in the data folder.
@@ -1042,41 +1046,49 @@ void TestPrefsStore::saveOfTheValueHeldWaitsUnlessJustRead()
 void TestPrefsStore::changedSettingsAreNamedAsTheParentKnowsThem_data()
 {
     // The language, and the names the parent is shown for AnnatxtTimeout,
-    // DefaultchkKiosk, chkSound, DefaultSiteList and LangVersion (no caption).
+    // DefaultchkKiosk, chkSound, DefaultSiteList, sProxyServer, Language,
+    // LangVersion and otherProgramsRow (no setting of the program: no caption).
     QTest::addColumn<QString>("language");
     QTest::addColumn<QStringList>("shown");
     QTest::newRow("English") << "English - English"
                              << QStringList{
                                     "User Anna: Session limit",
                                     "User Default: Run as a Kiosk application in Kid Mode (restricts OS access)",
-                                    "Beep when a URL is blocked", "User Default: Manage Sites", "LangVersion"};
+                                    "Beep when a URL is blocked", "User Default: Manage Sites",
+                                    "Connection Settings: HTTP Proxy", "Language",
+                                    "Version of the installed language files", "otherProgramsRow"};
     QTest::newRow("German") << "German - Deutsch"
                             << QStringList{"Benutzer Anna: Zeitlimit",
                                            "Benutzer Standard: Im Kindermodus als Kiosk-Anwendung laufen (sperrt den "
                                            "Zugang zum System)",
                                            "Signalton, wenn eine URL blockiert wird",
-                                           "Benutzer Standard: Websites verwalten", "LangVersion"};
+                                           "Benutzer Standard: Websites verwalten",
+                                           "Verbindungseinstellungen: HTTP-Proxy", "Sprache",
+                                           "Version der installierten Sprachdateien", "otherProgramsRow"};
     QTest::newRow("Spanish") << QStringLiteral("Spanish - Espa\u00f1ol")
                              << QStringList{
                                     QStringLiteral("Usuario Anna: L\u00edmite de sesi\u00f3n"),
                                     "Usuario Predeterminado: Funcionar como quiosco en modo infantil (limita el "
                                     "acceso al sistema)",
                                     "Pitar cuando se bloquea una URL", "Usuario Predeterminado: Administrar sitios",
-                                    "LangVersion"};
+                                    QStringLiteral("Configuraci\u00f3n de conexi\u00f3n: Proxy HTTP"), "Idioma",
+                                    QStringLiteral("Versi\u00f3n de los archivos de idioma instalados"),
+                                    "otherProgramsRow"};
 }
 
 // Settings changed by another program after this one changed them are named
 // to the parent as the program's windows show them, in the chosen language: a
-// user's setting with the user's name; a setting without a caption by the
-// name it is stored under.
+// user's setting with the user's name; a name the program has no caption for
+// by the name it is stored under.
 void TestPrefsStore::changedSettingsAreNamedAsTheParentKnowsThem()
 {
     QFETCH(QString, language);
     QFETCH(QStringList, shown);
     loadLanguage(language);
     const QStringList names{QStringLiteral("AnnatxtTimeout"), QStringLiteral("DefaultchkKiosk"),
-                            QStringLiteral("chkSound"), QStringLiteral("DefaultSiteList"),
-                            QStringLiteral("LangVersion")};
+                            QStringLiteral("chkSound"),       QStringLiteral("DefaultSiteList"),
+                            QStringLiteral("sProxyServer"),   QStringLiteral("Language"),
+                            QStringLiteral("LangVersion"),    QStringLiteral("otherProgramsRow")};
     for (const QString &name : names)
         QVERIFY(savePrefsData(name, QStringLiteral("first")));
     m_seams.clearRecords();
@@ -1126,6 +1138,71 @@ void TestPrefsStore::waitingSavesNameTheFileAsItsPlace()
     const QString text = told.chopped(path.size() + 1);
     QCOMPARE(text, modLanguages::getCaption(QStringLiteral("MSG_PREFSNOTSAVED")));
     QVERIFY2(text.endsWith(QStringLiteral("  ") + place), qPrintable(text));
+}
+
+void TestPrefsStore::lostSettingsNameTheFileAsItsPlace_data()
+{
+    // The language, and the line that comes before the file's path.
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("place");
+    QTest::newRow("English") << "English - English"
+                             << "The preferences database is here:";
+    QTest::newRow("German") << "German - Deutsch"
+                            << "Die Einstellungsdatenbank liegt hier:";
+    QTest::newRow("Spanish") << QStringLiteral("Spanish - Espa\u00f1ol")
+                             << QStringLiteral("La base de datos de preferencias est\u00e1 aqu\u00ed:");
+}
+
+// At the end, the settings that could not be saved are named, and then the
+// file's path after words that say where it is: the path never reads as one
+// of the settings lost.
+void TestPrefsStore::lostSettingsNameTheFileAsItsPlace()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, place);
+    loadLanguage(language);
+    m_seams.clearRecords();
+    pnTest::StoreHold hold(DBPrefs);
+    QVERIFY(hold.isHeld());
+    QVERIFY(savePrefsData(QStringLiteral("txtSearch"), QStringLiteral("lost")));
+    finishSaves();
+    QVERIFY(!m_seams.messages.isEmpty());
+    const QStringList told = m_seams.messages.last().split(u'\n');
+    QCOMPARE(told.size(), 4);
+    QCOMPARE(told.at(0), modLanguages::getCaption(QStringLiteral("MSG_PREFSLOST")));
+    QCOMPARE(told.at(1), modLanguages::getCaption(QStringLiteral("FRMSETTINGS_LABEL1")).chopped(1));
+    QCOMPARE(told.at(2), place);
+    QCOMPARE(told.at(3), QDir::toNativeSeparators(DBPrefs));
+}
+
+void TestPrefsStore::changedSettingsMessageSpeaksOfAnotherProgram_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("English") << "English - English"
+                             << "These settings were changed by another program after they were changed here.  The "
+                                "other program's later values were kept, and the changes made here were dropped:";
+    QTest::newRow("German") << "German - Deutsch"
+                            << QStringLiteral("Diese Einstellungen wurden von einem anderen Programm ge\u00e4ndert, "
+                                              "nachdem sie hier ge\u00e4ndert worden waren.  Die sp\u00e4teren Werte "
+                                              "des anderen Programms wurden behalten, die hier gemachten "
+                                              "\u00c4nderungen verworfen:");
+    QTest::newRow("Spanish") << QStringLiteral("Spanish - Espa\u00f1ol")
+                             << QStringLiteral("Otro programa cambi\u00f3 estos ajustes despu\u00e9s de que se "
+                                               "cambiaran aqu\u00ed.  Se conservaron los valores posteriores del "
+                                               "otro programa y se descartaron los cambios hechos aqu\u00ed:");
+}
+
+// A second copy of the program on the same data folder is refused at launch:
+// the message of settings changed elsewhere speaks of another program only,
+// in the built-in text as in every language.
+void TestPrefsStore::changedSettingsMessageSpeaksOfAnotherProgram()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, text);
+    QVERIFY(!modLanguages::getMessage(QStringLiteral("MSG_PREFSCHANGED")).contains(QStringLiteral("[ProgramName]")));
+    loadLanguage(language);
+    QCOMPARE(modLanguages::getCaption(QStringLiteral("MSG_PREFSCHANGED")), text);
 }
 
 QTEST_GUILESS_MAIN(TestPrefsStore)

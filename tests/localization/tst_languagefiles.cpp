@@ -4,11 +4,14 @@
 #include "core/modDoLivery.h"
 #include "core/modLivery.h"
 #include "core/modUsefulFunctions.h"
+#include "core/SmallDisk.h"
+#include "localization/LanguageFileText.h"
 #include "localization/LanguageList.h"
 #include "localization/modLanguages.h"
 #include "support/BlockedFile.h"
 
 #include <QtTest>
+#include <QMap>
 #include <optional>
 
 using namespace modLanguages;
@@ -73,6 +76,12 @@ void writeProgramFile(const QString &name, const QByteArray &text)
     QFile file(programPath(name));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text);
+}
+
+QByteArray programFileBytes(const QString &name)
+{
+    QFile file(programPath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString group(const QString &code, const QString &name, const QString &items)
@@ -380,6 +389,129 @@ private slots:
         QCOMPARE(getCaption("MSG_USER"), userText);
         getLangShort("B");
         getLangShort("C");
+    }
+
+    // The program file installed, the shared one not (a data folder copied
+    // without it, a file deleted or never written): the chosen language speaks
+    // all the same, every shared text from the program's own shared file.
+    void ownSharedFileWhereNoneIsInstalled_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("helpTitle");
+        QTest::newRow("German") << "German - Deutsch" << "Hilfe";
+        QTest::newRow("Spanish") << "Spanish - Español" << "Ayuda";
+    }
+
+    void ownSharedFileWhereNoneIsInstalled()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, helpTitle);
+        const QString ownShared = QString::fromUtf8(LocalizationGlobal());
+        const auto sharedGroup = langFile::findGroup(ownShared, language);
+        QVERIFY(sharedGroup);
+        QStringList keys;
+        for (const QString &line : langFile::splitLines(sharedGroup->items())) {
+            static const QRegularExpression entry(QStringLiteral("^<([A-Z0-9_]{3,})>"));
+            if (const auto match = entry.match(line); match.hasMatch())
+                keys << match.captured(1);
+        }
+        QVERIFY(keys.size() > 40);
+
+        // What the language says with both files installed.
+        writeProgramFile("Localization.xml", Localization());
+        writeProgramFile("LocalizationGlobal.xml", LocalizationGlobal());
+        LoadLang(language);
+        QMap<QString, QString> expected;
+        for (const QString &key : std::as_const(keys))
+            expected.insert(key, getCaption(key));
+
+        QVERIFY(QFile::remove(programPath("LocalizationGlobal.xml")));
+        aLangData.clear();
+        langVersionGlobal = "0";
+        LoadLang(language);
+        QCOMPARE(getCaption("FRMHELP_CAPTION"), helpTitle);
+        for (const QString &key : std::as_const(keys))
+            QCOMPARE(getCaption(key), expected.value(key));
+        QCOMPARE(langVersionGlobal, langFile::fileVersion(ownShared).value_or(QString()));
+        QVERIFY(!QFile::exists(programPath("LocalizationGlobal.xml")));
+    }
+
+    // At start, an installed shared file older than the program's own copy
+    // (left by an earlier version) gives way to it; one as new or newer (the
+    // parent's own download) stays. Versions compare by number.
+    void olderSharedFileReplacedAtStart_data()
+    {
+        QTest::addColumn<QString>("ownVersion");
+        QTest::addColumn<QString>("installedVersion"); // "" for a file without one
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("older") << "2.5" << "1.0" << true;
+        QTest::newRow("older by number, not by text") << "1.10" << "1.9" << true;
+        QTest::newRow("without a version") << "2.5" << "" << true;
+        QTest::newRow("same version") << "2.5" << "2.5" << false;
+        QTest::newRow("same version, written otherwise") << "2.5" << "2.5.0" << false;
+        QTest::newRow("newer") << "2.5" << "3.0" << false;
+        QTest::newRow("newer by number, not by text") << "1.9" << "1.10" << false;
+    }
+
+    void olderSharedFileReplacedAtStart()
+    {
+        QFETCH(QString, ownVersion);
+        QFETCH(QString, installedVersion);
+        QFETCH(bool, replaced);
+        const auto version = [](const QString &v) {
+            return v.isEmpty() ? QString() : "<LOCALIZATION_FILE_VERSION>" + v + "</LOCALIZATION_FILE_VERSION>\n";
+        };
+        const QByteArray ownProgram = group("de", "German - Deutsch", "<MSG_USER>Benutzer</MSG_USER>").toUtf8();
+        const QByteArray ownShared =
+            (version(ownVersion) + group("de", "German - Deutsch", "<MSG_PROXY01>Proxy neu</MSG_PROXY01>")).toUtf8();
+        const QByteArray installed =
+            (version(installedVersion) + group("de", "German - Deutsch", "<MSG_PROXY01>Proxy alt</MSG_PROXY01>"))
+                .toUtf8();
+        bundleTexts::setStandIn(QStringLiteral("Localization.txt"), ownProgram);
+        bundleTexts::setStandIn(QStringLiteral("LocalizationGlobal.txt"), ownShared);
+        writeProgramFile("LocalizationGlobal.xml", installed);
+
+        QCOMPARE(ListLangs(), QStringList{"German - Deutsch"});
+        QCOMPARE(programFileBytes("LocalizationGlobal.xml"), replaced ? ownShared : installed);
+        LoadLang("German - Deutsch");
+        QCOMPARE(getCaption("MSG_PROXY01"), QString(replaced ? "Proxy neu" : "Proxy alt"));
+
+        // The next start finds nothing to do.
+        QCOMPARE(ListLangs(), QStringList{"German - Deutsch"});
+        QCOMPARE(programFileBytes("LocalizationGlobal.xml"), replaced ? ownShared : installed);
+    }
+
+    // A disk too full for the program's copy: the older file stays whole and
+    // still serves.
+    void olderSharedFileKeptWhenTheDiskIsFull()
+    {
+        const QString folder = modUsefulFunctions::getProgramFolder();
+        const QByteArray installed = ("<LOCALIZATION_FILE_VERSION>1.0</LOCALIZATION_FILE_VERSION>\n"
+                                      + group("de", "German - Deutsch", "<MSG_PROXY01>Proxy alt</MSG_PROXY01>"))
+                                         .toUtf8();
+        QString items;
+        for (int n = 0; items.size() < 64 * 1024; ++n)
+            items += QStringLiteral("<MSG_FILLER%1>Text, der nicht auf die Platte passt</MSG_FILLER%1>\n").arg(n);
+        const QByteArray ownShared = ("<LOCALIZATION_FILE_VERSION>2.0</LOCALIZATION_FILE_VERSION>\n"
+                                      + group("de", "German - Deutsch", "<MSG_PROXY01>Proxy neu</MSG_PROXY01>\n" + items))
+                                         .toUtf8();
+        const QByteArray ownProgram = group("de", "German - Deutsch", "<MSG_USER>Benutzer</MSG_USER>").toUtf8();
+        bundleTexts::setStandIn(QStringLiteral("Localization.txt"), ownProgram);
+        bundleTexts::setStandIn(QStringLiteral("LocalizationGlobal.txt"), ownShared);
+
+        pnTest::SmallDisk disk(folder, QStringLiteral("24k"));
+        if (!disk.isMounted())
+            QSKIP("A small disk needs root and mount");
+        writeProgramFile("LocalizationGlobal.xml", installed);
+        QCOMPARE(programFileBytes("LocalizationGlobal.xml"), installed);
+
+        QCOMPARE(ListLangs(), QStringList{"German - Deutsch"});
+        QCOMPARE(programFileBytes("LocalizationGlobal.xml"), installed);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"Localization.xml", "LocalizationGlobal.xml"}));
+        LoadLang("German - Deutsch");
+        QCOMPARE(getCaption("MSG_PROXY01"), QString("Proxy alt"));
+        QCOMPARE(getCaption("MSG_USER"), QString("Benutzer"));
     }
 };
 

@@ -80,6 +80,8 @@ private slots:
     void proxyDemandingCredentialsBringsWindowUp();
     void manualFieldsUnderAHeldStore();
     void openingUnderAHeldStoreChangesNothing();
+    void goUnderAHeldStoreStoresNothingNew_data();
+    void goUnderAHeldStoreStoresNothingNew();
 
 private:
     frmProxy *open();
@@ -546,6 +548,56 @@ void TestFrmProxy::openingUnderAHeldStoreChangesNothing()
         modPrefsStore::finishSaves();
         QVERIFY2(m_seams->messages.isEmpty(), qPrintable(m_seams->messages.join(QStringLiteral(" / "))));
     }
+}
+
+void TestFrmProxy::goUnderAHeldStoreStoresNothingNew_data()
+{
+    QTest::addColumn<bool>("keyringAnswers");
+    QTest::newRow("password in the keyring") << true;
+    QTest::newRow("no keyring: password in the store") << false;
+}
+
+// Go while another program holds the store, the fields as stored: the test
+// runs, nothing waits for the store, and the parent is told nothing.
+void TestFrmProxy::goUnderAHeldStoreStoresNothingNew()
+{
+    QFETCH(bool, keyringAnswers);
+    struct KeyringBack {
+        modUsefulFunctions::Keyring kept = modUsefulFunctions::keyring();
+        ~KeyringBack() { modUsefulFunctions::keyring() = kept; }
+    } keyringBack;
+    if (!keyringAnswers) {
+        modUsefulFunctions::keyring().read = [](const QString &) { return std::optional<QString>(); };
+        modUsefulFunctions::keyring().write = [](const QString &, const QString &) { return false; };
+        store("sProxyPass", QStringLiteral("secret"));
+        store("sProxyPassNewer", QStringLiteral("True"));
+    } else {
+        m_keyring.insert(QStringLiteral("sProxyPass"), QStringLiteral("secret"));
+    }
+    pnTest::HttpFixture *web = pnTest::webFixture();
+    web->setRoute(QStringLiteral("kids.example"), QStringLiteral("/"),
+                  HttpReply::html("<html><body>Through the proxy</body></html>"));
+    store("iProxy", "3");
+    store("sProxyServer", "127.0.0.1");
+    store("iProxyPort", QString::number(web->port()));
+    store("bProxyAuth", "True");
+    store("sProxyUser", "mum");
+    {
+        pnTest::StoreHold hold(modPrefsStore::DBPrefs);
+        QVERIFY(hold.isHeld());
+        frmProxy *w = open();
+        QCOMPARE(w->txtPass()->text(), QStringLiteral("secret"));
+        w->txtURL()->setText(QStringLiteral("http://kids.example/"));
+        QTest::mouseClick(w->cmdGO(), Qt::LeftButton);
+        QVERIFY2(w->ta1()->toPlainText().contains(QStringLiteral("Through the proxy")),
+                 qPrintable(w->ta1()->toPlainText()));
+        QTest::qWait(3500); // past the first retry of anything that waits
+        modPrefsStore::finishSaves();
+        QVERIFY2(m_seams->messages.isEmpty(), qPrintable(m_seams->messages.join(QStringLiteral(" / "))));
+    }
+    QCOMPARE(stored("sProxyServer"), QStringLiteral("127.0.0.1"));
+    QCOMPARE(stored("sProxyUser"), QStringLiteral("mum"));
+    QCOMPARE(stored("sProxyPass"), keyringAnswers ? QStringLiteral("<absent>") : QStringLiteral("secret"));
 }
 
 PN_WEBENGINE_TEST_MAIN(TestFrmProxy)
