@@ -18,7 +18,8 @@ pn_build >/dev/null
 pn_webengine_env >/dev/null
 export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}"
 build="$(pn_build_dir)"
-program="$(find "$build/tests" -name stress_kidpopupclicks -type f -perm -u+x | head -n1)"
+program="$(find "$build" -name stress_kidpopupclicks -type f -perm -u+x | head -n1)"
+[ -n "$program" ] || { echo "stress_kidpopupclicks was not built"; exit 1; }
 total_runs=0
 total_missed=0
 status=0
@@ -36,6 +37,7 @@ for variant in "${variants[@]}"; do
   line="$(grep -E '^stress:' "$out" | tail -n1 || true)"
   if [ -z "$line" ]; then
     echo "variant $variant: the stress program ended early; its output is in $out"
+    status=1
     continue
   fi
   total_runs=$((total_runs + $(sed -E 's/^stress: ([0-9]+) runs.*/\1/' <<<"$line")))
