@@ -100,7 +100,9 @@ private slots:
     {
         frmAbout *about = frmAbout::instance();
         QCOMPARE(frmAbout::instance(), about);
-        QCOMPARE(about->windowTitle(), QStringLiteral("Pebblenook"));
+        // The program file is installed, the shared one not: the program's own
+        // shared texts give the title.
+        QCOMPARE(about->windowTitle(), QStringLiteral("About Pebblenook"));
         QCOMPARE(about->txtProgramName()->text(), QStringLiteral("Pebblenook"));
         QCOMPARE(about->txtVersion()->text(),
                  QStringLiteral("%1.%2").arg(PEBBLENOOK_VERSION_MAJOR).arg(PEBBLENOOK_VERSION_MINOR));
