@@ -195,7 +195,7 @@ void TestBannerTurns::kidModeLetsTheBannerRest()
     QVERIFY(main);
     QVERIFY(pnTest::waitUntil([&] { return !m_program->seams->messages.isEmpty(); }, 10000));
 
-    modPebblenook::FullscreenStart();
+    main->enterKidMode();
     QVERIFY(pnTest::waitUntil([&] { return frmBrowser::existing() && !main->isVisible(); }, 20000));
     m_program->seams->clearRecords();
     // A picture already on its way as kid mode began may still be answered.
