@@ -567,7 +567,7 @@ void TestFrmProxy::goUnderAHeldStoreStoresNothingNew()
         ~KeyringBack() { modUsefulFunctions::keyring() = kept; }
     } keyringBack;
     if (!keyringAnswers) {
-        modUsefulFunctions::keyring().read = [](const QString &) { return std::optional<QString>(); };
+        modUsefulFunctions::keyring().read = [](const QString &, auto done) { done(std::nullopt); };
         modUsefulFunctions::keyring().write = [](const QString &, const QString &) { return false; };
         store("sProxyPass", QStringLiteral("secret"));
         store("sProxyPassNewer", QStringLiteral("True"));
