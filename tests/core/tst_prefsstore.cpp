@@ -1142,15 +1142,8 @@ void TestPrefsStore::waitingSavesNameTheFileAsItsPlace()
 
 void TestPrefsStore::lostSettingsNameTheFileAsItsPlace_data()
 {
-    // The language, and the line that comes before the file's path.
-    QTest::addColumn<QString>("language");
-    QTest::addColumn<QString>("place");
-    QTest::newRow("English") << "English - English"
-                             << "The preferences database is here:";
-    QTest::newRow("German") << "German - Deutsch"
-                            << "Die Einstellungsdatenbank liegt hier:";
-    QTest::newRow("Spanish") << QStringLiteral("Spanish - Espa\u00f1ol")
-                             << QStringLiteral("La base de datos de preferencias est\u00e1 aqu\u00ed:");
+    // The same languages and the same words before the file's path.
+    waitingSavesNameTheFileAsItsPlace_data();
 }
 
 // At the end, the settings that could not be saved are named, and then the
