@@ -2,25 +2,37 @@
 
 namespace modPebblenook {
 
-void ChildInputMark::mark(qint64 nowMs)
+void ChildInputMark::mark(qint64 nowMs, quint64 continues)
 {
     ++m_count;
     m_lastAt = nowMs;
-    m_recent[m_count % kRecent] = nowMs;
+    m_continues[m_count % kRecent] = continues;
 }
 
-quint64 ChildInputMark::countBefore(qint64 atMs) const
+bool ChildInputMark::beganSince(quint64 count) const
 {
-    const quint64 oldestKept = m_count > kRecent ? m_count - kRecent + 1 : 1;
-    quint64 before = m_count;
-    while (before >= oldestKept && before > 0 && m_recent[before % kRecent] >= atMs)
-        --before;
-    return before;
+    if (m_count <= count)
+        return false;
+    if (m_count - count > kRecent)
+        return true;
+    for (quint64 n = count + 1; n <= m_count; ++n)
+        if (m_continues[n % kRecent] > count)
+            return true;
+    return false;
 }
 
-void ChildInputMark::pointerInput(qint64 nowMs)
+void ChildInputMark::pointerPressed(qint64 nowMs)
 {
-    mark(nowMs);
+    mark(nowMs, m_count + 1);
+    m_heldPress = m_count;
+}
+
+void ChildInputMark::pointerReleased(qint64 nowMs, bool allUp)
+{
+    // A release whose press the program never saw (it went to another window) stands for itself.
+    mark(nowMs, m_heldPress != 0 ? m_heldPress : m_count + 1);
+    if (allUp)
+        m_heldPress = 0;
 }
 
 bool ChildInputMark::keyPressed(quint32 key, qint64 nowMs, quint64 eventTime, bool flaggedRepeat)
@@ -41,8 +53,8 @@ bool ChildInputMark::keyPressed(quint32 key, qint64 nowMs, quint64 eventTime, bo
         if (gap <= kKeyRepeatMs)
             return false;
     }
-    mark(nowMs);
-    m_lastKeyAt = nowMs;
+    mark(nowMs, m_count + 1);
+    m_lastKeyNumber = m_count;
     return true;
 }
 

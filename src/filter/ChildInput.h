@@ -1,12 +1,18 @@
 #pragma once
 // The child's input, as the frame rule counts it (FrameNavigation.h): a press
-// or release of a mouse button, a touch, or the first press of a key that was
-// up. A key held down sends repeats for as long as it is held; on X they come
-// mostly as release/press pairs that are not flagged as repeats, with the
-// release and the press at the same moment. None of them counts: a key press
-// counts only when that key was up, i.e. its first press, or a press that
-// follows the key's own release by more than kKeyRepeatMs. A key's release
+// or release of a mouse button, a touch or a pen, or the first press of a key
+// that was up. A key held down sends repeats for as long as it is held; on X
+// they come mostly as release/press pairs that are not flagged as repeats,
+// with the release and the press at the same moment. None of them counts: a
+// key press counts only when that key was up, i.e. its first press, or a press
+// that follows the key's own release by more than kKeyRepeatMs. A key's release
 // never counts (it may be the first half of a repeat).
+//
+// Each input has its number (1, 2, ... in the order they came), and each knows
+// the input it continues: a release the last press still held when it came
+// (the press and the release of one click, tap or touch belong together),
+// anything else itself. So a rule can tell the release of a click begun
+// before some moment from input begun after it.
 //
 // One mark serves all the windows that share it (kid mode and its pop-ups):
 // input given in any of them is input for all. Times are the caller's clock
@@ -32,7 +38,10 @@ public:
     // (it went to another window) cannot make the key's next press not count.
     static constexpr qint64 kKeyHeldMs = 1000;
 
-    void pointerInput(qint64 nowMs);
+    // A mouse button, a finger or a pen came down.
+    void pointerPressed(qint64 nowMs);
+    // One came up; allUp when nothing is held down any more.
+    void pointerReleased(qint64 nowMs, bool allUp);
     // Returns true when the press counted as the child's input. `key`
     // identifies the physical key; `flaggedRepeat` is the event's own flag.
     bool keyPressed(quint32 key, qint64 nowMs, quint64 eventTime, bool flaggedRepeat);
@@ -41,14 +50,15 @@ public:
     // How many inputs counted so far, and when the last one came.
     quint64 count() const { return m_count; }
     qint64 lastAt() const { return m_lastAt; }
-    // When the last key press that counted came; -1 before any.
-    qint64 lastKeyAt() const { return m_lastKeyAt; }
-    // How many of them came before `atMs`. The times of the last kRecent are
-    // kept; any before them are taken to have come before.
-    quint64 countBefore(qint64 atMs) const;
+    // The number of the last key press that counted; 0 before any.
+    quint64 lastKeyNumber() const { return m_lastKeyNumber; }
+    // True when input came since the mark stood at `count` that did not
+    // begin before: anything but the release of a press counted by then. The
+    // last kRecent inputs are known; with more since, some of them began after.
+    bool beganSince(quint64 count) const;
 
 private:
-    void mark(qint64 nowMs);
+    void mark(qint64 nowMs, quint64 continues);
 
     struct KeyState {
         bool down = false;
@@ -59,10 +69,12 @@ private:
     };
     static constexpr quint64 kRecent = 64;
     QHash<quint32, KeyState> m_keys;
-    std::array<qint64, kRecent> m_recent{}; // input number n came at m_recent[n % kRecent]
+    // Input number n continues input m_continues[n % kRecent].
+    std::array<quint64, kRecent> m_continues{};
     quint64 m_count = 0;
     qint64 m_lastAt = 0;
-    qint64 m_lastKeyAt = -1;
+    quint64 m_lastKeyNumber = 0;
+    quint64 m_heldPress = 0; // the last press while something is held down; 0 when nothing is
 };
 
 } // namespace modPebblenook

@@ -37,7 +37,7 @@ void FrameNavigationRule::shareChildInput(std::shared_ptr<ChildInputMark> mark)
     if (!mark)
         return;
     m_input = std::move(mark);
-    m_inputsAtDocument = m_input->count();
+    m_inputsAtNavigation = m_input->count();
 }
 
 void FrameNavigationRule::mainFrameLetThrough(qint64 nowMs, const QString &url, bool isRedirect)
@@ -71,11 +71,12 @@ void FrameNavigationRule::newDocument(qint64 nowMs, const QString &url, bool fro
     m_awaited.remove(0, made + 1);
     // Created after its navigation was let through, and known of now at the latest.
     const qint64 created = std::clamp(createdMs, std::min(navigation.letThroughAt, nowMs), nowMs);
-    m_inputsAtDocument = std::max(navigation.inputs, m_input->countBefore(created));
+    m_inputsAtNavigation = navigation.inputs;
     m_page = address;
     m_learnedAt = nowMs;
-    m_madeAt = navigation.letThroughAt;
+    m_documentReceived = false;
     m_documentInputAt.reset();
+    m_keyReceived = 0;
     m_openedAt = created;
     // Its load may have ended before the program learned of it: then it has opened.
     if (m_lastLoadEnd && m_lastLoadEnd->at >= created && m_lastLoadEnd->address == address)
@@ -101,26 +102,30 @@ void FrameNavigationRule::documentInput(qint64 nowMs, bool isKey)
     if (m_page.isEmpty())
         return; // no document the program let through is shown
     if (!isKey) {
+        m_documentReceived = true;
         m_documentInputAt = nowMs;
         return;
     }
-    // A key's press counts from the moment the program counted it, so that a
-    // held key's repeats never stretch it.
-    const qint64 pressed = m_input->lastKeyAt();
-    if (pressed >= 0 && pressed >= m_madeAt)
-        m_documentInputAt = std::max(m_documentInputAt.value_or(pressed), pressed);
+    // A key's press counts once, when the document first tells of it: a held
+    // key's repeats never stretch it.
+    const quint64 pressed = m_input->lastKeyNumber();
+    if (pressed > m_inputsAtNavigation && pressed != m_keyReceived) {
+        m_keyReceived = pressed;
+        m_documentInputAt = nowMs;
+    }
 }
 
 void FrameNavigationRule::reset()
 {
     m_learnedAt = 0;
-    m_madeAt = 0;
+    m_documentReceived = false;
     m_documentInputAt.reset();
+    m_keyReceived = 0;
     m_awaited.clear();
     m_lastLoadEnd.reset();
     m_openedAt.reset();
     m_page.clear();
-    m_inputsAtDocument = m_input->count();
+    m_inputsAtNavigation = m_input->count();
     m_letThrough.fill(0);
     m_lastAsked.reset();
 }
@@ -130,12 +135,18 @@ bool FrameNavigationRule::isOpening(qint64 nowMs) const
     return m_openedAt && nowMs - *m_openedAt < kOpeningMs;
 }
 
+bool FrameNavigationRule::inputEndedOpening() const
+{
+    return m_documentReceived || m_input->beganSince(m_inputsAtNavigation);
+}
+
 bool FrameNavigationRule::childJustActed(qint64 nowMs) const
 {
     if (m_documentInputAt && nowMs - *m_documentInputAt <= kChildInputMs)
         return true;
     // Input the program heard of before it learned of the document counts from then.
-    return m_input->count() > m_inputsAtDocument && nowMs - std::max(m_input->lastAt(), m_learnedAt) <= kChildInputMs;
+    return m_input->beganSince(m_inputsAtNavigation)
+        && nowMs - std::max(m_input->lastAt(), m_learnedAt) <= kChildInputMs;
 }
 
 NavigationOrigin FrameNavigationRule::subFrameNavigation(qint64 nowMs, bool isRedirect)
@@ -143,7 +154,7 @@ NavigationOrigin FrameNavigationRule::subFrameNavigation(qint64 nowMs, bool isRe
     NavigationOrigin origin = NavigationOrigin::PageOpening;
     if (childJustActed(nowMs))
         origin = NavigationOrigin::ChildInput;
-    else if (!isOpening(nowMs))
+    else if (!isOpening(nowMs) || inputEndedOpening())
         origin = NavigationOrigin::PageOpened;
     if (isRedirect) {
         for (std::size_t i = m_letThrough.size(); i-- > 0;) {

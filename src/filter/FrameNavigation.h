@@ -15,21 +15,26 @@
 //   test. The load end of the latest document ends its opening, whatever
 //   address the page shows by then.
 // - Every other sub-frame navigation is judged like a page: any after the page
-//   has opened, and any within kChildInputMs of the child's input
-//   (ChildInput.h). The child's input is one mark for all the windows that
-//   share it (kid mode and its pop-ups); in each it ends at the next new
-//   document of that window, not at a main-frame request: until a new document
-//   comes, the page being left is still there and its scripts can still move
-//   its frames on the child's click (a request that never commits, such as one
-//   answered "no content", changes nothing). The program may learn of a new
-//   document late (the page being left can hold the news up): the input given
-//   after the document was created (never before the navigation that made it
-//   was let through) counts for it all the same, as given when the program
-//   learned of it (the frame navigations that input starts come as late), and
-//   its opening runs from its creation. The input may even reach the new
-//   document later than the program counts it, when the engine hands it on
-//   late: the document itself tells of the input it received, and that input
-//   counts for it whenever the program counted it (see documentInput).
+//   has opened, and any after the child's first input on it. The child's
+//   first input ends a page's opening for good, with no window of time: however
+//   late a busy page or frame gets the input, what it causes is judged. The
+//   child's input (ChildInput.h) is one mark for all the windows that share it
+//   (kid mode and its pop-ups), counted when the program receives it; the
+//   input counted after the navigation that made a page was let through is
+//   that page's (the click or key that started the navigation is the page
+//   left's, and so is the release of a press given before it). Until the program
+//   learns of the next new document, the page being left is still there and
+//   its scripts can still move its frames on the child's click (a request that
+//   never commits, such as one answered "no content", changes nothing); the
+//   program may learn of it late (the page being left can hold the news up),
+//   and the input given after its navigation was let through still counts for
+//   it. The input may even reach the document later than the program counts
+//   it, when the engine hands it on late: every frame of the document tells of
+//   the input it received, and that counts for the document too (see
+//   documentInput).
+// - A refused frame navigation is the child's doing, and beeps, within a
+//   second of the child's input, as the program counted it or as the page
+//   received it (kChildInputMs); a later one was the page's own.
 // - A redirect is judged at least as strictly as the navigation it continues.
 //   The engine does not say which one that is, so it is judged as strictly as
 //   the strictest sub-frame navigation of the window let through since its last
@@ -53,8 +58,8 @@ namespace modPebblenook {
 enum class NavigationOrigin {
     MainFrame,   // the window's page itself
     PageOpening, // a frame the page loads by itself while it opens: the page test decides
-    PageOpened,  // a frame navigation after the page has opened, with no input of the child just before
-    ChildInput,  // a frame navigation within a second of the child's input
+    PageOpened,  // a frame navigation after the page has opened or the child's input ended its opening
+    ChildInput,  // a frame navigation within a second of the child's input: the child's doing
 };
 
 // True when a navigation of this origin is judged like a page, whatever its address looks like.
@@ -73,27 +78,26 @@ public:
     // loading never ends (a stalled picture, a long poll) can bring frames in
     // on the page test alone.
     static constexpr qint64 kOpeningMs = 5000;
-    // A click's or key's navigation reaches the view well within a second, even
-    // through the page's own handlers on a busy machine.
+    // A click's or key's navigation reaches the view well within a second of
+    // the moment the page received it.
     static constexpr qint64 kChildInputMs = 1000;
 
     // The rule keeps a mark of its own until it is given one to share.
     FrameNavigationRule();
     // From now on the child's input is this mark, shared with other windows.
-    // Input already on it counts from now on only as it would have before the
-    // window's last new document: not at all.
+    // Input already on it is not the current page's.
     void shareChildInput(std::shared_ptr<ChildInputMark> mark);
     ChildInputMark &childInputMark() { return *m_input; }
     std::shared_ptr<ChildInputMark> sharedChildInputMark() const { return m_input; }
 
-    // The child pressed or released a mouse button, or touched the page.
-    void childInput(qint64 nowMs) { m_input->pointerInput(nowMs); }
-    // The window's current document said (now) that the child's input reached
-    // it: a press or a touch, or a key's press (isKey). It counts for that
-    // document whenever the program counted the input itself: a press or a
-    // touch as given now; a key as the key press the mark counted last, and
-    // only when that came after the navigation that made the document was let
-    // through (a key held down repeats, also into the next page).
+    // A frame of the window's current document said (now) that the child's
+    // input reached it: a press or release of a mouse button, a touch or a pen,
+    // or a key's press (isKey). A press or a release counts for that document
+    // whenever the program counted it itself, and ends its opening. A key
+    // counts as the key press the mark counted last, once, and only when that
+    // came after the navigation that made the document was let through (a key
+    // held down repeats, also into the next page, and on X its repeats do not
+    // all say so).
     void documentInput(qint64 nowMs, bool isKey);
     // A main-frame navigation to `url` was judged and let through; a redirect
     // (isRedirect) continues the latest one still waiting for its document.
@@ -101,8 +105,8 @@ public:
     // The program learned (now) that a new document was created in the main
     // frame at `url`, at createdMs; fromResponse when it came with a response
     // of its own (a document the page makes itself has none). It opens when a
-    // navigation let through made it; the input before its creation, and
-    // always the input before that navigation, is the page left's.
+    // navigation let through made it; the input before that navigation is the
+    // page left's.
     void newDocument(qint64 nowMs, const QString &url, bool fromResponse, qint64 createdMs);
     // A main-frame load ended at `url`, whatever its result, while the page
     // showed `shownUrl`: the end of the latest document's load ends its
@@ -119,6 +123,8 @@ public:
 
 private:
     bool isOpening(qint64 nowMs) const;
+    // The child's input on the current page has ended its opening.
+    bool inputEndedOpening() const;
     bool childJustActed(qint64 nowMs) const;
 
     // A main-frame navigation let through whose document has not come yet.
@@ -138,11 +144,12 @@ private:
     std::shared_ptr<ChildInputMark> m_input;
     QList<AwaitedDocument> m_awaited;        // in the order they were let through
     std::optional<LoadEnd> m_lastLoadEnd;    // the last main-frame load end
-    quint64 m_inputsAtDocument = 0;          // the mark's count when the last new document came
+    quint64 m_inputsAtNavigation = 0;        // the mark's count when the navigation that made the page was let through
     std::optional<qint64> m_openedAt;        // the creation of a document still opening
     qint64 m_learnedAt = 0;                  // when the program learned of the last new document
-    qint64 m_madeAt = 0;                     // when the navigation that made it was let through
+    bool m_documentReceived = false;         // that document said it received a press or a release
     std::optional<qint64> m_documentInputAt; // the last input that document said it received
+    quint64 m_keyReceived = 0;               // the key press (its number) it said so of last
     QString m_page;                          // the address of that document, in documentAddress form
     // Sub-frame navigations let through since the last new document, by origin.
     std::array<int, 4> m_letThrough{};

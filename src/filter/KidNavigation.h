@@ -3,7 +3,7 @@
 // pop-up windows). Every main-frame navigation to http or https is judged by
 // the site rules, redirects included, whatever its address looks like, and so
 // is every sub-frame navigation judged like a page (FrameNavigation.h: any
-// after the page has opened, and any just after the child's input); the frames
+// after the page has opened, and any after the child's first input on it); the frames
 // a page loads by itself while it opens are judged when they are pages to
 // judge (isURLHistoryWorthy). A navigation judged like a page to any other
 // scheme is refused, except the two generated pages, which are recognised by

@@ -1,8 +1,9 @@
 // Where a sub-frame navigation comes from: the page opening (from its new
-// document until its load ends, at most five seconds), the page opened, or the
-// child's input in the second before, which only the window's next new
-// document ends and which all the windows of kid mode share; and what counts as
-// the child's input when a key is held down.
+// document until its load ends, at most five seconds, or until the child's
+// first input on it), the page opened, or the child's input in the second
+// before; the input all the windows of kid mode share, counted after the
+// navigation that made the page was let through or received by the page; and
+// what counts as the child's input when a key is held down.
 
 #include "filter/ChildInput.h"
 #include "filter/FrameNavigation.h"
@@ -45,9 +46,10 @@ private slots:
     // a new document with a response of its own, created at C), "made@T=page"
     // (a document the page made itself), "ended=page" or "ended=page|shown" (a
     // main-frame load ended, while the page showed that address; at the time
-    // of the event before unless "@T" says), "input@T",
-    // "key@T" (a key's first press), "received@T" and "received-key@T" (the
-    // document said that the child's press or key reached it),
+    // of the event before unless "@T" says), "input@T" (a press),
+    // "release@T" (everything held comes up), "key@T" (a key's first press),
+    // "received@T" and "received-key@T" (the document said that the child's
+    // press or key reached it),
     // "frame@T", "redirect@T" (a sub-frame redirect), "cancel" (the last frame
     // navigation was cancelled), "reset"; "popup-input@T" and
     // "popup-commit@T=page" happen in a second window that shares the child's
@@ -66,13 +68,19 @@ private slots:
         QTest::newRow("no page yet") << "frame@0" << "opened";
         QTest::newRow("page thrown away") << "commit@0=a reset frame@100" << "opened";
 
-        // The child's input counts for a second, while the page opens or after.
-        QTest::newRow("input while opening") << "commit@0=a input@100 frame@1100 frame@1101" << "child opening";
+        // The child's first input ends the opening for good; for a second after
+        // an input, a frame navigation is the child's doing.
+        QTest::newRow("input while opening") << "commit@0=a input@100 frame@1100 frame@1101" << "child opened";
+        QTest::newRow("page's embed long after the input") << "commit@0=a input@100 frame@3000" << "opened";
         QTest::newRow("input after opening") << "commit@0=a ended=a input@3000 frame@3500 frame@4100"
                                               << "child opened";
-        // Input before the commit is the page left's: a key or a second click
-        // while the page is on its way leaves its own frames alone.
+        // Input before the navigation is the page left's, and so is the release
+        // of a click begun before it; a click after it is the next page's.
         QTest::newRow("input before the commit") << "input@0 input@150 commit@400=a frame@450" << "opening";
+        QTest::newRow("release of the press that started the navigation")
+            << "input@0 nav@50=b release@100 doc@300=b frame@400" << "opening";
+        QTest::newRow("click while the page is on its way")
+            << "nav@0=b input@100 release@150 doc@300=b frame@1500" << "opened";
         // A request that never commits (an answer with no content) ends nothing.
         QTest::newRow("input, no commit") << "commit@0=a input@2000 frame@2300" << "child";
         QTest::newRow("thrown away with the page") << "input@0 reset frame@100" << "opened";
@@ -81,7 +89,7 @@ private slots:
         QTest::newRow("redirect of the child's frame") << "commit@0=a input@100 frame@200 redirect@1500 redirect@2000"
                                                        << "child child child";
         QTest::newRow("redirect after a cancel") << "commit@0=a input@100 frame@200 cancel redirect@1500"
-                                                 << "child opening";
+                                                 << "child opened";
         QTest::newRow("redirect of the page's own frame") << "commit@0=a frame@100 redirect@200" << "opening opening";
         QTest::newRow("redirect of an own frame, opened since") << "commit@0=a frame@100 ended=a redirect@200"
                                                                 << "opening opened";
@@ -89,13 +97,13 @@ private slots:
                                                         << "child opening";
         // Whatever came between: the child's frame navigation is still on its way.
         QTest::newRow("redirect after a page's own frame") << "commit@0=a input@100 frame@200 frame@1200 redirect@1500"
-                                                           << "child opening child";
+                                                           << "child opened child";
         QTest::newRow("redirect after a refused frame")
             << "commit@0=a input@100 frame@200 frame@300 cancel redirect@1500" << "child child child";
         QTest::newRow("redirect after a refused frame, opened since")
             << "commit@0=a input@100 frame@200 frame@300 cancel ended=a redirect@1500" << "child child child";
         QTest::newRow("redirect of a cancelled navigation only") << "commit@0=a input@100 frame@200 cancel redirect@1500"
-                                                                 << "child opening";
+                                                                 << "child opened";
 
         // The load's end at another form of the page's address ends the opening.
         QTest::newRow("end at the bare host") << "commit@0=http://a.example/ ended=http://a.example frame@100"
@@ -108,7 +116,7 @@ private slots:
                                               << "opening";
 
         // The child's input in a pop-up window counts for the window that shares it...
-        QTest::newRow("input in the pop-up") << "commit@0=a popup-input@100 frame@200" << "child";
+        QTest::newRow("input in the pop-up") << "commit@0=a popup-input@100 frame@200 frame@2000" << "child opened";
         // ... until this window's own next new document, not the pop-up's.
         QTest::newRow("pop-up's new document") << "commit@0=a popup-input@100 popup-commit@150=p frame@200"
                                                << "child";
@@ -128,14 +136,15 @@ private slots:
             << "commit@0=a hop@250=a doc@300=a frame@400 doc@500=a frame@600" << "opening opening";
         QTest::newRow("navigation that made no document")
             << "commit@0=a ended=a nav@2000=z nav@2500=b doc@3000=b frame@3100" << "opening";
-        // The program learns of the document late: input since its creation
-        // counts for it; input before it, or before its navigation, does not.
+        // The program learns of the document late: input since its navigation
+        // counts for it, as given when the program learned of it; input before
+        // its navigation does not.
         QTest::newRow("input before the late news")
             << "commit@0=a ended=a nav@1000=b input@1200 doc@1900~1100=b frame@2000" << "child";
         QTest::newRow("frame asked as late as the news")
             << "commit@0=a ended=a nav@1000=b input@1200 doc@3000~1100=b frame@3100" << "child";
         QTest::newRow("input before the creation")
-            << "commit@0=a ended=a nav@1000=b input@1050 doc@1900~1100=b frame@2000" << "opening";
+            << "commit@0=a ended=a nav@1000=b input@1050 doc@1900~1100=b frame@2000 frame@3000" << "child opened";
         QTest::newRow("input before the navigation") << "commit@0=a ended=a input@900 nav@1000=b doc@1300=b frame@1400"
                                                      << "opening";
         QTest::newRow("creation said to be before the navigation")
@@ -146,26 +155,31 @@ private slots:
         QTest::newRow("load ended before the news")
             << "commit@0=a ended=a nav@1000=b ended@1500=b doc@2000~1100=b frame@2100" << "opened";
         // The input the document itself said it received counts for it, even
-        // when the program counted it before the document's creation (the
-        // engine handed it on late); for a second, as any input.
+        // when the program did not count it, and ends its opening.
         QTest::newRow("input counted before the creation, received by the document")
             << "commit@0=a ended=a nav@1000=b input@2490 input@2491 doc@2520~2500=b received@2525 frame@2530"
             << "child";
         QTest::newRow("input received by the document, a second before")
-            << "commit@0=a ended=a nav@1000=b input@2490 doc@2520~2500=b received@2525 frame@3526" << "opening";
+            << "commit@0=a ended=a nav@1000=b input@2490 doc@2520~2500=b received@2525 frame@3526" << "opened";
+        QTest::newRow("input only the document received") << "commit@0=a received@100 frame@200 frame@1200"
+                                                           << "child opened";
         // What the page being left received never counts for the next one.
         QTest::newRow("input received by the page left")
-            << "commit@0=a ended=a nav@1000=b input@1100 received@1110 doc@1300~1250=b frame@1400" << "opening";
+            << "commit@0=a ended=a input@900 nav@1000=b received@1110 doc@1300~1250=b frame@1400" << "opening";
         QTest::newRow("received after the page was thrown away")
             << "commit@0=a ended=a reset received@3000 frame@3010" << "opened";
-        // A key: as of its first press, which must have come after the
-        // navigation to the document was let through.
+        // A key: its first press, which must have come after the navigation to
+        // the document was let through; the document's first word of it says
+        // when the page received it.
         QTest::newRow("key pressed on the page left, repeated into the next")
             << "commit@0=a ended=a key@900 nav@1000=b doc@1300~1250=b received-key@1400 frame@1450" << "opening";
         QTest::newRow("key pressed after the navigation, received by the document")
             << "commit@0=a ended=a nav@1000=b key@1200 doc@1300~1250=b received-key@1310 frame@1350" << "child";
-        QTest::newRow("key held a second since its press")
-            << "commit@0=a ended=a nav@1000=b key@1200 doc@1300~1250=b received-key@2250 frame@2300" << "opening";
+        QTest::newRow("key received a second after its press")
+            << "commit@0=a ended=a nav@1000=b key@1200 doc@1300~1250=b received-key@2250 frame@2300" << "child";
+        QTest::newRow("key held: its repeats received")
+            << "commit@0=a ended=a nav@1000=b key@1200 doc@1300~1250=b received-key@1310 received-key@2400 frame@2500"
+            << "opened";
         // The page moved itself while it loaded: its load's end still ends the opening.
         QTest::newRow("end at the address the page moved to") << "commit@0=a ended=m|m frame@100" << "opened";
         QTest::newRow("earlier load's end") << "commit@0=a ended=z|a frame@100" << "opening";
@@ -201,11 +215,13 @@ private slots:
             else if (name == QLatin1String("doc") || name == QLatin1String("made"))
                 rule.newDocument(at, page, name == QLatin1String("doc"), created);
             else if (name == QLatin1String("popup-input"))
-                popup.childInput(at);
+                popup.childInputMark().pointerPressed(at);
             else if (name == QLatin1String("ended"))
                 rule.loadEnded(at, page.section(u'|', 0, 0), page.section(u'|', 1));
             else if (name == QLatin1String("input"))
-                rule.childInput(at);
+                rule.childInputMark().pointerPressed(at);
+            else if (name == QLatin1String("release"))
+                rule.childInputMark().pointerReleased(at, true);
             else if (name == QLatin1String("key"))
                 rule.childInputMark().keyPressed(65, at, 0, false);
             else if (name == QLatin1String("received") || name == QLatin1String("received-key"))
@@ -222,27 +238,44 @@ private slots:
         QCOMPARE(got.join(u' '), origins);
     }
 
-    // How many inputs came before a time, when more came since than the mark
-    // keeps the times of: those it no longer knows of count as before.
-    void inputsBeforeATime_data()
+    // Whether input began since the mark stood at a count: each row plays
+    // "press", "release" (everything held comes up) and "key" (a key's first
+    // press) on a mark, and asks after each count from 0 to the last.
+    void inputBegunSince_data()
     {
-        QTest::addColumn<qint64>("at");
-        QTest::addColumn<quint64>("before");
-        // 100 clicks, one each 10 ms from 0 on.
-        QTest::newRow("after all") << qint64(2000) << quint64(100);
-        QTest::newRow("among the kept") << qint64(905) << quint64(91);
-        QTest::newRow("at one") << qint64(900) << quint64(90);
-        QTest::newRow("before the kept") << qint64(100) << quint64(36);
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<QString>("begun"); // for each count, "y" or "n"
+
+        // A click's release continues its press.
+        QTest::newRow("a click") << "press release" << "ynn";
+        QTest::newRow("two clicks") << "press release press release" << "yyynn";
+        // A release continues the last press still held.
+        QTest::newRow("two held, let go") << "press press release" << "yynn";
+        QTest::newRow("release with no press seen") << "release" << "yn";
+        QTest::newRow("key while a button is held") << "press key release" << "yynn";
     }
 
-    void inputsBeforeATime()
+    void inputBegunSince()
     {
-        QFETCH(qint64, at);
-        QFETCH(quint64, before);
+        QFETCH(QString, events);
+        QFETCH(QString, begun);
         ChildInputMark mark;
-        for (int i = 0; i < 100; ++i)
-            mark.pointerInput(i * 10);
-        QCOMPARE(mark.countBefore(at), before);
+        qint64 at = 0;
+        for (const QString &event : events.split(u' ')) {
+            at += 100;
+            if (event == QLatin1String("press"))
+                mark.pointerPressed(at);
+            else if (event == QLatin1String("release"))
+                mark.pointerReleased(at, true);
+            else if (event == QLatin1String("key"))
+                QVERIFY(mark.keyPressed(65, at, 0, false));
+            else
+                QFAIL(qPrintable(QStringLiteral("unknown event ") + event));
+        }
+        QString got;
+        for (quint64 count = 0; count <= mark.count(); ++count)
+            got += mark.beganSince(count) ? u'y' : u'n';
+        QCOMPARE(got, begun);
     }
 
     // Each row plays key events on a mark and lists which presses counted as

@@ -10,6 +10,9 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTabletEvent>
+#include <QTouchEvent>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QWebEngineHistory>
@@ -40,23 +43,31 @@ std::shared_ptr<modPebblenook::ChildInputMark> childWindowsInput()
     return mark;
 }
 
-// Each new document of a main frame announces itself, and the child's input
-// that reaches it, with texts that begin with this one, from a script of the
-// program's own that runs as the document is created, in a world of its own
-// that the page's scripts cannot reach: the page can neither send the texts
-// (it never sees them) nor stop the script nor change what the engine tells
-// that world about the document and its events. A change of address within a
-// document (an anchor, history.pushState, replaceState) and document.open
-// create no document and send nothing.
-//   "d <token> <response> <created> <address>": a new document, with a token
-//     of its own; <response> "1" when it came with a response of its own ("0"
-//     for a document the page made itself from a javascript: address, which
-//     has none); <created> the system clock's milliseconds.
-//   "i <token> p" or "i <token> k": the child pressed a mouse button, touched
-//     the document, or pressed a key in it (an event the engine made from real
-//     input, isTrusted; not a key's repeat flagged as one). The listeners
-//     come first of all on the window, in the capture phase: the page's own
-//     listeners can neither stop nor hide the event from them.
+// Each new document of a main frame announces itself, and every frame tells of
+// the child's input that reaches it, with texts that begin with this one, from
+// a script of the program's own that runs as each document is created, in a
+// world of its own that the page's scripts cannot reach: the page can neither
+// send the texts (it never sees them) nor stop the script nor change what the
+// engine tells that world about the document and its events. A change of
+// address within a document (an anchor, history.pushState, replaceState) and
+// document.open create no document and send nothing.
+//   "d <token> <response> <created> <address>": a new document of the main
+//     frame, with a token of its own; <response> "1" when it came with a
+//     response of its own ("0" for a document the page made itself from a
+//     javascript: address, which has none); <created> the system clock's
+//     milliseconds.
+//   "i <token> p" or "i <token> k": the child pressed or released a mouse
+//     button, touched the document or lifted a finger, tapped it with a pen,
+//     or pressed a key in it (an event the engine made from real input,
+//     isTrusted; not a key's repeat flagged as one; a release only when the
+//     press came to the same document).
+//   "f <created> p" or "f <created> k": the same in a frame of the page, whose
+//     document was created at <created> (the system clock's milliseconds): the
+//     frames of a main-frame document are created after it.
+// The listeners come first of all on the window, in the capture phase: the
+// page's own listeners can neither stop nor hide the event from them. A page
+// that rewrites itself with document.open() takes every listener off its
+// window; the script puts its own back before the next event can come.
 const QString &newDocumentText()
 {
     static const QString text = [] {
@@ -78,26 +89,40 @@ QWebEngineScript newDocumentScript()
     script.setName(QStringLiteral("pebblenook-new-document"));
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(kDocumentMarkWorld);
-    script.setRunsOnSubFrames(false);
+    script.setRunsOnSubFrames(true);
     script.setSourceCode(
         QStringLiteral("(function () {"
                        " var mark = %1;"
+                       " var created = Date.now();"
+                       " var main = window.top === window;"
+                       " var from = 'f ' + created;"
+                       " if (main) {"
                        " var token = Array.prototype.join.call(crypto.getRandomValues(new Uint32Array(4)), '-');"
                        " var timing = performance.getEntriesByType('navigation')[0];"
                        " console.info(mark + 'd ' + token + (timing && timing.responseStart > 0 ? ' 1 ' : ' 0 ')"
-                       " + Date.now() + ' ' + document.URL);"
+                       " + created + ' ' + document.URL);"
+                       " from = 'i ' + token; }"
+                       " var held = false;"
                        " var told = function (event) {"
-                       " if (!event.isTrusted || (event.type === 'keydown' && event.repeat)) return;"
-                       " console.info(mark + 'i ' + token + (event.type === 'keydown' ? ' k' : ' p')); };"
-                       " ['pointerdown', 'mousedown', 'touchstart', 'keydown'].forEach(function (type) {"
-                       " window.addEventListener(type, told, true); });"
+                       " if (!event.isTrusted) return;"
+                       " var type = event.type;"
+                       " if (type === 'keydown') { if (event.repeat) return; }"
+                       " else if (type === 'pointerdown' || type === 'mousedown' || type === 'touchstart') held = true;"
+                       " else if (!held) return;"
+                       " else if (type === 'touchend' ? event.touches.length === 0 : event.buttons === 0) held = false;"
+                       " console.info(mark + from + (type === 'keydown' ? ' k' : ' p')); };"
+                       " var listen = function () {"
+                       " ['pointerdown', 'mousedown', 'touchstart', 'keydown', 'pointerup', 'mouseup', 'touchend']"
+                       ".forEach(function (type) { window.addEventListener(type, told, true); }); };"
+                       " listen();"
+                       " new MutationObserver(listen).observe(document, { childList: true });"
                        "})();")
             .arg(QLatin1Char('"') + newDocumentText() + QLatin1Char('"')));
     return script;
 }
 
 // Counts an event of the child's input on the mark (ChildInput.h): presses and
-// releases of a mouse button, touches, and the presses of keys.
+// releases of a mouse button, a finger or a pen, and the presses of keys.
 void countChildInput(modPebblenook::ChildInputMark &mark, QEvent *event)
 {
     switch (event->type()) {
@@ -114,13 +139,28 @@ void countChildInput(modPebblenook::ChildInputMark &mark, QEvent *event)
         break;
     }
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
+    case QEvent::TabletPress:
     case QEvent::TouchBegin:
+        mark.pointerPressed(frameClockMs());
+        break;
+    // A press counts until its release has been handled too: a click acts
+    // when the button comes up.
+    case QEvent::MouseButtonRelease:
+    case QEvent::TabletRelease:
+        mark.pointerReleased(frameClockMs(), static_cast<QSinglePointEvent *>(event)->buttons() == Qt::NoButton);
+        break;
+    case QEvent::TouchUpdate:
+        // Another finger came down or one of several came up.
+        for (const QEventPoint &point : static_cast<QTouchEvent *>(event)->points()) {
+            if (point.state() == QEventPoint::Pressed)
+                mark.pointerPressed(frameClockMs());
+            else if (point.state() == QEventPoint::Released)
+                mark.pointerReleased(frameClockMs(), false);
+        }
+        break;
     case QEvent::TouchEnd:
-        // A press counts until its release has been handled too: a click acts
-        // when the button comes up.
-        mark.pointerInput(frameClockMs());
+        mark.pointerReleased(frameClockMs(), true);
         break;
     default:
         break;
@@ -149,7 +189,10 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
         case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
         case QEvent::TouchEnd: {
             // The engine's inner objects carry no type information: Qt's cast first.
             const QWidget *widget = qobject_cast<QWidget *>(watched);
@@ -358,6 +401,7 @@ void HTMLViewer::dropPage()
     m_swallowedEnd.clear();
     m_frames.reset();
     m_documentToken.clear();
+    m_documentCreated = 0;
     m_ownPageText = false;
     m_pendingOwnPage = false;
     // The new page starts with an empty history: nothing waits for a commit.
@@ -546,7 +590,7 @@ void HTMLViewer::beginPending(const QUrl &url)
 
 void HTMLViewer::documentMessage(QStringView text)
 {
-    // "d <token> <response> <created> <address>" or "i <token> <p|k>"
+    // "d <token> <response> <created> <address>", "i <token> <p|k>" or "f <created> <p|k>"
     const QList<QStringView> parts = text.split(u' ');
     if (parts.size() >= 5 && parts.at(0) == u"d") {
         bool timed = false;
@@ -554,6 +598,7 @@ void HTMLViewer::documentMessage(QStringView text)
         if (!timed)
             return;
         m_documentToken = parts.at(1).toString();
+        m_documentCreated = created;
         const qsizetype addressAt = parts.at(4).data() - text.data();
         newDocument(text.mid(addressAt).toString(), parts.at(2) == u"1", created);
     } else if (parts.size() == 3 && parts.at(0) == u"i" && !m_documentToken.isEmpty()
@@ -561,6 +606,12 @@ void HTMLViewer::documentMessage(QStringView text)
         // Only the input of the document shown counts: the page being left
         // may still tell of its own after the next one has come.
         m_frames.documentInput(frameClockMs(), parts.at(2) == u"k");
+    } else if (parts.size() == 3 && parts.at(0) == u"f" && !m_documentToken.isEmpty()) {
+        // A frame created before the document shown is the page left's.
+        bool timed = false;
+        const qint64 created = parts.at(1).toLongLong(&timed);
+        if (timed && created >= m_documentCreated)
+            m_frames.documentInput(frameClockMs(), parts.at(2) == u"k");
     }
 }
 

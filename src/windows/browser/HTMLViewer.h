@@ -4,10 +4,12 @@
 //   CancelLoad(url, origin)     asked before every main-frame and sub-frame
 //                               navigation, redirects included; true cancels it.
 //                               origin: the main frame, or for a sub-frame
-//                               whether the page is still opening or the
-//                               child's input just came (filter/FrameNavigation.h,
-//                               fed here with the page's new documents, its
-//                               load ends and the child's input into the page;
+//                               whether the page is still opening, has opened
+//                               (the child's input ends an opening for good),
+//                               or the child's input just came
+//                               (filter/FrameNavigation.h, fed here with the
+//                               page's new documents, its load ends and the
+//                               child's input into the page, from every device;
 //                               the child's windows share one input mark)
 //   NewWindow()                 a page asks for a new window; the handler answers
 //                               the view that shows it, or nullptr to refuse
@@ -37,11 +39,10 @@
 // made, at its address and with a response of its own: a document the page
 // makes itself (a javascript: address) opens nothing. The mark may come late
 // (behind the page's own console messages); it says when the document was
-// created, so the input the child gave since still counts for it. The same
-// script tells of the child's input that reaches the document (the engine may
-// hand it on later than the program counted it): that input counts for the
-// document that received it, and input on the page being left never counts
-// for the next one.
+// created. The same script, in every frame of the page, tells of the child's
+// input that reaches the frame (the engine may hand it on later than the
+// program counted it): that input counts for the document that received it,
+// and input on the page being left never counts for the next one.
 
 #include "filter/BrowserView.h"
 #include "filter/FrameNavigation.h"
@@ -177,8 +178,8 @@ private:
     // clock's createdEpochMs; fromResponse when it came with a response of its
     // own (not made by the page itself).
     void newDocument(const QString &url, bool fromResponse, qint64 createdEpochMs);
-    // A text of the program's own script in the page's main frame: a new
-    // document, or the child's input that reached the document.
+    // A text of the program's own script in the page: a new document of the
+    // main frame, or the child's input that reached a frame of the document.
     void documentMessage(QStringView text);
     void onLinkHovered(const QString &url);
     void onTitleChanged(const QString &title);
@@ -209,6 +210,7 @@ private:
     QUrl m_ownPageUrl;                   // the address of the page file the text stands for
     modPebblenook::FrameNavigationRule m_frames; // where a sub-frame navigation comes from
     QString m_documentToken; // the token of the main frame's latest document
+    qint64 m_documentCreated = 0; // its creation, the system clock's milliseconds
     bool m_lockedDown = false;
     int m_widthAtLastLoad = -1;
 };

@@ -1,16 +1,20 @@
 #pragma once
 // Pieces shared by the frame tests of the kid-mode window: the log line of a
-// refused frame, a named frame for links and scripts to aim at, the widget the
-// child's input really reaches, a page answer the test lets go, a load that is
-// waited for.
+// refused frame, a named frame for links and scripts to aim at, a page kept
+// busy, a frame of the page's own origin, the widget the child's input really
+// reaches, a pen's tap, a page answer the test lets go, a load that is waited
+// for.
 
 #include "support/EventLoopWait.h"
 #include "support/HttpFixture.h"
 #include "windows/browser/HTMLViewer.h"
 
+#include <QApplication>
 #include <QObject>
+#include <QPointingDevice>
 #include <QSemaphore>
 #include <QString>
+#include <QTabletEvent>
 #include <QUrl>
 #include <QWidget>
 #include <memory>
@@ -24,6 +28,26 @@ inline const QString kFrameCover =
 // An empty named frame below the part the child clicks.
 inline const QString kNamedBox = QStringLiteral("<iframe name=box style='position:fixed;left:0;top:200px;"
                                                 "width:300px;height:60px;border:0'></iframe>");
+
+// A script that keeps the page's scripts busy from `afterMs` on until the
+// fixture has answered `path` (give its route a delay): input given meanwhile
+// reaches the page only then. Seeing `path` asked for, the test knows the page
+// is busy.
+inline QString busyFrom(const QString &path, int afterMs)
+{
+    return QStringLiteral("<script>setTimeout(function () { var x = new XMLHttpRequest();"
+                          " x.open('GET', '%1', false); try { x.send(); } catch (e) {} }, %2);</script>")
+        .arg(path)
+        .arg(afterMs);
+}
+
+// A frame of the page's own origin that shows `html`, covering the top of the
+// page (what the child clicks).
+inline QString srcdocFrame(const QString &html)
+{
+    return QStringLiteral("<iframe srcdoc=\"") + html.toHtmlEscaped()
+        + QStringLiteral("\" style='position:fixed;left:0;top:0;width:100%;height:150px;border:0'></iframe>");
+}
 
 // A script that adds a frame at `address` `ms` milliseconds after `event`
 // ("load", or "now" for the moment the script runs).
@@ -42,6 +66,21 @@ inline QString addFrameLater(const QString &address, int ms, const QString &even
 inline QWidget *inputTarget(HTMLViewer *view)
 {
     return view->focusProxy() ? view->focusProxy() : view;
+}
+
+// A tap of a pen at `at` in `target`: its press and release, as the tablet
+// sends them.
+inline void penTap(QWidget *target, QPointF at)
+{
+    static const QPointingDevice pen(QStringLiteral("test pen"), 4711, QInputDevice::DeviceType::Stylus,
+                                     QPointingDevice::PointerType::Pen,
+                                     QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
+    for (const QEvent::Type type : {QEvent::TabletPress, QEvent::TabletRelease}) {
+        const bool press = type == QEvent::TabletPress;
+        QTabletEvent event(type, &pen, at, target->mapToGlobal(at), press ? 0.8 : 0.0, 0, 0, 0, 0, 0,
+                           Qt::NoModifier, Qt::LeftButton, press ? Qt::LeftButton : Qt::NoButton);
+        QApplication::sendEvent(target, &event);
+    }
 }
 
 // A page answer that waits until the test lets it go (on the fixture's thread).

@@ -15,8 +15,6 @@
 #include "support/WebEngineTestMain.h"
 
 #include <QAbstractButton>
-#include <QPointingDevice>
-#include <QTabletEvent>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -86,11 +84,13 @@ void TestKidFrameInput::redirectOfTheChildsFrameNavigation_data()
     QTest::addColumn<QStringList>("more"); // the log lines that adds
     QTest::addColumn<int>("beeps");
 
-    // The page puts in a frame of its own 1.1 s after the click, before the redirect.
+    // The page puts in a frame of its own 2 s after the click, before the
+    // redirect: the click ended the page's opening, so that frame is judged
+    // like a page too, and refused quietly (the child's click is long past).
     QTest::newRow("page's own frame") << "setTimeout(function () { var f = document.createElement('iframe');"
                                          " f.src = 'http://video.example/embed/between'; document.body.appendChild(f);"
-                                         " }, 1100);"
-                                      << QStringList() << 1;
+                                         " }, 2000);"
+                                      << QStringList{kFrameBlocked + "http://video.example/embed/between"} << 1;
     // Just after the click, the page sends another frame to another site, which is refused.
     QTest::newRow("refused frame")
         << "setTimeout(function () { window.open('http://evil.example/other.html', 'other'); }, 300);"
@@ -103,12 +103,12 @@ void TestKidFrameInput::redirectOfTheChildsFrameNavigation()
     QFETCH(QStringList, more);
     QFETCH(int, beeps);
     // While an allowed page opens (a picture never arrives), the child clicks a
-    // link of it aimed at its named frame; the allowed site answers 1.8 s later
+    // link of it aimed at its named frame; the allowed site answers 3 s later
     // with a redirect to another site. The redirect continues the child's
     // navigation: judged like a page, refused, logged, with the beep.
     const QString page = QStringLiteral("http://kids.example/games/redirect.html");
     const QString redir = QStringLiteral("http://kids.example/games/redir.html");
-    web()->setRoute("kids.example", "/games/redir.html", HttpReply::redirect("http://evil.example/games").withDelay(1800));
+    web()->setRoute("kids.example", "/games/redir.html", HttpReply::redirect("http://evil.example/games").withDelay(3000));
     web()->setRoute(
         "kids.example", "/games/redirect.html",
         HttpReply::page("Redirect",
@@ -264,20 +264,9 @@ void TestKidFrameInput::penTapOnTheOpeningPage()
     web()->clearRequests();
     m_kid->seams->clearRecords();
 
-    static const QPointingDevice pen(QStringLiteral("test pen"), 4711, QInputDevice::DeviceType::Stylus,
-                                     QPointingDevice::PointerType::Pen,
-                                     QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
-    QWidget *target = pnTest::inputTarget(view);
-    const auto tap = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-        const QPointF at(100, 60);
-        QTabletEvent event(type, &pen, at, target->mapToGlobal(at), type == QEvent::TabletPress ? 0.8 : 0.0, 0, 0, 0,
-                           0, 0, Qt::NoModifier, Qt::LeftButton, buttons);
-        QApplication::sendEvent(target, &event);
-    };
     // A page that has just arrived may not take input yet.
     for (int attempt = 0; attempt < 10 && view->page()->title() != QLatin1String("clicked"); ++attempt) {
-        tap(QEvent::TabletPress, Qt::LeftButton);
-        tap(QEvent::TabletRelease, Qt::NoButton);
+        pnTest::penTap(pnTest::inputTarget(view), QPointF(100, 60));
         waitUntil([&] { return view->page()->title() == QLatin1String("clicked"); }, 700);
     }
     QCOMPARE(view->page()->title(), QStringLiteral("clicked"));

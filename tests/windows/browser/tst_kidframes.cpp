@@ -3,8 +3,9 @@
 // the child causes (a link, a form or a script aimed at a frame that holds no
 // page yet, a frame's own script moving it on the click), it is judged like a
 // page, and so is every frame navigation once the page has opened; the frames
-// a page loads by itself as it opens keep the page test, also when the child
-// pressed a key or clicked again while that page was on its way.
+// a page loads by itself as it opens keep the page test, unless the child gave
+// input after the click that opened it (a key, another click), also while that
+// page was on its way; a held key's repeats are not input.
 
 #include "FrameReady.h"
 #include "KidWindowFixture.h"
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QSemaphore>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -88,10 +90,11 @@ private:
         return ok && view->url() == QUrl(url);
     }
 
-    // Shows an allowed page with a link to `target` and clicks it (again,
-    // while the page does not take clicks yet) until `target` is asked for;
-    // sinceClick then runs from the click that asked for it.
-    bool clickLinkTo(HTMLViewer *view, const QString &target, QElapsedTimer *sinceClick);
+    // Shows an allowed page with a link to `target`, runs `beforeClick`, and
+    // clicks the link (again, while the page does not take clicks yet) until
+    // `target` is asked for; sinceClick then runs from the click that asked for it.
+    bool clickLinkTo(HTMLViewer *view, const QString &target, QElapsedTimer *sinceClick,
+                     const std::function<void()> &beforeClick = {});
 
     std::optional<KidWindowFixture> m_kid;
     frmBrowser *m_window = nullptr;
@@ -114,7 +117,8 @@ void TestKidFrames::cleanup()
     m_window = nullptr;
 }
 
-bool TestKidFrames::clickLinkTo(HTMLViewer *view, const QString &target, QElapsedTimer *sinceClick)
+bool TestKidFrames::clickLinkTo(HTMLViewer *view, const QString &target, QElapsedTimer *sinceClick,
+                                const std::function<void()> &beforeClick)
 {
     const QString links = QStringLiteral("http://kids.example/games/links.html");
     web()->setRoute("kids.example", "/games/links.html",
@@ -126,6 +130,8 @@ bool TestKidFrames::clickLinkTo(HTMLViewer *view, const QString &target, QElapse
     web()->clearRequests();
     const QUrl address(target);
     const auto asked = [&] { return !web()->requestsTo(address.host(), address.path()).isEmpty(); };
+    if (beforeClick)
+        beforeClick();
     for (int attempt = 0; attempt < 10 && !asked(); ++attempt) {
         QTest::mouseClick(inputTarget(view), Qt::LeftButton, {}, QPoint(100, 60));
         sinceClick->start();
@@ -272,17 +278,21 @@ void TestKidFrames::framesOwnScriptMovesItOnTheClick()
 void TestKidFrames::pagesOwnEmbedsLoadAfterTheClickThatOpenedIt_data()
 {
     QTest::addColumn<QString>("then"); // what the child does while the page is on its way
-    QTest::newRow("nothing more") << "";
-    QTest::newRow("presses Down") << "down";
-    QTest::newRow("clicks a blank spot") << "click";
+    QTest::addColumn<bool>("refused"); // the page's embed is judged like a page, and refused
+    QTest::newRow("nothing more") << "" << false;
+    QTest::newRow("presses Down") << "down" << true;
+    QTest::newRow("clicks a blank spot") << "click" << true;
 }
 
 void TestKidFrames::pagesOwnEmbedsLoadAfterTheClickThatOpenedIt()
 {
     QFETCH(QString, then);
-    // The child clicks a link to an allowed page and, while that page is on
-    // its way, presses a key or clicks again; the widget of another site that
-    // the page embeds loads by itself as the page opens and keeps the page test.
+    QFETCH(bool, refused);
+    // The child clicks a link to an allowed page; the widget of another site
+    // that the page embeds loads by itself as the page opens and keeps the
+    // page test. When the child presses a key or clicks again while that page
+    // is on its way, the input is the page's: its opening has ended, and the
+    // widget is judged like a page.
     const QString embeds = QStringLiteral("http://kids.example/games/embeds.html");
     const HeldAnswer held;
     web()->setRoute("kids.example", "/games/embeds.html",
@@ -299,6 +309,14 @@ void TestKidFrames::pagesOwnEmbedsLoadAfterTheClickThatOpenedIt()
     held.release();
 
     QVERIFY(waitUntil([&] { return view->url() == QUrl(embeds); }, 5000));
+    if (refused) {
+        const QStringList lines{"Allowed\t" + embeds, kBlocked + "http://video.example/embed/widget"};
+        waitUntil([&] { return KidWindowFixture::logLines().size() >= lines.size(); }, 5000);
+        pnTest::settle(300);
+        QCOMPARE(KidWindowFixture::logLines(), lines);
+        QVERIFY(web()->requestsTo("video.example").isEmpty());
+        return;
+    }
     // A refused frame is never asked for.
     QVERIFY(waitUntil([this] { return !web()->requestsTo("video.example", "/embed/widget").isEmpty(); }, 5000));
     pnTest::settle(300);
@@ -308,10 +326,10 @@ void TestKidFrames::pagesOwnEmbedsLoadAfterTheClickThatOpenedIt()
 
 void TestKidFrames::heldKeyLeavesThePagesLaterEmbedAlone()
 {
-    // The child clicks a link to an allowed page and holds Down, from before
-    // that page arrives until after it has put in its own embed (half a second
-    // in, while a picture keeps it opening): the key's repeats are not the
-    // child's doing, and the embed keeps the page test.
+    // The child holds Down from before clicking a link to an allowed page
+    // until after that page has put in its own embed (half a second in, while
+    // a picture keeps it opening): the key's repeats are not the child's
+    // doing, and the embed keeps the page test.
     const QString embeds = QStringLiteral("http://kids.example/games/later.html");
     const HeldAnswer held;
     web()->setRoute("kids.example", "/games/later.html",
@@ -323,8 +341,7 @@ void TestKidFrames::heldKeyLeavesThePagesLaterEmbedAlone()
     web()->setRoute("kids.example", "/games/slow.png", HttpReply::data("x", "image/png").withDelay(3000));
     HTMLViewer *view = m_window->HTMLViewer1();
     QElapsedTimer sinceClick;
-    QVERIFY(clickLinkTo(view, embeds, &sinceClick));
-    QTest::keyPress(inputTarget(view), Qt::Key_Down);
+    QVERIFY(clickLinkTo(view, embeds, &sinceClick, [view] { QTest::keyPress(inputTarget(view), Qt::Key_Down); }));
     held.release();
     const auto embedAsked = [this] { return !web()->requestsTo("video.example", "/embed/widget").isEmpty(); };
     for (int repeat = 0; repeat < 100 && !embedAsked(); ++repeat) {

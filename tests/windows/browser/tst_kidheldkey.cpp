@@ -1,8 +1,9 @@
 // A key the child holds down on a real X display (Xvfb, the key held through
 // the XTest extension by xdotool, so that the X server itself repeats it): its
 // repeats are not the child's input, however they reach the program (on X
-// mostly as release/press pairs that are not flagged as repeats), so the page's
-// own embed that arrives while the key is held keeps the page test.
+// mostly as release/press pairs that are not flagged as repeats), so when the
+// key went down before the next page was asked for, that page's own embed
+// that arrives while the key is held keeps the page test.
 
 #include "KidFramePages.h"
 #include "KidWindowFixture.h"
@@ -105,7 +106,7 @@ void TestKidHeldKey::unflaggedRepeatPairsLeaveThePagesEmbedAlone()
 {
     // The repeats of a held key as X sends them when Qt does not flag them: a
     // release and a press at the same moment, every 40 ms, from before the
-    // page arrives until after its own embed (1.5 s in) was asked for.
+    // page is asked for until after its own embed (1.5 s in) was asked for.
     HTMLViewer *view = m_window->HTMLViewer1();
     const QString page = QStringLiteral("http://kids.example/games/pairs.html");
     const pnTest::HeldAnswer held;
@@ -117,9 +118,6 @@ void TestKidHeldKey::unflaggedRepeatPairsLeaveThePagesEmbedAlone()
     web()->setRoute("kids.example", "/games/slow-pairs.png", HttpReply::data("x", "image/png").withDelay(4000));
     KidWindowFixture::clearLog();
     m_kid->seams->clearRecords();
-    view->loadURL(page);
-    QVERIFY(waitUntil([&] { return !web()->requestsTo("kids.example", "/games/pairs.html").isEmpty(); }, 5000));
-
     quint64 time = 100000;
     const auto send = [&](QEvent::Type type) {
         QKeyEvent event(type, Qt::Key_Down, Qt::NoModifier, 116, 0x54, 0);
@@ -127,6 +125,8 @@ void TestKidHeldKey::unflaggedRepeatPairsLeaveThePagesEmbedAlone()
         QApplication::sendEvent(pnTest::inputTarget(view), &event);
     };
     send(QEvent::KeyPress);
+    view->loadURL(page);
+    QVERIFY(waitUntil([&] { return !web()->requestsTo("kids.example", "/games/pairs.html").isEmpty(); }, 5000));
     held.release();
     const auto embedAsked = [this] { return !web()->requestsTo("video.example", "/embed/pairs").isEmpty(); };
     for (int repeat = 0; repeat < 150 && !embedAsked(); ++repeat) {
@@ -155,9 +155,9 @@ void TestKidHeldKey::heldKeyLeavesThePagesEmbedAlone_data()
 void TestKidHeldKey::heldKeyLeavesThePagesEmbedAlone()
 {
     QFETCH(int, run);
-    // The child holds Down from before an allowed page arrives until after
-    // that page has put in its own embed of another site (1.5 s in, while a
-    // slow picture keeps it opening).
+    // The child holds Down from before an allowed page is asked for until
+    // after that page has put in its own embed of another site (1.5 s in,
+    // while a slow picture keeps it opening).
     HTMLViewer *view = m_window->HTMLViewer1();
     // The keys really reach the page: a key typed on the display shows in its title.
     web()->setRoute("kids.example", "/games/keys.html",
@@ -183,11 +183,12 @@ void TestKidHeldKey::heldKeyLeavesThePagesEmbedAlone()
     web()->setRoute("kids.example", "/games/slow-held.png", HttpReply::data("x", "image/png").withDelay(4000));
     KidWindowFixture::clearLog();
     m_kid->seams->clearRecords();
-    view->loadURL(page);
-    QVERIFY(waitUntil([&] { return !web()->requestsTo("kids.example", path).isEmpty(); }, 5000));
-
     PressCounter counter(Qt::Key_Down, view);
     QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("Down")}));
+    // The key's press reached the page shown.
+    QVERIFY(waitUntil([view] { return view->page()->title() == QLatin1String("key ArrowDown"); }, 5000));
+    view->loadURL(page);
+    QVERIFY(waitUntil([&] { return !web()->requestsTo("kids.example", path).isEmpty(); }, 5000));
     pnTest::settle(300);
     held.release();
     const auto embedAsked = [&] { return !web()->requestsTo("video.example", embed).isEmpty(); };
