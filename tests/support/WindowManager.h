@@ -39,6 +39,7 @@ public:
             m_pid = -1;
             return;
         }
+        current() = this;
         for (int i = 0; i < 100; ++i) {
             if (std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0)
                 return;
@@ -47,7 +48,10 @@ public:
     }
     ~WindowManager()
     {
+        if (current() == this)
+            current() = nullptr;
         if (m_pid > 0) {
+            kill(m_pid, SIGCONT);
             kill(m_pid, SIGTERM);
             waitpid(m_pid, nullptr, 0);
         }
@@ -57,7 +61,22 @@ public:
 
     bool started() const { return m_pid > 0; }
 
+    // The window manager this test program started, or nullptr.
+    static WindowManager *running() { return current(); }
+
+    // Holds the window manager still until resume(): what the program asks of
+    // it meanwhile (map a window, make it full screen) is carried out late, as
+    // a window manager on a busy machine carries it out.
+    bool pause() { return m_pid > 0 && kill(m_pid, SIGSTOP) == 0; }
+    bool resume() { return m_pid > 0 && kill(m_pid, SIGCONT) == 0; }
+
 private:
+    static WindowManager *&current()
+    {
+        static WindowManager *manager = nullptr;
+        return manager;
+    }
+
     pid_t m_pid = -1;
 };
 

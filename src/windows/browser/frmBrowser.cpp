@@ -31,6 +31,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QWebEngineDownloadRequest>
@@ -134,6 +135,12 @@ void frmBrowser::CreateControls()
     m_timer1->setSingleShot(true);
     connect(m_timer1, &QTimer::timeout, this, &frmBrowser::Timer1_Action);
     m_timer1->start();
+
+    m_homePageSettle = new QTimer(this);
+    m_homePageSettle->setObjectName(QStringLiteral("homePageSettle"));
+    m_homePageSettle->setSingleShot(true);
+    m_homePageSettle->setInterval(250);
+    connect(m_homePageSettle, &QTimer::timeout, this, &frmBrowser::rebuildHomePageForSize);
 
     m_timeoutCheck = new QTimer(this);
     m_timeoutCheck->setObjectName(QStringLiteral("timeoutCheck"));
@@ -244,7 +251,11 @@ bool frmBrowser::HTMLViewer1_CancelLoad(const QString &url, NavigationOrigin ori
 {
     const KidVerdict verdict = judgeKidNavigation(url, origin);
     reportKidVerdict(url, verdict);
-    return !kidVerdictLoads(verdict);
+    const bool loads = kidVerdictLoads(verdict);
+    // The last main-frame navigation let through says where the view is going.
+    if (loads && origin == NavigationOrigin::MainFrame)
+        m_leavingHome = !isHomePageUrl(url);
+    return !loads;
 }
 
 HTMLViewer *frmBrowser::HTMLViewer1_NewWindow()
@@ -263,6 +274,8 @@ void frmBrowser::HTMLViewer1_DocumentBegin(const QString &url)
 {
     // The page before's title is no name for this one: until it names itself, it has none.
     currPage = m_htmlViewer1->pageTitle();
+    m_leavingHome = false;
+    m_childsPage = !isHomePageUrl(url);
     if (isHomePageUrl(url)) {
         bOnHomepage = true;
         return;
@@ -298,6 +311,10 @@ void frmBrowser::HTMLViewer1_LoadEnded(const QString &url, bool succeeded)
     // can never let a later page through unjudged.
     if (isHomePageUrl(url) || isTimeoutPageUrl(url))
         modGlobals::bLoadingHomePage = false;
+    // A navigation away that ended without a page of its own (no content, a
+    // download) leaves the view where it was.
+    else
+        m_leavingHome = false;
     if (bTimeout && isTimeoutPageUrl(url)) {
         m_timeoutPageShown = succeeded && m_timeoutPageWritten;
         if (m_timeoutPageShown || !m_timeoutPageWritten)
@@ -370,6 +387,26 @@ void frmBrowser::timTimeout_Action()
 
 void frmBrowser::Timer1_Action()
 {
+    if (homePageShown())
+        MakeHomePage(*m_htmlViewer1);
+}
+
+bool frmBrowser::homePageShown() const
+{
+    return bKidsMode && !bTimeout && !m_closed && !m_childsPage && !m_leavingHome;
+}
+
+bool frmBrowser::homePageWaitsForSize() const
+{
+    return m_homePageSettle->isActive();
+}
+
+void frmBrowser::rebuildHomePageForSize()
+{
+    // Built again only while the child is on it, and only when it was built
+    // for another width: the child's place and history stay as they are.
+    if (!homePageShown() || m_htmlViewer1->viewWidth() == m_htmlViewer1->widthAtLastLoad())
+        return;
     MakeHomePage(*m_htmlViewer1);
 }
 
@@ -424,6 +461,7 @@ void frmBrowser::Event_Close()
 {
     m_timTimeout->stop();
     m_timer1->stop();
+    m_homePageSettle->stop();
     m_timeoutCheck->stop();
     tellParent();
     // The home page that leaving kid mode sends this view to never finishes
@@ -442,6 +480,16 @@ void frmBrowser::changeEvent(QEvent *event)
         m_fullScreenTries = 0;
     else if (bKidsMode && !m_closed && !m_fullScreenAgain->isActive())
         m_fullScreenAgain->start();
+}
+
+void frmBrowser::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // The window manager may make the window full screen long after it was
+    // asked to (on a busy machine, after the home page was built): the page
+    // follows once the size has settled.
+    if (event->size().width() != event->oldSize().width())
+        m_homePageSettle->start();
 }
 
 void frmBrowser::closeEvent(QCloseEvent *event)

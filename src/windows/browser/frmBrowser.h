@@ -59,6 +59,9 @@ public:
     QLineEdit *txtPass() const { return m_txtPass; }
     QLabel *StaticText1() const { return m_staticText1; }
     QWidget *contentArea() const { return m_content; }
+    // True while the home page waits for the window's size to settle before
+    // it is built again for the view's new width.
+    bool homePageWaitsForSize() const;
 
     // ---- Control events ----
     void HTMLViewer1_TitleChanged(const QString &title);
@@ -95,6 +98,7 @@ protected:
     void CheckPass();
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void Layout();
@@ -103,6 +107,10 @@ private:
     void HTMLViewer1_LoadEnded(const QString &url, bool succeeded);
     void showTimeoutPage();
     void checkTimeoutPage();
+    // Whether the home page is what the child sees: not a page of theirs, nor
+    // one on its way, nor the time-out page. Only then is it built again.
+    bool homePageShown() const;
+    void rebuildHomePageForSize();
     // Shows the messages for the parent held back while time was up.
     void tellParent();
 
@@ -125,6 +133,12 @@ private:
     QLineEdit *m_txtPass = nullptr;
     QLabel *m_staticText1 = nullptr;
     bool m_closed = false;
+    // The window manager makes the window full screen when it gets round to
+    // it: the home page is built again for the view's width once the size has
+    // settled.
+    QTimer *m_homePageSettle = nullptr;
+    bool m_childsPage = false;    // the page that began last is not the home page
+    bool m_leavingHome = false;   // a navigation away from the home page is on its way
     QTimer *m_fullScreenAgain = nullptr; // puts the window back to full screen
     int m_fullScreenTries = 0;
     // Once time is up: checks every second that the time-out page really shows.

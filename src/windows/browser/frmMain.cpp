@@ -458,6 +458,10 @@ void frmMain::tbMain_Action(QAction *item)
 void frmMain::timKiosk_Action()
 {
     m_timKiosk->stop();
+    // The parent may have started kid mode already: the child then keeps it,
+    // with their own list, history and exit password.
+    if (modPebblenook::bKidsMode)
+        return;
     // The kid mode of the user whose settings asked for it, whoever another
     // program has made current since.
     modPebblenook::FullscreenStart(m_runStartUser.isEmpty() ? shownUser() : m_runStartUser);
@@ -687,15 +691,21 @@ bool frmMain::AddWebsite(const QString &name, const QString &url, const QString 
                          bool allowPreDirs, bool allowSubDirs, bool allowSubDomains, bool allowParallel,
                          bool allowPopups)
 {
-    if (!modPebblenook::isStorableSiteText(name) || !modPebblenook::isStorableSiteText(url)
+    return addWebsiteFor(shownUser(), name, url, picturePath, allowPageChange, allowPreDirs, allowSubDirs,
+                         allowSubDomains, allowParallel, allowPopups);
+}
+
+bool frmMain::addWebsiteFor(const QString &user, const QString &name, const QString &url, const QString &picturePath,
+                            bool allowPageChange, bool allowPreDirs, bool allowSubDirs, bool allowSubDomains,
+                            bool allowParallel, bool allowPopups)
+{
+    if (user.isEmpty() || !modPebblenook::isStorableSiteText(name) || !modPebblenook::isStorableSiteText(url)
         || !modPebblenook::isStorableSiteText(picturePath))
         return false;
     const modPebblenook::SiteListRecord record = modPebblenook::siteFromAddWebsiteArguments(
         name, url, picturePath, allowPageChange, allowPreDirs, allowSubDirs, allowSubDomains, allowParallel,
         allowPopups);
-    // The current user is read once: the list read, the list written and the
-    // editor told are the same user's.
-    const QString user = settings::currentUser();
+    // The list read, the list written and the editor told are the one user's.
     if (!modPebblenook::appendToStoredSiteList(user, record))
         return false;
     // An open site list editor would otherwise write its older rows back over it.
@@ -709,6 +719,7 @@ void frmMain::AddWebsiteClick()
     if (!parentWindows::mayOpen())
         return;
     frmAdd *dialog = frmAdd::instance();
+    dialog->addsTo(shownUser());
     windowPlacement::showInFront(dialog);
     dialog->updateForm();
 }
@@ -718,6 +729,7 @@ void frmMain::AddPage()
     if (!parentWindows::mayOpen())
         return;
     frmAdd *dialog = frmAdd::instance();
+    dialog->addsTo(shownUser());
     windowPlacement::showInFront(dialog);
 }
 
@@ -739,7 +751,11 @@ void frmMain::Sites()
 {
     if (!parentWindows::mayOpen())
         return;
+    // An editor already open keeps the user it names.
+    const bool opening = !frmSites::existing();
     frmSites *window = frmSites::instance();
+    if (opening)
+        window->showListOf(shownUser());
     windowPlacement::showInFront(window);
 }
 

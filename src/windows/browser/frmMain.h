@@ -88,13 +88,18 @@ public:
 
     // ---- Methods ----
     void initListColumns();
-    // Appends one website to the current user's stored site list. The flags
+    // Appends one website to the stored site list of the user the window
+    // shows (see shownUser), whoever "currUser" names meanwhile. The flags
     // come in this order: AllowPageChange, AllowPreDirs, AllowSubDirs,
     // AllowSubDomains, AllowParallel, AllowPopups. False (and nothing stored)
     // when a text holds "|" or "*^*", which the list cannot carry.
     bool AddWebsite(const QString &name, const QString &url, const QString &picturePath, bool allowPageChange,
                     bool allowPreDirs, bool allowSubDirs, bool allowSubDomains, bool allowParallel,
                     bool allowPopups);
+    // The same for the list of the given user (the add-website dialog's).
+    bool addWebsiteFor(const QString &user, const QString &name, const QString &url, const QString &picturePath,
+                       bool allowPageChange, bool allowPreDirs, bool allowSubDirs, bool allowSubDomains,
+                       bool allowParallel, bool allowPopups);
     void AddWebsiteClick();
     void AddPage();
     void Settings();
@@ -109,8 +114,9 @@ public:
     // current user.
     QString shownUser() const;
     void showUser(const QString &user);
-    // Kid mode for the user the window shows (Enter Kid Mode, the Kid Mode
-    // item, Ctrl+K).
+    // The window's commands act for that user: Add Website adds to their
+    // list and Manage Websites opens with it; kid mode is theirs (Enter Kid
+    // Mode, the Kid Mode item, Ctrl+K).
     void enterKidMode();
 
     // The address the search field's words make: the "txtSearch" prefix and the

@@ -226,9 +226,10 @@ void frmAdd::cmdOK_Action()
         return;
     }
     frmMain *main = frmMain::instance();
-    if (!main->AddWebsite(name, url, picturePath, m_chkDir->isChecked(), m_chkParentDir->isChecked(),
-                          m_chkSubDir->isChecked(), m_chkSubDomain->isChecked(), m_chkParallel->isChecked(),
-                          m_chkPopups->isChecked())) {
+    const QString user = m_user.isEmpty() ? main->shownUser() : m_user;
+    if (!main->addWebsiteFor(user, name, url, picturePath, m_chkDir->isChecked(), m_chkParentDir->isChecked(),
+                             m_chkSubDir->isChecked(), m_chkSubDomain->isChecked(), m_chkParallel->isChecked(),
+                             m_chkPopups->isChecked())) {
         QFile::remove(picturePath);
         // A site the store refused (a text it cannot keep) has been reported by
         // the store; the dialog stays open with what was typed.

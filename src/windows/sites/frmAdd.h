@@ -86,6 +86,10 @@ public:
     static QString ShortenText(const QString &text, int maxLength);
     // Resets the dialog and prefills it from the main window's last page.
     void updateForm();
+    // The user whose list OK adds the site to: the one the window that opened
+    // the dialog names (the main window's, or the site list editor's). Before
+    // any, the user the main window shows.
+    void addsTo(const QString &user) { m_user = user; }
 
     // The thumbnail file's name for an address at a moment: the address's
     // ASCII letters and digits (at most kUrlNameLimit of them), the fourteen
@@ -104,6 +108,7 @@ private:
     // path, or "" when the file could not be written, with what failed in error.
     QString saveThumbnail(QString &error) const;
 
+    QString m_user; // whose list the site goes into ("" until a window names one)
     QLabel *m_lblName;
     QLineEdit *m_txtName;
     QLabel *m_lblURL;

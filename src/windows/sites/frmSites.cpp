@@ -317,6 +317,7 @@ void frmSites::cmdAdd_Action()
     if (!parentWindows::mayOpen())
         return;
     frmAdd *dialog = frmAdd::instance();
+    dialog->addsTo(m_user);
     windowPlacement::showInFront(dialog);
     close();
 }
@@ -387,10 +388,17 @@ void frmSites::Event_Open()
 {
     modUsefulFunctions::AdjustButtons(this);
     // The rows are the stored list of the user the window names: the current
-    // user now, whichever copy of the program chose that user.
-    m_user = settings::currentUser();
+    // user now, whichever copy of the program chose that user, unless the
+    // window that opens the editor names another (showListOf).
+    showListOf(settings::currentUser());
+}
+
+void frmSites::showListOf(const QString &user)
+{
+    m_user = user;
     showTexts();
     aScreens.clear();
+    m_lstWebsites->clear();
 
     const QList<SiteListRecord> records = modPebblenook::parseSiteList(modPebblenook::readStoredSiteList(m_user));
     for (const SiteListRecord &record : records) {

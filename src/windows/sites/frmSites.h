@@ -97,6 +97,9 @@ public:
     void Event_MouseDown();
 
     // ---- Methods ----
+    // Shows the stored list of the given user, and names them; the window that
+    // opens the editor for the user it shows calls it as the editor opens.
+    void showListOf(const QString &user);
     // Stores every row, in the order shown, as the site list of the user shown;
     // false when the store refused it.
     bool SaveWebsites();

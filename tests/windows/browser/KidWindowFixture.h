@@ -102,7 +102,8 @@ public:
         frmBrowser *window = frmBrowser::existing();
         if (!window)
             return nullptr;
-        // The home page loads twice: at the opening and once more 250 ms later.
+        // The home page loads twice: at the opening and once more 250 ms later
+        // (and again when the window's size changed since).
         bool rebuilt = false;
         const auto watch = QObject::connect(window->HTMLViewer1(), &HTMLViewer::LoadEnded, window,
                                             [&rebuilt, window](const QString &, bool ok) {
@@ -110,7 +111,7 @@ public:
         });
         waitUntil([&] {
             return rebuilt && window->bOnHomepage && !modGlobals::bLoadingHomePage
-                && !window->HTMLViewer1()->page()->isLoading();
+                && !window->HTMLViewer1()->page()->isLoading() && !window->homePageWaitsForSize();
         });
         QObject::disconnect(watch);
         clearLog();

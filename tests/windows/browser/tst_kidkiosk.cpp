@@ -2,7 +2,9 @@
 // window manager: its pop-up windows show above it, and leaving kid mode
 // unlocks the desktop. Without the kiosk, the parent's windows leave the
 // desktop while kid mode lasts. Back from kid mode, the parent's home page is
-// laid out for the main window as it shows.
+// laid out for the main window as it shows. A window manager that makes the
+// kid-mode window full screen late gets the child a home page laid out for the
+// full screen, and never takes the child's page away.
 
 #include "KidWindowFixture.h"
 #include "support/WebFixture.h"
@@ -23,6 +25,8 @@
 #include <QTreeWidget>
 
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
 #include <QWindow>
 #include <memory>
@@ -46,6 +50,47 @@ QList<WId> managedWindows()
     return pnTest::rootWindowList("_NET_CLIENT_LIST");
 }
 
+// The columns of the home page's site grid, as the page in the view has them
+// (-1 when the page does not answer).
+int columnsShown(HTMLViewer *view)
+{
+    auto columns = std::make_shared<int>(-1);
+    view->page()->runJavaScript(QStringLiteral("document.querySelector('table').rows[0].cells.length"),
+                                [columns](const QVariant &value) { *columns = value.toInt(); });
+    waitUntil([&] { return *columns >= 0; }, 5000);
+    return *columns;
+}
+
+// Eight sites: a grid of several columns on a full screen, one column in the
+// window at its design size.
+QString eightSites()
+{
+    QString sites;
+    for (int i = 1; i <= 8; ++i)
+        sites +=
+            QStringLiteral("Site %1|http://site%1.example/|True|False|False|False|False|Local,none|True*^*").arg(i);
+    return sites;
+}
+
+// Opens the main window as the program opens it and waits for its home page.
+frmMain *openMainWindow()
+{
+    delete frmMain::existing();
+    frmMain *main = frmMain::instance();
+    if (!QTest::qWaitForWindowExposed(main, pnTest::kWindowManagerWait))
+        return nullptr;
+    waitUntil([main] {
+        return modPebblenook::currURL == QLatin1String("pnhomepage.html") && !main->HTMLViewer1()->page()->isLoading()
+            && !modGlobals::bLoadingHomePage;
+    });
+    return main;
+}
+
+bool coversTheScreen(const QWidget *window)
+{
+    return window->screen() && window->geometry() == window->screen()->geometry();
+}
+
 } // namespace
 
 class TestKidKiosk : public QObject
@@ -57,6 +102,9 @@ private slots:
     void popupShowsAboveTheLockedWindow();
     void parentWindowsLeaveTheDesktop();
     void parentsHomePageFitsTheWindowAfterKidMode();
+    void kidModesHomePageFitsTheScreenWhenFullScreenComesLate();
+    void fullScreenComingLateKeepsTheChildsPage_data();
+    void fullScreenComingLateKeepsTheChildsPage();
 };
 
 void TestKidKiosk::initTestCase()
@@ -222,6 +270,96 @@ void TestKidKiosk::parentsHomePageFitsTheWindowAfterKidMode()
     QVERIFY2(fitsTheView(), qPrintable(QStringLiteral("%1 columns for a view %2 wide (built for %3)")
                                            .arg(columns).arg(view->width()).arg(view->widthAtLastLoad())));
     QCOMPARE(view->widthAtLastLoad(), view->width());
+}
+
+// The window manager makes the kid-mode window full screen only after its
+// home page and that page's rebuild a moment later were built for the window
+// at its design size. Once the window covers the screen, its home page is laid
+// out for it.
+void TestKidKiosk::kidModesHomePageFitsTheScreenWhenFullScreenComesLate()
+{
+    KidWindowFixture kid;
+    KidWindowFixture::setUserSetting(QStringLiteral("SiteList"), eightSites());
+    KidWindowFixture::setUserSetting(QStringLiteral("chkKiosk"), QStringLiteral("False"));
+    QVERIFY(openMainWindow());
+    pnTest::WindowManager *manager = pnTest::WindowManager::running();
+    QVERIFY(manager);
+    QVERIFY(manager->pause());
+    auto resume = qScopeGuard([manager] { manager->resume(); });
+
+    frmBrowser *window = kid.startKidMode();
+    QVERIFY(window);
+    HTMLViewer *view = window->HTMLViewer1();
+    // Not full screen yet: the page shown was built for the window as it is.
+    QVERIFY(!coversTheScreen(window));
+    const int before = columnsShown(view);
+    QCOMPARE(before, modPebblenook::pages::homePageColumns(view->widthAtLastLoad(), 200));
+
+    QVERIFY(manager->resume());
+    const auto fits = [&] {
+        return coversTheScreen(window) && window->bOnHomepage && !modGlobals::bLoadingHomePage
+            && !view->page()->isLoading() && columnsShown(view) == modPebblenook::pages::homePageColumns(view->width(), 200);
+    };
+    waitUntil(fits, pnTest::kWindowManagerWait);
+    QVERIFY(coversTheScreen(window));
+    QCOMPARE(columnsShown(view), modPebblenook::pages::homePageColumns(view->width(), 200));
+    QVERIFY2(columnsShown(view) > before, qPrintable(QStringLiteral("%1 columns before, %2 now for a view %3 wide")
+                                                         .arg(before).arg(columnsShown(view)).arg(view->width())));
+}
+
+void TestKidKiosk::fullScreenComingLateKeepsTheChildsPage_data()
+{
+    QTest::addColumn<bool>("answerLate");
+    QTest::newRow("the child's page shown") << false;
+    QTest::newRow("the child's page on its way") << true;
+}
+
+// The child leaves the home page (the page shown, or still on its way) before
+// the window manager makes the window full screen: the home page is not built
+// again over it, and the history holds the child's page alone.
+void TestKidKiosk::fullScreenComingLateKeepsTheChildsPage()
+{
+    QFETCH(bool, answerLate);
+    // A late answer waits until the test lets it go (on the fixture's thread).
+    auto gate = std::make_shared<QSemaphore>();
+    pnTest::webFixture()->setRoute("kids.example", "/games/a.html", [gate, answerLate](const pnTest::HttpRequest &) {
+        if (answerLate)
+            gate->tryAcquire(1, 60000);
+        return HttpReply::page("Game A");
+    });
+    auto open = qScopeGuard([gate] { gate->release(1000); });
+    KidWindowFixture kid;
+    KidWindowFixture::setUserSetting(QStringLiteral("SiteList"), eightSites() + pnTest::kKidsSiteList);
+    KidWindowFixture::setUserSetting(QStringLiteral("chkKiosk"), QStringLiteral("False"));
+    QVERIFY(openMainWindow());
+    pnTest::WindowManager *manager = pnTest::WindowManager::running();
+    QVERIFY(manager);
+    QVERIFY(manager->pause());
+    auto resume = qScopeGuard([manager] { manager->resume(); });
+    frmBrowser *window = kid.startKidMode();
+    QVERIFY(window);
+    HTMLViewer *view = window->HTMLViewer1();
+
+    QStringList loadsEnded;
+    connect(view, &HTMLViewer::LoadEnded, this, [&loadsEnded](const QString &url) { loadsEnded << url; });
+    const QString page = QStringLiteral("http://kids.example/games/a.html");
+    view->loadURL(page);
+    if (answerLate)
+        QVERIFY(pnTest::webFixture()->waitForRequest("kids.example", "/games/a.html"));
+    else
+        QVERIFY(waitUntil([&] { return loadsEnded.contains(page); }));
+
+    QVERIFY(manager->resume());
+    QVERIFY(waitUntil([&] { return coversTheScreen(window); }, pnTest::kWindowManagerWait));
+    // Long enough for a rebuild that waits for the size to settle.
+    pnTest::settle(1500);
+    gate->release();
+    QVERIFY(waitUntil([&] { return loadsEnded.contains(page) && !view->page()->isLoading(); }));
+    pnTest::settle(500);
+    QCOMPARE(HTMLViewer::urlText(view->url()), page);
+    QCOMPARE(loadsEnded, QStringList{page});
+    QCOMPARE(modPebblenook::aURLS.mid(1), QStringList{page});
+    QCOMPARE(modPebblenook::iCurrentPage, 1);
 }
 
 PN_WEBENGINE_TEST_MAIN_UNDER_WINDOW_MANAGER(TestKidKiosk)

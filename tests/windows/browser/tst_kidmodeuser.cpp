@@ -40,14 +40,16 @@ private slots:
     void mainWindowCommandIsForTheUserItShows_data();
     void mainWindowCommandIsForTheUserItShows();
     void kidModeAtStartIsForTheUserWhoseSettingsStartedIt();
+    void kidModeAtStartLeavesKidModeTheParentStartedAlone();
 
 private:
     // The settings of "Default": the exit password asked, the kids' list, kid
     // mode at start as given.
     void setUpDefault(bool runStart);
-    // The sqlite3 tool makes "Anna" (another list, no exit password, no kid
-    // mode at start) the current user; the program has taken the change in.
-    static bool annaIsChosenElsewhere();
+    // The sqlite3 tool makes "Anna" (another list, her exit asking for the
+    // password as given, no kid mode at start) the current user; the program
+    // has taken the change in.
+    static bool annaIsChosenElsewhere(bool asksPassword = false);
     // Kid mode runs Default's list and its exit asks for Default's password.
     void verifyDefaultsKidMode();
 
@@ -85,15 +87,16 @@ void TestKidModeUser::setUpDefault(bool runStart)
     m_kid->seams->setNow(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
 }
 
-bool TestKidModeUser::annaIsChosenElsewhere()
+bool TestKidModeUser::annaIsChosenElsewhere(bool asksPassword)
 {
     const bool written = pnTest::otherProgramWritesStore(
         modPrefsStore::DBPrefs,
         QStringLiteral("update prefs set Value = 'Anna' where Name = 'currUser';"
                        "insert into prefs values ('AnnaSiteList',"
                        " 'News|http://grownups.example/|True|True|True|True|True|Local,none|True*^*');"
-                       "insert into prefs values ('AnnachkPassword', 'False');"
-                       "insert into prefs values ('AnnachkRunStart', 'False');"));
+                       "insert into prefs values ('AnnachkPassword', '%1');"
+                       "insert into prefs values ('AnnachkRunStart', 'False');")
+            .arg(settings::flagText(asksPassword)));
     return written && modPrefsStore::getPrefsData(QStringLiteral("currUser"), QString()) == QLatin1String("Anna");
 }
 
@@ -203,6 +206,56 @@ void TestKidModeUser::kidModeAtStartIsForTheUserWhoseSettingsStartedIt()
     // No event has been handled since: the change lands before kid mode starts.
     QVERIFY(annaIsChosenElsewhere());
     verifyDefaultsKidMode();
+}
+
+// Default's settings set kid mode at start off; before it comes round, another
+// program makes Anna current, the window takes her in (Home) and the parent
+// starts Anna's kid mode. Kid mode at start then finds kid mode running and
+// leaves it alone: one start, Anna's list, and Anna's exit asks the password
+// (Default's would not).
+void TestKidModeUser::kidModeAtStartLeavesKidModeTheParentStartedAlone()
+{
+    setUpDefault(true);
+    KidWindowFixture::setUserSetting(QStringLiteral("chkPassword"), QStringLiteral("False"));
+    frmMain *main = frmMain::instance();
+    QVERIFY(main->timKiosk()->isActive());
+    KidWindowFixture::clearLog();
+
+    // No event has been handled since: all of it lands before the timer's turn.
+    QVERIFY(annaIsChosenElsewhere(true));
+    main->menuItem(QStringLiteral("mnuHome"))->trigger();
+    QCOMPARE(mainTitleUser(main), QStringLiteral("Anna"));
+    main->menuItem(QStringLiteral("mnuKidMode"))->trigger();
+    QVERIFY(modPebblenook::bKidsMode);
+    QVERIFY(main->timKiosk()->isActive());
+
+    QVERIFY(pnTest::waitUntil([main] { return !main->timKiosk()->isActive(); }));
+    frmBrowser *window = frmBrowser::existing();
+    QVERIFY(window);
+    QVERIFY(pnTest::waitUntil([window] {
+        return !window->Timer1()->isActive() && window->bOnHomepage && !modGlobals::bLoadingHomePage
+            && !window->HTMLViewer1()->page()->isLoading();
+    }));
+
+    QStringList seen;
+    int starts = 0;
+    for (const QString &line : KidWindowFixture::logLines()) {
+        if (line.contains(QLatin1String("User: ")))
+            seen << QStringLiteral("log: ") + line.section(QLatin1String("User: "), 1);
+        if (line.contains(modLanguages::getCaption(QStringLiteral("MSG_STARTED"))))
+            ++starts;
+    }
+    seen << QStringLiteral("starts: %1").arg(starts);
+    QStringList names;
+    for (const WebsitePtr &site : modPebblenook::aClsWebsites)
+        if (site)
+            names << site->Name;
+    seen << QStringLiteral("list: ") + names.join(u',');
+    window->cmdExit()->click();
+    const bool asked = modPebblenook::bKidsMode && window->rPass()->isVisible();
+    seen << (asked ? QStringLiteral("exit asks the password") : QStringLiteral("exit left without the password"));
+    QCOMPARE(seen.join(QLatin1String(" | ")),
+             QStringLiteral("log: Anna | starts: 1 | list: News | exit asks the password"));
 }
 
 PN_WEBENGINE_TEST_MAIN(TestKidModeUser)

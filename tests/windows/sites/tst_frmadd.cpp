@@ -11,11 +11,14 @@
 #include "filter/SiteListText.h"
 #include "filter/modPebblenook.h"
 #include "support/ActionClock.h"
+#include "support/OtherProgram.h"
 #include "support/StoreFile.h"
 #include "support/StoreHold.h"
 #include "windows/browser/HTMLViewer.h"
+#include "windows/browser/Toolbar1.h"
 #include "windows/browser/frmMain.h"
 #include "windows/sites/frmAdd.h"
+#include "windows/sites/frmSites.h"
 #include "windows/sites/frmScreenshot.h"
 
 #include <QCheckBox>
@@ -27,8 +30,12 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
+#include <functional>
 
 using namespace pnTest;
+using Command = std::function<void(frmMain *)>;
+Q_DECLARE_METATYPE(Command)
 
 namespace {
 
@@ -93,6 +100,8 @@ private slots:
     void closingTheGrabberOrTheDialogEndsTheWait();
     void closedWhileItsDownloadWaits();
     void storeHeldByAnotherProgramKeepsEverySite();
+    void addsToTheUserTheMainWindowShows_data();
+    void addsToTheUserTheMainWindowShows();
 
 private:
     frmAdd *openDialog()
@@ -603,6 +612,78 @@ void TestFrmAdd::storeHeldByAnotherProgramKeepsEverySite()
     QCOMPARE(pngFiles().size(), 2);
     QCOMPARE(m_program->seams->messages.size(), 2);
     QCOMPARE(m_program->seams->messages.last(), modLanguages::getCaption("MSG_PREFSSAVED"));
+}
+
+namespace {
+
+void clickTool(frmMain *main, const char *name)
+{
+    auto *button = qobject_cast<QToolButton *>(main->tbMain()->widgetForAction(main->tbMain()->item(QLatin1String(name))));
+    QVERIFY(button);
+    button->click();
+}
+
+} // namespace
+
+void TestFrmAdd::addsToTheUserTheMainWindowShows_data()
+{
+    QTest::addColumn<Command>("open");
+    QTest::newRow("Add Website menu item") << Command([](frmMain *main) {
+        main->menuItem(QStringLiteral("mnuAddWebsite"))->trigger();
+    });
+    QTest::newRow("Add Website button") << Command([](frmMain *main) { clickTool(main, "tiAddWebsite"); });
+    QTest::newRow("the site list editor's Add") << Command([](frmMain *main) {
+        clickTool(main, "tiSites");
+        frmSites *editor = frmSites::existing();
+        QVERIFY(editor);
+        QCOMPARE(editor->windowTitle(), QStringLiteral("Manage Websites | User: Default"));
+        editor->cmdAdd()->click();
+    });
+}
+
+// The main window shows Default when another program makes Anna current; the
+// parent adds a site through one of the window's commands before anything
+// brought the window back to them. The site goes into the list of the user the
+// window shows, and Anna's list stays as it was.
+void TestFrmAdd::addsToTheUserTheMainWindowShows()
+{
+    QFETCH(Command, open);
+    const QString annasList = QStringLiteral("Moon|http://moon.example/|True|True|True|True|True|Local,Crayola|True*^*");
+    modPrefsStore::savePrefsData(QStringLiteral("Users"), QStringLiteral("Anna|"));
+    modPrefsStore::savePrefsData(QStringLiteral("AnnaSiteList"), annasList);
+    frmMain *main = m_program->openMain();
+    QVERIFY2(main->windowTitle().endsWith(QLatin1String("User: Default")), qPrintable(main->windowTitle()));
+    QVERIFY(otherProgramWritesStore(modPrefsStore::DBPrefs,
+                                    QStringLiteral("update prefs set Value = 'Anna' where Name = 'currUser';"
+                                                   "insert into prefs (Name, Value) select 'currUser', 'Anna' "
+                                                   "where not exists (select 1 from prefs where Name = 'currUser');")));
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("currUser"), QString()), QStringLiteral("Anna"));
+    QVERIFY2(main->windowTitle().endsWith(QLatin1String("User: Default")), qPrintable(main->windowTitle()));
+
+    open(main);
+    if (QTest::currentTestFailed())
+        return;
+    frmAdd *dialog = frmAdd::existing();
+    QVERIFY(dialog && dialog->isVisible());
+    dialog->txtName()->setText(QStringLiteral("Zoo"));
+    dialog->txtURL()->setText(QStringLiteral("http://zoo.example/"));
+    dialog->pThumb = QImage(200, 200, QImage::Format_ARGB32);
+    dialog->pThumb.fill(Qt::red);
+    dialog->cmdOK()->click();
+    QCOMPARE(m_program->seams->messages, QStringList());
+
+    // The sites each list holds beyond what it held before.
+    const auto added = [](const QString &key, const QString &before) {
+        QStringList names;
+        for (const auto &record : modPebblenook::parseSiteList(modPrefsStore::getPrefsData(key, QString())))
+            names << record.name;
+        return names.mid(modPebblenook::parseSiteList(before).size()).join(u',');
+    };
+    QCOMPARE(QStringLiteral("Default: %1 | Anna: %2")
+                 .arg(added(QStringLiteral("DefaultSiteList"), modDefaults::strDefaultWebsites),
+                      added(QStringLiteral("AnnaSiteList"), annasList)),
+             QStringLiteral("Default: Zoo | Anna: "));
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("AnnaSiteList"), QString()), annasList);
 }
 
 PN_WEBENGINE_TEST_MAIN(TestFrmAdd)

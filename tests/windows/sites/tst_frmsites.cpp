@@ -724,8 +724,11 @@ void TestFrmSites::siteAddedWhileOpenJoinsTheRows()
         storedNames << record.name;
     QCOMPARE(storedNames, (QStringList{"Zoo2", "Farm", "Lake", "Pond"}));
 
-    // A site added for another user does not join the rows of Default's list.
+    // A site added for another user does not join the rows of Default's list:
+    // Anna is made current and the main window takes her in (its home page).
     modPrefsStore::savePrefsData(QStringLiteral("currUser"), QStringLiteral("Anna"));
+    main->menuItem(QStringLiteral("mnuHome"))->trigger();
+    QVERIFY2(main->windowTitle().endsWith(QLatin1String("User: Anna")), qPrintable(main->windowTitle()));
     addZoo(QStringLiteral("Moon"));
     QCOMPARE(editor->lstWebsites()->topLevelItemCount(), 4);
     QCOMPARE(modPebblenook::parseSiteList(modPrefsStore::getPrefsData(QStringLiteral("AnnaSiteList"), QString()))
