@@ -46,19 +46,27 @@ std::optional<QString> ownCopy(const QByteArray &own)
 // the installed one is older than the program's own copy `own` (an earlier
 // version's file that this start could not replace, or that a launch ending
 // early never got to): then the program's own copy. Nothing when neither is there.
+// A shared file that states no version is older than the program's, as at
+// start, where it is replaced; a program file, which the start replaces
+// whatever it holds, counts as older only when it states an older version.
 struct ServedFile {
     std::optional<QString> text;
     bool own = false; // the program's own copy serves
 };
 
-ServedFile servedFile(const QString &path, const QByteArray &own)
+ServedFile servedFile(const QString &path, const QByteArray &own, Unversioned unversioned)
 {
     if (installed(path)) {
         QString text = langFile::readFile(path);
-        if (!isOlderThanOwn(text, own))
+        if (!isOlderThanOwn(text, own, unversioned))
             return {std::move(text), false};
     }
     return {ownCopy(own), true};
+}
+
+ServedFile servedProgramFile(const QString &path, const QByteArray &own)
+{
+    return servedFile(path, own, Unversioned::Kept);
 }
 
 // The loader's code cut: from the group's first "xml:lang=", the shortest piece
@@ -178,7 +186,7 @@ QStringList listLanguages(const QByteArray &bundleText)
         langFile::writeFile(path, bundleText);
 
     QString joined;
-    if (const auto text = servedFile(path, bundleText).text) {
+    if (const auto text = servedProgramFile(path, bundleText).text) {
         langFile::GroupScan scan(*text);
         while (auto group = scan.next())
             joined += group->name() + u'|';
@@ -206,7 +214,7 @@ void LoadLang(const QString &requested)
     // than the program's own, the program's own copies of both, so that the
     // chosen language speaks with the program's texts.
     const QString programPath = programFile(QStringLiteral("Localization.xml"));
-    const ServedFile program = servedFile(programPath, Localization());
+    const ServedFile program = servedProgramFile(programPath, Localization());
     if (!program.text)
         return;
     const QString &programText = *program.text;
@@ -233,8 +241,9 @@ void LoadLang(const QString &requested)
     // written, not copied along) or older than the program's own shared file
     // (an update that could not replace it): then the program's own serves.
     const QString sharedPath = programFile(QStringLiteral("LocalizationGlobal.xml"));
-    const std::optional<QString> shared =
-        program.own ? ownCopy(LocalizationGlobal()) : servedFile(sharedPath, LocalizationGlobal()).text;
+    const std::optional<QString> shared = program.own
+        ? ownCopy(LocalizationGlobal())
+        : servedFile(sharedPath, LocalizationGlobal(), Unversioned::Older).text;
     if (shared) {
         const QString &sharedText = *shared;
         if (const auto version = langFile::fileVersion(sharedText))
@@ -252,7 +261,7 @@ void LoadLang(const QString &requested)
 
 QString getLangShort(const QString &name)
 {
-    const auto text = servedFile(programFile(QStringLiteral("Localization.xml")), Localization()).text;
+    const auto text = servedProgramFile(programFile(QStringLiteral("Localization.xml")), Localization()).text;
     if (!text)
         return QString();
     const auto group = langFile::findGroup(*text, name);

@@ -27,15 +27,17 @@ bool isOlderVersion(const QString &installed, const QString &own)
     return installedVersion.isNull() || installedVersion < ownVersion;
 }
 
-bool isOlderThanOwn(const QString &installed, const QByteArray &own)
+bool isOlderThanOwn(const QString &installed, const QByteArray &own, Unversioned unversioned)
 {
     if (own.isEmpty())
         return false;
     const std::optional<QString> ownText = langFile::decodeUtf8(own);
     if (!ownText)
         return false;
-    return isOlderVersion(langFile::fileVersion(installed).value_or(QString()),
-                          langFile::fileVersion(*ownText).value_or(QString()));
+    const QString installedVersion = langFile::fileVersion(installed).value_or(QString());
+    if (unversioned == Unversioned::Kept && versionOf(installedVersion).isNull())
+        return false;
+    return isOlderVersion(installedVersion, langFile::fileVersion(*ownText).value_or(QString()));
 }
 
 bool replaceOlderFile(const QString &path, const QByteArray &own)
