@@ -581,10 +581,10 @@ bool TestMainBrowsing::anotherUserChosenThenBack(frmMain *main)
     elsewhere.resize(200, 100);
     elsewhere.show();
     elsewhere.activateWindow();
-    if (!QTest::qWaitForWindowActive(&elsewhere))
+    if (!QTest::qWaitForWindowActive(&elsewhere, pnTest::kConditionWait))
         return false;
     main->activateWindow();
-    return QTest::qWaitForWindowActive(main);
+    return QTest::qWaitForWindowActive(main, pnTest::kConditionWait);
 }
 
 // The list, the filter and the title become the other user's; the page the
