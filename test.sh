@@ -12,7 +12,7 @@ pn_webengine_env
 export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}"
 build="$(pn_build_dir)"
 rm -rf "$build/testdata"
-# Most tests wait on pages and timers more than they compute: one job per core, at least four
-# (a web-view test counts as two).
-jobs="${PEBBLENOOK_TEST_JOBS:-$(( $(nproc) > 4 ? $(nproc) : 4 ))}"
+# One job per core, at least two; a web-view test counts as two (tests/CMakeLists.txt), so each
+# one has about two cores to itself whatever the machine: a two-core machine runs one at a time.
+jobs="${PEBBLENOOK_TEST_JOBS:-$(( $(nproc) > 2 ? $(nproc) : 2 ))}"
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$jobs" "$@"

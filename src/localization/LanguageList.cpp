@@ -41,14 +41,32 @@ std::optional<QString> ownCopy(const QByteArray &own)
     return QString::fromUtf8(own);
 }
 
-// The text of the language file installed at path; where none is installed (no
-// data folder, or one that could not take the file) the program's own copy of
-// it, `own`; nothing when neither is there.
-std::optional<QString> installedOrOwn(const QString &path, const QByteArray &own)
+// The text of a language file that serves: the one installed at path, unless
+// none is installed (no data folder, or one that could not take the file) or
+// the installed one is older than the program's own copy `own` (an earlier
+// version's file that this start could not replace, or that a launch ending
+// early never got to): then the program's own copy. Nothing when neither is there.
+// A shared file that states no version is older than the program's, as at
+// start, where it is replaced; a program file, which the start replaces
+// whatever it holds, counts as older only when it states an older version.
+struct ServedFile {
+    std::optional<QString> text;
+    bool own = false; // the program's own copy serves
+};
+
+ServedFile servedFile(const QString &path, const QByteArray &own, Unversioned unversioned)
 {
-    if (installed(path))
-        return langFile::readFile(path);
-    return ownCopy(own);
+    if (installed(path)) {
+        QString text = langFile::readFile(path);
+        if (!isOlderThanOwn(text, own, unversioned))
+            return {std::move(text), false};
+    }
+    return {ownCopy(own), true};
+}
+
+ServedFile servedProgramFile(const QString &path, const QByteArray &own)
+{
+    return servedFile(path, own, Unversioned::Kept);
 }
 
 // The loader's code cut: from the group's first "xml:lang=", the shortest piece
@@ -168,7 +186,7 @@ QStringList listLanguages(const QByteArray &bundleText)
         langFile::writeFile(path, bundleText);
 
     QString joined;
-    if (const auto text = installedOrOwn(path, bundleText)) {
+    if (const auto text = servedProgramFile(path, bundleText).text) {
         langFile::GroupScan scan(*text);
         while (auto group = scan.next())
             joined += group->name() + u'|';
@@ -192,13 +210,14 @@ void LoadLang(const QString &requested)
     if (star >= 0)
         name.remove(star, 1);
 
-    // The installed files; where the program file could not be installed, the
-    // program's own copies of both, so that the chosen language still speaks.
+    // The installed files; where the program file is not installed, or older
+    // than the program's own, the program's own copies of both, so that the
+    // chosen language speaks with the program's texts.
     const QString programPath = programFile(QStringLiteral("Localization.xml"));
-    const auto program = installedOrOwn(programPath, Localization());
-    if (!program)
+    const ServedFile program = servedProgramFile(programPath, Localization());
+    if (!program.text)
         return;
-    const QString &programText = *program;
+    const QString &programText = *program.text;
     if (const auto version = langFile::fileVersion(programText))
         langVersion = *version;
 
@@ -215,17 +234,16 @@ void LoadLang(const QString &requested)
 
     QString sharedItems;
     bool sharedFound = false;
-    const QString sharedPath = programFile(QStringLiteral("LocalizationGlobal.xml"));
     // The shared file goes with the program file: the installed one with the
     // installed one, the program's own copy with its own copy (an installed
-    // shared file may be older than the program's, or lack its languages).
-    // Where only the program file is installed (the shared one was deleted,
-    // never written or not copied along), the program's own shared file serves.
-    std::optional<QString> shared;
-    if (installed(programPath) && installed(sharedPath))
-        shared = langFile::readFile(sharedPath);
-    else
-        shared = ownCopy(LocalizationGlobal());
+    // shared file may lack its languages). With the installed program file,
+    // the installed shared file serves unless it is missing (deleted, never
+    // written, not copied along) or older than the program's own shared file
+    // (an update that could not replace it): then the program's own serves.
+    const QString sharedPath = programFile(QStringLiteral("LocalizationGlobal.xml"));
+    const std::optional<QString> shared = program.own
+        ? ownCopy(LocalizationGlobal())
+        : servedFile(sharedPath, LocalizationGlobal(), Unversioned::Older).text;
     if (shared) {
         const QString &sharedText = *shared;
         if (const auto version = langFile::fileVersion(sharedText))
@@ -243,7 +261,7 @@ void LoadLang(const QString &requested)
 
 QString getLangShort(const QString &name)
 {
-    const auto text = installedOrOwn(programFile(QStringLiteral("Localization.xml")), Localization());
+    const auto text = servedProgramFile(programFile(QStringLiteral("Localization.xml")), Localization()).text;
     if (!text)
         return QString();
     const auto group = langFile::findGroup(*text, name);

@@ -27,16 +27,24 @@ bool isOlderVersion(const QString &installed, const QString &own)
     return installedVersion.isNull() || installedVersion < ownVersion;
 }
 
-bool replaceOlderFile(const QString &path, const QByteArray &own)
+bool isOlderThanOwn(const QString &installed, const QByteArray &own, Unversioned unversioned)
 {
-    if (path.isEmpty() || own.isEmpty() || !QFileInfo(path).isFile())
+    if (own.isEmpty())
         return false;
     const std::optional<QString> ownText = langFile::decodeUtf8(own);
     if (!ownText)
         return false;
-    const QString ownVersion = langFile::fileVersion(*ownText).value_or(QString());
-    const QString installedVersion = langFile::fileVersion(langFile::readFile(path)).value_or(QString());
-    if (!isOlderVersion(installedVersion, ownVersion))
+    const QString installedVersion = langFile::fileVersion(installed).value_or(QString());
+    if (unversioned == Unversioned::Kept && versionOf(installedVersion).isNull())
+        return false;
+    return isOlderVersion(installedVersion, langFile::fileVersion(*ownText).value_or(QString()));
+}
+
+bool replaceOlderFile(const QString &path, const QByteArray &own)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    if (!isOlderThanOwn(langFile::readFile(path), own))
         return false;
     return writeFileAtomically(path, own);
 }

@@ -16,9 +16,19 @@ namespace modLanguages {
 // older than a copy without one.
 bool isOlderVersion(const QString &installed, const QString &own);
 
+// Whether the language file text `installed` is older than `own`, the
+// program's copy of the same file (false when the program has no copy, or
+// its copy is not UTF-8). With `unversioned` Older, a text that states no
+// version counts as older than any copy that does (isOlderVersion); with
+// Kept, only a text that states an older version is.
+enum class Unversioned { Older, Kept };
+bool isOlderThanOwn(const QString &installed, const QByteArray &own, Unversioned unversioned = Unversioned::Older);
+
 // Replaces the language file at path with `own` (the program's copy of it)
 // when the file is there and older; all at once, so a full or read-only
 // folder leaves the installed file as it was. True when it was replaced.
+// Whether or not it was, an older file is never read (LanguageList.cpp): the
+// program's own copy serves in its place.
 bool replaceOlderFile(const QString &path, const QByteArray &own);
 
 } // namespace modLanguages

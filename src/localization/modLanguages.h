@@ -49,12 +49,14 @@ void setMessages();
 // installed "LocalizationGlobal.xml" older than the program's own copy is
 // replaced by it first (OlderLanguageFiles.h).
 // Where the data folder holds no "Localization.xml" (it has none, or could not
-// take one) these three read the program's own copies in the bundle instead.
+// take one), or one older than the program's own, these three read the
+// program's own copies in the bundle instead.
 QStringList ListLangs();
 // Loads the entries of the named language from "Localization.xml" and
 // "LocalizationGlobal.xml" into aLangData (the first "*" of the name is ignored);
-// where only the program file is installed, the shared texts come from the
-// program's own shared file.
+// where only the program file is installed, or the installed shared file is
+// older than the program's own (whether or not the start could replace it),
+// the shared texts come from the program's own shared file.
 void LoadLang(const QString &name);
 // The code of the named language's group in "Localization.xml", or "".
 QString getLangShort(const QString &name);

@@ -2,7 +2,8 @@
 // A small file system of its own over a folder, as a nearly full disk: a tmpfs
 // of the given size is mounted on the folder (whatever the folder held is out
 // of sight while it is there) and taken away at the end. Mounting needs root;
-// isMounted() says whether it worked. grow() gives the disk room again.
+// isMounted() says whether it worked. grow() gives the disk room again;
+// makeReadOnly() lets nothing more be written.
 
 #include "support/OtherProgram.h"
 
@@ -34,6 +35,13 @@ public:
     {
         return otherProgramRuns(QStringLiteral("mount"),
                                 {QStringLiteral("-o"), QStringLiteral("remount,size=") + size, m_folder});
+    }
+
+    // Makes the disk read-only, keeping what it holds.
+    bool makeReadOnly()
+    {
+        return otherProgramRuns(QStringLiteral("mount"),
+                                {QStringLiteral("-o"), QStringLiteral("remount,ro"), m_folder});
     }
 
 private:

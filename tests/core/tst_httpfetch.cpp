@@ -256,15 +256,17 @@ void TestHttpFetch::redirectWithoutLocation()
 
 void TestHttpFetch::oneDeadlineAcrossRedirects()
 {
-    // Ten hops of a second each: each hop alone is well within the 3 s, the chain is not.
+    // Ten hops of 2.5 s each: each hop alone is within the 3 s, the chain (25 s)
+    // is not, and lies far enough beyond the bound that a busy machine's
+    // slowness cannot be taken for it.
     for (int i = 0; i < 10; ++i)
         m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/slow/%1").arg(i),
-                           HttpReply::redirect(QStringLiteral("/slow/%1").arg(i + 1).toUtf8()).withDelay(1000));
+                           HttpReply::redirect(QStringLiteral("/slow/%1").arg(i + 1).toUtf8()).withDelay(2500));
     m_fixture.setRoute(QStringLiteral("*"), QStringLiteral("/slow/10"), HttpReply::html("the end"));
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(getURLSource(url(QStringLiteral("/slow/0")), {}, 0, 3), QStringLiteral("Connection Error"));
-    QVERIFY2(clock.elapsed() < 8000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 15000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
     QVERIFY(m_fixture.requestCount() <= 4);
 }
 

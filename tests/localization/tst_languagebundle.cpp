@@ -115,6 +115,48 @@ private slots:
         }
     }
 
+    // No text of any shipped language, nor any built-in default, shows a
+    // placeholder to the user: each one is filled by the lookup (which fills
+    // the first of each kind only, so a text names each at most once).
+    void noPlaceholderLeftAfterLookup()
+    {
+        const QString folder = modUsefulFunctions::getProgramFolder();
+        QVERIFY(langFile::writeFile(folder + "/Localization.xml", m_program.toUtf8()));
+        QVERIFY(langFile::writeFile(folder + "/LocalizationGlobal.xml", m_shared.toUtf8()));
+        static const QRegularExpression placeholder(QStringLiteral("\\[[A-Za-z]+\\]"));
+        QStringList left; // "language, key: text" of each text that still shows one
+        const auto check = [&left](const QString &language, const QString &key) {
+            const QString text = getCaption(key);
+            if (placeholder.match(text).hasMatch())
+                left << language + ", " + key + ": " + text;
+        };
+
+        QStringList defaultKeys;
+        for (const QString &entry : std::as_const(aMessages))
+            if (const QString key = entry.section(u'|', 0, 0); !key.isEmpty())
+                defaultKeys << key;
+        QVERIFY(defaultKeys.contains("MSG_NOPROGRAMLOCK"));
+        aLangData.clear();
+        for (const QString &key : std::as_const(defaultKeys))
+            check("built-in", key);
+
+        int languages = 0;
+        langFile::GroupScan scan(m_program);
+        while (auto group = scan.next()) {
+            const QString name = group->name();
+            LoadLang(name);
+            ++languages;
+            QStringList keys = entryKeys(*group) + defaultKeys;
+            if (const auto shared = langFile::findGroup(m_shared, name))
+                keys += entryKeys(*shared);
+            keys.removeDuplicates();
+            for (const QString &key : std::as_const(keys))
+                check(name, key);
+        }
+        QVERIFY(languages >= 3);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u'\n')));
+    }
+
     void englishHelpSameInBothPlaces()
     {
         const QString helpSource = QString::fromUtf8(HelpEN());

@@ -379,6 +379,11 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QStringList, names);
         QFETCH(QString, userText);
+        // A program without copies of its own, so that the installed files
+        // are read (most of them state no version, which reads as older than
+        // any copy the program has).
+        bundleTexts::setStandIn(QStringLiteral("Localization.txt"), QByteArray());
+        bundleTexts::setStandIn(QStringLiteral("LocalizationGlobal.txt"), QByteArray());
         writeProgramFile("Localization.xml", file.toUtf8());
         writeProgramFile("LocalizationGlobal.xml", file.toUtf8());
 
@@ -481,37 +486,70 @@ private slots:
         QCOMPARE(programFileBytes("LocalizationGlobal.xml"), replaced ? ownShared : installed);
     }
 
-    // A disk too full for the program's copy: the older file stays whole and
-    // still serves.
-    void olderSharedFileKeptWhenTheDiskIsFull()
+    // An installed shared file older than the program's own copy that cannot
+    // give way to it (a full or read-only disk, or a launch that ends before
+    // the start would replace it, as a second copy's does) stays as it is, but
+    // is not read: the program's own texts serve, its new texts among them.
+    // So does its own program file where the installed one is older and could
+    // not be rewritten.
+    void olderFilesNotReplacedStillGiveWay_data()
     {
+        QTest::addColumn<QString>("disk"); // "full", "read-only", or "" when no start ran
+        QTest::addColumn<bool>("olderProgramFile");
+        QTest::newRow("full disk") << "full" << false;
+        QTest::newRow("read-only disk") << "read-only" << false;
+        QTest::newRow("read-only disk, older program file too") << "read-only" << true;
+        QTest::newRow("launch ended before the start") << "" << false;
+        QTest::newRow("launch ended before the start, older program file too") << "" << true;
+    }
+
+    void olderFilesNotReplacedStillGiveWay()
+    {
+        QFETCH(QString, disk);
+        QFETCH(bool, olderProgramFile);
         const QString folder = modUsefulFunctions::getProgramFolder();
-        const QByteArray installed = ("<LOCALIZATION_FILE_VERSION>1.0</LOCALIZATION_FILE_VERSION>\n"
-                                      + group("de", "German - Deutsch", "<MSG_PROXY01>Proxy alt</MSG_PROXY01>"))
-                                         .toUtf8();
-        QString items;
-        for (int n = 0; items.size() < 64 * 1024; ++n)
-            items += QStringLiteral("<MSG_FILLER%1>Text, der nicht auf die Platte passt</MSG_FILLER%1>\n").arg(n);
-        const QByteArray ownShared = ("<LOCALIZATION_FILE_VERSION>2.0</LOCALIZATION_FILE_VERSION>\n"
-                                      + group("de", "German - Deutsch", "<MSG_PROXY01>Proxy neu</MSG_PROXY01>\n" + items))
-                                         .toUtf8();
-        const QByteArray ownProgram = group("de", "German - Deutsch", "<MSG_USER>Benutzer</MSG_USER>").toUtf8();
+        const QString older = "<LOCALIZATION_FILE_VERSION>1.0</LOCALIZATION_FILE_VERSION>\n";
+        const QString newer = "<LOCALIZATION_FILE_VERSION>2.0</LOCALIZATION_FILE_VERSION>\n";
+        const QByteArray installedShared =
+            (older + group("de", "German - Deutsch", "<MSG_PROXY01>Proxy alt</MSG_PROXY01>")).toUtf8();
+        QString filler; // more than the full disk has room for
+        for (int n = 0; filler.size() < 64 * 1024; ++n)
+            filler += QStringLiteral("<MSG_FILLER%1>Text, der nicht auf die Platte passt</MSG_FILLER%1>\n").arg(n);
+        const QByteArray ownShared =
+            (newer + group("de", "German - Deutsch",
+                           "<MSG_PROXY01>Proxy neu</MSG_PROXY01>\n"
+                           "<MSG_PREFSPLACE>Die Einstellungsdatenbank liegt hier:</MSG_PREFSPLACE>\n" + filler))
+                .toUtf8();
+        const QByteArray ownProgram = (newer + group("de", "German - Deutsch", "<MSG_USER>Benutzer</MSG_USER>")).toUtf8();
+        const QByteArray installedProgram =
+            olderProgramFile ? (older + group("de", "German - Deutsch", "<MSG_USER>Benutzer alt</MSG_USER>")).toUtf8()
+                             : ownProgram;
         bundleTexts::setStandIn(QStringLiteral("Localization.txt"), ownProgram);
         bundleTexts::setStandIn(QStringLiteral("LocalizationGlobal.txt"), ownShared);
 
-        pnTest::SmallDisk disk(folder, QStringLiteral("24k"));
-        if (!disk.isMounted())
-            QSKIP("A small disk needs root and mount");
-        writeProgramFile("LocalizationGlobal.xml", installed);
-        QCOMPARE(programFileBytes("LocalizationGlobal.xml"), installed);
+        std::optional<pnTest::SmallDisk> small;
+        if (!disk.isEmpty()) {
+            small.emplace(folder, QStringLiteral("24k"));
+            if (!small->isMounted())
+                QSKIP("A small disk needs root and mount");
+        }
+        writeProgramFile("Localization.xml", installedProgram);
+        writeProgramFile("LocalizationGlobal.xml", installedShared);
+        if (disk == "read-only")
+            QVERIFY(small->makeReadOnly());
+        if (!disk.isEmpty())
+            QCOMPARE(ListLangs(), QStringList{"German - Deutsch"});
 
-        QCOMPARE(ListLangs(), QStringList{"German - Deutsch"});
-        QCOMPARE(programFileBytes("LocalizationGlobal.xml"), installed);
+        LoadLang("German - Deutsch");
+        QCOMPARE(getCaption("MSG_PROXY01"), QString("Proxy neu"));
+        QCOMPARE(getCaption("MSG_PREFSPLACE"), QString("Die Einstellungsdatenbank liegt hier:"));
+        QCOMPARE(getCaption("MSG_USER"), QString("Benutzer"));
+        QCOMPARE(langVersionGlobal, QString("2.0"));
+        QCOMPARE(getLangShort("German - Deutsch"), QString("de"));
+        QCOMPARE(programFileBytes("LocalizationGlobal.xml"), installedShared);
+        QCOMPARE(programFileBytes("Localization.xml"), installedProgram);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{"Localization.xml", "LocalizationGlobal.xml"}));
-        LoadLang("German - Deutsch");
-        QCOMPARE(getCaption("MSG_PROXY01"), QString("Proxy alt"));
-        QCOMPARE(getCaption("MSG_USER"), QString("Benutzer"));
     }
 };
 

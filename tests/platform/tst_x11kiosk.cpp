@@ -47,33 +47,33 @@ void tst_X11Kiosk::lockAndRelease()
 
     QVERIFY(MacKioskMode::SetPresentationMode(3, 124));
     const QRect screen = window.screen()->geometry();
-    QTRY_VERIFY(window.windowState().testFlag(Qt::WindowFullScreen));
-    QTRY_COMPARE(window.geometry(), screen);
-    QTRY_VERIFY(netWmState(&window).contains(QLatin1String("_NET_WM_STATE_FULLSCREEN")));
-    QTRY_VERIFY(netWmState(&window).contains(QLatin1String("_NET_WM_STATE_ABOVE")));
+    QTRY_VERIFY_WITH_TIMEOUT(window.windowState().testFlag(Qt::WindowFullScreen), pnTest::kWindowManagerWait);
+    QTRY_COMPARE_WITH_TIMEOUT(window.geometry(), screen, pnTest::kWindowManagerWait);
+    QTRY_VERIFY_WITH_TIMEOUT(netWmState(&window).contains(QLatin1String("_NET_WM_STATE_FULLSCREEN")), pnTest::kWindowManagerWait);
+    QTRY_VERIFY_WITH_TIMEOUT(netWmState(&window).contains(QLatin1String("_NET_WM_STATE_ABOVE")), pnTest::kWindowManagerWait);
     QCOMPARE(QWidget::keyboardGrabber(), &window);
-    QTRY_VERIFY(backend.displayGrabActive());
+    QTRY_VERIFY_WITH_TIMEOUT(backend.displayGrabActive(), pnTest::kWindowManagerWait);
 
     // Minimising (as the window manager's keys or a panel would) does not hide it.
     window.showMinimized();
-    QTRY_VERIFY(window.windowState().testFlag(Qt::WindowFullScreen)
-                && !window.windowState().testFlag(Qt::WindowMinimized));
-    QTRY_VERIFY(window.isVisible());
-    QTRY_VERIFY(backend.displayGrabActive());
+    QTRY_VERIFY_WITH_TIMEOUT(window.windowState().testFlag(Qt::WindowFullScreen)
+                && !window.windowState().testFlag(Qt::WindowMinimized), pnTest::kWindowManagerWait);
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), pnTest::kWindowManagerWait);
+    QTRY_VERIFY_WITH_TIMEOUT(backend.displayGrabActive(), pnTest::kWindowManagerWait);
     QCOMPARE(QWidget::keyboardGrabber(), &window);
 
     // Mode 0 gives everything back, and the window returns to its earlier size.
     QVERIFY(MacKioskMode::SetPresentationMode(0, 0));
     QCOMPARE(QWidget::keyboardGrabber(), nullptr);
-    QTRY_VERIFY(!window.windowState().testFlag(Qt::WindowFullScreen));
-    QTRY_VERIFY(!netWmState(&window).contains(QLatin1String("_NET_WM_STATE_FULLSCREEN")));
-    QTRY_VERIFY(!netWmState(&window).contains(QLatin1String("_NET_WM_STATE_ABOVE")));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.windowState().testFlag(Qt::WindowFullScreen), pnTest::kWindowManagerWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!netWmState(&window).contains(QLatin1String("_NET_WM_STATE_FULLSCREEN")), pnTest::kWindowManagerWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!netWmState(&window).contains(QLatin1String("_NET_WM_STATE_ABOVE")), pnTest::kWindowManagerWait);
     QVERIFY(window.isVisible());
-    QTRY_VERIFY(window.width() < screen.width());
+    QTRY_VERIFY_WITH_TIMEOUT(window.width() < screen.width(), pnTest::kWindowManagerWait);
 
     // Released, a minimised window stays minimised.
     window.showMinimized();
-    QTRY_VERIFY(window.windowState().testFlag(Qt::WindowMinimized));
+    QTRY_VERIFY_WITH_TIMEOUT(window.windowState().testFlag(Qt::WindowMinimized), pnTest::kWindowManagerWait);
     QTest::qWait(200);
     QVERIFY(window.windowState().testFlag(Qt::WindowMinimized));
 
@@ -96,7 +96,7 @@ void tst_X11Kiosk::keysReachTheFocusedControl()
     X11KioskBackend backend([&window] { return &window; });
     QCOMPARE(backend.setPresentationMode(3, 124), 0);
     QCOMPARE(QWidget::keyboardGrabber(), &window);
-    QTRY_VERIFY(window.windowState().testFlag(Qt::WindowFullScreen));
+    QTRY_VERIFY_WITH_TIMEOUT(window.windowState().testFlag(Qt::WindowFullScreen), pnTest::kWindowManagerWait);
 
     QTest::keyClick(window.windowHandle(), 'a');
     QTest::keyClick(window.windowHandle(), 'b');
@@ -109,9 +109,9 @@ void tst_X11Kiosk::keysReachTheFocusedControl()
                     QMessageBox::Ok, &window);
     box.open();
     QVERIFY(QTest::qWaitForWindowExposed(&box, pnTest::kWindowManagerWait));
-    QTRY_VERIFY(box.isActiveWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(box.isActiveWindow(), pnTest::kWindowManagerWait);
     QTest::keyClick(box.windowHandle(), Qt::Key_Return);
-    QTRY_VERIFY(!box.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!box.isVisible(), pnTest::kWindowManagerWait);
 
     QCOMPARE(backend.setPresentationMode(0, 0), 0);
     QCOMPARE(QWidget::keyboardGrabber(), nullptr);

@@ -10,7 +10,13 @@
 
 namespace pnTest {
 
-inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000)
+// How long a test waits for a condition it expects to come true. Only a test
+// that fails waits this long; it is this long so that a machine busy with other
+// work (many times more runnable jobs than cores) still gets there, and well
+// inside CTest's limit for any test (tests/CMakeLists.txt).
+constexpr int kConditionWait = 60000;
+
+inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = kConditionWait)
 {
     if (done())
         return true;

@@ -23,8 +23,9 @@ namespace pnTest {
 
 // How long a test under Xvfb waits for the window manager to map, expose or
 // activate a window. The default five seconds are too short when the test
-// runs beside the web-engine tests on a loaded machine.
-constexpr int kWindowManagerWait = 30000;
+// runs beside the web-engine tests on a loaded machine; only a test that fails
+// waits this long.
+constexpr int kWindowManagerWait = 60000;
 
 class WindowManager {
 public:

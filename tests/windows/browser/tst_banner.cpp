@@ -239,7 +239,7 @@ void TestBanner::boxAndFrameShareTheWindow()
     QCOMPARE(geometryIn(main, main->imgBanner()), box);
     QCOMPARE(geometryIn(main, main->Frame1()), frame);
     // The picture shows when it has come.
-    QVERIFY(pnTest::waitUntil([&] { return !main->imgBanner()->image().isNull(); }, 10000));
+    QVERIFY(pnTest::waitUntil([&] { return !main->imgBanner()->image().isNull(); }));
     QCOMPARE(main->imgBanner()->image().pixelColor(0, 0), QColor(Qt::red));
     // The address row and the view follow the frame; the status line stays.
     QCOMPARE(geometryIn(main, main->cmdSearch()).right(), frame.right() - 16);
@@ -249,7 +249,7 @@ void TestBanner::boxAndFrameShareTheWindow()
     // A picture that cannot be fetched leaves the box empty but in its place.
     modBanner::bannerArray = {banner(width, height, vAlign, hAlign, "http://pics.larkhaw.example/missing.png")};
     modBanner::loadBanner();
-    QVERIFY(pnTest::waitUntil([&] { return main->imgBanner()->image().isNull(); }, 10000));
+    QVERIFY(pnTest::waitUntil([&] { return main->imgBanner()->image().isNull(); }));
     QCOMPARE(geometryIn(main, main->imgBanner()), box);
     QCOMPARE(geometryIn(main, main->Frame1()), frame);
 }
@@ -311,7 +311,7 @@ void TestBanner::lockedSidesCarryTheBoxThroughResizes()
     const QRect box = geometryIn(main, main->imgBanner());
 
     main->resize(main->size() + QSize(100, 40));
-    QVERIFY(pnTest::waitUntil([&] { return main->contentArea()->width() == 684; }, 5000));
+    QVERIFY(pnTest::waitUntil([&] { return main->contentArea()->width() == 684; }));
     // Locked left and right by the two banners: the box stretches.
     QCOMPARE(geometryIn(main, main->imgBanner()), QRect(box.left(), box.top(), box.width() + 100, box.height()));
 
@@ -345,9 +345,9 @@ void TestBanner::rotationMovesOnEveryFewTicksAndWraps()
     // arrived, and the banner moves on once the next one's has.
     QList<int> seen;
     for (int tick = 0; tick < 6; ++tick) {
-        QVERIFY(pnTest::waitUntil([] { return modBanner::readyToTurn(); }, 10000));
+        QVERIFY(pnTest::waitUntil([] { return modBanner::readyToTurn(); }));
         main->timBanner_Action();
-        QVERIFY(pnTest::waitUntil([] { return modBanner::readyToTurn(); }, 10000));
+        QVERIFY(pnTest::waitUntil([] { return modBanner::readyToTurn(); }));
         seen << modBanner::bannerIndex;
     }
     QCOMPARE(seen, shown);
@@ -397,8 +397,10 @@ void TestBanner::clickOpensOnlyWebLinks()
 
 void TestBanner::brandingStartsTheBannerAtOpening()
 {
+    // A rotation far longer than the test, so that no turn comes before the
+    // test looks; the test brings the one turn it checks to the next tick.
     fixture()->setRoute("banners.larkhaw.example", "/list.txt",
-                        HttpReply::data("rotate=true,rotateseconds=1\r\n"
+                        HttpReply::data("rotate=true,rotateseconds=3600\r\n"
                                         "|imageurl=http://pics.larkhaw.example/b1.png,linkurl=https://www.larkhaw.example/a,"
                                         "width=468,height=60,valign=top,halign=left"
                                         "|imageurl=http://pics.larkhaw.example/b2.png,linkurl=https://www.larkhaw.example/b,"
@@ -409,15 +411,20 @@ void TestBanner::brandingStartsTheBannerAtOpening()
     frmMain *main = m_program->openMain();
     QVERIFY(main->imgBanner()->isVisible());
     QVERIFY(main->timBanner()->isActive());
-    QVERIFY(pnTest::waitUntil([&] { return !main->imgBanner()->image().isNull(); }, 10000));
+    QCOMPARE(modBanner::bannerRotateSeconds, 3600);
+    QVERIFY(pnTest::waitUntil([&] { return !main->imgBanner()->image().isNull(); }));
     QCOMPARE(main->imgBanner()->image().pixelColor(0, 0), QColor(Qt::red));
+    QCOMPARE(modBanner::bannerIndex, 0);
     QCOMPARE(modBanner::iOrigLeft, 20);
     QCOMPARE(modBanner::iOrigTop, 0);
     // The view makes room below the banner.
     QCOMPARE(geometryIn(main, main->Frame1()).top(), 80);
 
-    QVERIFY(pnTest::waitUntil([&] { return modBanner::bannerIndex == 1; }, 3000));
-    QVERIFY(pnTest::waitUntil([&] { return main->imgBanner()->image().pixelColor(0, 0) == QColor(Qt::blue); }, 10000));
+    // The running timer turns the banner once its seconds are up.
+    QVERIFY(pnTest::waitUntil([] { return modBanner::readyToTurn(); }));
+    modBanner::iTimBanner = modBanner::bannerRotateSeconds - 1;
+    QVERIFY(pnTest::waitUntil([&] { return modBanner::bannerIndex == 1; }));
+    QCOMPARE(main->imgBanner()->image().pixelColor(0, 0), QColor(Qt::blue));
     m_program->seams->clearRecords();
     QTest::mouseClick(main->imgBanner(), Qt::LeftButton);
     QCOMPARE(m_program->seams->openedUrls, QList<QUrl>{QUrl("https://www.larkhaw.example/b")});
@@ -456,7 +463,7 @@ void TestBanner::commonSizesShowWholeInTheOpenedWindow()
     QVERIFY(main->imgBanner()->isVisible());
     QVERIFY(!main->timBanner()->isActive());
     QVERIFY(pnTest::waitUntil(
-        [&] { return main->isMaximized() && main->contentArea()->width() > frmMain::kDesignSize.width(); }, 5000));
+        [&] { return main->isMaximized() && main->contentArea()->width() > frmMain::kDesignSize.width(); }));
     pnTest::settle(300);
 
     // The window the parent sees: the banner shows at its own size where
@@ -523,7 +530,7 @@ void TestBanner::pictureOnItsWayTouchesNoBoxThatWent()
     modBanner::loadBanner();
     modBanner::bannerIndex = 1;
     modBanner::loadBanner();
-    QVERIFY(pnTest::waitUntil([&] { return main->imgBanner()->image().pixelColor(0, 0) == QColor(Qt::blue); }, 10000));
+    QVERIFY(pnTest::waitUntil([&] { return main->imgBanner()->image().pixelColor(0, 0) == QColor(Qt::blue); }));
     pnTest::settle(2500); // past the slow picture's answer
     QCOMPARE(main->imgBanner()->image().pixelColor(0, 0), QColor(Qt::blue));
 

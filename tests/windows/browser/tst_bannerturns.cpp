@@ -123,7 +123,9 @@ void TestBannerTurns::slowPicturesShowWithTheirOwnLinks()
     QSet<int> shown;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 9000) {
+    // Nine seconds of looking at least, and on until two pictures have shown
+    // (a busy machine turns more slowly).
+    while ((clock.elapsed() < 9000 || shown.size() < 2) && clock.elapsed() < pnTest::kConditionWait) {
         pnTest::settle(120);
         const QImage picture = main->imgBanner()->image();
         if (picture.isNull())
@@ -171,15 +173,15 @@ void TestBannerTurns::refusalOpensOneMessageAtATime()
     });
     frmMain *main = openWithBanners();
     QVERIFY(main);
-    QVERIFY(pnTest::waitUntil([&] { return nobodyAnswers && nobodyAnswers->hasExpired() && open == 0; }, 30000));
+    QVERIFY(pnTest::waitUntil([&] { return nobodyAnswers && nobodyAnswers->hasExpired() && open == 0; }));
     QCOMPARE(mostOpen, 1);
     QCOMPARE(askedWhileOpen, QStringList{});
     QCOMPARE(m_program->seams->messages.value(0), modLanguages::getCaption(QStringLiteral("MSG_CONNECTION03")));
     // Answered: the connection settings ask for the credentials.
-    QVERIFY(pnTest::waitUntil([] { return frmProxy::existing() && frmProxy::existing()->isVisible(); }, 5000));
+    QVERIFY(pnTest::waitUntil([] { return frmProxy::existing() && frmProxy::existing()->isVisible(); }));
 
     // The next turns try the next banners, each refused with one message.
-    QVERIFY(pnTest::waitUntil([&] { return boxes >= 3; }, 15000));
+    QVERIFY(pnTest::waitUntil([&] { return boxes >= 3; }));
     QCOMPARE(mostOpen, 1);
     QCOMPARE(picturesAskedFor(web()).mid(0, 3), (QStringList{"/b1.png", "/b2.png", "/b3.png"}));
 }
@@ -193,10 +195,10 @@ void TestBannerTurns::kidModeLetsTheBannerRest()
         web()->setRoute(kPictures, QStringLiteral("/b%1.png").arg(n), HttpReply::html("<html>denied</html>", 407));
     frmMain *main = openWithBanners();
     QVERIFY(main);
-    QVERIFY(pnTest::waitUntil([&] { return !m_program->seams->messages.isEmpty(); }, 10000));
+    QVERIFY(pnTest::waitUntil([&] { return !m_program->seams->messages.isEmpty(); }));
 
     main->enterKidMode();
-    QVERIFY(pnTest::waitUntil([&] { return frmBrowser::existing() && !main->isVisible(); }, 20000));
+    QVERIFY(pnTest::waitUntil([&] { return frmBrowser::existing() && !main->isVisible(); }));
     m_program->seams->clearRecords();
     // A picture already on its way as kid mode began may still be answered.
     pnTest::settle(1500);
@@ -209,9 +211,9 @@ void TestBannerTurns::kidModeLetsTheBannerRest()
 
     // The parent's window again: the banner goes on.
     modPebblenook::FullscreenEnd();
-    QVERIFY(pnTest::waitUntil([&] { return main->isVisible(); }, 20000));
-    QVERIFY(pnTest::waitUntil([&] { return !picturesAskedFor(web()).isEmpty(); }, 10000));
-    QVERIFY(pnTest::waitUntil([&] { return !m_program->seams->messages.isEmpty(); }, 10000));
+    QVERIFY(pnTest::waitUntil([&] { return main->isVisible(); }));
+    QVERIFY(pnTest::waitUntil([&] { return !picturesAskedFor(web()).isEmpty(); }));
+    QVERIFY(pnTest::waitUntil([&] { return !m_program->seams->messages.isEmpty(); }));
 }
 
 // A refused picture's message is open while another banner's picture is on
@@ -241,8 +243,8 @@ void TestBannerTurns::arrivalLeavesANewerFetchAlone()
     });
     modBanner::bannerIndex = 0;
     modBanner::loadBanner();
-    QVERIFY(pnTest::waitUntil([&] { return loaded; }, 10000));
-    QVERIFY(pnTest::waitUntil([&] { return main->imgBanner()->image().pixelColor(0, 0) == QColor(Qt::blue); }, 10000));
+    QVERIFY(pnTest::waitUntil([&] { return loaded; }));
+    QVERIFY(pnTest::waitUntil([&] { return main->imgBanner()->image().pixelColor(0, 0) == QColor(Qt::blue); }));
     m_program->seams->clearRecords();
     QTest::mouseClick(main->imgBanner(), Qt::LeftButton);
     QCOMPARE(m_program->seams->openedUrls, QList<QUrl>{QUrl("https://www.larkhaw.example/2")});

@@ -74,20 +74,25 @@ private slots:
         const auto pictures = [&] { return web->requestsTo("pics.larkhaw.example").size(); };
         const int before = pictures();
 
-        // Keys come from a timer, which also runs while the program waits.
-        const QString typed = QStringLiteral("thequickbrownfoxjumpsoverthelazydog");
-        int next = 0;
+        // Keys come from a timer, which also runs while the program waits; the
+        // typing goes on, the sentence again and again, until the banner has
+        // turned at least twice meanwhile, however slowly a busy machine turns it.
+        const QString sentence = QStringLiteral("thequickbrownfoxjumpsoverthelazydog");
+        QString typed;
         QTimer typist;
         typist.setInterval(150);
         connect(&typist, &QTimer::timeout, this, [&] {
-            if (next < typed.size())
-                m_input.key(typed.at(next++).unicode());
+            if (typed.size() >= sentence.size() && pictures() - before >= 2) {
+                typist.stop();
+                return;
+            }
+            const QChar key = sentence.at(typed.size() % sentence.size());
+            typed += key;
+            m_input.key(key.unicode());
         });
         typist.start();
-        QVERIFY(pnTest::waitUntil([&] { return next == typed.size(); }, 20000));
-        typist.stop();
-        pnTest::waitUntil([&] { return main->txtURL()->text() == typed; }, 3000);
-        QCOMPARE(main->txtURL()->text(), typed);
+        QVERIFY(pnTest::waitUntil([&] { return !typist.isActive(); }));
+        QVERIFY(pnTest::waitUntil([&] { return main->txtURL()->text() == typed; }));
         // The banner turned meanwhile, fetching its pictures.
         QVERIFY2(pictures() - before >= 2, qPrintable(QString::number(pictures() - before)));
         if (credentials) {

@@ -195,7 +195,7 @@ void TestHTMLViewer::redirectsAndFramesAreAskedButPicturesAreNot()
     fixture()->clearRequests();
     view.loadURL("http://www.kidsgames.example/go");
     QVERIFY(waitFor(log, "CancelLoad http://www.kidsgames.example/arcade/"));
-    QVERIFY(pnTest::waitUntil([&] { return !log.matching("LoadEnded").isEmpty(); }, 10000));
+    QVERIFY(pnTest::waitUntil([&] { return !log.matching("LoadEnded").isEmpty(); }));
     QVERIFY(!log.events.contains("DocumentComplete http://www.kidsgames.example/arcade/"));
     QVERIFY(fixture()->requestsTo("www.kidsgames.example", "/arcade/").isEmpty());
     // Nothing was shown in its place: no page began.

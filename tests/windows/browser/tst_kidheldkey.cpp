@@ -10,6 +10,7 @@
 
 #include "support/WebEngineTestMain.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QStandardPaths>
@@ -126,10 +127,14 @@ void TestKidHeldKey::unflaggedRepeatPairsLeaveThePagesEmbedAlone()
     };
     send(QEvent::KeyPress);
     view->loadURL(page);
-    QVERIFY(waitUntil([&] { return !web()->requestsTo("kids.example", "/games/pairs.html").isEmpty(); }, 5000));
+    QVERIFY(waitUntil([&] { return !web()->requestsTo("kids.example", "/games/pairs.html").isEmpty(); }));
     held.release();
     const auto embedAsked = [this] { return !web()->requestsTo("video.example", "/embed/pairs").isEmpty(); };
-    for (int repeat = 0; repeat < 150 && !embedAsked(); ++repeat) {
+    // The key stays down until the embed was asked for, however long a busy
+    // machine takes to get there.
+    QElapsedTimer holding;
+    holding.start();
+    while (!embedAsked() && holding.elapsed() < pnTest::kConditionWait) {
         time += 40;
         send(QEvent::KeyRelease);
         send(QEvent::KeyPress);
@@ -163,11 +168,15 @@ void TestKidHeldKey::heldKeyLeavesThePagesEmbedAlone()
     web()->setRoute("kids.example", "/games/keys.html",
                     HttpReply::page("Keys", "<script>addEventListener('keydown', function (e) {"
                                             " document.title = 'key ' + e.key; });</script>"));
-    QVERIFY(pnTest::loadAndWait(view, QStringLiteral("http://kids.example/games/keys.html")));
+    QVERIFY(pnTest::loadAndWait(view, QStringLiteral("http://kids.example/games/keys.html"), pnTest::kConditionWait));
     view->setFocus();
-    for (int attempt = 0; attempt < 10 && view->page()->title() != QLatin1String("key x"); ++attempt) {
+    // A key typed before the view has the display's focus is lost: typed again
+    // until one arrives.
+    QElapsedTimer typing;
+    typing.start();
+    while (view->page()->title() != QLatin1String("key x") && typing.elapsed() < pnTest::kConditionWait) {
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("x")}));
-        waitUntil([view] { return view->page()->title() == QLatin1String("key x"); }, 1000);
+        waitUntil([view] { return view->page()->title() == QLatin1String("key x"); }, 2000);
     }
     QCOMPARE(view->page()->title(), QStringLiteral("key x"));
 
@@ -186,13 +195,14 @@ void TestKidHeldKey::heldKeyLeavesThePagesEmbedAlone()
     PressCounter counter(Qt::Key_Down, view);
     QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("Down")}));
     // The key's press reached the page shown.
-    QVERIFY(waitUntil([view] { return view->page()->title() == QLatin1String("key ArrowDown"); }, 5000));
+    QVERIFY(waitUntil([view] { return view->page()->title() == QLatin1String("key ArrowDown"); }));
     view->loadURL(page);
-    QVERIFY(waitUntil([&] { return !web()->requestsTo("kids.example", path).isEmpty(); }, 5000));
+    QVERIFY(waitUntil([&] { return !web()->requestsTo("kids.example", path).isEmpty(); }));
     pnTest::settle(300);
     held.release();
     const auto embedAsked = [&] { return !web()->requestsTo("video.example", embed).isEmpty(); };
-    waitUntil(embedAsked, 6000);
+    // Held until the embed was asked for, however long that takes.
+    QVERIFY(waitUntil(embedAsked));
     pnTest::settle(300);
     QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("Down")}));
     pnTest::settle(100);

@@ -181,12 +181,12 @@ void TestKidParentWindows::secondLaunchBringsTheKidModeWindowForward()
     // The parent's settings window was the last one active before kid mode.
     QCOMPARE(secondLaunch::frontWindow(), static_cast<QWidget *>(window));
     window->showMinimized();
-    QVERIFY(waitUntil([&] { return window->isMinimized(); }, 5000));
+    QVERIFY(waitUntil([&] { return window->isMinimized(); }));
 
     pnTest::ProgramProcess later;
     QVERIFY2(later.ends(30000), "the later launch was still running");
     QVERIFY2(later.endedWith(0), later.errorText().constData());
-    QVERIFY(waitUntil([&] { return !window->isMinimized() && QApplication::activeWindow() == window; }, 5000));
+    QVERIFY(waitUntil([&] { return !window->isMinimized() && QApplication::activeWindow() == window; }));
     QCOMPARE(windowsBesideKidMode(), QStringList());
 }
 

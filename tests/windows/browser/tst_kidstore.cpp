@@ -161,9 +161,9 @@ private slots:
         QVERIFY(check);
         QVERIFY(!timeoutShows());
         QMetaObject::invokeMethod(check, "timeout");
-        QVERIFY(pnTest::waitUntil(timeoutShows, 8000));
+        QVERIFY(pnTest::waitUntil(timeoutShows));
         // The parent hears of the waiting save once it has waited past its first retry.
-        QVERIFY(pnTest::waitUntil([&] { return !m_kid->seams->messages.isEmpty(); }, 20000));
+        QVERIFY(pnTest::waitUntil([&] { return !m_kid->seams->messages.isEmpty(); }));
         pnTest::settle(300);
         QVERIFY2(m_kid->seams->messages.first().startsWith(QStringLiteral("A setting could not be saved")),
                  qPrintable(m_kid->seams->messages.first()));
@@ -190,7 +190,7 @@ private slots:
         const auto homeShows = [view] {
             return !view->page()->isLoading() && view->pageTitle() == QLatin1String("Pebblenook Homepage");
         };
-        QVERIFY(pnTest::waitUntil(homeShows, 8000));
+        QVERIFY(pnTest::waitUntil(homeShows));
         pnTest::settle(800); // the window builds its home page once more
         QVERIFY(homeShows());
         QCOMPARE(m_kid->seams->messages.size(), 1);
@@ -198,7 +198,7 @@ private slots:
                  qPrintable(m_kid->seams->messages.first()));
         auto text = std::make_shared<QString>();
         view->page()->toPlainText([text](const QString &t) { *text = t; });
-        QVERIFY(pnTest::waitUntil([text] { return !text->isEmpty(); }, 5000));
+        QVERIFY(pnTest::waitUntil([text] { return !text->isEmpty(); }));
         QVERIFY2(text->contains(QStringLiteral("Kids")), qPrintable(*text));
 
         // Once the page can be written, Home shows it from its file again.
@@ -207,8 +207,7 @@ private slots:
         QVERIFY(pnTest::waitUntil(
             [view] {
                 return modPebblenook::isHomePageUrl(HTMLViewer::urlText(view->url())) && !view->page()->isLoading();
-            },
-            8000));
+            }));
         QCOMPARE(m_kid->seams->messages.size(), 1);
     }
 

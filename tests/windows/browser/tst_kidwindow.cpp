@@ -143,7 +143,7 @@ private slots:
 private:
     pnTest::HttpFixture *web() { return pnTest::webFixture(); }
     // Loads url in view and waits until it has loaded, or for a while when it should not.
-    bool loadAndWait(HTMLViewer *view, const QString &url, int timeoutMs = 5000)
+    bool loadAndWait(HTMLViewer *view, const QString &url, int timeoutMs = pnTest::kConditionWait)
     {
         bool ended = false;
         QString endedUrl;
@@ -269,7 +269,7 @@ void TestKidWindow::pagesAreJudged()
             loaded = loaded || (ok && !modPebblenook::isHomePageUrl(u) && !modPebblenook::isTimeoutPageUrl(u));
         });
         view->loadURL(url);
-        waitUntil([&] { return KidWindowFixture::logLines() == lines; }, 3000);
+        waitUntil([&] { return KidWindowFixture::logLines() == lines; });
         pnTest::settle(300);
         disconnect(c);
     } else {
@@ -333,7 +333,7 @@ void TestKidWindow::childsNavigationInsideAForeignFrameIsJudged()
     KidWindowFixture::clearLog();
 
     QVERIFY(pnTest::clickUntilFrameAnswers(pageWidget, view->page(), QPoint(100, 100)));
-    waitUntil([&] { return KidWindowFixture::logLines().size() >= lines.size(); }, 3000);
+    waitUntil([&] { return KidWindowFixture::logLines().size() >= lines.size(); });
     pnTest::settle(300);
     QCOMPARE(KidWindowFixture::logLines(), lines);
     QCOMPARE(m_kid->seams->beeps, 1);
@@ -361,7 +361,7 @@ void TestKidWindow::framesOfHostsThatAreTheirOwnDomainAreJudged()
     HTMLViewer *view = m_window->HTMLViewer1();
     QVERIFY(loadAndWait(view, framed));
     const QStringList lines{"Allowed\t" + framed, kAllowedBlocked + "\t" + frame};
-    waitUntil([&] { return KidWindowFixture::logLines().size() >= lines.size(); }, 3000);
+    waitUntil([&] { return KidWindowFixture::logLines().size() >= lines.size(); });
     pnTest::settle(300);
     QCOMPARE(KidWindowFixture::logLines(), lines);
     QCOMPARE(m_kid->seams->beeps, 1);
@@ -391,7 +391,7 @@ void TestKidWindow::downloadsRefused()
     auto c = connect(browserProfile::profile(), &QWebEngineProfile::downloadRequested, this,
                      [&](QWebEngineDownloadRequest *download) { states << download->state(); });
     m_window->HTMLViewer1()->loadURL(QStringLiteral("http://kids.example/games/game.zip"));
-    const bool asked = waitUntil([&] { return !states.isEmpty(); }, 5000);
+    const bool asked = waitUntil([&] { return !states.isEmpty(); });
     disconnect(c);
     QVERIFY(asked);
     QCOMPARE(states, QList<QWebEngineDownloadRequest::DownloadState>{QWebEngineDownloadRequest::DownloadCancelled});
@@ -563,7 +563,7 @@ void TestKidWindow::popups()
 
     // The page may close its own pop-up window.
     popup->HTMLViewer1()->page()->runJavaScript(QStringLiteral("window.close()"));
-    QVERIFY(waitUntil([] { return openPopups().isEmpty(); }, 3000));
+    QVERIFY(waitUntil([] { return openPopups().isEmpty(); }));
     QVERIFY(m_window->isVisible());
 }
 
@@ -612,7 +612,7 @@ void TestKidWindow::timeLimit()
         return modPebblenook::isTimeoutPageUrl(m_window->HTMLViewer1()->url().toString(QUrl::FullyEncoded))
             && !m_window->HTMLViewer1()->page()->isLoading();
     }));
-    QVERIFY(waitUntil([] { return openPopups().isEmpty(); }, 2500));
+    QVERIFY(waitUntil([] { return openPopups().isEmpty(); }));
 
     // From now on only the time-out page loads, in the kid-mode view and in pop-ups.
     KidWindowFixture::clearLog();
@@ -641,7 +641,7 @@ void TestKidWindow::timeLimit()
     QVERIFY(waitUntil([&] {
         return watch && modPebblenook::isTimeoutPageUrl(popup->HTMLViewer1()->url().toString(QUrl::FullyEncoded));
     }));
-    QVERIFY(waitUntil([&] { return !watch; }, 2500));
+    QVERIFY(waitUntil([&] { return !watch; }));
     QVERIFY(web()->requests().isEmpty());
     QCOMPARE(KidWindowFixture::logLines(), QStringList());
 }
@@ -663,7 +663,7 @@ void TestKidWindow::timeLimitIsNotKeptByUnloadQuestion()
     QVERIFY(waitUntil([view] {
         return modPebblenook::isTimeoutPageUrl(HTMLViewer::urlText(view->url())) && !view->page()->isLoading()
             && view->pageTitle().endsWith(QLatin1String(" Timeout"));
-    }, 5000));
+    }));
     pnTest::settle(300);
     QCOMPARE(child.asked, QStringList());
     QVERIFY(modPebblenook::isTimeoutPageUrl(HTMLViewer::urlText(view->url())));
@@ -694,7 +694,7 @@ void TestKidWindow::timeoutPageIsCheckedUntilItShows()
         return modPebblenook::isTimeoutPageUrl(HTMLViewer::urlText(view->url())) && !view->page()->isLoading()
             && view->pageTitle().endsWith(QLatin1String(" Timeout"));
     };
-    QVERIFY(waitUntil(shows, 5000));
+    QVERIFY(waitUntil(shows));
 
     // A time-out page whose renderer dies is shown again.
     const qint64 renderer = view->page()->renderProcessPid();
@@ -702,7 +702,7 @@ void TestKidWindow::timeoutPageIsCheckedUntilItShows()
     QVERIFY(::kill(pid_t(renderer), SIGKILL) == 0);
     QVERIFY(waitUntil([&] {
         return view->page()->renderProcessPid() > 0 && view->page()->renderProcessPid() != renderer && shows();
-    }, 8000));
+    }));
 }
 
 void TestKidWindow::timeLimitEndsThePagesDialogs()
@@ -732,7 +732,7 @@ void TestKidWindow::timeLimitEndsThePagesDialogs()
     QVERIFY(waitUntil([view] {
         return modPebblenook::isTimeoutPageUrl(HTMLViewer::urlText(view->url())) && !view->page()->isLoading()
             && view->pageTitle().endsWith(QLatin1String(" Timeout"));
-    }, 8000));
+    }));
     pnTest::settle(500);
     // The message went with the page, and nothing of the page came back.
     QCOMPARE(dialogs, 1);
@@ -760,7 +760,7 @@ void TestKidWindow::popupClosesOverItsPagesDialog()
             box->reject();
     });
     watch.start();
-    QVERIFY(waitUntil([&] { return !popup; }, 8000));
+    QVERIFY(waitUntil([&] { return !popup; }));
     pnTest::settle(500);
     QCOMPARE(dialogs, 1);
     QVERIFY(!QApplication::activeModalWidget());
@@ -872,7 +872,7 @@ void TestKidWindow::closeRequestDoesNotEndKidMode()
 
     // Taken out of full screen by the desktop, the window goes back to it.
     m_window->showNormal();
-    QVERIFY(waitUntil([this] { return m_window->isFullScreen(); }, 3000));
+    QVERIFY(waitUntil([this] { return m_window->isFullScreen(); }));
 }
 
 void TestKidWindow::keysDoNotLeave_data()

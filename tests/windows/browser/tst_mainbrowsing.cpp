@@ -141,7 +141,7 @@ void TestMainBrowsing::everyPageGetsItsVerdictAndLoads()
     QCOMPARE(modPebblenook::currURL, lands);
     QCOMPARE(modPebblenook::aURLS.value(modPebblenook::iCurrentPage), lands);
     QVERIFY(!modPebblenook::aURLS.contains(url) || url == lands);
-    QVERIFY(pnTest::waitUntil([&] { return !modPebblenook::currPage.isEmpty(); }, 5000));
+    QVERIFY(pnTest::waitUntil([&] { return !modPebblenook::currPage.isEmpty(); }));
     QCOMPARE(modPebblenook::currPage, main->HTMLViewer1()->pageTitle());
     // The parent's window writes no log line and sounds no beep for a page.
     QCOMPARE(MainWindowFixture::logText(), logBefore);
@@ -206,7 +206,7 @@ void TestMainBrowsing::refusedFramesShowInTheVerdict()
     QVERIFY(pnTest::waitUntil([&] {
         return main->txtStatus()->text() == "Would have rejected frame: http://www.grownups.example/news.html"
                                             " - Reason: Not in Allowed List";
-    }, 5000));
+    }));
 
     QWidget *pageWidget = main->HTMLViewer1()->focusProxy();
     QVERIFY(pnTest::clickUntilFrameAnswers(pageWidget, main->HTMLViewer1()->page(), QPoint(100, 100)));
@@ -239,7 +239,7 @@ void TestMainBrowsing::titleAndVerdictFollowALanguageChange()
     frmMain *main = openAt(news);
     QVERIFY(main);
     const QString verdict = "Would have rejected URL: " + news + " - Reason: Not in Allowed List";
-    QVERIFY(pnTest::waitUntil([&] { return main->txtStatus()->text() == verdict; }, 5000));
+    QVERIFY(pnTest::waitUntil([&] { return main->txtStatus()->text() == verdict; }));
     QCOMPARE(main->windowTitle(), modLivery::lvProgramTitle + " | User: Default");
 
     // The parent picks another language in the chooser opened from the main window.
@@ -271,8 +271,7 @@ void TestMainBrowsing::titleAndVerdictFollowALanguageChange()
         [&] {
             return main->txtStatus()->text()
                 == "Wäre abgewiesen worden" + frameVerdict + "Nicht in der Liste erlaubter Websites";
-        },
-        5000));
+        }));
     QVERIFY(pick("Spanish - Español"));
     QCOMPARE(main->windowTitle(), modLivery::lvProgramTitle + " | Usuario: Default");
     QCOMPARE(main->txtStatus()->text(), "Se habría rechazado" + frameVerdict + "No está en la lista permitida");
@@ -372,7 +371,7 @@ void TestMainBrowsing::pagesReachedDuringASlowLoadAreRecorded()
         main->showNormal();
         QSignalSpy begun(view, &HTMLViewer::DocumentBegin);
         main->resize(main->width() + 120, main->height() + 40);
-        QVERIFY(pnTest::waitUntil([&] { return !begun.isEmpty(); }, 5000));
+        QVERIFY(pnTest::waitUntil([&] { return !begun.isEmpty(); }));
         QVERIFY(modPebblenook::isHomePageUrl(begun.first().at(0).toString()));
     } else {
         QCOMPARE(main->txtURL()->text(), lands);
@@ -507,12 +506,12 @@ void TestMainBrowsing::homePageFollowsTheWindowsWidth()
         pnTest::settle(400);
         return !view->page()->isLoading() && view->viewWidth() == view->widthAtLastLoad();
     };
-    QVERIFY(pnTest::waitUntil(settled, 10000));
+    QVERIFY(pnTest::waitUntil(settled));
     QSignalSpy begun(view, &HTMLViewer::DocumentBegin);
     main->resize(700, 500);
     pnTest::settle(50);
     main->resize(900, 600); // a drag: only the settled size counts
-    QVERIFY(pnTest::waitUntil([&] { return begun.size() >= 1; }, 5000));
+    QVERIFY(pnTest::waitUntil([&] { return begun.size() >= 1; }));
     pnTest::settle(500);
     QCOMPARE(begun.size(), 1);
     QVERIFY(modPebblenook::isHomePageUrl(begun.first().at(0).toString()));
@@ -564,8 +563,7 @@ void TestMainBrowsing::homePageShownFromItsTextIsTheHomePage()
         [&] {
             return view->viewWidth() != before && view->widthAtLastLoad() == view->viewWidth()
                 && !view->page()->isLoading();
-        },
-        10000));
+        }));
     QCOMPARE(modPebblenook::currURL, QStringLiteral("pnhomepage.html"));
     QCOMPARE(m_program->seams->messages.size(), 1); // told once
 }
@@ -583,10 +581,10 @@ bool TestMainBrowsing::anotherUserChosenThenBack(frmMain *main)
     elsewhere.resize(200, 100);
     elsewhere.show();
     elsewhere.activateWindow();
-    if (!QTest::qWaitForWindowActive(&elsewhere))
+    if (!QTest::qWaitForWindowActive(&elsewhere, pnTest::kConditionWait))
         return false;
     main->activateWindow();
-    return QTest::qWaitForWindowActive(main);
+    return QTest::qWaitForWindowActive(main, pnTest::kConditionWait);
 }
 
 // The list, the filter and the title become the other user's; the page the
@@ -603,7 +601,7 @@ void TestMainBrowsing::anotherUserChosenLeavesThePageBeingRead()
     QSignalSpy begun(view, &HTMLViewer::DocumentBegin);
 
     QVERIFY(anotherUserChosenThenBack(main));
-    QVERIFY(pnTest::waitUntil([&] { return main->windowTitle().endsWith(QLatin1String(": Ann")); }, 5000));
+    QVERIFY(pnTest::waitUntil([&] { return main->windowTitle().endsWith(QLatin1String(": Ann")); }));
     pnTest::settle(500);
     QCOMPARE(begun.size(), 0);
     QCOMPARE(view->url(), QUrl(url));

@@ -49,14 +49,14 @@ void TestMainScreen::opensMaximisedOnTheBuiltInHomePage()
     frmMain *main = program.openMain();
     QVERIFY(QTest::qWaitForWindowExposed(main, pnTest::kWindowManagerWait));
     const QRect screenArea = main->screen()->availableGeometry();
-    QVERIFY(pnTest::waitUntil([&] { return main->frameGeometry().width() >= screenArea.width(); }, 5000));
+    QVERIFY(pnTest::waitUntil([&] { return main->frameGeometry().width() >= screenArea.width(); }));
     // The page rebuilt for the maximised width has arrived.
     HTMLViewer *view = main->HTMLViewer1();
     QVERIFY(pnTest::waitUntil([&] {
         pnTest::settle(300);
         return !view->page()->isLoading() && view->viewWidth() == view->widthAtLastLoad()
             && view->pageTitle() == "Pebblenook Homepage";
-    }, 15000));
+    }));
 
     const auto names = pnTest::runScript(main->HTMLViewer1()->page(),
                                          "Array.from(document.querySelectorAll('h1')).map(h => h.textContent)");
@@ -103,7 +103,7 @@ void TestMainScreen::menuShortcutsWorkWhateverHasTheFocus()
     QVERIFY(pnTest::waitUntil([&] {
         QWidget *now = QApplication::focusWidget();
         return now && (now == control || control->isAncestorOf(now));
-    }, 5000));
+    }));
     main->txtURL()->setText("http://www.storytime.example/tales/");
 
     for (const char *name : {"mnuAddWebsite", "mnuEditSites", "mnuSettings", "FileQuit", "mnuBack", "mnuForward",

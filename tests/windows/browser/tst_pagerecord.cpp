@@ -203,10 +203,10 @@ void TestPageRecord::pageWithoutTitleProposesNoOldTitle()
     QFETCH(bool, fromHome);
     QVERIFY(openWindow(window));
     QVERIFY(open(kTitled));
-    QVERIFY(waitUntil([] { return modPebblenook::currPage == QLatin1String("Alpha Games"); }, 5000));
+    QVERIFY(waitUntil([] { return modPebblenook::currPage == QLatin1String("Alpha Games"); }));
     if (fromHome) {
         home();
-        QVERIFY(waitUntil([] { return modPebblenook::currPage == QLatin1String("Pebblenook Homepage"); }, 5000));
+        QVERIFY(waitUntil([] { return modPebblenook::currPage == QLatin1String("Pebblenook Homepage"); }));
         QVERIFY(waitUntil([&] { return !m_view->page()->isLoading(); }));
     }
 
@@ -217,7 +217,7 @@ void TestPageRecord::pageWithoutTitleProposesNoOldTitle()
 
     // A titled page after it is named as before.
     QVERIFY(open(kTitled));
-    QVERIFY(waitUntil([] { return modPebblenook::currPage == QLatin1String("Alpha Games"); }, 5000));
+    QVERIFY(waitUntil([] { return modPebblenook::currPage == QLatin1String("Alpha Games"); }));
 }
 
 PN_WEBENGINE_TEST_MAIN(TestPageRecord)

@@ -241,7 +241,7 @@ private slots:
         };
         QCOMPARE(run(QStringLiteral("window.scrollY")).toInt(), 0);
         run(QStringLiteral("document.querySelector('a[href]').click()"));
-        QVERIFY(pnTest::waitUntil([&] { return run(QStringLiteral("window.scrollY")).toInt() > 1000; }, 5000));
+        QVERIFY(pnTest::waitUntil([&] { return run(QStringLiteral("window.scrollY")).toInt() > 1000; }));
         QCOMPARE(help->HTMLViewer1()->url().adjusted(QUrl::RemoveFragment), QUrl::fromLocalFile(help->fTempHelp()));
     }
 
@@ -358,7 +358,7 @@ private slots:
         QCOMPARE(help->windowTitle(), QStringLiteral("Hilfe"));
         QVERIFY2(strHelpFile.contains(QStringLiteral("Inhaltsverzeichnis")), qPrintable(strHelpFile.left(300)));
         QVERIFY(pnTest::waitUntil(
-            [&] { return pageText(help->HTMLViewer1()).startsWith(QStringLiteral("Inhaltsverzeichnis")); }, 20000));
+            [&] { return pageText(help->HTMLViewer1()).startsWith(QStringLiteral("Inhaltsverzeichnis")); }));
         QVERIFY(QFileInfo(home->programFile(QStringLiteral("Localization.xml")) + QStringLiteral("/blocker")).isDir());
     }
 
@@ -372,7 +372,7 @@ private slots:
         QCOMPARE(seams->messages.size(), 1);
         QVERIFY2(seams->messages.first().contains(QDir::toNativeSeparators(path)), qPrintable(seams->messages.first()));
         QVERIFY(pnTest::waitUntil(
-            [&] { return pageText(help->HTMLViewer1()).startsWith(QStringLiteral("Table of Contents")); }, 20000));
+            [&] { return pageText(help->HTMLViewer1()).startsWith(QStringLiteral("Table of Contents")); }));
         QVERIFY(help->fTempHelp().isEmpty());
         help->close();
         QVERIFY(QFileInfo(path + QStringLiteral("/blocker")).isDir());

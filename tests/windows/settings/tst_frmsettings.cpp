@@ -14,6 +14,7 @@
 #include "filter/modPebblenook.h"
 #include "localization/LanguageFileText.h"
 #include "localization/modLanguages.h"
+#include "support/EventLoopWait.h"
 #include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
 #include "support/TempDataHome.h"
@@ -590,7 +591,7 @@ void TestFrmSettings::passwordTypoKeepsTheStoredPassword()
     frmSettings *w = open();
     w->TabPanel1()->setCurrentIndex(1);
     w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(QTest::qWaitForWindowActive(w, pnTest::kConditionWait));
     w->txtPassword1()->setFocus();
     QTest::keyClicks(w->txtPassword1(), QStringLiteral("NewPass9"));
     QTest::keyClick(w->txtPassword1(), Qt::Key_Tab);
@@ -629,7 +630,7 @@ void TestFrmSettings::passwordRemovedOnlyWhenBothFieldsAreEmptiedAndSaidSo()
     frmSettings *w = open();
     w->TabPanel1()->setCurrentIndex(1);
     w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(QTest::qWaitForWindowActive(w, pnTest::kConditionWait));
 
     // Passing through the empty fields, or emptying one of them, keeps it.
     w->txtPassword1()->setFocus();
@@ -819,13 +820,15 @@ void TestFrmSettings::sizeStoredOnceAfterPause()
 {
     frmSettings *w = open();
     w->txtTextSize()->clear();
+    // The pause is counted in the window's own ticks (15 of 100 ms), so the
+    // test counts them too: a busy machine that delays the test delays them.
     QTest::keyClicks(w->txtTextSize(), QStringLiteral("1"));
-    QTest::qWait(300);
+    QVERIFY(pnTest::waitUntil([w] { return w->iTimTxtTextSize >= 3; }));
     QTest::keyClicks(w->txtTextSize(), QStringLiteral("8"));
-    QTest::qWait(1000); // 1.3 s after "1", 1.0 s after "8"
+    QVERIFY(pnTest::waitUntil([w] { return w->iTimTxtTextSize >= 10; })); // more than "1" had
     QCOMPARE(stored("DefaulttxtTextSize"), kAbsent);
     QCOMPARE(rebuilds(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(stored("DefaulttxtTextSize"), QStringLiteral("18"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(stored("DefaulttxtTextSize"), QStringLiteral("18"), pnTest::kConditionWait);
     QCOMPARE(rebuilds(), 1);
     QVERIFY(homePage().contains(QStringLiteral("font-size: 18px;")));
     QVERIFY(!w->timTxtTextSize()->isActive());
@@ -838,7 +841,7 @@ void TestFrmSettings::sizeWithLettersStoresNothing()
     frmSettings *w = open();
     w->txtThumbSize()->clear();
     QTest::keyClicks(w->txtThumbSize(), QStringLiteral("big"));
-    QTRY_VERIFY_WITH_TIMEOUT(!w->timTxtThumbSize()->isActive(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->timTxtThumbSize()->isActive(), pnTest::kConditionWait);
     QCOMPARE(stored("DefaulttxtThumbSize"), kAbsent);
     QCOMPARE(rebuilds(), 0);
 }
@@ -850,8 +853,8 @@ void TestFrmSettings::sizeArrowsStoreOnceAfterPause()
         emit w->UpDownArrows3()->up();
     QCOMPARE(w->txtTextSize()->text(), QStringLiteral("19"));
     emit w->UpDownArrows1()->down(); // the other size runs its own delay
-    QTRY_COMPARE_WITH_TIMEOUT(stored("DefaulttxtThumbSize"), QStringLiteral("199"), 3000);
-    QTRY_COMPARE_WITH_TIMEOUT(stored("DefaulttxtTextSize"), QStringLiteral("19"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(stored("DefaulttxtThumbSize"), QStringLiteral("199"), pnTest::kConditionWait);
+    QTRY_COMPARE_WITH_TIMEOUT(stored("DefaulttxtTextSize"), QStringLiteral("19"), pnTest::kConditionWait);
     QCOMPARE(rebuilds(), 2);
 }
 

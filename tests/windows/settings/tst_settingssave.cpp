@@ -8,11 +8,12 @@
 #include "filter/WindowDoubles.h"
 #include "filter/modPebblenook.h"
 #include "support/ActionClock.h"
+#include "support/EventLoopWait.h"
+#include "support/OtherProgram.h"
 #include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
 #include "support/StoreFile.h"
 #include "support/StoreHold.h"
-#include "support/OtherProgram.h"
 #include "support/TempDataHome.h"
 #include "windows/settings/frmSettings.h"
 
@@ -78,13 +79,13 @@ private slots:
             QCOMPARE(settings::text(settings::Key::chkKiosk), QStringLiteral("False"));
             timed([w] { QTest::keyClicks(w->txtSearch(), QStringLiteral("ab")); });
             QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
-            QTRY_COMPARE_WITH_TIMEOUT(seams.messages.size(), 1, 20000); // past the first retry
+            QTRY_COMPARE_WITH_TIMEOUT(seams.messages.size(), 1, pnTest::kConditionWait); // past the first retry
             QVERIFY2(seams.messages.first().contains(QStringLiteral("could not be saved")), qPrintable(seams.messages.first()));
             QVERIFY(seams.messages.first().contains(QDir::toNativeSeparators(store)));
             db.close();
         }
         QSqlDatabase::removeDatabase(other);
-        QTRY_COMPARE_WITH_TIMEOUT(kioskInFile(), std::optional<QString>(QStringLiteral("False")), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(kioskInFile(), std::optional<QString>(QStringLiteral("False")), pnTest::kConditionWait);
         QCOMPARE(seams.messages.size(), 2);
 
         // Free again: the next change lands at once, silently.
@@ -99,12 +100,12 @@ private slots:
         w->chkSound()->click();
         QTest::keyClicks(w->txtSearch(), QStringLiteral("abc"));
         w->chkKiosk()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(seams.messages.size(), 3, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(seams.messages.size(), 3, pnTest::kConditionWait);
         QCOMPARE(seams.messages.last(), seams.messages.first());
         delete w;
         QDir(store).removeRecursively();
         QVERIFY(QFile::rename(away, store));
-        QTRY_COMPARE_WITH_TIMEOUT(kioskInFile(), std::optional<QString>(QStringLiteral("False")), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(kioskInFile(), std::optional<QString>(QStringLiteral("False")), pnTest::kConditionWait);
     }
 
     // The window opened again while another program holds the store: showing
@@ -145,21 +146,21 @@ private slots:
         modPrefsStore::savePrefsData(QStringLiteral("DefaultchkKiosk"), QStringLiteral("True"));
         modPrefsStore::savePrefsData(QStringLiteral("AnnachkKiosk"), QStringLiteral("False"));
         frmSettings *w = window.open();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(QTest::qWaitForWindowActive(w, pnTest::kConditionWait));
         QVERIFY(w->windowTitle().endsWith(QStringLiteral(": Default")));
         QVERIFY(w->chkKiosk()->isChecked());
 
         QWidget elsewhere; // the parent works in the other copy's window
         elsewhere.show();
         elsewhere.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere, pnTest::kConditionWait));
         QVERIFY(pnTest::otherProgramWritesStore(
             modPrefsStore::DBPrefs,
             QStringLiteral("update prefs set Value = 'Anna' where Name = 'currUser';"
                            "insert into prefs (Name, Value) select 'currUser', 'Anna' "
                            "where not exists (select 1 from prefs where Name = 'currUser');")));
         w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(QTest::qWaitForWindowActive(w, pnTest::kConditionWait));
         QVERIFY2(w->windowTitle().endsWith(QStringLiteral(": Anna")), qPrintable(w->windowTitle()));
         QVERIFY(!w->chkKiosk()->isChecked());
         w->chkKiosk()->click();
@@ -240,7 +241,7 @@ private slots:
         // Anna's own picture, as her home page (the main window's) keeps it.
         modPrefsStore::savePrefsData(QStringLiteral("AnnabkgImageName"), QStringLiteral("Annabackground.jpg"));
         frmSettings *w = window.open();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(QTest::qWaitForWindowActive(w, pnTest::kConditionWait));
         QVERIFY(w->windowTitle().endsWith(QStringLiteral(": Default")));
 
         const QString store = modPrefsStore::DBPrefs;
@@ -294,7 +295,7 @@ private slots:
         Window window;
         modPrefsStore::savePrefsData(QStringLiteral("Users"), QStringLiteral("Anna|"));
         frmSettings *w = window.open();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(QTest::qWaitForWindowActive(w, pnTest::kConditionWait));
         QLineEdit *field = setting == QStringLiteral("txtTextSize") ? w->txtTextSize() : w->txtThumbSize();
         field->selectAll();
         QTest::keyClicks(field, QStringLiteral("18"));
@@ -302,20 +303,20 @@ private slots:
         QWidget elsewhere; // the parent turns to the other copy at once
         elsewhere.show();
         elsewhere.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere, pnTest::kConditionWait));
         const QString store = modPrefsStore::DBPrefs;
         QVERIFY(pnTest::otherProgramWritesStore(
             store, QStringLiteral("update prefs set Value = 'Anna' where Name = 'currUser';"
                                   "insert into prefs (Name, Value) select 'currUser', 'Anna' "
                                   "where not exists (select 1 from prefs where Name = 'currUser');")));
         w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(QTest::qWaitForWindowActive(w, pnTest::kConditionWait));
         QVERIFY2(w->windowTitle().endsWith(QStringLiteral(": Anna")), qPrintable(w->windowTitle()));
         QVERIFY(field->text() != QStringLiteral("18"));
 
-        QTest::qWait(2000); // past the pause
-        QCOMPARE(pnTest::storedValue(store, QStringLiteral("Default") + setting),
-                 std::optional<QString>(QStringLiteral("18")));
+        // Once the pause is over (counted in the window's ticks, which a busy machine delays).
+        QTRY_COMPARE_WITH_TIMEOUT(pnTest::storedValue(store, QStringLiteral("Default") + setting),
+                                  std::optional<QString>(QStringLiteral("18")), pnTest::kConditionWait);
         QCOMPARE(pnTest::storedValue(store, QStringLiteral("Anna") + setting), std::nullopt);
     }
 
@@ -378,7 +379,7 @@ private slots:
             QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
         }
         QTRY_COMPARE_WITH_TIMEOUT(pnTest::storedValue(modPrefsStore::DBPrefs, QStringLiteral("currUser")),
-                                  std::optional<QString>(QStringLiteral("Ann")), 20000);
+                                  std::optional<QString>(QStringLiteral("Ann")), pnTest::kConditionWait);
         QCOMPARE(pnTest::storedValue(modPrefsStore::DBPrefs, QStringLiteral("AnnchkKiosk")),
                  std::optional<QString>(QStringLiteral("False")));
         delete w;
@@ -404,7 +405,7 @@ private slots:
             QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
         }
         QTRY_COMPARE_WITH_TIMEOUT(pnTest::storedValue(modPrefsStore::DBPrefs, QStringLiteral("AnnpreSetBKG")),
-                                  std::optional<QString>(QStringLiteral("4")), 20000);
+                                  std::optional<QString>(QStringLiteral("4")), pnTest::kConditionWait);
         QCOMPARE(pnTest::storedValue(modPrefsStore::DBPrefs, QStringLiteral("preSetBKG")), std::nullopt);
         delete w;
     }

@@ -3,6 +3,7 @@
 // three thumbnail sources with the preview.
 
 #include "SitesFixture.h"
+#include "support/EventLoopWait.h"
 #include "support/WebEngineTestMain.h"
 
 #include "core/modDefaults.h"
@@ -596,7 +597,7 @@ void TestFrmAdd::storeHeldByAnotherProgramKeepsEverySite()
         }
         QCOMPARE(siteNames(), (QStringList{"Zoo", "Farm", "Moon", "Barn", "Pond"}));
         QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
-        QTRY_COMPARE_WITH_TIMEOUT(m_program->seams->messages.size(), 1, 20000); // past the first retry
+        QTRY_COMPARE_WITH_TIMEOUT(m_program->seams->messages.size(), 1, pnTest::kConditionWait); // past the first retry
         QVERIFY2(m_program->seams->messages.first().contains("could not be saved"),
                  qPrintable(m_program->seams->messages.first()));
     }
@@ -607,7 +608,7 @@ void TestFrmAdd::storeHeldByAnotherProgramKeepsEverySite()
             names << record.name;
         return names;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(namesInFile(), (QStringList{"Zoo", "Farm", "Moon", "Barn", "Pond"}), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(namesInFile(), (QStringList{"Zoo", "Farm", "Moon", "Barn", "Pond"}), pnTest::kConditionWait);
     QVERIFY(storedList().startsWith(parents));
     QCOMPARE(pngFiles().size(), 2);
     QCOMPARE(m_program->seams->messages.size(), 2);

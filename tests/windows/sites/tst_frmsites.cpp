@@ -2,6 +2,7 @@
 // edits stored at once, and its commands.
 
 #include "SitesFixture.h"
+#include "support/EventLoopWait.h"
 #include "support/WebEngineTestMain.h"
 
 #include "core/BundleTexts.h"
@@ -13,9 +14,9 @@
 #include "localization/LanguageFileText.h"
 #include "localization/modLanguages.h"
 #include "support/ActionClock.h"
+#include "support/OtherProgram.h"
 #include "support/StoreFile.h"
 #include "support/StoreHold.h"
-#include "support/OtherProgram.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/browser/modMainForm.h"
 #include "windows/info/frmLangs.h"
@@ -439,12 +440,12 @@ void TestFrmSites::heldStoreKeepsEveryEdit()
             timed([&] { QTest::keyClicks(field, key); });
         QVERIFY(storedList().startsWith("Zoo23|"));
         QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
-        QTRY_COMPARE_WITH_TIMEOUT(m_program->seams->messages.size(), 1, 20000); // past the first retry
+        QTRY_COMPARE_WITH_TIMEOUT(m_program->seams->messages.size(), 1, pnTest::kConditionWait); // past the first retry
         QVERIFY2(m_program->seams->messages.first().contains("could not be saved"),
                  qPrintable(m_program->seams->messages.first()));
     }
     const QString last = "Zoo23|http://zoo.example/|True|True|True|True|True|saved,/pics/zoo.png|False|*^*";
-    QTRY_COMPARE_WITH_TIMEOUT(storedValue(modPrefsStore::DBPrefs, "DefaultSiteList"), std::optional<QString>(last), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(storedValue(modPrefsStore::DBPrefs, "DefaultSiteList"), std::optional<QString>(last), pnTest::kConditionWait);
     QCOMPARE(storedList(), last);
     QCOMPARE(m_program->seams->messages.size(), 2);
     QCOMPARE(m_program->seams->messages.last(), modLanguages::getCaption("MSG_PREFSSAVED"));
@@ -485,8 +486,7 @@ void TestFrmSites::userSwitchUnderAHeldStore()
         QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
     }
     QTRY_COMPARE_WITH_TIMEOUT(storedValue(modPrefsStore::DBPrefs, "AnnaSiteList"),
-                              std::optional<QString>("Moon2|http://moon.example/|True|True|True|True|True|Local,Crayola|True|*^*"),
-                              20000);
+                              std::optional<QString>("Moon2|http://moon.example/|True|True|True|True|True|Local,Crayola|True|*^*"), pnTest::kConditionWait);
     QCOMPARE(storedValue(modPrefsStore::DBPrefs, "currUser"), std::optional<QString>("Anna"));
     QCOMPARE(storedValue(modPrefsStore::DBPrefs, "DefaultSiteList"), std::optional<QString>(kTwoSites));
 }
@@ -515,7 +515,7 @@ void TestFrmSites::mainWindowOpenedUnderAHeldStore()
             all << record.name;
         return all;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(namesInFile(), (QStringList{"Zoo", "Farm"}), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(namesInFile(), (QStringList{"Zoo", "Farm"}), pnTest::kConditionWait);
 }
 
 void TestFrmSites::storesUnderTheUserItShowsAfterAUserSwitch()
@@ -606,10 +606,10 @@ void TestFrmSites::filterFollowsTheUserAnotherCopyChose()
     QWidget elsewhere; // the parent works in the other copy's window
     elsewhere.show();
     elsewhere.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere, pnTest::kConditionWait));
     QVERIFY(otherCopyChoosesAnna());
     main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(main));
+    QVERIFY(QTest::qWaitForWindowActive(main, pnTest::kConditionWait));
     QCOMPARE(loadedNames(), QStringList{"Moon"});
     QVERIFY2(main->windowTitle().endsWith(QStringLiteral("User: Anna")), qPrintable(main->windowTitle()));
     QVERIFY(modPebblenook::isWebsiteAccepted(QStringLiteral("http://moon.example/")));
@@ -767,7 +767,7 @@ void TestFrmSites::hiddenExportWritesTheRows()
 void TestFrmSites::aColumnDraggedWiderKeepsItsWidth()
 {
     frmSites *editor = openEditor();
-    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QVERIFY(QTest::qWaitForWindowExposed(editor, pnTest::kConditionWait));
     QTreeWidget *list = editor->lstWebsites();
     QHeaderView *header = list->header();
     QWidget *headings = header->viewport();

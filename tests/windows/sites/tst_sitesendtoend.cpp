@@ -197,7 +197,7 @@ void TestSitesEndToEnd::kidModeShowsTheAddedSiteAndFollowsItsRules()
     const QUrl shown = view->url();
     for (const QString &url : kRefused) {
         view->loadURL(url);
-        QVERIFY2(waitUntil([&] { return isBlockedInLog(url); }, 5000), qPrintable(url));
+        QVERIFY2(waitUntil([&] { return isBlockedInLog(url); }), qPrintable(url));
         settle(200);
         QCOMPARE(view->url(), shown);
     }

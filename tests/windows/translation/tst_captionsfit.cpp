@@ -10,6 +10,7 @@
 #include "localization/LanguageFileText.h"
 #include "localization/modLanguages.h"
 #include "platform/widgetSeams.h"
+#include "support/EventLoopWait.h"
 #include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
 #include "support/WebEngineTestMain.h"
@@ -354,7 +355,7 @@ private slots:
         const WindowCase &c = windowCases().at(row);
         QWidget *window = c.open();
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, pnTest::kConditionWait));
         const QStringList faults = captionFaults(window, c.notCaptions);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
     }
@@ -375,7 +376,7 @@ private slots:
         const int gap = window->width() - next->geometry().right();
 
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, pnTest::kConditionWait));
         for (const QSize &size : {window->size(), QSize(700, 500), QSize(560, 430), QSize(541, 417)}) {
             window->resize(size);
             QTRY_COMPARE(window->size(), size);
