@@ -162,15 +162,28 @@ inline bool removeFolder(const QString &path)
         && QDir(aside).removeRecursively();
 }
 
-// Puts a plain file in the place of path, at once (a rename over it).
-inline bool putPlainFile(const QString &path)
+inline bool isSocket(const QByteArray &path)
+{
+    struct stat info { };
+    return ::lstat(path.constData(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+// Puts a plain file in the place of path, at once (a rename over it); with
+// socketFirst, the very moment a socket stands there (within timeoutMs), as
+// a process that keeps watching the name would.
+inline bool putPlainFile(const QString &path, bool socketFirst = false, int timeoutMs = 10000)
 {
     const QString beside = path + QStringLiteral(".plain");
     QFile plain(beside);
     if (!plain.open(QIODevice::WriteOnly) || plain.write("not a channel") < 0)
         return false;
     plain.close();
-    return ::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData()) == 0;
+    const QByteArray name = QFile::encodeName(path);
+    QElapsedTimer clock;
+    clock.start();
+    while (socketFirst && !isSocket(name) && clock.elapsed() < timeoutMs) {
+    }
+    return ::rename(QFile::encodeName(beside).constData(), name.constData()) == 0;
 }
 
 // The data folder's lock file and channel, as this build of the program names them.

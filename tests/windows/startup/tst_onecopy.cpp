@@ -238,9 +238,9 @@ private slots:
                  "the channel in the runtime folder does not answer");
     }
 
-    // A plain file put in the channel's place, again and again, also while the
-    // copy is putting its channel back: the copy ends up with a channel that
-    // reaches it, in place of the last file put there.
+    // A plain file put in the channel's place the moment the copy has put its
+    // channel back there, again and again: after each, the copy has a channel
+    // there that reaches it.
     void plainFileInTheChannelsPlace()
     {
         TempDataHome home;
@@ -248,19 +248,12 @@ private slots:
         ProgramProcess first;
         QVERIFY2(waitUntilServing(home, first), first.errorText().constData());
         const QString channel = pnTest::channelFile(home);
-        const auto socketStands = [&] {
-            struct stat info { };
-            return ::lstat(QFile::encodeName(channel).constData(), &info) == 0 && S_ISSOCK(info.st_mode);
-        };
-        for (int swap = 0; swap < 12; ++swap) {
-            // Put at once, a little after the copy's channel came back, or
-            // while the copy has not put it back yet: whichever comes first.
-            pnTest::waitUntil(socketStands, 3000);
-            pnTest::settle((swap * 7) % 40);
-            QVERIFY(pnTest::putPlainFile(channel));
+        for (int swap = 0; swap < 8; ++swap) {
+            QVERIFY(QFile::remove(channel));
+            QVERIFY(pnTest::putPlainFile(channel, true));
+            QVERIFY2(pnTest::waitUntil([&] { return pnTest::channelAnswers(channel); }, kLaunchEnds),
+                     qPrintable(QStringLiteral("no channel that answers after %1 plain files").arg(swap + 1)));
         }
-        QVERIFY2(pnTest::waitUntil([&] { return pnTest::channelAnswers(channel); }, kLaunchEnds),
-                 "the copy did not put back a channel that answers");
 
         ProgramProcess second;
         QVERIFY2(second.ends(kLaunchEnds), "the second launch was still running");
@@ -341,13 +334,19 @@ private slots:
         pnTest::PrivateRuntime runtime;
         ProgramProcess first;
         QVERIFY2(waitUntilRunning(home, first), first.errorText().constData());
+        // The next launch comes before the copy has seen what became of its
+        // places: it is held still meanwhile, and goes on once the launch has
+        // had the time to take the folder (when it could).
+        first.pause();
         QVERIFY(pnTest::removeFolder(runtime.path()));
         if (madeAgain) {
             QVERIFY(QDir().mkdir(runtime.path()));
             QVERIFY(::chmod(QFile::encodeName(runtime.path()).constData(), 0700) == 0);
         }
-
         ProgramProcess second;
+        pnTest::waitUntil([&] { return pnTest::lockHolder(home) == second.pid(); }, 1000);
+        first.resume();
+
         QVERIFY2(second.ends(kLaunchEnds), "the second launch was still running");
         QVERIFY2(second.endedWith(0), second.errorText().constData());
         QVERIFY(first.isRunning());
