@@ -1,24 +1,27 @@
 #include "core/ProgramLock.h"
 
-#include <QCryptographicHash>
+#include "core/LocalChannel.h"
+#include "core/LockPlaces.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QLocalServer>
 #include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <memory>
-#include <pwd.h>
-#include <sys/file.h>
+#include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace programLock {
+
+using lockPlaces::FileId;
 
 namespace {
 
@@ -30,95 +33,31 @@ constexpr qint64 kLongestLine = 64;
 constexpr int kPeerWaitMs = 5000;
 // The lock file's second line while a window of the copy holds the keyboard.
 constexpr char kKeyboardHeld[] = "keyboard";
-// How often the running copy looks whether its lock file and channel are
-// still in place, beside the folder's change notices (which can be missed).
-constexpr int kPlaceCheckMs = 2000;
+// How often the running copy makes sure that its lock files and channels are
+// in place and that its channels reach it, beside the folders' change notices
+// (which can be missed, and which a folder taken away no longer sends).
+constexpr int kPlaceCheckMs = 1000;
+// A launch tries a channel whose queue is full again after this long.
+constexpr int kBusyChannelRetryMs = 20;
 
-// A file as the system knows it: a name may come to stand for another one.
-struct FileId {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool exists = false;
-    bool operator==(const FileId &other) const
-    {
-        return exists == other.exists && (!exists || (device == other.device && inode == other.inode));
-    }
-};
-
-FileId idOf(const struct stat &info)
-{
-    return FileId{info.st_dev, info.st_ino, true};
-}
-
-FileId fileAt(const QString &path)
-{
-    struct stat info { };
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? idOf(info) : FileId{};
-}
-
-// A folder that only this user can reach: the user's own (not a link), with
-// no rights for anyone else.
-bool isPrivateFolder(const QByteArray &path)
-{
-    struct stat info { };
-    return !path.isEmpty() && path.startsWith('/') && ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode)
-        && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
-}
-
-QByteArray userName()
-{
-    const uid_t uid = ::geteuid();
-    QByteArray buffer(16384, Qt::Uninitialized);
-    struct passwd entry { };
-    struct passwd *found = nullptr;
-    if (::getpwuid_r(uid, &entry, buffer.data(), size_t(buffer.size()), &found) == 0 && found && found->pw_name
-        && *found->pw_name && !QByteArray(found->pw_name).contains('/'))
-        return QByteArray(found->pw_name);
-    return QByteArray::number(uid);
-}
-
-// Whether the other end of a local connection is a process of this user.
-bool peerIsSameUser(qintptr descriptor)
-{
-    struct ucred peer { };
-    socklen_t size = sizeof peer;
-    return descriptor >= 0 && ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0
-        && size == sizeof peer && peer.uid == ::geteuid();
-}
-
-enum class Take { taken, busy, failed };
-
-// Opens the lock file (made when missing) and takes the system's lock on it.
-Take takeLock(const QString &path, int &taken)
-{
-    const QByteArray name = QFile::encodeName(path);
-    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0 && (errno == EROFS || errno == EACCES))
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); // locks all the same
-    if (fd < 0)
-        return Take::failed;
-    struct stat info { };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
-        ::close(fd);
-        return Take::failed;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool busy = errno == EWOULDBLOCK;
-        ::close(fd);
-        return busy ? Take::busy : Take::failed;
-    }
-    taken = fd;
-    return Take::taken;
-}
-
-struct Holder {
+// One place where the running copy holds the lock, and its channel there.
+struct HeldPlace {
+    lockPlaces::Place place;
+    QString lockFile;
     int lockFd = -1;
     FileId lockId;
-    QString lockFile;
     QString channel;
+    int listenFd = -1;
     FileId channelId;
+    std::unique_ptr<QSocketNotifier> calls;
+    bool toldBroken = false;
+};
+
+struct Holder {
+    QString dataFolder;
+    std::vector<std::unique_ptr<HeldPlace>> places;
     bool keyboardHeld = false;
-    std::unique_ptr<QLocalServer> server;
+    std::unique_ptr<QObject> conversations; // parent of the launches being answered
     std::unique_ptr<QFileSystemWatcher> watcher;
     std::unique_ptr<QTimer> check;
     std::function<void()> forward;
@@ -130,30 +69,31 @@ Holder &holder()
     return held;
 }
 
-// What the lock file says: the process that holds it, and whether a window of
+// What a lock file says: the process that holds it, and whether a window of
 // it holds the keyboard. For people and later launches only: the system's
 // lock alone says whether the folder is held.
-void writeRecord()
+void writeRecord(const HeldPlace &place)
 {
-    Holder &held = holder();
-    if (held.lockFd < 0)
+    if (place.lockFd < 0)
         return;
     QByteArray record = QByteArray::number(qint64(::getpid())) + '\n';
-    if (held.keyboardHeld)
+    if (holder().keyboardHeld)
         record += QByteArray(kKeyboardHeld) + '\n';
-    if (::ftruncate(held.lockFd, 0) == 0 && ::pwrite(held.lockFd, record.constData(), size_t(record.size()), 0) < 0) {
+    if (::ftruncate(place.lockFd, 0) == 0
+        && ::pwrite(place.lockFd, record.constData(), size_t(record.size()), 0) < 0) {
         // a full folder: the lock holds all the same
     }
+}
+
+void writeRecords()
+{
+    for (const auto &place : holder().places)
+        writeRecord(*place);
 }
 
 void serve(QLocalSocket *socket)
 {
     QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    if (!peerIsSameUser(socket->socketDescriptor())) {
-        socket->abort();
-        socket->deleteLater();
-        return;
-    }
     QTimer::singleShot(kPeerWaitMs, socket, [socket] { socket->abort(); });
     QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
         if (!socket->canReadLine()) {
@@ -172,149 +112,302 @@ void serve(QLocalSocket *socket)
     });
 }
 
-// Listens on the channel, in place of whatever stands under its name: the
-// lock says that no other copy serves it.
-void openChannel()
+// Takes the calls waiting on a channel; only a process of this user is heard.
+void answerCalls(int listenFd)
 {
-    Holder &held = holder();
-    held.server.reset(); // (closing takes its file away)
-    QLocalServer::removeServer(held.channel);
-    held.channelId = FileId{};
-    auto server = std::make_unique<QLocalServer>();
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(held.channel))
-        return;
-    QLocalServer *listening = server.get();
-    QObject::connect(listening, &QLocalServer::newConnection, listening, [listening] {
-        while (QLocalSocket *socket = listening->nextPendingConnection())
-            serve(socket);
-    });
-    held.channelId = fileAt(held.channel);
-    held.server = std::move(server);
+    for (;;) {
+        const int call = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (call < 0)
+            return;
+        if (!localChannel::peerIsSameUser(call)) {
+            ::close(call);
+            continue;
+        }
+        auto *socket = new QLocalSocket(holder().conversations.get());
+        if (!socket->setSocketDescriptor(call)) {
+            ::close(call);
+            delete socket;
+            continue;
+        }
+        serve(socket);
+    }
 }
 
-// Puts back the lock file and the channel when someone took them away or put
-// something else in their place.
-void keepPlaces()
+void closeChannel(HeldPlace &place, bool removeFile)
+{
+    place.calls.reset();
+    if (place.listenFd >= 0) {
+        ::close(place.listenFd);
+        place.listenFd = -1;
+    }
+    if (removeFile && place.channelId.exists && lockPlaces::socketAt(place.channel) == place.channelId)
+        QFile::remove(place.channel);
+    place.channelId = FileId{};
+}
+
+// Lets a place go: its channel closed and its lock let go; with removeFiles,
+// the files this copy made there are taken away first (while still held, so
+// no launch can hold a file taken away).
+void letGo(HeldPlace &place, bool removeFiles)
+{
+    closeChannel(place, removeFiles);
+    if (place.lockFd >= 0) {
+        if (removeFiles && lockPlaces::fileAt(place.lockFile) == place.lockId)
+            QFile::remove(place.lockFile);
+        ::close(place.lockFd);
+        place.lockFd = -1;
+    }
+    place.lockId = FileId{};
+}
+
+// Listens on the place's channel, in place of whatever stands under its name:
+// the place's lock says that no other copy serves it.
+void openChannel(HeldPlace &place, const QString &channel)
+{
+    closeChannel(place, false);
+    place.channel = channel;
+    QFile::remove(channel);
+    const int listening = localChannel::listenAt(channel);
+    if (listening < 0) {
+        if (!place.toldBroken)
+            qWarning("Pebblenook: later launches cannot reach this copy at %s yet (%s); trying again",
+                     qPrintable(channel), qPrintable(qt_error_string(errno)));
+        place.toldBroken = true;
+        return;
+    }
+    place.toldBroken = false;
+    place.listenFd = listening;
+    place.channelId = lockPlaces::socketAt(channel);
+    place.calls = std::make_unique<QSocketNotifier>(qintptr(listening), QSocketNotifier::Read);
+    QObject::connect(place.calls.get(), &QSocketNotifier::activated, place.calls.get(),
+                     [listening] { answerCalls(listening); });
+}
+
+// Whether the place's channel still reaches this copy: its socket still stands
+// under the name, and (when tried) a call made there arrives here.
+bool channelServes(const HeldPlace &place, const QString &channel, bool tryIt)
+{
+    if (place.listenFd < 0 || place.channel != channel || !place.channelId.exists
+        || lockPlaces::socketAt(channel) != place.channelId)
+        return false;
+    if (!tryIt)
+        return true;
+    int call = -1;
+    switch (localChannel::connectTo(channel, call)) {
+    case localChannel::Reach::busy:
+        return true; // launches are calling
+    case localChannel::Reach::nobody:
+        return false;
+    case localChannel::Reach::connected:
+        break;
+    }
+    const localChannel::Peer peer = localChannel::peerOf(call);
+    ::close(call);
+    return peer.known && peer.pid == ::getpid();
+}
+
+bool heldByAnotherPlace(const HeldPlace &place, const QString &lockFile)
+{
+    for (const auto &other : holder().places) {
+        if (other.get() != &place && other->lockFd >= 0 && other->lockFile == lockFile)
+            return true;
+    }
+    return false;
+}
+
+// Puts back what was taken away or replaced: a lock file, a channel, a place
+// that came back (the user's own folder is made again). With tryChannels, each
+// channel is called to see that it reaches this copy.
+void keepPlaces(bool tryChannels)
 {
     Holder &held = holder();
-    if (held.lockFd < 0)
+    if (held.dataFolder.isEmpty())
         return;
-    if (fileAt(held.lockFile) != held.lockId) {
-        privateFolder(); // made again when it went
-        int fd = -1;
-        if (takeLock(held.lockFile, fd) == Take::taken) {
-            ::close(held.lockFd);
-            held.lockFd = fd;
-            struct stat info { };
-            held.lockId = ::fstat(fd, &info) == 0 ? idOf(info) : FileId{};
-            writeRecord();
+    for (const auto &owned : held.places) {
+        HeldPlace &place = *owned;
+        const QString folder = lockPlaces::folderNow(place.place, true);
+        const QString lockFile = lockPlaces::lockFileIn(place.place, folder, held.dataFolder);
+        if (place.lockFd >= 0
+            && (lockFile != place.lockFile || lockPlaces::fileAt(place.lockFile) != place.lockId))
+            letGo(place, false);
+        if (lockFile.isEmpty())
+            continue;
+        if (place.lockFd < 0) {
+            if (heldByAnotherPlace(place, lockFile))
+                continue; // the same folder under another name
+            int fd = -1;
+            if (lockPlaces::takeLock(lockFile, fd) != lockPlaces::Take::taken)
+                continue; // (tried again at the next look)
+            place.lockFd = fd;
+            place.lockFile = lockFile;
+            place.lockId = lockPlaces::fileOf(fd);
+            writeRecord(place);
         }
-        if (held.watcher && held.watcher->directories().isEmpty())
-            held.watcher->addPath(QFileInfo(held.lockFile).path());
+        const QString channel = lockPlaces::channelIn(place.place, folder, held.dataFolder);
+        if (!channel.isEmpty() && !channelServes(place, channel, tryChannels))
+            openChannel(place, channel);
+        if (held.watcher && place.place.kind != lockPlaces::Kind::data
+            && !held.watcher->directories().contains(folder))
+            held.watcher->addPath(folder);
     }
-    if (fileAt(held.channel) != held.channelId)
-        openChannel();
+}
+
+enum class Reply { cameForward, silent, nobody };
+
+// Asks the copy on one channel to come forward.
+Reply askAt(const QString &channel, const QDeadlineTimer &deadline)
+{
+    int call = -1;
+    for (;;) {
+        const localChannel::Reach reach = localChannel::connectTo(channel, call);
+        if (reach == localChannel::Reach::connected)
+            break;
+        if (reach == localChannel::Reach::nobody)
+            return Reply::nobody;
+        if (deadline.hasExpired())
+            return Reply::silent; // a copy that takes no calls
+        ::usleep(kBusyChannelRetryMs * 1000);
+    }
+    const auto hangUp = [call] { ::close(call); };
+    // Only a process of this user may speak for the program.
+    if (!localChannel::peerIsSameUser(call)) {
+        hangUp();
+        return Reply::nobody;
+    }
+    constexpr size_t requestSize = sizeof kRequest - 1;
+    if (::send(call, kRequest, requestSize, MSG_NOSIGNAL) != ssize_t(requestSize)) {
+        hangUp();
+        return Reply::nobody;
+    }
+    QByteArray said;
+    while (!said.contains('\n') && said.size() <= kLongestLine) {
+        if (deadline.hasExpired()) {
+            hangUp();
+            return Reply::silent;
+        }
+        pollfd waiting{call, POLLIN, 0};
+        if (::poll(&waiting, 1, int(qMax<qint64>(deadline.remainingTime(), 1))) <= 0)
+            continue;
+        char buffer[kLongestLine];
+        const ssize_t got = ::read(call, buffer, sizeof buffer);
+        if (got > 0) {
+            said.append(buffer, got);
+        } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+            // A copy that went away while asked (one that is ending) leaves the folder free.
+            hangUp();
+            return said.isEmpty() ? Reply::nobody : Reply::silent;
+        }
+    }
+    hangUp();
+    return said.left(said.indexOf('\n') + 1) == kAnswer ? Reply::cameForward : Reply::silent;
 }
 
 } // namespace
 
 QString privateFolder()
 {
-    // The login session's runtime folder, when it is this user's alone.
-    const QByteArray session = QFile::encodeName(QDir::cleanPath(qEnvironmentVariable("XDG_RUNTIME_DIR")));
-    if (isPrivateFolder(session))
-        return QFile::decodeName(session);
-    // The system's runtime folder of the user (where a session's is), which a
-    // launch through sudo finds as well.
-    const QByteArray system = QByteArrayLiteral("/run/user/") + QByteArray::number(::geteuid());
-    if (isPrivateFolder(system))
-        return QFile::decodeName(system);
-    // Else one made for the user in the system's temporary folder, whatever
-    // the launch's own temporary folder is. One that another user made first
-    // is not private: then there is none.
-    const QByteArray own = QByteArrayLiteral("/tmp/runtime-") + userName();
-    if (::mkdir(own.constData(), 0700) != 0 && errno != EEXIST)
-        return QString();
-    return isPrivateFolder(own) ? QFile::decodeName(own) : QString();
+    for (const lockPlaces::Place &place : lockPlaces::placesOf(QString())) {
+        const QString folder = lockPlaces::folderNow(place, true);
+        if (!folder.isEmpty())
+            return folder;
+    }
+    return QString();
 }
 
 QString canonicalFolder(const QString &folder)
 {
-    // The part that exists is resolved; the rest (a data folder not made
-    // yet) is added as named, as it will be once made.
-    QString existing = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    QStringList missing;
-    while (!QFileInfo::exists(existing)) {
-        const QString parent = QFileInfo(existing).path();
-        if (parent == existing)
-            break;
-        missing.prepend(QFileInfo(existing).fileName());
-        existing = parent;
-    }
-    QString path = QFileInfo(existing).canonicalFilePath();
-    if (path.isEmpty())
-        path = existing;
-    for (const QString &part : std::as_const(missing))
-        path += u'/' + part;
-    return QDir::cleanPath(path);
+    return lockPlaces::canonicalFolder(folder);
 }
 
-namespace {
-
-QString placeOf(const QString &folder, const char *kind)
+QString lockPath(const QString &folder)
 {
     const QString runtime = privateFolder();
     if (runtime.isEmpty() || folder.isEmpty())
         return QString();
-    const QByteArray hash =
-        QCryptographicHash::hash(canonicalFolder(folder).toUtf8(), QCryptographicHash::Sha256).toHex();
-    return runtime + QStringLiteral("/pebblenook-") + QString::fromLatin1(hash.left(32)) + QLatin1String(kind);
-}
-
-} // namespace
-
-QString lockPath(const QString &folder)
-{
-    return placeOf(folder, ".lock");
+    return lockPlaces::lockFileIn(lockPlaces::Place{lockPlaces::Kind::user, runtime}, runtime, folder);
 }
 
 QString channelName(const QString &folder)
 {
-    return placeOf(folder, ".channel");
+    const QString runtime = privateFolder();
+    if (runtime.isEmpty() || folder.isEmpty())
+        return QString();
+    return lockPlaces::channelIn(lockPlaces::Place{lockPlaces::Kind::user, runtime}, runtime, folder);
 }
 
 Claim claim(const QString &folder)
 {
-    const QString lockFile = lockPath(folder);
-    if (lockFile.isEmpty())
+    if (folder.isEmpty())
         return Claim::unavailable;
-    int fd = -1;
-    switch (takeLock(lockFile, fd)) {
-    case Take::busy:
-        return Claim::heldElsewhere;
-    case Take::failed:
-        return Claim::unavailable;
-    case Take::taken:
-        break;
+    // Every place this launch can reach is taken, in one order for every
+    // launch (by the lock file's path), so that of two launches at once the
+    // one that takes the first place they share goes on.
+    struct Taking {
+        lockPlaces::Place place;
+        QString lockFile;
+        int fd = -1;
+    };
+    std::vector<Taking> takings;
+    for (const lockPlaces::Place &place : lockPlaces::placesOf(folder)) {
+        const QString lockFile = lockPlaces::lockFileIn(place, lockPlaces::folderNow(place, true), folder);
+        takings.push_back(Taking{place, lockFile, -1});
     }
+    std::vector<size_t> order;
+    for (size_t i = 0; i < takings.size(); ++i) {
+        if (!takings[i].lockFile.isEmpty())
+            order.push_back(i);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return takings[a].lockFile < takings[b].lockFile; });
+    const auto closeAll = [&] {
+        for (Taking &taking : takings) {
+            if (taking.fd >= 0)
+                ::close(taking.fd);
+            taking.fd = -1;
+        }
+    };
+    QStringList taken;
+    for (size_t i : order) {
+        Taking &taking = takings[i];
+        if (taken.contains(taking.lockFile))
+            continue; // the same folder under two names
+        switch (lockPlaces::takeLock(taking.lockFile, taking.fd)) {
+        case lockPlaces::Take::taken:
+            taken << taking.lockFile;
+            break;
+        case lockPlaces::Take::busy:
+            closeAll();
+            return Claim::heldElsewhere;
+        case lockPlaces::Take::failed:
+            break; // this place cannot serve; the others can
+        }
+    }
+    if (taken.isEmpty())
+        return Claim::unavailable;
 
     release();
     Holder &held = holder();
-    held.lockFd = fd;
-    struct stat info { };
-    held.lockId = ::fstat(fd, &info) == 0 ? idOf(info) : FileId{};
-    held.lockFile = lockFile;
-    held.channel = channelName(folder);
-    writeRecord();
-    openChannel();
-
+    held.dataFolder = folder;
+    held.conversations = std::make_unique<QObject>();
     held.watcher = std::make_unique<QFileSystemWatcher>();
-    held.watcher->addPath(QFileInfo(lockFile).path());
-    QObject::connect(held.watcher.get(), &QFileSystemWatcher::directoryChanged, held.watcher.get(), keepPlaces);
+    for (Taking &taking : takings) {
+        auto place = std::make_unique<HeldPlace>();
+        place->place = taking.place;
+        if (taking.fd >= 0) {
+            place->lockFd = taking.fd;
+            place->lockFile = taking.lockFile;
+            place->lockId = lockPlaces::fileOf(taking.fd);
+        }
+        held.places.push_back(std::move(place));
+    }
+    writeRecords();
+    // Channels in the places held, and a watch on their folders.
+    keepPlaces(false);
+    QObject::connect(held.watcher.get(), &QFileSystemWatcher::directoryChanged, held.watcher.get(),
+                     [] { keepPlaces(false); });
     held.check = std::make_unique<QTimer>();
     held.check->setInterval(kPlaceCheckMs);
-    QObject::connect(held.check.get(), &QTimer::timeout, held.check.get(), keepPlaces);
+    QObject::connect(held.check.get(), &QTimer::timeout, held.check.get(), [] { keepPlaces(true); });
     held.check->start();
     return Claim::held;
 }
@@ -326,27 +419,23 @@ void setForwardHandler(std::function<void()> handler)
 
 Answer askToComeForward(const QString &folder, int timeoutMs)
 {
-    const QString name = channelName(folder);
-    if (name.isEmpty())
-        return Answer::nobody;
     const QDeadlineTimer deadline(qMax(timeoutMs, 1));
-    QLocalSocket socket;
-    socket.connectToServer(name);
-    if (!socket.waitForConnected(int(deadline.remainingTime())))
-        return Answer::nobody;
-    // Only a process of this user may speak for the program.
-    if (!peerIsSameUser(socket.socketDescriptor())) {
-        socket.abort();
-        return Answer::nobody;
+    QStringList asked;
+    for (const lockPlaces::Place &place : lockPlaces::placesOf(folder)) {
+        const QString channel = lockPlaces::channelIn(place, lockPlaces::folderNow(place, false), folder);
+        if (channel.isEmpty() || asked.contains(channel))
+            continue;
+        asked << channel;
+        switch (askAt(channel, deadline)) {
+        case Reply::cameForward:
+            return Answer::cameForward;
+        case Reply::silent:
+            return Answer::silent;
+        case Reply::nobody:
+            break;
+        }
     }
-    socket.write(kRequest);
-    socket.waitForBytesWritten(int(deadline.remainingTime()));
-    while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState && !deadline.hasExpired())
-        socket.waitForReadyRead(int(deadline.remainingTime()));
-    if (socket.canReadLine())
-        return socket.readLine(kLongestLine) == kAnswer ? Answer::cameForward : Answer::silent;
-    // A copy that went away while asked (one that is ending) leaves the folder free.
-    return socket.state() == QLocalSocket::ConnectedState ? Answer::silent : Answer::nobody;
+    return Answer::nobody;
 }
 
 void setKeyboardHeld(bool held)
@@ -354,16 +443,19 @@ void setKeyboardHeld(bool held)
     if (holder().keyboardHeld == held)
         return;
     holder().keyboardHeld = held;
-    writeRecord();
+    writeRecords();
 }
 
 bool keyboardHeldByRunningCopy(const QString &folder)
 {
-    QFile file(lockPath(folder));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QList<QByteArray> lines = file.read(kLongestLine).split('\n');
-    return lines.size() > 1 && lines.at(1) == kKeyboardHeld;
+    for (const lockPlaces::Place &place : lockPlaces::placesOf(folder)) {
+        const QString lockFile = lockPlaces::lockFileIn(place, lockPlaces::folderNow(place, false), folder);
+        QByteArray record;
+        if (!lockFile.isEmpty() && lockPlaces::isHeldElsewhere(lockFile, &record)
+            && record.split('\n').value(1) == kKeyboardHeld)
+            return true;
+    }
+    return false;
 }
 
 void release()
@@ -371,14 +463,11 @@ void release()
     Holder &held = holder();
     held.check.reset();
     held.watcher.reset();
-    held.server.reset();
-    if (held.lockFd >= 0) {
-        // The file stays: taking it away could let two launches lock two files.
-        ::close(held.lockFd);
-        held.lockFd = -1;
-    }
-    held.lockId = FileId{};
-    held.channelId = FileId{};
+    for (const auto &place : held.places)
+        letGo(*place, true);
+    held.places.clear();
+    held.conversations.reset();
+    held.dataFolder.clear();
     held.keyboardHeld = false;
     held.forward = nullptr;
 }

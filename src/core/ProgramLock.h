@@ -1,39 +1,45 @@
 #pragma once
-// One copy of the program per data folder. The lock and the channel of a data
-// folder live in the user's private runtime folder, named after the data
-// folder's canonical path: what the data folder allows (full, read-only,
-// tidied up) never switches the rule off, and nobody else can reach them. The
-// copy that runs holds the lock (a lock of the system's, which ends with its
-// process, whatever the file holds) and listens on the channel; it puts
-// either back when someone takes its file away. A later launch asks the
-// channel first and believes only an answer from a process of the same user.
+// One copy of the program per data folder. The lock of a data folder is held
+// in several places at once, so that two launches of the user on the folder
+// meet whatever their environments hold and whatever was taken away under the
+// running copy: the user's private runtime folders (the login session's, the
+// system's one for the user, and the one made for the user alone in the
+// system's temporary folder, which every launch of the user finds) and the
+// data folder itself. Each is a lock of the system's, which ends with its
+// process whatever the file holds. A launch that finds any of them held does
+// not run. The running copy listens on a channel in each private runtime
+// folder it holds, by a name that a local socket can take whatever the
+// folder's path; it puts back a lock file or a channel taken away or
+// replaced, and a place that comes back. A later launch asks the channels
+// first and believes only an answer from a process of the same user.
 
 #include <QString>
 #include <functional>
 
 namespace programLock {
 
-// The user's private runtime folder (the session's, else the one made for the
-// user alone), or the empty string when there is none that only the user can
-// reach. It is the same folder whatever the temporary folder of the launch.
+// The user's first private runtime folder (the session's, else the system's
+// one for the user, else the one made for the user alone), or the empty
+// string when there is none that only the user can reach. It is the same
+// folder whatever the temporary folder of the launch.
 QString privateFolder();
 // The canonical path of a data folder, also while it does not exist yet.
 QString canonicalFolder(const QString &folder);
 
-// The lock file of a data folder, and the full path of its channel; both empty
-// when there is no private folder.
+// The lock file of a data folder in the first private runtime folder, and the
+// full path of its channel there; both empty when there is no private folder.
 QString lockPath(const QString &folder);
 QString channelName(const QString &folder);
 
 enum class Claim {
     held,          // this copy holds the folder now: it is the one that runs
     heldElsewhere, // a running copy holds it
-    unavailable,   // no lock can be made (no private folder, or one that takes no lock)
+    unavailable,   // no lock can be made in any place
 };
 
-// Takes the folder's lock for the rest of the run and opens its channel. A
-// channel that cannot be opened leaves the lock held: later launches are then
-// told that the program runs.
+// Takes the folder's locks for the rest of the run and opens its channels. A
+// channel that cannot be opened leaves the lock held and is tried again: later
+// launches are told that the program runs until then.
 Claim claim(const QString &folder);
 
 // What the copy that holds the folder does when a later launch asks it to come
@@ -43,11 +49,11 @@ void setForwardHandler(std::function<void()> handler);
 enum class Answer {
     cameForward, // the running copy came forward
     silent,      // a copy of ours took the request and said nothing in time
-    nobody,      // nobody of ours listens on the channel
+    nobody,      // nobody of ours listens on the channels
 };
 
-// Asks the copy on the channel of the folder to come forward, waiting at most
-// timeoutMs for its answer. A listener of another user is asked nothing.
+// Asks the copy on the channels of the folder to come forward, waiting at
+// most timeoutMs for its answer. A listener of another user is asked nothing.
 Answer askToComeForward(const QString &folder, int timeoutMs);
 
 // Whether a window of this copy holds the keyboard (kid mode's kiosk lock): a
@@ -56,7 +62,8 @@ void setKeyboardHeld(bool held);
 // Whether the copy that holds the folder said that it holds the keyboard.
 bool keyboardHeldByRunningCopy(const QString &folder);
 
-// Lets the folder go: the channel closed and the lock let go (its file stays).
+// Lets the folder go: the channels closed, the locks let go and their files
+// taken away.
 void release();
 
 } // namespace programLock

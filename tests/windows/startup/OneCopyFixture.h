@@ -12,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -22,6 +23,8 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -59,20 +62,129 @@ private:
 };
 
 // A runtime folder of the test's own (XDG_RUNTIME_DIR), private to the user
-// as a login session's is, short enough for a socket's name.
+// as a login session's is: short, or with a path of at least pathLength
+// characters (a folder inside a temporary one).
 class PrivateRuntime {
 public:
-    PrivateRuntime()
-        : m_dir(QStringLiteral("/tmp/pn-run-XXXXXX")), m_setting("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()))
+    explicit PrivateRuntime(int pathLength = 0)
+        : m_dir(QStringLiteral("/tmp/pn-run-XXXXXX")), m_path(longPath(m_dir.path(), pathLength)),
+          m_setting("XDG_RUNTIME_DIR", QFile::encodeName(m_path))
     {
+        QDir().mkpath(m_path);
         ::chmod(QFile::encodeName(m_dir.path()).constData(), 0700);
+        ::chmod(QFile::encodeName(m_path).constData(), 0700);
     }
-    QString path() const { return m_dir.path(); }
+    QString path() const { return m_path; }
 
 private:
+    static QString longPath(const QString &base, int pathLength)
+    {
+        QString path = base;
+        if (path.size() < pathLength)
+            path += u'/' + QString(qMax(1, pathLength - int(path.size()) - 1), u'r');
+        return path;
+    }
+
     QTemporaryDir m_dir;
+    QString m_path;
     EnvironmentSetting m_setting;
 };
+
+// The folder made for the user alone in the system's temporary folder.
+inline QString userRuntimeFolder()
+{
+    const struct passwd *entry = ::getpwuid(::geteuid());
+    return QStringLiteral("/tmp/runtime-")
+        + (entry && entry->pw_name ? QFile::decodeName(entry->pw_name) : QString::number(::geteuid()));
+}
+
+// A socket address for path: a path longer than an address holds is reached
+// through a descriptor of its folder, kept in folder (closed by the caller).
+inline bool socketAddress(const QString &path, sockaddr_un &address, int &folder)
+{
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    folder = -1;
+    QByteArray name = QFile::encodeName(path);
+    if (name.size() >= qsizetype(sizeof address.sun_path)) {
+        folder = ::open(QFile::encodeName(QFileInfo(path).path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0)
+            return false;
+        name = "/proc/self/fd/" + QByteArray::number(folder) + '/' + QFile::encodeName(QFileInfo(path).fileName());
+    }
+    if (name.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    return true;
+}
+
+// Whether a launch that calls the channel at path is answered as the program
+// answers: asked to come forward, it says that it did.
+inline bool channelAnswers(const QString &path, int timeoutMs = 15000)
+{
+    struct stat info { };
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISSOCK(info.st_mode))
+        return false;
+    sockaddr_un address{};
+    int folder = -1;
+    const bool named = socketAddress(path, address, folder);
+    const int call = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool connected =
+        named && call >= 0 && ::connect(call, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    if (folder >= 0)
+        ::close(folder);
+    QByteArray said;
+    if (connected && ::send(call, "forward\n", 8, MSG_NOSIGNAL) == 8) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!said.contains('\n') && clock.elapsed() < timeoutMs) {
+            pollfd waiting{call, POLLIN, 0};
+            if (::poll(&waiting, 1, int(timeoutMs - clock.elapsed())) <= 0)
+                continue;
+            char buffer[16];
+            const ssize_t got = ::read(call, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            said.append(buffer, got);
+        }
+    }
+    if (call >= 0)
+        ::close(call);
+    return said == "ok\n";
+}
+
+// Takes a folder away at once, whatever a process puts in it meanwhile: it is
+// moved aside, then removed.
+inline bool removeFolder(const QString &path)
+{
+    const QString aside = path + QStringLiteral(".gone");
+    return ::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0
+        && QDir(aside).removeRecursively();
+}
+
+inline bool isSocket(const QByteArray &path)
+{
+    struct stat info { };
+    return ::lstat(path.constData(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+// Puts a plain file in the place of path, at once (a rename over it); with
+// socketFirst, the very moment a socket stands there (within timeoutMs), as
+// a process that keeps watching the name would.
+inline bool putPlainFile(const QString &path, bool socketFirst = false, int timeoutMs = 10000)
+{
+    const QString beside = path + QStringLiteral(".plain");
+    QFile plain(beside);
+    if (!plain.open(QIODevice::WriteOnly) || plain.write("not a channel") < 0)
+        return false;
+    plain.close();
+    const QByteArray name = QFile::encodeName(path);
+    QElapsedTimer clock;
+    clock.start();
+    while (socketFirst && !isSocket(name) && clock.elapsed() < timeoutMs) {
+    }
+    return ::rename(QFile::encodeName(beside).constData(), name.constData()) == 0;
+}
 
 // The data folder's lock file and channel, as this build of the program names them.
 inline QString lockFile(const TempDataHome &home)

@@ -10,6 +10,7 @@
 #include "support/ProgramProcess.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -209,6 +210,148 @@ private slots:
         QVERIFY(first.isRunning());
     }
 
+    // A runtime folder whose path leaves no room in a socket's name for the
+    // channel's: the copy's channel there reaches it all the same, and later
+    // launches reach the copy.
+    void longRuntimeFolderPath_data()
+    {
+        QTest::addColumn<int>("pathLength");
+        QTest::newRow("55 characters") << 55;
+        QTest::newRow("200 characters") << 200;
+    }
+
+    void longRuntimeFolderPath()
+    {
+        QFETCH(int, pathLength);
+        TempDataHome home;
+        pnTest::PrivateRuntime runtime(pathLength);
+        QVERIFY(runtime.path().size() >= pathLength);
+        ProgramProcess first;
+        QVERIFY2(pnTest::waitUntil([&] { return pnTest::lockHolder(home) == first.pid(); }, kLaunchEnds),
+                 first.errorText().constData());
+
+        ProgramProcess second;
+        QVERIFY2(second.ends(kLaunchEnds), "the second launch was still running");
+        QVERIFY2(second.endedWith(0), second.errorText().constData());
+        QVERIFY(first.isRunning());
+        QVERIFY2(pnTest::waitUntil([&] { return pnTest::channelAnswers(pnTest::channelFile(home)); }, kLaunchEnds),
+                 "the channel in the runtime folder does not answer");
+    }
+
+    // A plain file put in the channel's place the moment the copy has put its
+    // channel back there, again and again: after each, the copy has a channel
+    // there that reaches it.
+    void plainFileInTheChannelsPlace()
+    {
+        TempDataHome home;
+        pnTest::PrivateRuntime runtime;
+        ProgramProcess first;
+        QVERIFY2(waitUntilServing(home, first), first.errorText().constData());
+        const QString channel = pnTest::channelFile(home);
+        for (int swap = 0; swap < 8; ++swap) {
+            QVERIFY(QFile::remove(channel));
+            QVERIFY(pnTest::putPlainFile(channel, true));
+            QVERIFY2(pnTest::waitUntil([&] { return pnTest::channelAnswers(channel); }, kLaunchEnds),
+                     qPrintable(QStringLiteral("no channel that answers after %1 plain files").arg(swap + 1)));
+        }
+
+        ProgramProcess second;
+        QVERIFY2(second.ends(kLaunchEnds), "the second launch was still running");
+        QVERIFY2(second.endedWith(0), second.errorText().constData());
+        QVERIFY(first.isRunning());
+    }
+
+    // The runtime folder taken away while the copy runs, and made again: the
+    // copy puts its lock and its channel back there, and later launches reach it.
+    void runtimeFolderRemovedAndMadeAgain()
+    {
+        TempDataHome home;
+        pnTest::PrivateRuntime runtime;
+        ProgramProcess first;
+        QVERIFY2(waitUntilServing(home, first), first.errorText().constData());
+        const QString channel = pnTest::channelFile(home);
+        QVERIFY(pnTest::removeFolder(runtime.path()));
+        // Long enough for the copy to look for its places while the folder is
+        // gone; what the test checks does not depend on it.
+        pnTest::settle(3000);
+        QVERIFY(QDir().mkdir(runtime.path()));
+        QVERIFY(::chmod(QFile::encodeName(runtime.path()).constData(), 0700) == 0);
+
+        QVERIFY2(pnTest::waitUntil([&] { return pnTest::channelAnswers(channel); }, kLaunchEnds),
+                 "the copy did not put its channel back in the runtime folder");
+        QVERIFY(pnTest::waitUntil([&] { return pnTest::lockHolder(home) == first.pid(); }));
+        ProgramProcess second;
+        QVERIFY2(second.ends(kLaunchEnds), "the second launch was still running");
+        QVERIFY2(second.endedWith(0), second.errorText().constData());
+        QVERIFY(first.isRunning());
+    }
+
+    // Two launches whose environments differ, one with a runtime folder of
+    // its session and one without (and no system runtime folder of the user in
+    // common): the later one reaches the copy that runs, either way round.
+    void launchesWithAndWithoutRuntimeFolder_data()
+    {
+        QTest::addColumn<bool>("firstHasRuntime");
+        QTest::newRow("first with, second without") << true;
+        QTest::newRow("first without, second with") << false;
+    }
+
+    void launchesWithAndWithoutRuntimeFolder()
+    {
+        QFETCH(bool, firstHasRuntime);
+        TempDataHome home;
+        pnTest::PrivateRuntime runtime;
+        const auto launch = [](bool withRuntime) {
+            std::unique_ptr<pnTest::EnvironmentSetting> noRuntime;
+            if (!withRuntime)
+                noRuntime = std::make_unique<pnTest::EnvironmentSetting>("XDG_RUNTIME_DIR", QByteArray());
+            return std::make_unique<ProgramProcess>();
+        };
+        const auto first = launch(firstHasRuntime);
+        QVERIFY2(pnTest::waitUntil([&] { return !pnTest::shownWindows(first->pid()).isEmpty(); }, kLaunchEnds),
+                 first->errorText().constData());
+
+        const auto second = launch(!firstHasRuntime);
+        QVERIFY2(second->ends(kLaunchEnds), "the second launch was still running");
+        QVERIFY2(second->endedWith(0), second->errorText().constData());
+        QVERIFY(first->isRunning());
+    }
+
+    // The runtime folder taken away while the copy runs (and made again
+    // before the next launch, or not): a later launch with the same
+    // environment reaches the copy, and no second copy runs.
+    void runtimeFolderRemovedUnderTheCopy_data()
+    {
+        QTest::addColumn<bool>("madeAgain");
+        QTest::newRow("removed") << false;
+        QTest::newRow("removed and made again") << true;
+    }
+
+    void runtimeFolderRemovedUnderTheCopy()
+    {
+        QFETCH(bool, madeAgain);
+        TempDataHome home;
+        pnTest::PrivateRuntime runtime;
+        ProgramProcess first;
+        QVERIFY2(waitUntilRunning(home, first), first.errorText().constData());
+        // The next launch comes before the copy has seen what became of its
+        // places: it is held still meanwhile, and goes on once the launch has
+        // had the time to take the folder (when it could).
+        first.pause();
+        QVERIFY(pnTest::removeFolder(runtime.path()));
+        if (madeAgain) {
+            QVERIFY(QDir().mkdir(runtime.path()));
+            QVERIFY(::chmod(QFile::encodeName(runtime.path()).constData(), 0700) == 0);
+        }
+        ProgramProcess second;
+        pnTest::waitUntil([&] { return pnTest::lockHolder(home) == second.pid(); }, 1000);
+        first.resume();
+
+        QVERIFY2(second.ends(kLaunchEnds), "the second launch was still running");
+        QVERIFY2(second.endedWith(0), second.errorText().constData());
+        QVERIFY(first.isRunning());
+    }
+
     // The lock file (and the channel) taken away while kid mode runs: the next
     // launch brings the kid-mode window forward and ends, and no second copy
     // or parent's window comes up.
@@ -278,13 +421,21 @@ private slots:
         QVERIFY(first->isRunning());
     }
 
-    // No lock can be made in the user's private runtime folder (a folder
-    // stands where the lock file should be): the launch says so and does not run.
+    // No lock can be made in any place (a folder stands where each lock file
+    // should be: the session's runtime folder, the user's own folder, the data
+    // folder): the launch says so and does not run.
     void noLockCanBeMade()
     {
         TempDataHome home;
         pnTest::PrivateRuntime runtime;
-        QVERIFY(QDir().mkpath(pnTest::lockFile(home)));
+        const QString inUserFolder =
+            pnTest::userRuntimeFolder() + u'/' + QFileInfo(pnTest::lockFile(home)).fileName();
+        const auto tidy = qScopeGuard([&] { QDir().rmdir(inUserFolder); });
+        // (made as the program makes it when it is missing: the user's alone)
+        ::mkdir(QFile::encodeName(pnTest::userRuntimeFolder()).constData(), 0700);
+        for (const QString &place :
+             {pnTest::lockFile(home), inUserFolder, home.programFile(QStringLiteral("pebblenook.lock"))})
+            QVERIFY(QDir().mkpath(place));
         ProgramProcess launch;
         QVERIFY2(pnTest::waitUntil([&] { return launch.errorText().contains("runs only once"); }, kLaunchEnds),
                  launch.errorText().constData());

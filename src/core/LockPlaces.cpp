@@ -1,0 +1,218 @@
+#include "core/LockPlaces.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lockPlaces {
+
+namespace {
+
+constexpr char kDataFolderLock[] = "pebblenook.lock";
+constexpr qint64 kLongestRecord = 64;
+
+// A folder that only this user can reach: the user's own (not a link), with
+// no rights for anyone else.
+bool isPrivateFolder(const QByteArray &path)
+{
+    struct stat info { };
+    return !path.isEmpty() && path.startsWith('/') && ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode)
+        && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+// Makes the user's own folder in the system's temporary folder when it is
+// missing, and takes away rights that others were given on one of the user's
+// own. One that is a link, or another user's, is never used.
+bool makeUserFolder(const QByteArray &path)
+{
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    const int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    struct stat info { };
+    bool own = ::fstat(folder, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+    if (own && (info.st_mode & 077) != 0)
+        own = ::fchmod(folder, 0700) == 0;
+    ::close(folder);
+    return own && isPrivateFolder(path);
+}
+
+QByteArray userName()
+{
+    const uid_t uid = ::geteuid();
+    QByteArray buffer(16384, Qt::Uninitialized);
+    struct passwd entry { };
+    struct passwd *found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), size_t(buffer.size()), &found) == 0 && found && found->pw_name
+        && *found->pw_name && !QByteArray(found->pw_name).contains('/'))
+        return QByteArray(found->pw_name);
+    return QByteArray::number(uid);
+}
+
+QString hashName(const QString &dataFolder)
+{
+    const QByteArray hash =
+        QCryptographicHash::hash(canonicalFolder(dataFolder).toUtf8(), QCryptographicHash::Sha256)
+            .toHex();
+    return QStringLiteral("pebblenook-") + QString::fromLatin1(hash.left(32));
+}
+
+FileId idOf(const struct stat &info)
+{
+    return FileId{info.st_dev, info.st_ino, true};
+}
+
+} // namespace
+
+QString canonicalFolder(const QString &folder)
+{
+    // The part that exists is resolved; the rest (a data folder not made
+    // yet) is added as named, as it will be once made.
+    QString existing = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QStringList missing;
+    while (!QFileInfo::exists(existing)) {
+        const QString parent = QFileInfo(existing).path();
+        if (parent == existing)
+            break;
+        missing.prepend(QFileInfo(existing).fileName());
+        existing = parent;
+    }
+    QString path = QFileInfo(existing).canonicalFilePath();
+    if (path.isEmpty())
+        path = existing;
+    for (const QString &part : std::as_const(missing))
+        path += u'/' + part;
+    return QDir::cleanPath(path);
+}
+
+QList<Place> placesOf(const QString &dataFolder)
+{
+    QList<Place> places;
+    const QString session = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(session))
+        places << Place{Kind::session, QDir::cleanPath(session)};
+    places << Place{Kind::system, QStringLiteral("/run/user/") + QString::number(::geteuid())};
+    // The system's temporary folder itself, whatever the launch's own is.
+    places << Place{Kind::user, QStringLiteral("/tmp/runtime-") + QFile::decodeName(userName())};
+    if (!dataFolder.isEmpty())
+        places << Place{Kind::data, canonicalFolder(dataFolder)};
+    return places;
+}
+
+QString folderNow(const Place &place, bool make)
+{
+    const QByteArray path = QFile::encodeName(place.folder);
+    bool usable = false;
+    switch (place.kind) {
+    case Kind::session:
+    case Kind::system:
+        usable = isPrivateFolder(path);
+        break;
+    case Kind::user:
+        usable = make ? makeUserFolder(path) : isPrivateFolder(path);
+        break;
+    case Kind::data:
+        usable = QFileInfo(place.folder).isDir();
+        break;
+    }
+    if (!usable)
+        return QString();
+    const QString canonical = QFileInfo(place.folder).canonicalFilePath();
+    return canonical.isEmpty() ? place.folder : canonical;
+}
+
+QString lockFileIn(const Place &place, const QString &folder, const QString &dataFolder)
+{
+    if (folder.isEmpty())
+        return QString();
+    if (place.kind == Kind::data)
+        return folder + u'/' + QLatin1String(kDataFolderLock);
+    return folder + u'/' + hashName(dataFolder) + QStringLiteral(".lock");
+}
+
+QString channelIn(const Place &place, const QString &folder, const QString &dataFolder)
+{
+    if (folder.isEmpty() || place.kind == Kind::data)
+        return QString();
+    return folder + u'/' + hashName(dataFolder) + QStringLiteral(".channel");
+}
+
+FileId fileAt(const QString &path)
+{
+    struct stat info { };
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? idOf(info) : FileId{};
+}
+
+FileId socketAt(const QString &path)
+{
+    struct stat info { };
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISSOCK(info.st_mode) ? idOf(info) : FileId{};
+}
+
+FileId fileOf(int descriptor)
+{
+    struct stat info { };
+    return descriptor >= 0 && ::fstat(descriptor, &info) == 0 ? idOf(info) : FileId{};
+}
+
+Take takeLock(const QString &path, int &descriptor)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // A file taken away and made again between the opening and the lock is
+    // opened once more; a name that keeps changing counts as held.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0 && (errno == EROFS || errno == EACCES))
+            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); // locks all the same
+        if (fd < 0)
+            return Take::failed;
+        struct stat info { };
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+            ::close(fd);
+            return Take::failed;
+        }
+        if ((info.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0) {
+            // a read-only file system: nobody else can make it theirs either
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool busy = errno == EWOULDBLOCK;
+            ::close(fd);
+            return busy ? Take::busy : Take::failed;
+        }
+        if (fileAt(path) == idOf(info)) {
+            descriptor = fd;
+            return Take::taken;
+        }
+        ::close(fd);
+    }
+    return Take::busy;
+}
+
+bool isHeldElsewhere(const QString &path, QByteArray *record)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat info { };
+    bool held = false;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) {
+        held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (held && record) {
+            QByteArray said(kLongestRecord, Qt::Uninitialized);
+            const ssize_t got = ::pread(fd, said.data(), size_t(said.size()), 0);
+            *record = got > 0 ? said.left(got) : QByteArray();
+        }
+    }
+    ::close(fd); // (lets go of a lock taken to look)
+    return held;
+}
+
+} // namespace lockPlaces
