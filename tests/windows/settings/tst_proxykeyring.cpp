@@ -123,7 +123,14 @@ private slots:
         pnTest::waitUntil([&] { return w->txtPass()->text() == typed; }, 5000);
         QCOMPARE(w->txtPass()->text(), typed);
         QTRY_COMPARE_WITH_TIMEOUT(m_wallet->entry(kKey), std::optional<QString>(typed), 20000);
-        QVERIFY(m_wallet->writes().constLast() == typed);
+        // Written in the order typed, the last one last (a value overtaken
+        // while a write was on its way need not be written at all).
+        const QStringList writes = m_wallet->writes();
+        for (qsizetype i = 0; i < writes.size(); ++i) {
+            QVERIFY2(typed.startsWith(writes.at(i)) && (i == 0 || writes.at(i).size() > writes.at(i - 1).size()),
+                     qPrintable(writes.join(QLatin1Char(' '))));
+        }
+        QCOMPARE(writes.constLast(), typed);
         QVERIFY(stored("sProxyPass").isEmpty() || stored("sProxyPass") == QLatin1String("<absent>"));
 
         // Leaving the window keeps it.
