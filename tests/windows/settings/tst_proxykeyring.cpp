@@ -189,6 +189,35 @@ private slots:
         QCOMPARE(stored("sProxyPassNewer"), QStringLiteral("<absent>"));
     }
 
+    // A wallet that never answers (a locked one whose question nobody
+    // answers): Go waits no longer than the keyring's own bound, stores
+    // nothing, and the window still says the stored password is kept; once
+    // the wallet answers again, the window shows it.
+    void goWithAWalletThatNeverAnswersStoresNoPassword()
+    {
+        m_wallet->setEntry(kKey, QStringLiteral("s3cret"));
+        m_wallet->setDelay(-1);
+        useManualProxy(true);
+        pnTest::webFixture()->setRoute(QStringLiteral("kids.example"), QStringLiteral("/"),
+                                       HttpReply::html("<html><body>Through the proxy</body></html>"));
+        frmProxy *w = openInFront();
+        w->txtURL()->setText(QStringLiteral("http://kids.example/"));
+        QTest::mouseClick(w->cmdGO(), Qt::LeftButton);
+        QVERIFY2(w->ta1()->toPlainText().contains(QStringLiteral("Through the proxy")), qPrintable(w->ta1()->toPlainText()));
+        QCOMPARE(w->txtPass()->text(), QString());
+        QCOMPARE(w->txtPass()->placeholderText(), modLanguages::getCaption(QStringLiteral("MSG_PROXY06")));
+        QCOMPARE(stored("sProxyPassNewer"), QStringLiteral("<absent>"));
+        QCOMPARE(stored("sProxyPass"), QStringLiteral("<absent>"));
+        QCOMPARE(m_wallet->writes(), QStringList());
+
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_wallet->setDelay(0);
+        w = openInFront();
+        QTRY_COMPARE_WITH_TIMEOUT(w->txtPass()->text(), QStringLiteral("s3cret"), 20000);
+        QCOMPARE(m_wallet->writes(), QStringList());
+    }
+
     // The usual case: no authentication, no wallet on the desktop, user name
     // and password never stored. Go with nothing changed while another
     // program holds the settings file stores nothing, so nothing waits and
