@@ -10,6 +10,7 @@
 #include "localization/ProgramMessages.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
@@ -50,7 +51,8 @@ using Connection = settings::Proxy;
 // Reads the settings and writes the connection lines of the log.
 Connection readConnection(const LogArea &logArea)
 {
-    const Connection c = settings::readProxy();
+    // The keyring is asked only for a password that goes with the request.
+    const Connection c = settings::readProxy(settings::PasswordRead::whenSent);
     if (c.useProxy && c.server.trimmed().isEmpty()) {
         // The fetch fails (get() sends nothing): it never goes out directly
         // in place of the proxy that was asked for.
@@ -223,10 +225,24 @@ Outcome outcomeOf(const QString &url, const Answer &answer, int redirects, Refus
     return outcome;
 }
 
-Outcome fetchOnce(const QString &url, const LogArea &logArea, int redirects, const QDeadlineTimer &deadline,
+// The deadline moved on by a wait for the keyring's answer (bounded on its
+// own): a fetch's time limit is for the fetch.
+QDeadlineTimer leavingOut(const QDeadlineTimer &deadline, qint64 waitedMs)
+{
+    if (deadline.isForever() || waitedMs <= 0)
+        return deadline;
+    return QDeadlineTimer(qMax<qint64>(0, deadline.remainingTime()) + waitedMs);
+}
+
+// One GET of url; deadline is moved on by the time the keyring took.
+Outcome fetchOnce(const QString &url, const LogArea &logArea, int redirects, QDeadlineTimer &deadline,
                   qint64 maxBytes)
 {
-    return outcomeOf(url, get(url, readConnection(logArea), deadline, maxBytes), redirects);
+    QElapsedTimer reading;
+    reading.start();
+    const Connection c = readConnection(logArea);
+    deadline = leavingOut(deadline, reading.elapsed());
+    return outcomeOf(url, get(url, c, deadline, maxBytes), redirects);
 }
 
 void writeClosingLines(const QString &result, const LogArea &logArea)
@@ -243,7 +259,7 @@ QDeadlineTimer fetchDeadline(int timeoutSeconds)
     return QDeadlineTimer(ms);
 }
 
-FetchedBody fetchBody(const QString &url, const LogArea &logArea, int redirects, const QDeadlineTimer &deadline,
+FetchedBody fetchBody(const QString &url, const LogArea &logArea, int redirects, QDeadlineTimer deadline,
                       qint64 maxBytes)
 {
     const Outcome outcome = fetchOnce(encodeTypedAddress(url), logArea, redirects, deadline, maxBytes);
@@ -269,7 +285,7 @@ QImage pictureOf(const Outcome &outcome)
     return picture;
 }
 
-QImage fetchPicture(const QString &url, const LogArea &logArea, int redirects, const QDeadlineTimer &deadline,
+QImage fetchPicture(const QString &url, const LogArea &logArea, int redirects, QDeadlineTimer deadline,
                     qint64 maxBytes)
 {
     const Outcome outcome = fetchOnce(encodeTypedAddress(url), logArea, redirects, deadline, maxBytes);
@@ -313,11 +329,15 @@ void fetchPictureLater(const QString &url, int redirects, const QDeadlineTimer &
         return;
     }
     // The password goes with the request: the keyring is asked without
-    // waiting, and the request leaves once it has answered.
+    // waiting, and the request leaves once it has answered, with the time
+    // the keyring took left out of the fetch's limit.
+    QElapsedTimer asking;
+    asking.start();
     readProxyPasswordLater(context, [=](const QString &password) {
         Connection withPassword = c;
         withPassword.password = password;
-        sendPictureLater(address, withPassword, redirects, deadline, maxBytes, context, done);
+        sendPictureLater(address, withPassword, redirects, leavingOut(deadline, asking.elapsed()), maxBytes,
+                         context, done);
     });
 }
 

@@ -7,6 +7,9 @@
 // began take no input meanwhile: BusyWait.h) until the answer is complete or
 // the time-out has passed, except getPictureLater, which does not wait; the time-out is one deadline
 // for the fetch and every redirect it follows, whatever the other side sends.
+// The wait for the keyring's answer (the proxy's password; bounded on its own,
+// ProxyPassword.h) is no part of it: the keyring is asked only when the
+// password goes with the request.
 // Redirects (301, 302) are followed here, one hop at a time, at most 10 of
 // them; only http and https are ever fetched. An address is encoded once: its
 // spaces and stray "%" are encoded, its escapes kept (TypedAddress.h). With a manual proxy, nothing is fetched unless its server

@@ -5,12 +5,14 @@
 #include "core/Settings.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
 #include <memory>
 #include <qt6keychain/keychain.h>
 #include <utility>
+#include <vector>
 
 namespace modUsefulFunctions {
 
@@ -23,40 +25,9 @@ using settings::Key;
 // changed while no keyring answered), so that even a password cleared then wins.
 const QString kSetting = settings::name(Key::sProxyPass);
 
-// A keyring that does not answer within this time counts as absent.
-constexpr int kKeyringWaitMs = 5000;
-
 QString serviceName()
 {
     return modLivery::lvProgName.isEmpty() ? QStringLiteral("Pebblenook") : modLivery::lvProgName;
-}
-
-// Runs a keychain job to its end, or for at most kKeyringWaitMs, and tells
-// whether it succeeded. The job is deleted once it has ended; a job that is
-// still running then deletes itself when it ends.
-bool runJob(QKeychain::Job *job)
-{
-    job->setAutoDelete(false);
-    bool done = false;
-    QEventLoop loop;
-    const auto connection = QObject::connect(job, &QKeychain::Job::finished, &loop, [&] {
-        done = true;
-        loop.quit();
-    });
-    QTimer::singleShot(kKeyringWaitMs, &loop, &QEventLoop::quit);
-    job->start();
-    if (!done) {
-        const BusyWait wait;
-        loop.exec();
-    }
-    QObject::disconnect(connection);
-    if (!done) {
-        QObject::connect(job, &QKeychain::Job::finished, job, &QObject::deleteLater);
-        return false;
-    }
-    const bool ok = job->error() == QKeychain::NoError;
-    delete job;
-    return ok;
 }
 
 Keyring systemKeyring()
@@ -65,52 +36,202 @@ Keyring systemKeyring()
     k.read = [](const QString &key, std::function<void(std::optional<QString>)> done) {
         auto *job = new QKeychain::ReadPasswordJob(serviceName());
         job->setKey(key); // the job deletes itself once it has ended
-        // The first of the job's end and the wait's end answers.
-        auto answer = [answered = std::make_shared<bool>(false), done](std::optional<QString> secret) {
-            if (!std::exchange(*answered, true))
-                done(std::move(secret));
-        };
-        QObject::connect(job, &QKeychain::Job::finished, job, [answer](QKeychain::Job *ended) {
+        QObject::connect(job, &QKeychain::Job::finished, job, [done](QKeychain::Job *ended) {
             auto *read = static_cast<QKeychain::ReadPasswordJob *>(ended);
-            answer(read->error() == QKeychain::NoError ? std::optional<QString>(read->textData()) : std::nullopt);
+            done(read->error() == QKeychain::NoError ? std::optional<QString>(read->textData()) : std::nullopt);
         });
-        QTimer::singleShot(kKeyringWaitMs, job, [answer] { answer(std::nullopt); });
         job->start();
     };
-    k.write = [](const QString &key, const QString &secret) {
+    k.write = [](const QString &key, const QString &secret, std::function<void(bool)> done) {
         auto *job = new QKeychain::WritePasswordJob(serviceName());
         job->setKey(key);
         job->setTextData(secret);
-        return runJob(job);
+        QObject::connect(job, &QKeychain::Job::finished, job,
+                         [done](QKeychain::Job *ended) { done(ended->error() == QKeychain::NoError); });
+        job->start();
     };
     return k;
 }
 
-// Reads the keyring's entry under key and waits for it (BusyWait.h) unless it
-// answers at once.
-std::optional<QString> readAndWait(const QString &key)
+// One read of the keyring on its way, and who waits for its answer.
+struct Read {
+    QElapsedTimer started;
+    quint64 storesBefore = 0; // a store made after the read began makes its answer old
+    std::vector<std::function<void(const QString &)>> waiters;
+};
+
+// One write of the keyring on its way.
+struct Write {
+    QString secret;
+    bool ended = false;
+};
+
+// What the program knows of the password in this run.
+struct State {
+    quint64 epoch = 0; // resetKeyring() starts a new one: answers to older calls are dropped
+    quint64 stores = 0;
+    // The newest value stored in this run; while a write is on its way, or one
+    // waits, it is the password.
+    QString latest;
+    std::shared_ptr<Write> writing;
+    std::optional<QString> waiting; // the newest value, waiting for the write on its way
+    bool stuck = false;             // the write on its way has outlasted kKeyringWaitMs
+    // The last password the keyring gave or the parent stored: what a keyring
+    // that does not answer in time stands for.
+    std::optional<QString> known;
+    std::shared_ptr<Read> read;
+    bool quitWatched = false;
+};
+
+State &state()
 {
-    struct Read {
-        bool done = false;
-        std::optional<QString> secret;
-        QPointer<QEventLoop> loop;
-    };
-    const auto read = std::make_shared<Read>();
-    keyring().read(key, [read](std::optional<QString> secret) {
-        read->done = true;
-        read->secret = std::move(secret);
-        if (read->loop)
-            read->loop->quit();
+    static State s;
+    return s;
+}
+
+// The fallback setting's copy, when it is the newest.
+std::optional<QString> newestInSettings()
+{
+    const QString stored = settings::text(Key::sProxyPass);
+    if (!stored.isEmpty() || settings::flagTrueOnly(Key::sProxyPassNewer))
+        return stored;
+    return std::nullopt;
+}
+
+// The settings keep the password: no keyring took it in time.
+void keepInSettings(const QString &password)
+{
+    // The settings store keeps its folder and file readable by their owner only.
+    settings::storeBack(Key::sProxyPass, password);
+    settings::storeBack(Key::sProxyPassNewer, settings::flagText(true));
+}
+
+// The keyring holds the password now: no copy stays in the database.
+void clearDatabaseCopy()
+{
+    if (!settings::text(Key::sProxyPass).isEmpty())
+        settings::save(Key::sProxyPass, QString());
+    if (!settings::text(Key::sProxyPassNewer).isEmpty())
+        settings::save(Key::sProxyPassNewer, QString());
+}
+
+void startWrite(const QString &secret);
+
+// A program that ends while a write is on its way keeps the newest value.
+void watchQuit()
+{
+    State &s = state();
+    if (s.quitWatched || !QCoreApplication::instance())
+        return;
+    s.quitWatched = true;
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
+        State &now = state();
+        if (now.writing || now.waiting)
+            keepInSettings(now.latest);
     });
-    if (!read->done) {
-        QEventLoop loop;
-        read->loop = &loop;
-        // A keyring that never answers counts as absent.
-        QTimer::singleShot(kKeyringWaitMs + 1000, &loop, &QEventLoop::quit);
-        const BusyWait wait;
-        loop.exec();
+}
+
+void writeEnded(const std::shared_ptr<Write> &write, bool stored)
+{
+    State &s = state();
+    write->ended = true;
+    if (s.writing != write)
+        return;
+    s.writing.reset();
+    s.stuck = false;
+    if (!stored)
+        keepInSettings(write->secret);
+    if (s.waiting) {
+        const QString next = *std::exchange(s.waiting, std::nullopt);
+        startWrite(next);
+        return;
     }
-    return read->done ? read->secret : std::nullopt;
+    if (stored)
+        clearDatabaseCopy();
+}
+
+void startWrite(const QString &secret)
+{
+    State &s = state();
+    auto write = std::make_shared<Write>();
+    write->secret = secret;
+    s.writing = write;
+    const quint64 epoch = s.epoch;
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        QTimer::singleShot(kKeyringWaitMs, app, [write, epoch] {
+            State &now = state();
+            if (write->ended || now.epoch != epoch || now.writing != write)
+                return;
+            // The keyring does not answer: the settings keep the newest value
+            // until it does.
+            now.stuck = true;
+            keepInSettings(now.latest);
+        });
+    }
+    keyring().write(kSetting, secret, [write, epoch](bool stored) {
+        if (state().epoch == epoch && !write->ended)
+            writeEnded(write, stored);
+    });
+}
+
+// The password without asking the keyring, when the program has it: a value
+// stored in this run whose write has not ended, or the newest copy in the
+// settings (which then moves into the keyring, in the background).
+std::optional<QString> atHand()
+{
+    State &s = state();
+    if (s.writing || s.waiting)
+        return s.latest;
+    if (const std::optional<QString> stored = newestInSettings()) {
+        s.latest = *stored;
+        startWrite(*stored);
+        // A keyring that took it at once leaves nothing on its way.
+        return stored;
+    }
+    return std::nullopt;
+}
+
+// What a keyring that has not answered in time stands for.
+QString unanswered()
+{
+    const State &s = state();
+    return s.known.value_or(settings::text(Key::sProxyPass));
+}
+
+// Asks the keyring (or joins the read on its way, while it is young enough to
+// answer in time); waiter receives the password once it has answered.
+void askKeyring(std::function<void(const QString &)> waiter)
+{
+    State &s = state();
+    if (s.read && s.read->started.elapsed() < kKeyringWaitMs / 2) {
+        s.read->waiters.push_back(std::move(waiter));
+        return;
+    }
+    auto read = std::make_shared<Read>();
+    read->started.start();
+    read->storesBefore = s.stores;
+    read->waiters.push_back(std::move(waiter));
+    s.read = read;
+    const quint64 epoch = s.epoch;
+    keyring().read(kSetting, [read, epoch](std::optional<QString> secret) {
+        State &now = state();
+        if (now.epoch != epoch)
+            return;
+        if (now.read == read)
+            now.read.reset();
+        QString password;
+        if (now.stores != read->storesBefore) {
+            password = now.latest; // stored since the read began: the keyring's answer is old
+        } else if (const std::optional<QString> stored = newestInSettings()) {
+            password = *stored;
+        } else {
+            password = secret.value_or(settings::text(Key::sProxyPass));
+            now.known = password;
+        }
+        const auto waiters = std::exchange(read->waiters, {});
+        for (const auto &waiter : waiters)
+            waiter(password);
+    });
 }
 
 } // namespace
@@ -124,67 +245,92 @@ Keyring &keyring()
 void resetKeyring()
 {
     keyring() = systemKeyring();
+    State &s = state();
+    const quint64 epoch = s.epoch + 1;
+    const bool watched = s.quitWatched;
+    s = State();
+    s.epoch = epoch;
+    s.quitWatched = watched;
 }
-
-namespace {
-
-// The keyring holds the password now: no copy stays in the database.
-void clearDatabaseCopy()
-{
-    if (!settings::text(Key::sProxyPass).isEmpty())
-        settings::save(Key::sProxyPass, QString());
-    if (!settings::text(Key::sProxyPassNewer).isEmpty())
-        settings::save(Key::sProxyPassNewer, QString());
-}
-
-} // namespace
 
 QString readProxyPassword()
 {
-    // A copy in the database was stored while the keyring was away (every
-    // keyring write clears it), so it is the newest: it wins, and moves into
-    // the keyring as soon as one answers.
-    const QString stored = settings::text(Key::sProxyPass);
-    const bool storedIsNewest = !stored.isEmpty()
-        || settings::flagTrueOnly(Key::sProxyPassNewer);
-    if (storedIsNewest) {
-        if (keyring().write(kSetting, stored))
-            clearDatabaseCopy();
-        return stored;
+    if (const std::optional<QString> password = atHand())
+        return *password;
+    struct Answer {
+        std::optional<QString> password;
+        QPointer<QEventLoop> loop;
+    };
+    const auto answer = std::make_shared<Answer>();
+    askKeyring([answer](const QString &password) {
+        answer->password = password;
+        if (answer->loop)
+            answer->loop->quit();
+    });
+    if (!answer->password) {
+        QEventLoop loop;
+        answer->loop = &loop;
+        QTimer::singleShot(kKeyringWaitMs, &loop, &QEventLoop::quit);
+        const BusyWait wait;
+        loop.exec();
     }
-    if (const std::optional<QString> secret = readAndWait(kSetting))
-        return *secret;
-    return stored;
+    return answer->password ? *answer->password : unanswered();
 }
 
 void readProxyPasswordLater(QObject *context, std::function<void(const QString &password)> done)
 {
-    const QString stored = settings::text(Key::sProxyPass);
-    if (!stored.isEmpty() || settings::flagTrueOnly(Key::sProxyPassNewer)) {
-        QTimer::singleShot(0, context, [done, stored] { done(stored); });
+    // The first of the keyring's answer and the end of the wait answers, from
+    // the event loop.
+    auto give = [answered = std::make_shared<bool>(false), receiver = QPointer<QObject>(context),
+                 done](const QString &password) {
+        if (std::exchange(*answered, true) || !receiver)
+            return;
+        QTimer::singleShot(0, receiver.data(), [receiver, done, password] {
+            if (receiver)
+                done(password);
+        });
+    };
+    if (const std::optional<QString> password = atHand()) {
+        give(*password);
         return;
     }
-    keyring().read(kSetting, [receiver = QPointer<QObject>(context), done](std::optional<QString> secret) {
-        if (!receiver)
-            return;
-        // A keyring that answers at once answers from the event loop all the same.
-        QTimer::singleShot(0, receiver.data(), [receiver, done, secret] {
-            if (receiver)
-                done(secret.value_or(QString()));
-        });
+    askKeyring(give);
+    QTimer::singleShot(kKeyringWaitMs, context, [give] { give(unanswered()); });
+}
+
+std::optional<QString> askProxyPassword(QObject *context, std::function<void(const QString &password)> late)
+{
+    if (const std::optional<QString> password = atHand())
+        return password;
+    struct Ask {
+        bool inCall = true;
+        std::optional<QString> password;
+    };
+    const auto ask = std::make_shared<Ask>();
+    askKeyring([ask, receiver = QPointer<QObject>(context), late](const QString &password) {
+        if (ask->inCall)
+            ask->password = password;
+        else if (receiver)
+            late(password);
     });
+    ask->inCall = false;
+    return ask->password;
 }
 
 void storeProxyPassword(const QString &password)
 {
-    if (keyring().write(kSetting, password)) {
-        clearDatabaseCopy();
+    State &s = state();
+    watchQuit();
+    ++s.stores;
+    s.latest = password;
+    s.known = password;
+    if (s.writing) {
+        s.waiting = password;
+        if (s.stuck)
+            keepInSettings(password);
         return;
     }
-    // The settings store keeps its folder and file readable by their owner only.
-    // The password held already stores nothing.
-    settings::storeBack(Key::sProxyPass, password);
-    settings::storeBack(Key::sProxyPassNewer, settings::flagText(true));
+    startWrite(password);
 }
 
 } // namespace modUsefulFunctions

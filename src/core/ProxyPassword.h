@@ -2,6 +2,14 @@
 // The proxy password lives in the system keyring. Where no keyring answers it
 // falls back to the setting "sProxyPass" of the settings database (whose folder
 // and file only their owner may read).
+//
+// Nothing here keeps a key the parent types waiting: a password stored is
+// written to the keyring in the background, one write at a time and in order,
+// the newest one waiting for the write on its way (so the last one wins). A
+// keyring that has not answered yet holds an unknown password, never an empty
+// one: nothing is stored in its place, and an answer that comes late still
+// serves (the window shows it; later reads use it should the keyring be slow
+// again).
 
 #include <QString>
 #include <functional>
@@ -11,36 +19,51 @@ class QObject;
 
 namespace modUsefulFunctions {
 
-// The stored proxy password, the newest one: a value the fallback setting took
-// while no keyring answered wins over the keyring's older entry, and moves into
-// the keyring (clearing the fallback) once one answers; otherwise the keyring's
-// entry, else the fallback setting.
+// How long a read that someone waits for (a fetch's) and a write give the
+// keyring before they count it as not answering. A wallet asking its own
+// unlock question can take that long.
+inline constexpr int kKeyringWaitMs = 10000;
+
+// The stored proxy password, the newest one: a value stored in this run whose
+// write has not ended yet; a value the fallback setting took while no keyring
+// answered (it wins over the keyring's older entry, and moves into the keyring
+// once one answers); otherwise the keyring's entry, else the fallback setting.
+// Waits for the keyring (BusyWait.h) at most kKeyringWaitMs; a keyring that has
+// not answered by then gives the last password it or the parent gave in this
+// run, else the fallback setting.
 QString readProxyPassword();
 
 // The same without waiting: done receives the password on this thread, from
-// the event loop, once the keyring has answered (or counts as absent); never
-// once context is destroyed. A copy the fallback setting holds as the newest
-// comes at once, and stays there until a read that waits moves it.
+// the event loop, once the keyring has answered or kKeyringWaitMs have passed;
+// never once context is destroyed.
 void readProxyPasswordLater(QObject *context, std::function<void(const QString &password)> done);
 
-// Stores the proxy password in the keyring and clears the fallback setting;
-// without a keyring, stores it in the fallback setting, marked as the newest
-// ("sProxyPassNewer").
+// For a window that shows the password: the password when it is known at once;
+// otherwise nothing, and late receives it once the keyring answers, however
+// late (never once context is destroyed).
+std::optional<QString> askProxyPassword(QObject *context, std::function<void(const QString &password)> late);
+
+// Stores the proxy password without waiting: in the keyring, in the
+// background, then the fallback setting's copy is cleared; where the keyring
+// refuses it, or does not answer within kKeyringWaitMs, the fallback setting
+// keeps it, marked as the newest ("sProxyPassNewer"). A write still on its way
+// as the program ends leaves the newest value in the fallback setting.
 void storeProxyPassword(const QString &password);
 
-// The keyring behind the two calls above; tests install a double.
+// The keyring behind the calls above; tests install a double.
 struct Keyring {
     // Reads the secret stored under key without waiting: done receives it on
-    // this thread (nothing when there is none or no keyring answers), once,
-    // at once or later from the event loop.
+    // this thread (nothing when there is none or no keyring is there), once,
+    // when the keyring has answered, at once or later from the event loop.
     std::function<void(const QString &key, std::function<void(std::optional<QString>)> done)> read;
-    // Stores the secret under key; false when no keyring took it.
-    std::function<bool(const QString &key, const QString &secret)> write;
+    // Stores the secret under key without waiting: done receives, once, at
+    // once or later from the event loop, whether the keyring took it.
+    std::function<void(const QString &key, const QString &secret, std::function<void(bool stored)> done)> write;
 };
 
 // The keyring in force (the system keyring through QtKeychain by default).
 Keyring &keyring();
-// Puts the system keyring back.
+// Puts the system keyring back, and forgets what the program knew of the password.
 void resetKeyring();
 
 } // namespace modUsefulFunctions

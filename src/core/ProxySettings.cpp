@@ -17,7 +17,7 @@ Proxy readProxy(PasswordRead password)
         proxy.server = text(Key::sProxyServer);
         proxy.port = number(Key::iProxyPort);
         proxy.auth = isOn(auth);
-        if (password == PasswordRead::manualMode)
+        if (password == PasswordRead::manualMode || (password == PasswordRead::whenSent && proxy.auth))
             proxy.password = modUsefulFunctions::readProxyPassword();
     } else {
         proxy.auth = isTrueText(auth);
@@ -25,16 +25,29 @@ Proxy readProxy(PasswordRead password)
     return proxy;
 }
 
-void saveManualProxy(const QString &server, const QString &port, bool auth, const QString &user,
-                     const QString &password)
+namespace {
+
+// A field that shows what the settings read is no change: nothing is stored,
+// also for a setting never stored that the field shows as its default.
+void storeChange(Key key, const QString &value)
 {
-    // The fields usually show what is stored: a value held already stores
-    // nothing, so a test run with nothing changed never waits for the store.
-    storeBack(Key::sProxyServer, server);
-    storeBack(Key::iProxyPort, port);
-    storeBack(Key::bProxyAuth, flagText(auth));
-    storeBack(Key::sProxyUser, user);
-    modUsefulFunctions::storeProxyPassword(password);
+    if (text(key) != value)
+        storeBack(key, value);
+}
+
+} // namespace
+
+void saveManualProxy(const QString &server, const QString &port, bool auth, const QString &user,
+                     const std::optional<QString> &password)
+{
+    // The fields usually show what is stored: nothing changed stores nothing,
+    // so a test run with nothing changed never waits for the store.
+    storeChange(Key::sProxyServer, server);
+    storeChange(Key::iProxyPort, port);
+    storeChange(Key::bProxyAuth, flagText(auth));
+    storeChange(Key::sProxyUser, user);
+    if (password)
+        modUsefulFunctions::storeProxyPassword(*password);
 }
 
 } // namespace settings

@@ -3,6 +3,7 @@
 // read in one place, for the fetches and for the connection settings window.
 
 #include <QString>
+#include <optional>
 
 namespace settings {
 
@@ -16,10 +17,11 @@ struct Proxy {
     QString password; // the manual mode's (from the keyring, ProxyPassword.h); "" otherwise
 };
 
-// When readProxy asks the keyring for the password (and waits for it): always
-// in the manual mode (the connection settings window shows it), or never (a
-// fetch that must not wait asks it itself, ProxyPassword.h).
-enum class PasswordRead { manualMode, never };
+// When readProxy asks the keyring for the password (and waits for it, within
+// the keyring's own bound): always in the manual mode; only when it is sent
+// (the manual mode with authentication on: a fetch); or never (a window, or a
+// fetch that must not wait, asks it itself, ProxyPassword.h).
+enum class PasswordRead { manualMode, whenSent, never };
 
 // The stored settings. Authorization reads "True" (any letter case) as on, and in
 // the manual mode also "1" and "-1"; the keyring is asked only in the manual mode,
@@ -27,8 +29,10 @@ enum class PasswordRead { manualMode, never };
 Proxy readProxy(PasswordRead password = PasswordRead::manualMode);
 
 // Stores the manual proxy's fields as shown: the port as typed. A field that
-// shows the value held stores nothing (settings::storeBack).
+// shows what the settings read (an absent setting reads as its default) stores
+// nothing; no password (the field shows what the window put there, or the
+// keyring has not told it yet) stores none.
 void saveManualProxy(const QString &server, const QString &port, bool auth, const QString &user,
-                     const QString &password);
+                     const std::optional<QString> &password);
 
 } // namespace settings

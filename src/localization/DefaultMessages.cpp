@@ -39,6 +39,7 @@ const char *const kGeneralMessages[] = {
     "<MSG_NOPROGRAMLOCK>[ProgramName] cannot make sure that it runs only once: it cannot keep its lock in your private runtime folder.  Please make sure that the folder can be written, then start it again.</MSG_NOPROGRAMLOCK>",
     "<MSG_CONNECTION05>Connection Error - Reply too large</MSG_CONNECTION05>",
     "<MSG_PROXY05>No proxy server is set</MSG_PROXY05>",
+    "<MSG_PROXY06>Stored password kept</MSG_PROXY06>",
     "<MSG_LANGKEPT01>\"%1\" was not updated (there is no program data folder); the previous file was kept.</MSG_LANGKEPT01>",
     "<MSG_LANGKEPT02>\"%1\" was not updated (the file could not be written); the previous file was kept.</MSG_LANGKEPT02>",
     "<MSG_LANGKEPT03>\"%1\" was not updated (the reply is not a help file); the previous file was kept.</MSG_LANGKEPT03>",

@@ -134,6 +134,7 @@ private slots:
     void passwordInKeyringOrFallback();
     void keyringComingBackGetsTheNewest_data();
     void keyringComingBackGetsTheNewest();
+    void writesThatTakeTheirTimeKeepTheNewest();
 
 private:
     QString url(const QString &path) const { return m_fixture.localUrl(path).toString(); }
@@ -157,10 +158,10 @@ void TestHttpFetch::initTestCase()
         ++m_keyringReads;
         done(m_keyringAnswers && m_keyring.contains(key) ? std::optional<QString>(m_keyring.value(key)) : std::nullopt);
     };
-    keyring().write = [this](const QString &key, const QString &secret) {
+    keyring().write = [this](const QString &key, const QString &secret, auto done) {
         if (m_keyringAnswers)
             m_keyring.insert(key, secret);
-        return m_keyringAnswers;
+        done(m_keyringAnswers);
     };
     setConnectionSettingsOpener([this] { ++m_settingsOpened; });
 }
@@ -1266,6 +1267,45 @@ void TestHttpFetch::keyringComingBackGetsTheNewest()
     // A fetch through an authenticating proxy uses it too.
     useProxy(QStringLiteral("True"), QStringLiteral("mum"), QStringLiteral("later"));
     QCOMPARE(readProxyPassword(), QStringLiteral("later"));
+}
+
+// A keyring that takes its time over writes keeps nobody waiting: each store
+// returns at once, the password is the newest stored all along, the writes go
+// one at a time in order (a value overtaken meanwhile is never written), and a
+// write that outlasts the keyring's bound leaves the newest value in the
+// settings until the keyring has taken it.
+void TestHttpFetch::writesThatTakeTheirTimeKeepTheNewest()
+{
+    QStringList written;
+    QList<std::function<void(bool)>> held;
+    const auto restore = qScopeGuard([answersNow = keyring().write] { keyring().write = answersNow; });
+    keyring().write = [&](const QString &, const QString &secret, std::function<void(bool)> done) {
+        written << secret;
+        held << done;
+    };
+    pnTest::ActionClock timed;
+    for (const QString &typed : {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abc")})
+        timed([&] { storeProxyPassword(typed); });
+    QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
+    QCOMPARE(timed([] { return readProxyPassword(); }), QStringLiteral("abc"));
+    QCOMPARE(written, QStringList{QStringLiteral("a")});
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("sProxyPassNewer")), QString());
+
+    // The keyring's bound passes: the settings keep the newest value meanwhile.
+    QTRY_COMPARE_WITH_TIMEOUT(modPrefsStore::getPrefsData(QStringLiteral("sProxyPassNewer")), QStringLiteral("True"),
+                              kKeyringWaitMs + 10000);
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("sProxyPass")), QStringLiteral("abc"));
+
+    // The first write ends at last; the newest follows it, and once it has
+    // landed no copy stays in the settings.
+    held.takeFirst()(true);
+    QCOMPARE(written, (QStringList{QStringLiteral("a"), QStringLiteral("abc")}));
+    QCOMPARE(readProxyPassword(), QStringLiteral("abc"));
+    held.takeFirst()(true);
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("sProxyPass")), QString());
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("sProxyPassNewer")), QString());
+    m_keyring.insert(QStringLiteral("sProxyPass"), QStringLiteral("abc"));
+    QCOMPARE(readProxyPassword(), QStringLiteral("abc"));
 }
 
 QTEST_GUILESS_MAIN(TestHttpFetch)

@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <optional>
 
 namespace {
 
@@ -210,7 +211,8 @@ void frmProxy::rbProxy_Action(int index)
         settings::storeBack(Key::iProxy, QString::number(index));
     else
         settings::saveNumber(Key::iProxy, index);
-    const settings::Proxy proxy = settings::readProxy();
+    // The password is asked apart, without waiting (showStoredPassword).
+    const settings::Proxy proxy = settings::readProxy(settings::PasswordRead::never);
 
     switch (index) {
     case 0:
@@ -224,7 +226,8 @@ void frmProxy::rbProxy_Action(int index)
         m_txtServer->clear();
         m_txtPort->clear();
         m_txtUser->clear();
-        m_txtPass->clear();
+        ++m_passAsk;
+        showPassword(QString());
         m_chkAuth->setChecked(false);
         break;
     case 3:
@@ -234,11 +237,39 @@ void frmProxy::rbProxy_Action(int index)
         m_txtPort->setText(QString::number(proxy.port));
         m_chkAuth->setChecked(proxy.auth);
         m_txtUser->setText(proxy.user);
-        m_txtPass->setText(proxy.password);
+        showStoredPassword();
         break;
     default:
         break;
     }
+}
+
+void frmProxy::showStoredPassword()
+{
+    const int ask = ++m_passAsk;
+    const std::optional<QString> known =
+        modUsefulFunctions::askProxyPassword(this, [this, ask](const QString &password) {
+            // Only while the field still waits for it: what the parent typed meanwhile stays.
+            if (ask == m_passAsk && m_passAwaited)
+                showPassword(password);
+        });
+    if (known) {
+        showPassword(*known);
+        return;
+    }
+    // Unknown is not empty: the field stays empty, says that the stored
+    // password is kept, and nothing stores one in its place.
+    showPassword(QString());
+    m_passAwaited = true;
+    m_txtPass->setPlaceholderText(caption("MSG_PROXY06"));
+}
+
+void frmProxy::showPassword(const QString &password)
+{
+    m_passAwaited = false;
+    m_txtPass->setPlaceholderText(QString());
+    m_txtPass->setText(password);
+    m_passShown = password;
 }
 
 void frmProxy::stepPort(int delta)
@@ -281,17 +312,29 @@ void frmProxy::txtUser_KeyUp()
     settings::save(Key::sProxyUser, m_txtUser->text());
 }
 
+// Never waits: the keyring takes the password in the background, the newest
+// one last.
 void frmProxy::txtPass_KeyUp()
 {
-    modUsefulFunctions::storeProxyPassword(m_txtPass->text());
+    m_passAwaited = false;
+    m_txtPass->setPlaceholderText(QString());
+    m_passShown = m_txtPass->text();
+    modUsefulFunctions::storeProxyPassword(m_passShown);
 }
 
 void frmProxy::saveProxy()
 {
     if (!m_rbProxy[3]->isChecked())
         return;
+    // The password only when the field shows another one than the window put there.
+    std::optional<QString> password;
+    if (m_txtPass->text() != m_passShown) {
+        password = m_txtPass->text();
+        m_passShown = *password;
+        m_passAwaited = false;
+    }
     settings::saveManualProxy(m_txtServer->text(), m_txtPort->text(), m_chkAuth->isChecked(), m_txtUser->text(),
-                              m_txtPass->text());
+                              password);
 }
 
 QString frmProxy::testPagePath()

@@ -69,6 +69,11 @@ private:
     void buildControls();
     void fitProxyPanel();
     void stepPort(int delta);
+    // The stored password in the password field: at once when the program
+    // knows it, otherwise once the keyring answers (the field meanwhile says
+    // that the stored one is kept).
+    void showStoredPassword();
+    void showPassword(const QString &password);
 
     QGroupBox *m_grpProxy;
     QMap<int, QRadioButton *> m_rbProxy;
@@ -85,6 +90,13 @@ private:
     QLineEdit *m_txtPort;
     QLineEdit *m_txtUser;
     QLineEdit *m_txtPass;
+    // The password the window put into the field itself: the field showing it
+    // is no change of the parent's.
+    QString m_passShown;
+    // The keyring has not told the stored password yet.
+    bool m_passAwaited = false;
+    // Counts the asks: an answer to an ask before the last one is old.
+    int m_passAsk = 0;
     QLabel *m_txtStatus;
     QGroupBox *m_grpTest;
     QPushButton *m_cmdGO;

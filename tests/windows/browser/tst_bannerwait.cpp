@@ -112,7 +112,7 @@ private:
                                                       std::function<void(std::optional<QString>)> done) {
             QTimer::singleShot(1000, QCoreApplication::instance(), [done, secret] { done(secret); });
         };
-        modUsefulFunctions::keyring().write = [](const QString &, const QString &) { return true; };
+        modUsefulFunctions::keyring().write = [](const QString &, const QString &, auto done) { done(true); };
     }
 
     pnTest::XTestInput m_input;

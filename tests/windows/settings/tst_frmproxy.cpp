@@ -100,9 +100,9 @@ void TestFrmProxy::initTestCase()
     modUsefulFunctions::keyring().read = [this](const QString &key, auto done) {
         done(m_keyring.contains(key) ? std::optional<QString>(m_keyring.value(key)) : std::nullopt);
     };
-    modUsefulFunctions::keyring().write = [this](const QString &key, const QString &secret) {
+    modUsefulFunctions::keyring().write = [this](const QString &key, const QString &secret, auto done) {
         m_keyring.insert(key, secret);
-        return true;
+        done(true);
     };
     installConnectionSettingsOpener();
 }
@@ -568,7 +568,7 @@ void TestFrmProxy::goUnderAHeldStoreStoresNothingNew()
     } keyringBack;
     if (!keyringAnswers) {
         modUsefulFunctions::keyring().read = [](const QString &, auto done) { done(std::nullopt); };
-        modUsefulFunctions::keyring().write = [](const QString &, const QString &) { return false; };
+        modUsefulFunctions::keyring().write = [](const QString &, const QString &, auto done) { done(false); };
         store("sProxyPass", QStringLiteral("secret"));
         store("sProxyPassNewer", QStringLiteral("True"));
     } else {

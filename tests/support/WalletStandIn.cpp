@@ -1,0 +1,206 @@
+#include "support/WalletStandIn.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+
+namespace pnTest {
+
+namespace {
+const QString kServiceName = QStringLiteral("org.kde.kwalletd5");
+const QString kObjectPath = QStringLiteral("/modules/kwalletd5");
+const QString kConnectionName = QStringLiteral("pebblenook-wallet-stand-in");
+constexpr int kHandle = 7;
+} // namespace
+
+struct WalletStandIn::State {
+    mutable QMutex mutex;
+    QMap<QString, QString> entries;
+    QStringList writes;
+    QMap<QString, int> calls;
+    std::atomic<int> delayMs{0};
+};
+
+} // namespace pnTest
+
+// The wallet's object on the bus; it lives on the stand-in's thread.
+class WalletObject : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.KWallet")
+public:
+    explicit WalletObject(std::shared_ptr<pnTest::WalletStandIn::State> state) : m_state(std::move(state)) {}
+
+public slots:
+    bool isEnabled() { return answer(QStringLiteral("isEnabled"), true); }
+    QString networkWallet() { return answer(QStringLiteral("networkWallet"), QStringLiteral("kdewallet")); }
+    QString localWallet() { return answer(QStringLiteral("localWallet"), QStringLiteral("kdewallet")); }
+    int open(const QString &, qlonglong, const QString &) { return answer(QStringLiteral("open"), pnTest::kHandle); }
+    bool hasEntry(int, const QString &, const QString &key, const QString &)
+    {
+        return answer(QStringLiteral("hasEntry"), lookUp(key).has_value());
+    }
+    // 1: a password; 0: no such entry.
+    int entryType(int, const QString &, const QString &key, const QString &)
+    {
+        return answer(QStringLiteral("entryType"), lookUp(key).has_value() ? 1 : 0);
+    }
+    QString readPassword(int, const QString &, const QString &key, const QString &)
+    {
+        return answer(QStringLiteral("readPassword"), lookUp(key).value_or(QString()));
+    }
+    int writePassword(int, const QString &, const QString &key, const QString &value, const QString &)
+    {
+        {
+            QMutexLocker lock(&m_state->mutex);
+            m_state->entries.insert(key, value);
+            m_state->writes << value;
+        }
+        return answer(QStringLiteral("writePassword"), 0);
+    }
+    int removeEntry(int, const QString &, const QString &key, const QString &)
+    {
+        {
+            QMutexLocker lock(&m_state->mutex);
+            m_state->entries.remove(key);
+            m_state->writes << QString();
+        }
+        return answer(QStringLiteral("removeEntry"), 0);
+    }
+
+private:
+    std::optional<QString> lookUp(const QString &key) const
+    {
+        QMutexLocker lock(&m_state->mutex);
+        const auto it = m_state->entries.constFind(key);
+        return it == m_state->entries.cend() ? std::nullopt : std::optional<QString>(*it);
+    }
+
+    // The answer now, later, or never, as the test chose.
+    template <typename T>
+    T answer(const QString &method, const T &value)
+    {
+        {
+            QMutexLocker lock(&m_state->mutex);
+            ++m_state->calls[method];
+        }
+        const int delay = m_state->delayMs.load();
+        if (delay == 0)
+            return value;
+        setDelayedReply(true);
+        if (delay > 0) {
+            const QDBusMessage reply = message().createReply(QVariant::fromValue(value));
+            QDBusConnection connection = this->connection();
+            QTimer::singleShot(delay, this, [connection, reply]() mutable { connection.send(reply); });
+        }
+        return T();
+    }
+
+    std::shared_ptr<pnTest::WalletStandIn::State> m_state;
+};
+
+namespace pnTest {
+
+struct WalletStandIn::Service {
+    QThread thread;
+    WalletObject *object = nullptr;
+    QDBusConnection connection{QString()};
+};
+
+WalletStandIn::WalletStandIn() : m_state(std::make_shared<State>()), m_service(std::make_unique<Service>())
+{
+    m_service->connection = QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnectionName);
+    m_service->object = new WalletObject(m_state);
+    m_service->object->moveToThread(&m_service->thread);
+    QObject::connect(&m_service->thread, &QThread::finished, m_service->object, &QObject::deleteLater);
+    m_service->thread.start();
+    if (!m_service->connection.isConnected())
+        return;
+    m_service->connection.registerObject(kObjectPath, m_service->object, QDBusConnection::ExportAllSlots);
+    setServing(true);
+}
+
+WalletStandIn::~WalletStandIn()
+{
+    if (m_service->connection.isConnected()) {
+        m_service->connection.unregisterObject(kObjectPath);
+        m_service->connection.unregisterService(kServiceName);
+    }
+    QDBusConnection::disconnectFromBus(kConnectionName);
+    m_service->thread.quit();
+    m_service->thread.wait();
+}
+
+bool WalletStandIn::isServing() const
+{
+    if (!m_service->connection.isConnected())
+        return false;
+    const QDBusReply<QString> owner = m_service->connection.interface()->serviceOwner(kServiceName);
+    return owner.isValid() && owner.value() == m_service->connection.baseService();
+}
+
+void WalletStandIn::setServing(bool on)
+{
+    if (!m_service->connection.isConnected())
+        return;
+    if (on)
+        m_service->connection.registerService(kServiceName);
+    else
+        m_service->connection.unregisterService(kServiceName);
+}
+
+void WalletStandIn::setDelay(int milliseconds)
+{
+    m_state->delayMs.store(milliseconds);
+}
+
+void WalletStandIn::setEntry(const QString &key, const QString &value)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->entries.insert(key, value);
+}
+
+std::optional<QString> WalletStandIn::entry(const QString &key) const
+{
+    QMutexLocker lock(&m_state->mutex);
+    const auto it = m_state->entries.constFind(key);
+    return it == m_state->entries.cend() ? std::nullopt : std::optional<QString>(*it);
+}
+
+void WalletStandIn::clear()
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->entries.clear();
+    m_state->writes.clear();
+    m_state->calls.clear();
+}
+
+QStringList WalletStandIn::writes() const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->writes;
+}
+
+int WalletStandIn::calls(const QString &method) const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->calls.value(method);
+}
+
+void WalletStandIn::useKdeDesktop()
+{
+    qputenv("XDG_CURRENT_DESKTOP", "KDE");
+    qputenv("KDE_SESSION_VERSION", "5");
+    qunsetenv("DESKTOP_SESSION");
+    qunsetenv("GNOME_DESKTOP_SESSION_ID");
+}
+
+} // namespace pnTest
+
+#include "WalletStandIn.moc"

@@ -1,0 +1,315 @@
+// The proxy password in a real keyring: QtKeychain speaks over a D-Bus session
+// bus of the test's own to a desktop wallet of the test's own (WalletStandIn),
+// which answers each call after the delay the test chooses. The connection
+// settings window is on a real display, and the parent's keys come from the X
+// server at a person's pace.
+
+#include "core/HttpFetch.h"
+#include "core/ProxyPassword.h"
+#include "core/modPrefsStore.h"
+#include "localization/modLanguages.h"
+#include "support/EventLoopWait.h"
+#include "support/PictureBytes.h"
+#include "support/ProgramData.h"
+#include "support/SeamRecorder.h"
+#include "support/SessionBus.h"
+#include "support/StoreHold.h"
+#include "support/TempDataHome.h"
+#include "support/WalletStandIn.h"
+#include "support/WebEngineTestMain.h"
+#include "support/XTestInput.h"
+#include "windows/WindowPlacement.h"
+#include "windows/settings/frmProxy.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+
+using pnTest::HttpReply;
+
+namespace {
+
+const QString kKey = QStringLiteral("sProxyPass");
+
+QString stored(const char *key)
+{
+    return modPrefsStore::getPrefsData(QString::fromLatin1(key), QStringLiteral("<absent>"));
+}
+
+void store(const char *key, const QString &value)
+{
+    modPrefsStore::savePrefsData(QString::fromLatin1(key), value);
+}
+
+QByteArray basic(const QByteArray &credentials)
+{
+    return "Basic " + credentials.toBase64();
+}
+
+} // namespace
+
+class TestProxyKeyring : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        QVERIFY(m_input.isReady());
+        pnTest::prepareProgram();
+        m_wallet = std::make_unique<pnTest::WalletStandIn>();
+        QVERIFY(m_wallet->isServing());
+        installConnectionSettingsOpener();
+    }
+
+    void init()
+    {
+        m_seams = std::make_unique<pnTest::SeamRecorder>();
+        modUsefulFunctions::resetKeyring(); // the system keyring, with nothing known yet
+        m_wallet->setServing(true);
+        m_wallet->setDelay(0);
+        m_wallet->clear();
+        QFile::remove(modPrefsStore::DBPrefs);
+        modPrefsStore::createDatabase();
+        pnTest::webFixture()->clearRoutes();
+        pnTest::webFixture()->clearRequests();
+    }
+
+    void cleanup()
+    {
+        if (frmProxy *w = frmProxy::existing()) {
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        m_seams.reset();
+    }
+
+    void cleanupTestCase() { m_wallet.reset(); }
+
+    // Twelve letters typed into the password field at a person's pace, with a
+    // wallet that takes a moment over each call: every letter is in the field,
+    // the wallet ends up with exactly what was typed, and the settings file
+    // never holds it in the clear.
+    void typingThePasswordKeepsEveryKey()
+    {
+        m_wallet->setDelay(150);
+        useManualProxy(true);
+        frmProxy *w = openInFront();
+        m_input.click(w->txtPass());
+        QVERIFY(pnTest::waitUntil([w] { return w->txtPass()->hasFocus(); }, 5000));
+
+        // The parent types on, whatever the program does meanwhile: the keys
+        // come from a thread of the test's own, through the X server.
+        const QString typed = QStringLiteral("pebblenook12");
+        std::atomic<bool> typing{true};
+        std::thread typist([&] {
+            const int pace[] = {80, 120, 95, 150, 110, 85, 140, 100, 130, 90, 125, 105};
+            for (int i = 0; i < typed.size(); ++i) {
+                m_input.key(typed.at(i).unicode());
+                std::this_thread::sleep_for(std::chrono::milliseconds(pace[i]));
+            }
+            typing = false;
+        });
+        const bool typed12 = pnTest::waitUntil([&] { return !typing; }, 30000);
+        typist.join();
+        QVERIFY(typed12);
+        pnTest::waitUntil([&] { return w->txtPass()->text() == typed; }, 5000);
+        QCOMPARE(w->txtPass()->text(), typed);
+        QTRY_COMPARE_WITH_TIMEOUT(m_wallet->entry(kKey), std::optional<QString>(typed), 20000);
+        // Written in the order typed, the last one last (a value overtaken
+        // while a write was on its way need not be written at all).
+        const QStringList writes = m_wallet->writes();
+        for (qsizetype i = 0; i < writes.size(); ++i) {
+            QVERIFY2(typed.startsWith(writes.at(i)) && (i == 0 || writes.at(i).size() > writes.at(i - 1).size()),
+                     qPrintable(writes.join(QLatin1Char(' '))));
+        }
+        QCOMPARE(writes.constLast(), typed);
+        QVERIFY(stored("sProxyPass").isEmpty() || stored("sProxyPass") == QLatin1String("<absent>"));
+
+        // Leaving the window keeps it.
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        pnTest::settle(500);
+        QCOMPARE(m_wallet->entry(kKey), std::optional<QString>(typed));
+    }
+
+    // A wallet slower than the program's wait: the window does not pass an
+    // unknown password off as an empty one; it says the stored one is kept, and
+    // shows it once the wallet has answered.
+    void slowKeyringWindowSaysThePasswordIsKept()
+    {
+        m_wallet->setEntry(kKey, QStringLiteral("s3cret"));
+        m_wallet->setDelay(1500); // four calls to read: six seconds
+        useManualProxy(true);
+        frmProxy *w = openInFront();
+        QCOMPARE(w->txtPass()->text(), QString());
+        QCOMPARE(w->txtPass()->placeholderText(), modLanguages::getCaption(QStringLiteral("MSG_PROXY06")));
+        QVERIFY(!w->txtPass()->placeholderText().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(w->txtPass()->text(), QStringLiteral("s3cret"), 20000);
+        QCOMPARE(w->txtPass()->placeholderText(), QString());
+        QCOMPARE(m_wallet->writes(), QStringList());
+    }
+
+    // Go with nothing changed while the wallet is that slow: nothing is written
+    // (neither to the wallet nor as a newer copy in the settings), and the
+    // fetch goes with the stored password once the wallet has answered.
+    void goWithASlowKeyringStoresNoPassword()
+    {
+        m_wallet->setEntry(kKey, QStringLiteral("s3cret"));
+        m_wallet->setDelay(1500);
+        useManualProxy(true);
+        pnTest::webFixture()->setRoute(QStringLiteral("kids.example"), QStringLiteral("/"),
+                                       HttpReply::html("<html><body>Through the proxy</body></html>"));
+        frmProxy *w = openInFront();
+        w->txtURL()->setText(QStringLiteral("http://kids.example/"));
+        QTest::mouseClick(w->cmdGO(), Qt::LeftButton);
+        QVERIFY2(w->ta1()->toPlainText().contains(QStringLiteral("Through the proxy")), qPrintable(w->ta1()->toPlainText()));
+
+        QCOMPARE(stored("sProxyPassNewer"), QStringLiteral("<absent>"));
+        QCOMPARE(stored("sProxyPass"), QStringLiteral("<absent>"));
+        QCOMPARE(m_wallet->writes(), QStringList());
+        const QList<pnTest::HttpRequest> sent = pnTest::webFixture()->requestsTo(QStringLiteral("kids.example"));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.constFirst().header("Proxy-Authorization"), basic("mum:s3cret"));
+        QTRY_COMPARE_WITH_TIMEOUT(w->txtPass()->text(), QStringLiteral("s3cret"), 20000);
+
+        // Nothing written later either.
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        pnTest::settle(6000);
+        QCOMPARE(m_wallet->writes(), QStringList());
+        QCOMPARE(m_wallet->entry(kKey), std::optional<QString>(QStringLiteral("s3cret")));
+        QCOMPARE(stored("sProxyPassNewer"), QStringLiteral("<absent>"));
+    }
+
+    // A wallet that never answers (a locked one whose question nobody
+    // answers): Go waits no longer than the keyring's own bound, stores
+    // nothing, and the window still says the stored password is kept; once
+    // the wallet answers again, the window shows it.
+    void goWithAWalletThatNeverAnswersStoresNoPassword()
+    {
+        m_wallet->setEntry(kKey, QStringLiteral("s3cret"));
+        m_wallet->setDelay(-1);
+        useManualProxy(true);
+        pnTest::webFixture()->setRoute(QStringLiteral("kids.example"), QStringLiteral("/"),
+                                       HttpReply::html("<html><body>Through the proxy</body></html>"));
+        frmProxy *w = openInFront();
+        w->txtURL()->setText(QStringLiteral("http://kids.example/"));
+        QTest::mouseClick(w->cmdGO(), Qt::LeftButton);
+        QVERIFY2(w->ta1()->toPlainText().contains(QStringLiteral("Through the proxy")), qPrintable(w->ta1()->toPlainText()));
+        QCOMPARE(w->txtPass()->text(), QString());
+        QCOMPARE(w->txtPass()->placeholderText(), modLanguages::getCaption(QStringLiteral("MSG_PROXY06")));
+        QCOMPARE(stored("sProxyPassNewer"), QStringLiteral("<absent>"));
+        QCOMPARE(stored("sProxyPass"), QStringLiteral("<absent>"));
+        QCOMPARE(m_wallet->writes(), QStringList());
+
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_wallet->setDelay(0);
+        w = openInFront();
+        QTRY_COMPARE_WITH_TIMEOUT(w->txtPass()->text(), QStringLiteral("s3cret"), 20000);
+        QCOMPARE(m_wallet->writes(), QStringList());
+    }
+
+    // The usual case: no authentication, no wallet on the desktop, user name
+    // and password never stored. Go with nothing changed while another
+    // program holds the settings file stores nothing, so nothing waits and
+    // the parent hears nothing.
+    void goWithNothingChangedUnderAHeldStoreSaysNothing()
+    {
+        m_wallet->setServing(false);
+        useManualProxy(false);
+        pnTest::webFixture()->setRoute(QStringLiteral("kids.example"), QStringLiteral("/"),
+                                       HttpReply::html("<html><body>Through the proxy</body></html>"));
+        frmProxy *w = openInFront();
+        w->txtURL()->setText(QStringLiteral("http://kids.example/"));
+        {
+            pnTest::StoreHold hold(modPrefsStore::DBPrefs);
+            QVERIFY(hold.isHeld());
+            QTest::mouseClick(w->cmdGO(), Qt::LeftButton);
+            QVERIFY2(w->ta1()->toPlainText().contains(QStringLiteral("Through the proxy")),
+                     qPrintable(w->ta1()->toPlainText()));
+            pnTest::settle(3500); // past the first retry of anything that waits
+            modPrefsStore::finishSaves();
+            QVERIFY2(m_seams->messages.isEmpty(), qPrintable(m_seams->messages.join(QStringLiteral(" / "))));
+        }
+        for (const char *key : {"sProxyUser", "sProxyPass", "sProxyPassNewer"})
+            QCOMPARE(stored(key), QStringLiteral("<absent>"));
+    }
+
+    void fetchLimitLeavesOutTheKeyringWait_data()
+    {
+        QTest::addColumn<bool>("waits");
+        QTest::newRow("picture without waiting (the banner's)") << false;
+        QTest::newRow("picture the caller waits for") << true;
+    }
+
+    // A wallet that takes about four seconds to answer, and a picture that
+    // takes two to come, under a limit of five: the limit is the fetch's, and
+    // the wait for the keyring (bounded on its own) is no part of it.
+    void fetchLimitLeavesOutTheKeyringWait()
+    {
+        QFETCH(bool, waits);
+        m_wallet->setEntry(kKey, QStringLiteral("secret"));
+        m_wallet->setDelay(1000); // four calls to read
+        useManualProxy(true);
+        pnTest::webFixture()->setRoute(QStringLiteral("pics.example"), QStringLiteral("/b.png"),
+                                       HttpReply::data(pnTest::pngBytes({8, 8}, Qt::red), "image/png").withDelay(2000));
+        const QString address = QStringLiteral("http://pics.example/b.png");
+        QImage picture;
+        if (waits) {
+            picture = modUsefulFunctions::getPictureSource(address, {}, 0, 5);
+        } else {
+            QObject context;
+            bool came = false;
+            modUsefulFunctions::getPictureLater(address, 5, &context, [&](const modUsefulFunctions::LaterPicture &got) {
+                picture = got.picture;
+                came = true;
+            });
+            QVERIFY(pnTest::waitUntil([&] { return came; }, 30000));
+        }
+        QVERIFY(!picture.isNull());
+        QCOMPARE(pnTest::webFixture()->requestsTo(QStringLiteral("pics.example")).value(0).header("Proxy-Authorization"),
+                 basic("mum:secret"));
+    }
+
+private:
+    void useManualProxy(bool auth)
+    {
+        store("iProxy", QStringLiteral("3"));
+        store("sProxyServer", QStringLiteral("127.0.0.1"));
+        store("iProxyPort", QString::number(pnTest::webFixture()->port()));
+        if (auth) {
+            store("bProxyAuth", QStringLiteral("True"));
+            store("sProxyUser", QStringLiteral("mum"));
+        }
+    }
+
+    frmProxy *openInFront()
+    {
+        frmProxy *w = frmProxy::instance();
+        windowPlacement::showInFront(w);
+        if (!QTest::qWaitForWindowActive(w, 10000))
+            qWarning("the connection window did not become active");
+        return w;
+    }
+
+    pnTest::TempDataHome m_home;
+    pnTest::XTestInput m_input;
+    std::unique_ptr<pnTest::WalletStandIn> m_wallet;
+    std::unique_ptr<pnTest::SeamRecorder> m_seams;
+};
+
+PN_WEBENGINE_TEST_MAIN_WITH(TestProxyKeyring, pnTest::WalletStandIn::useKdeDesktop(); pnTest::SessionBus pnBus;
+                            if (!pnBus.isRunning()) {
+                                qCritical("%s", qPrintable(pnBus.problem()));
+                                return 1;
+                            } pnTest::WindowManager pnWindowManager;)
+#include "tst_proxykeyring.moc"
