@@ -8,6 +8,11 @@
 
 class QSpacerItem;
 
+// The property that marks a box of the kid-mode window's own (its exit
+// password's answer), which stays over the child's window; every other box is
+// the parent's.
+inline constexpr char kChildWindowMessage[] = "pnChildWindowMessage";
+
 class TitledMessageBox : public QMessageBox {
 public:
     explicit TitledMessageBox(QWidget *parent = nullptr);

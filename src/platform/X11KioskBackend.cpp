@@ -60,6 +60,8 @@ int X11KioskBackend::lock(QWidget *window, int options)
     programLock::setKeyboardHeld((options & MacKioskMode::DisableProcessSwitch) != 0);
     if (m_window != window) {
         m_window = window;
+        m_blocked = window->windowHandle() && QGuiApplication::modalWindow()
+            && QGuiApplication::modalWindow() != window->windowHandle();
         m_stateBefore = window->windowState();
         m_onTopBefore = window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         window->installEventFilter(this);
@@ -72,7 +74,9 @@ int X11KioskBackend::lock(QWidget *window, int options)
     window->activateWindow();
 
     if (options & MacKioskMode::DisableProcessSwitch) {
-        window->grabKeyboard();
+        // A box open over the window keeps the keyboard until it closes.
+        if (!m_blocked)
+            window->grabKeyboard();
         m_displayGrab = false;
         grabDisplayKeyboard();
     } else if (QWidget::keyboardGrabber() == window) {
@@ -87,6 +91,7 @@ void X11KioskBackend::release()
 {
     QWidget *window = m_window;
     m_window = nullptr;
+    m_blocked = false;
     m_displayGrab = false;
     m_grabRetry.stop();
     m_options = 0;
@@ -120,16 +125,32 @@ void X11KioskBackend::setStaysOnTop(QWidget *window, bool on)
     }
 }
 
+QWindow *X11KioskBackend::keyboardHolder() const
+{
+    QWindow *locked = m_window ? m_window->windowHandle() : nullptr;
+    if (!locked)
+        return nullptr;
+    // A box over the locked window (a message, a page's alert) blocks it: the
+    // box holds the keyboard while it is open, so that it can be answered.
+    if (m_blocked) {
+        if (QWindow *modal = QGuiApplication::modalWindow(); modal && modal != locked)
+            return modal;
+    }
+    return locked;
+}
+
 void X11KioskBackend::grabDisplayKeyboard()
 {
-    if (!onX11() || !m_window || QWidget::keyboardGrabber() != m_window) {
+    // Another grab of the program's own (a menu's) keeps the keyboard for itself.
+    const bool heldElsewhere = !m_blocked && QWidget::keyboardGrabber() != m_window;
+    if (!onX11() || !m_window || !(m_options & MacKioskMode::DisableProcessSwitch) || heldElsewhere) {
         m_grabRetry.stop(); // nothing (more) to ask of this display server
         return;
     }
     // The X server grants the grab only to a mapped window and only while no
     // other client (the window manager in the middle of an action, say) holds
     // it; until it does, we keep asking.
-    QWindow *handle = m_window->windowHandle();
+    QWindow *handle = keyboardHolder();
     m_displayGrab = handle && handle->isExposed() && handle->setKeyboardGrabEnabled(true);
     if (m_displayGrab)
         m_grabRetry.stop();
@@ -180,6 +201,24 @@ bool X11KioskBackend::eventFilter(QObject *watched, QEvent *event)
         m_forwarding = false;
         return true;
     }
+    case QEvent::WindowBlocked:
+        // A modal box opened over the window: it takes the keyboard (Qt hands
+        // no key to a blocked window) until it closes.
+        m_blocked = true;
+        if (QWidget::keyboardGrabber() == window)
+            window->releaseKeyboard();
+        m_displayGrab = false;
+        grabDisplayKeyboard();
+        break;
+    case QEvent::WindowUnblocked:
+        // The box has closed: the window holds the keyboard again.
+        m_blocked = false;
+        if (m_options & MacKioskMode::DisableProcessSwitch) {
+            window->grabKeyboard();
+            m_displayGrab = false;
+            grabDisplayKeyboard();
+        }
+        break;
     case QEvent::Hide:
         lostDisplayGrab(); // the X server drops a grab when its window is unmapped
         if (m_options & MacKioskMode::DisableHide)

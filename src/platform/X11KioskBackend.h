@@ -7,6 +7,8 @@
 //   - with option 8 (no switching to other programs) it grabs the keyboard,
 //     so the window manager's switching keys reach us instead of it; key
 //     presses are passed on to the focused control, so typing still works;
+//     a modal box over the window (a message, a page's alert) holds the
+//     keyboard while it is open, and the window takes it back once it closes;
 //   - with option 64 (no hiding) a minimised or hidden window is shown full
 //     screen and raised again at once.
 // Mode 0 releases all of it and puts the window back as it was before.
@@ -21,6 +23,8 @@
 #include <QWidget>
 #include <functional>
 
+class QWindow;
+
 class X11KioskBackend : public QObject, public MacKioskMode::Backend {
 public:
     // target returns the window to lock to, or nullptr when there is none.
@@ -31,7 +35,8 @@ public:
 
     // The window locked now, or nullptr.
     QWidget *lockedWindow() const { return m_window; }
-    // True once the display server has granted the keyboard grab to the locked window.
+    // True once the display server has granted the keyboard grab to the locked
+    // window (or to the box open over it).
     bool displayGrabActive() const { return m_displayGrab; }
 
 protected:
@@ -42,6 +47,8 @@ private:
     void release();
     void setStaysOnTop(QWidget *window, bool on);
     void grabDisplayKeyboard();
+    // The window that holds the keyboard: a modal box over the locked window, else that window.
+    QWindow *keyboardHolder() const;
     void lostDisplayGrab();
     void restoreFullScreen();
 
@@ -51,6 +58,7 @@ private:
     Qt::WindowStates m_stateBefore;
     bool m_onTopBefore = false;
     bool m_displayGrab = false;
+    bool m_blocked = false; // a modal box is open over the locked window
     bool m_forwarding = false;
     bool m_restoreQueued = false;
     QTimer m_grabRetry;

@@ -8,29 +8,58 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QWindow>
 
 namespace seams {
+
+namespace {
+
+// A box or chooser belongs to its caller alone, never to a window: a window
+// that goes while it is open (a pop-up that closes itself, a window the
+// program closes or kid mode hides) takes nothing along, and the box can still
+// be answered. The window manager still shows it over the window in use.
+void showOver(QDialog &dialog, QWidget *over)
+{
+    if (!over || !over->window())
+        return;
+    dialog.winId(); // its window on the display, to name the one it belongs over
+    QWindow *under = over->window()->windowHandle();
+    if (dialog.windowHandle() && under)
+        dialog.windowHandle()->setTransientParent(under);
+}
+
+} // namespace
 
 void installWidgetSeams()
 {
     Services &s = services();
     s.messageBox = [](const QString &text) {
-        TitledMessageBox box(QApplication::activeWindow());
+        const bool childWindows = takeChildWindowMessage();
+        // No message of the parent's stands over the child's window: it waits
+        // until the parent's windows are back.
+        if (!childWindows && parentAway()) {
+            keepForParent(text);
+            return;
+        }
+        TitledMessageBox box;
+        box.setProperty(kChildWindowMessage, childWindows);
+        showOver(box, QApplication::activeWindow());
         box.setTextFormat(Qt::PlainText);
         box.setText(text);
         box.setStandardButtons(QMessageBox::Ok);
         bool answered = false;
         QObject::connect(&box, &QDialog::finished, &box, [&answered] { answered = true; });
         box.exec();
-        // A box still on screen without an answer had its event loop ended by
-        // the program's end (quit while it was asked for, or before): nobody
-        // could read it. It comes again once the program's event loop has
-        // returned, before the program ends.
-        if (!answered && box.isVisible())
+        // A box without an answer was never read: its event loop was ended by
+        // the program's end (quit while it was asked for, or before), or kid
+        // mode took it off the screen. It comes again once the program's event
+        // loop has returned (before the program ends), or the parent is back.
+        if (!answered)
             showMessagesLater({text});
     };
     s.askOkCancel = [](const QString &text) {
-        TitledMessageBox box(QApplication::activeWindow());
+        TitledMessageBox box;
+        showOver(box, QApplication::activeWindow());
         box.setTextFormat(Qt::PlainText);
         box.setText(text);
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
@@ -39,7 +68,8 @@ void installWidgetSeams()
     };
     s.beep = [] { QApplication::beep(); };
     s.chooseFile = [](const FileChoice &choice) {
-        QFileDialog dialog(QApplication::activeWindow(), choice.title, choice.initialFolder);
+        QFileDialog dialog(nullptr, choice.title, choice.initialFolder);
+        showOver(dialog, QApplication::activeWindow());
         dialog.setFileMode(QFileDialog::ExistingFile);
         // Folders are listed (whatever the name filters) so they can be entered;
         // hidden files and folders stay out of sight.
@@ -57,10 +87,12 @@ void installWidgetSeams()
         return dialog.selectedFiles().constFirst();
     };
     s.chooseColor = [](const QColor &initial, const QString &title) -> std::optional<QColor> {
-        const QColor picked = QColorDialog::getColor(initial, QApplication::activeWindow(), title);
-        if (!picked.isValid())
+        QColorDialog dialog(initial);
+        dialog.setWindowTitle(title);
+        showOver(dialog, QApplication::activeWindow());
+        if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
             return std::nullopt;
-        return picked;
+        return dialog.selectedColor();
     };
 }
 

@@ -1,5 +1,6 @@
 // Message boxes held back while work that must not wait on them runs, and
-// shown afterwards, in order.
+// shown afterwards, in order; the parent's messages kept while kid mode holds
+// the screen.
 
 #include "core/HeldMessages.h"
 #include "core/seams.h"
@@ -48,6 +49,28 @@ private slots:
             QCOMPARE(rec.messages, QStringList());
         }
         QCOMPARE(rec.messages, QStringList{"kept"});
+    }
+
+    // While the parent is away (kid mode), what is kept for the parent waits,
+    // however long, and comes in order once the parent is back; the kid-mode
+    // window's own message is not the parent's.
+    void keptUntilTheParentIsBack()
+    {
+        pnTest::SeamRecorder rec;
+        bool away = true;
+        seams::setParentAwayTest([&away] { return away; });
+        QVERIFY(seams::parentAway());
+        seams::keepForParent(QStringLiteral("first"));
+        seams::keepForParent(QStringLiteral("second"));
+        seams::showChildWindowMessage(QStringLiteral("own"));
+        QVERIFY(!seams::takeChildWindowMessage()); // the mark went with its message
+        pnTest::settle(1000);
+        QCOMPARE(rec.messages, QStringList{"own"});
+        away = false;
+        QVERIFY(pnTest::waitUntil([&] { return rec.messages.size() == 3; }, 5000));
+        QCOMPARE(rec.messages, (QStringList{"own", "first", "second"}));
+        seams::setParentAwayTest({});
+        QVERIFY(!seams::parentAway());
     }
 };
 

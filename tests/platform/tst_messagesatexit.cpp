@@ -2,9 +2,11 @@
 // done elsewhere (a fetch, the keyring): what was held back during the wait,
 // and a box asked for once the end has begun, are shown in the program's real
 // message boxes before the program ends; the store's word that saves wait comes
-// before the exit's list of the settings that could not be saved.
+// before the exit's list of the settings that could not be saved; what waited
+// for the parent while kid mode held the screen is shown too.
 
 #include "core/BusyWait.h"
+#include "core/HeldMessages.h"
 #include "core/modPrefsStore.h"
 #include "core/seams.h"
 #include "localization/modLanguages.h"
@@ -20,6 +22,7 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QTest>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -177,6 +180,26 @@ private slots:
         QCOMPARE(watch.seen.size(), 2);
         QCOMPARE(headOf(watch.seen.at(1)), modLanguages::getCaption(QStringLiteral("MSG_PREFSLOST")));
         hold.release();
+    }
+
+    // Messages of the parent's wait while kid mode holds the screen; the
+    // program ends before the parent is back: they are shown before the end,
+    // in order, and the kid-mode window's own message was shown at once.
+    void messagesForTheParentShowBeforeTheEnd()
+    {
+        seams::setParentAwayTest([] { return true; });
+        const auto back = qScopeGuard([] { seams::setParentAwayTest({}); });
+        BoxWatch watch;
+        QTimer::singleShot(0, qApp, [] {
+            seams::services().messageBox(QStringLiteral("Settings could not be saved."));
+            seams::showChildWindowMessage(QStringLiteral("That password was not correct."));
+            seams::services().messageBox(QStringLiteral("Your proxy requires authentication."));
+            QCoreApplication::exit(0);
+        });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        seams::showWaitingMessages(); // as the end of the program does
+        QCOMPARE(watch.seen, (QStringList{"That password was not correct.", "Settings could not be saved.",
+                                          "Your proxy requires authentication."}));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "windows/ImageWell.h"
 #include "windows/LockedEdges.h"
 #include "windows/browser/frmMain.h"
+#include "windows/settings/frmProxy.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -25,6 +26,11 @@ QPointer<QObject> pictureOnItsWay;
 
 // True while the message of a proxy's refusal of a banner picture is open.
 bool refusalOpen = false;
+
+// The connection settings that a refusal of a banner picture brought up: the
+// banner rests while the parent has them open, so that no next refusal comes
+// over them before the parent could give the credentials.
+QPointer<QWidget> connectionWindow;
 
 bool same(const QString &text, QLatin1StringView word)
 {
@@ -64,6 +70,15 @@ void tellRefusal()
     const bool before = std::exchange(refusalOpen, true);
     modUsefulFunctions::showProxyRefusal();
     refusalOpen = before;
+    if (frmProxy *window = frmProxy::existing(); window && window->isVisible())
+        connectionWindow = window;
+}
+
+// The connection settings the refusal brought up are still open (kid mode
+// hides them with the main window, and they come back with it).
+bool connectionWindowOpen()
+{
+    return connectionWindow && connectionWindow->isVisible();
 }
 
 // Sets out for the picture of the banner at entry, in place of one still on
@@ -155,7 +170,7 @@ bool readyToTurn()
     const frmMain *window = frmMain::existing();
     // A message box open over the program (one held back during a wait and
     // shown afterwards among them) lets the banner rest too.
-    return window && shown && !pictureOnItsWay && !refusalOpen && !resting(window)
+    return window && shown && !pictureOnItsWay && !refusalOpen && !connectionWindowOpen() && !resting(window)
         && !QApplication::activeModalWidget();
 }
 

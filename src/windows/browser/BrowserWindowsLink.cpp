@@ -1,12 +1,16 @@
 #include "windows/browser/BrowserWindowsLink.h"
 
+#include "core/HeldMessages.h"
 #include "filter/BrowserWindows.h"
+#include "filter/modPebblenook.h"
 #include "windows/WindowPlacement.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/browser/ParentWindows.h"
 #include "windows/browser/frmBrowser.h"
 #include "windows/browser/frmMain.h"
 #include "windows/info/frmSplash.h"
+
+#include <QTimer>
 
 namespace browserWindows {
 
@@ -59,6 +63,12 @@ void install()
 {
     static Windows windows;
     modPebblenook::setBrowserWindows(&windows);
+    // The parent's messages wait while kid mode holds the screen: while it
+    // runs, and from the main window's opening when kid mode starts with it.
+    seams::setParentAwayTest([] {
+        const frmMain *main = frmMain::existing();
+        return modPebblenook::bKidsMode || (main && main->timKiosk()->isActive());
+    });
     // The splash hands over to the main window, created (and opened) on first use.
     frmSplash::mainWindowOpener() = [] {
         frmMain *window = frmMain::instance();

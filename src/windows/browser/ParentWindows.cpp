@@ -1,6 +1,7 @@
 #include "windows/browser/ParentWindows.h"
 
 #include "filter/modPebblenook.h"
+#include "platform/TitledMessageBox.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -72,13 +73,14 @@ bool isParentWindow(const QWidget *window)
     default:
         return false; // menus, tool tips, the desktop
     }
-    // The child's own windows and the program's messages (the kid-mode window
-    // uses them too).
+    // The child's own windows, and the kid-mode window's own messages.
     for (const QWidget *w = window; w; w = w->parentWidget()) {
         if (w->inherits("frmBrowser"))
             return false;
     }
-    return !window->inherits("frmMain") && !window->inherits("frmNewBrowser") && !qobject_cast<const QMessageBox *>(window);
+    if (qobject_cast<const QMessageBox *>(window) && window->property(kChildWindowMessage).toBool())
+        return false;
+    return !window->inherits("frmMain") && !window->inherits("frmNewBrowser");
 }
 
 void hideAll()
@@ -91,7 +93,11 @@ void hideAll()
     for (QWidget *window : windows) {
         if (!window->isVisible() || !isParentWindow(window))
             continue;
-        hiddenWindows().append(window);
+        // A message of the parent's open now goes unanswered: it comes again
+        // once the parent is back (its box asks for it anew), so the box
+        // itself is not kept.
+        if (!qobject_cast<QMessageBox *>(window))
+            hiddenWindows().append(window);
         window->hide();
     }
 }

@@ -3,9 +3,11 @@
 // than the kid-mode window, its pop-ups and the main window (which kid mode
 // hides and shows itself) belongs to the parent: settings, password prompt,
 // connection settings, site list editor, add-website dialog, thumbnail
-// grabber, about, help, language chooser and any other. When kid mode starts
+// grabber, about, help, language chooser and any other, and the program's
+// message boxes other than the kid-mode window's own. When kid mode starts
 // they are hidden with everything they hold; while it lasts none of them can
-// be opened or shown; when it ends they come back as they were.
+// be opened or shown; when it ends they come back as they were (a message box
+// unanswered is asked for anew, core/HeldMessages.h).
 
 class QWidget;
 

@@ -569,7 +569,8 @@ void frmBrowser::CheckPass()
         FullscreenEnd();
         return;
     }
-    seams::services().messageBox(modExitPassword::exitTryMessage(result));
+    // The answer is the kid-mode window's own, for whoever is at it.
+    seams::showChildWindowMessage(modExitPassword::exitTryMessage(result));
 }
 
 void frmBrowser::HidePass()

@@ -61,7 +61,8 @@ void loadBanner();
 void turnBanner();
 // Whether the banner may take its next step: a banner is shown, no picture is
 // on its way, no message of a proxy's refusal (nor any other message box) is
-// open, and the main window is on show (kid mode hides it).
+// open, the connection settings that a refusal of the banner's brought up are
+// not open, and the main window is on show (kid mode hides it).
 bool readyToTurn();
 // Places the banner box and gives the content frame the rest of the room.
 void sizeBanner();

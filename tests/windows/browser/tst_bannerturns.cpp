@@ -1,12 +1,15 @@
 // The turning banner, one step at a time: the next banner comes when the
 // picture on its way has arrived or failed; the picture in the box and the
 // link a click opens belong to the same banner; a proxy that refuses the
-// pictures has one message open at a time; kid mode lets the hidden main
-// window's banner rest.
+// pictures has one message open at a time, and the banner rests while the
+// connection settings that a refusal opened are open; kid mode lets the hidden
+// main window's banner rest.
 
 #include "core/HttpFetch.h"
 #include "filter/KidMode.h"
+#include "platform/widgetSeams.h"
 #include "support/MainWindowFixture.h"
+#include "support/MessageBoxWatch.h"
 #include "support/PictureBytes.h"
 #include "support/WebEngineTestMain.h"
 #include "windows/ImageWell.h"
@@ -58,6 +61,7 @@ private slots:
     void slowPicturesShowWithTheirOwnLinks_data();
     void slowPicturesShowWithTheirOwnLinks();
     void refusalOpensOneMessageAtATime();
+    void bannerRestsWhileTheConnectionSettingsAreOpen();
     void kidModeLetsTheBannerRest();
     void arrivalLeavesANewerFetchAlone();
 
@@ -145,8 +149,8 @@ void TestBannerTurns::slowPicturesShowWithTheirOwnLinks()
 
 // Every picture refused by the proxy, and nobody answers the first message
 // for 15 seconds: no second message opens over it, and the banner fetches
-// nothing meanwhile. Once it is answered, the connection settings open and
-// the next turn tries the next banner.
+// nothing meanwhile. Once it is answered, the connection settings open; once
+// they are closed, the next turn tries the next banner.
 void TestBannerTurns::refusalOpensOneMessageAtATime()
 {
     for (int n = 1; n <= 3; ++n)
@@ -180,10 +184,39 @@ void TestBannerTurns::refusalOpensOneMessageAtATime()
     // Answered: the connection settings ask for the credentials.
     QVERIFY(pnTest::waitUntil([] { return frmProxy::existing() && frmProxy::existing()->isVisible(); }));
 
-    // The next turns try the next banners, each refused with one message.
+    // Closed without them (and opened no more), the next turns try the next
+    // banners, each refused with one message.
+    modUsefulFunctions::setConnectionSettingsOpener({});
+    frmProxy::existing()->close();
     QVERIFY(pnTest::waitUntil([&] { return boxes >= 3; }));
     QCOMPARE(mostOpen, 1);
     QCOMPARE(picturesAskedFor(web()).mid(0, 3), (QStringList{"/b1.png", "/b2.png", "/b3.png"}));
+}
+
+// Every picture refused by the proxy, told in the program's real message
+// boxes. The parent answers the first, and the connection settings open: the
+// banner rests while they are open, so that no next refusal's box comes over
+// them (nor is any picture asked for). Closed, the banner goes on, and the
+// next refusal is told.
+void TestBannerTurns::bannerRestsWhileTheConnectionSettingsAreOpen()
+{
+    for (int n = 1; n <= 3; ++n)
+        web()->setRoute(kPictures, QStringLiteral("/b%1.png").arg(n), HttpReply::html("<html>denied</html>", 407));
+    seams::installWidgetSeams();
+    pnTest::MessageBoxWatch parent; // answers each box as it comes
+    frmMain *main = openWithBanners();
+    QVERIFY(main);
+    QVERIFY(pnTest::waitUntil([] { return frmProxy::existing() && frmProxy::existing()->isVisible(); }, 10000));
+    QCOMPARE(parent.answered, QStringList{modLanguages::getCaption(QStringLiteral("MSG_CONNECTION03"))});
+    const QStringList asked = picturesAskedFor(web());
+    // Five turns' time: the parent types the credentials undisturbed.
+    pnTest::settle(5000);
+    QCOMPARE(parent.seen.size(), 1);
+    QCOMPARE(picturesAskedFor(web()), asked);
+
+    frmProxy::existing()->close();
+    QVERIFY(pnTest::waitUntil([&] { return parent.answered.size() == 2; }, 10000));
+    QCOMPARE(picturesAskedFor(web()).size(), asked.size() + 1);
 }
 
 // Kid mode hides the main window: its banner neither turns, nor fetches, nor
@@ -191,6 +224,8 @@ void TestBannerTurns::refusalOpensOneMessageAtATime()
 // window shows again.
 void TestBannerTurns::kidModeLetsTheBannerRest()
 {
+    // No connection settings open here: the banner would rest for them too.
+    modUsefulFunctions::setConnectionSettingsOpener({});
     for (int n = 1; n <= 3; ++n)
         web()->setRoute(kPictures, QStringLiteral("/b%1.png").arg(n), HttpReply::html("<html>denied</html>", 407));
     frmMain *main = openWithBanners();

@@ -4,16 +4,21 @@
 // desktop while kid mode lasts. Back from kid mode, the parent's home page is
 // laid out for the main window as it shows. A window manager that makes the
 // kid-mode window full screen late gets the child a home page laid out for the
-// full screen, and never takes the child's page away.
+// full screen, and never takes the child's page away. With the kiosk holding
+// the keyboard, a message box over the kid-mode window answers the keys, and
+// the window holds the keyboard again once it closes.
 
 #include "KidWindowFixture.h"
 #include "support/WebFixture.h"
 #include "support/WebEngineTestMain.h"
+#include "support/MessageBoxWatch.h"
 #include "support/WindowManager.h"
+#include "support/XTestInput.h"
 
 #include "core/ExitPassword.h"
 #include "filter/HomePage.h"
 #include "platform/X11KioskBackend.h"
+#include "platform/widgetSeams.h"
 #include "windows/info/frmAbout.h"
 #include "windows/settings/frmSettings.h"
 #include "windows/sites/frmSites.h"
@@ -24,12 +29,14 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QTest>
 #include <QWindow>
 #include <memory>
+#include <optional>
 
 using pnTest::HttpReply;
 using pnTest::KidWindowFixture;
@@ -105,6 +112,7 @@ private slots:
     void kidModesHomePageFitsTheScreenWhenFullScreenComesLate();
     void fullScreenComingLateKeepsTheChildsPage_data();
     void fullScreenComingLateKeepsTheChildsPage();
+    void boxOverTheLockedWindowAnswersTheKeyboard();
 };
 
 void TestKidKiosk::initTestCase()
@@ -360,6 +368,94 @@ void TestKidKiosk::fullScreenComingLateKeepsTheChildsPage()
     QCOMPARE(loadsEnded, QStringList{page});
     QCOMPARE(modPebblenook::aURLS.mid(1), QStringList{page});
     QCOMPARE(modPebblenook::iCurrentPage, 1);
+}
+
+namespace {
+
+// Types the text with real keys (lower-case letters).
+void typeKeys(pnTest::XTestInput &input, const char *text)
+{
+    for (const char *c = text; *c; ++c)
+        input.key(static_cast<unsigned char>(*c));
+}
+
+constexpr unsigned long kReturn = 0xff0d;
+constexpr unsigned long kBackSpace = 0xff08;
+
+} // namespace
+
+// The kiosk lock holds the keyboard; the parent types a wrong exit password
+// and presses Return: the program's message box over the kid-mode window
+// closes with the Return the parent presses next, and the window then holds
+// the keyboard again: the right password, typed, ends kid mode.
+void TestKidKiosk::boxOverTheLockedWindowAnswersTheKeyboard()
+{
+    pnTest::XTestInput input;
+    if (!input.isReady())
+        QSKIP("No X display with the XTEST extension");
+    auto *backend = dynamic_cast<X11KioskBackend *>(MacKioskMode::backend());
+    QVERIFY(backend);
+    KidWindowFixture kid;
+    kid.kiosk.reset(); // the real kiosk of the desktop
+    KidWindowFixture::setUserSetting(QStringLiteral("chkKiosk"), QStringLiteral("True"));
+    KidWindowFixture::setUserSetting(QStringLiteral("chkPassword"), QStringLiteral("True"));
+    modExitPassword::setExitPassword(QStringLiteral("Secret"));
+    seams::installWidgetSeams(); // the program's real message boxes
+    frmBrowser *window = kid.startKidMode();
+    QVERIFY(window);
+    QVERIFY(waitUntil([&] { return backend->lockedWindow() == window && backend->displayGrabActive(); }));
+
+    modPebblenook::QueryFullscreenEnd();
+    QVERIFY(waitUntil([&] { return window->rPass()->isVisible() && window->txtPass()->hasFocus(); }));
+    typeKeys(input, "wrong");
+    QVERIFY(waitUntil([&] { return window->txtPass()->text() == QLatin1String("wrong"); }));
+
+    // From the box's own event loop: once it is in front, the parent presses
+    // Return; a box still open long after that is closed by the test, and
+    // the keys were lost.
+    QString told;
+    bool returnPressed = false;
+    bool lost = false;
+    std::optional<QDeadlineTimer> inFront;
+    std::optional<QDeadlineTimer> answerBy;
+    QTimer parent;
+    connect(&parent, &QTimer::timeout, this, [&] {
+        const QList<QMessageBox *> boxes = pnTest::MessageBoxWatch::boxesOnScreen();
+        if (boxes.isEmpty())
+            return;
+        QMessageBox *box = boxes.constFirst();
+        if (!returnPressed) {
+            if (!inFront)
+                inFront = QDeadlineTimer(3000);
+            const bool ready = QApplication::activeWindow() == box && backend->displayGrabActive();
+            if (!ready && !inFront->hasExpired())
+                return;
+            told = box->text();
+            returnPressed = true;
+            answerBy = QDeadlineTimer(5000);
+            input.key(kReturn);
+        } else if (answerBy->hasExpired()) {
+            lost = true;
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    parent.start(50);
+    input.key(kReturn); // the check, in the password panel
+    QVERIFY(waitUntil([&] { return returnPressed && pnTest::MessageBoxWatch::boxesOnScreen().isEmpty(); }, 20000));
+    parent.stop();
+    QCOMPARE(told, modExitPassword::exitTryMessage(modExitPassword::ExitTry::Refused));
+    QVERIFY2(!lost, "Return did not reach the box over the kid-mode window");
+
+    // The kid-mode window holds the keyboard again, and the keys reach its field.
+    QVERIFY(waitUntil([&] { return QWidget::keyboardGrabber() == window && backend->displayGrabActive(); }));
+    QVERIFY(modPebblenook::bKidsMode);
+    for (int i = 0; i < 5; ++i)
+        input.key(kBackSpace);
+    typeKeys(input, "secret");
+    QVERIFY(waitUntil([&] { return window->txtPass()->text() == QLatin1String("secret"); }));
+    input.key(kReturn);
+    QVERIFY(waitUntil([] { return !modPebblenook::bKidsMode; }));
+    QCOMPARE(pnTest::MessageBoxWatch::boxesOnScreen().size(), 0);
 }
 
 PN_WEBENGINE_TEST_MAIN_UNDER_WINDOW_MANAGER(TestKidKiosk)
