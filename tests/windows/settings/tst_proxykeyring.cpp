@@ -146,13 +146,13 @@ private slots:
     void slowKeyringWindowSaysThePasswordIsKept()
     {
         m_wallet->setEntry(kKey, QStringLiteral("s3cret"));
-        m_wallet->setDelay(1500); // four calls to read: six seconds
+        m_wallet->setDelay(3000); // four calls to read: twelve seconds, far beyond the window's coming up
         useManualProxy(true);
         frmProxy *w = openInFront();
         QCOMPARE(w->txtPass()->text(), QString());
         QCOMPARE(w->txtPass()->placeholderText(), modLanguages::getCaption(QStringLiteral("MSG_PROXY06")));
         QVERIFY(!w->txtPass()->placeholderText().isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(w->txtPass()->text(), QStringLiteral("s3cret"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->txtPass()->text(), QStringLiteral("s3cret"), 40000);
         QCOMPARE(w->txtPass()->placeholderText(), QString());
         QCOMPARE(m_wallet->writes(), QStringList());
     }
