@@ -2,7 +2,9 @@
 // channel are in, with real processes of the program: a full or read-only
 // data folder, a lock file left damaged or taken away, a channel file taken
 // away or put there by someone else, a launch from another temporary folder,
-// a running copy that holds the keyboard and does not answer.
+// a runtime folder whose path is long, or that is taken away (and made again)
+// under the running copy, launches with and without a runtime folder, a
+// running copy that holds the keyboard and does not answer.
 
 #include "OneCopyFixture.h"
 
