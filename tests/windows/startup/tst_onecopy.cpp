@@ -354,6 +354,37 @@ private slots:
         QVERIFY(first.isRunning());
     }
 
+    // The folder made for the user alone in the system's temporary folder,
+    // where launches without a runtime folder meet, taken away under the
+    // running copy and made again by the next launch before the copy has seen
+    // it go: the launch meets the copy all the same and reaches it.
+    void usersOwnFolderRemovedUnderTheCopy()
+    {
+        TempDataHome home;
+        const QString own = QStringLiteral("/tmp/runtime-%1").arg(pnTest::testUser());
+        const auto tidy = qScopeGuard([&] {
+            QDir(own).removeRecursively();
+            QDir(own + QStringLiteral(".gone")).removeRecursively();
+        });
+        QVERIFY(QDir().mkpath(home.path() + QStringLiteral("/cache")));
+        QVERIFY(QDir().mkpath(home.path() + QStringLiteral("/config")));
+        QVERIFY(pnTest::giveToUser(home.path(), pnTest::testUser()));
+        const QString lock = own + u'/' + QFileInfo(pnTest::lockFile(home)).fileName();
+
+        ProgramProcess first(pnTest::asTestUser(home.path()));
+        QVERIFY2(pnTest::waitUntil([&] { return pnTest::holderOf(lock) == first.pid(); }, kLaunchEnds),
+                 first.errorText().constData());
+        first.pause();
+        QVERIFY(pnTest::removeFolder(own));
+        ProgramProcess second(pnTest::asTestUser(home.path()));
+        pnTest::waitUntil([&] { return pnTest::holderOf(lock) == second.pid(); }, 1000);
+        first.resume();
+
+        QVERIFY2(second.ends(kLaunchEnds), "the second launch was still running");
+        QVERIFY2(second.endedWith(0), second.errorText().constData());
+        QVERIFY(first.isRunning());
+    }
+
     // The lock file (and the channel) taken away while kid mode runs: the next
     // launch brings the kid-mode window forward and ends, and no second copy
     // or parent's window comes up.
