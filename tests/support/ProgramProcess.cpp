@@ -7,10 +7,13 @@
 
 namespace pnTest {
 
-ProgramProcess::ProgramProcess()
+ProgramProcess::ProgramProcess() : ProgramProcess([](QProcess &) {}) {}
+
+ProgramProcess::ProgramProcess(const std::function<void(QProcess &)> &prepare)
 {
     m_process.setProgram(programPath());
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    prepare(m_process);
     m_process.start();
     m_process.waitForStarted(10000);
 }

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <functional>
 
 namespace pnTest {
 
@@ -14,6 +15,9 @@ class ProgramProcess {
 public:
     // Starts the program and waits until it has started.
     ProgramProcess();
+    // The same, with the process prepared first (its environment, what the
+    // child does before the program runs).
+    explicit ProgramProcess(const std::function<void(QProcess &)> &prepare);
     // Kills it when it still runs.
     ~ProgramProcess();
     ProgramProcess(const ProgramProcess &) = delete;

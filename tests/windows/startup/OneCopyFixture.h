@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSize>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +24,8 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <grp.h>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/socket.h>
@@ -96,6 +99,52 @@ inline QString userRuntimeFolder()
     const struct passwd *entry = ::getpwuid(::geteuid());
     return QStringLiteral("/tmp/runtime-")
         + (entry && entry->pw_name ? QFile::decodeName(entry->pw_name) : QString::number(::geteuid()));
+}
+
+// A user of the test's own: a user id that no account has, so that the folder
+// the program makes for the user in the system's temporary folder is this
+// test's alone.
+inline uid_t testUser()
+{
+    return uid_t(200000 + ::getpid() % 100000);
+}
+
+// Gives a folder and all it holds to a user.
+inline bool giveToUser(const QString &folder, uid_t user)
+{
+    return otherProgramRuns(QStringLiteral("chown"),
+                            {QStringLiteral("-R"), QStringLiteral("%1:%1").arg(user), folder});
+}
+
+// Prepares a process of the program to run as the test's own user, on the
+// test's data folder (which that user must own), with no runtime folder set;
+// its windows are drawn off screen.
+inline std::function<void(QProcess &)> asTestUser(const QString &dataHome)
+{
+    return [dataHome](QProcess &process) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("HOME"), dataHome);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), dataHome + QStringLiteral("/cache"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dataHome + QStringLiteral("/config"));
+        process.setProcessEnvironment(environment);
+        const uid_t user = testUser();
+        process.setChildProcessModifier([user] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(user)) != 0 || ::setuid(user) != 0)
+                ::_exit(111);
+        });
+    };
+}
+
+// The process a lock file names (its first line), or 0.
+inline qint64 holderOf(const QString &lockFile)
+{
+    QFile file(lockFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readLine(32).trimmed().toLongLong();
 }
 
 // A socket address for path: a path longer than an address holds is reached

@@ -2,7 +2,9 @@
 // channel are in, with real processes of the program: a full or read-only
 // data folder, a lock file left damaged or taken away, a channel file taken
 // away or put there by someone else, a launch from another temporary folder,
-// a running copy that holds the keyboard and does not answer.
+// a runtime folder whose path is long, or that is taken away (and made again)
+// under the running copy, launches with and without a runtime folder, a
+// running copy that holds the keyboard and does not answer.
 
 #include "OneCopyFixture.h"
 
@@ -345,6 +347,37 @@ private slots:
         }
         ProgramProcess second;
         pnTest::waitUntil([&] { return pnTest::lockHolder(home) == second.pid(); }, 1000);
+        first.resume();
+
+        QVERIFY2(second.ends(kLaunchEnds), "the second launch was still running");
+        QVERIFY2(second.endedWith(0), second.errorText().constData());
+        QVERIFY(first.isRunning());
+    }
+
+    // The folder made for the user alone in the system's temporary folder,
+    // where launches without a runtime folder meet, taken away under the
+    // running copy and made again by the next launch before the copy has seen
+    // it go: the launch meets the copy all the same and reaches it.
+    void usersOwnFolderRemovedUnderTheCopy()
+    {
+        TempDataHome home;
+        const QString own = QStringLiteral("/tmp/runtime-%1").arg(pnTest::testUser());
+        const auto tidy = qScopeGuard([&] {
+            QDir(own).removeRecursively();
+            QDir(own + QStringLiteral(".gone")).removeRecursively();
+        });
+        QVERIFY(QDir().mkpath(home.path() + QStringLiteral("/cache")));
+        QVERIFY(QDir().mkpath(home.path() + QStringLiteral("/config")));
+        QVERIFY(pnTest::giveToUser(home.path(), pnTest::testUser()));
+        const QString lock = own + u'/' + QFileInfo(pnTest::lockFile(home)).fileName();
+
+        ProgramProcess first(pnTest::asTestUser(home.path()));
+        QVERIFY2(pnTest::waitUntil([&] { return pnTest::holderOf(lock) == first.pid(); }, kLaunchEnds),
+                 first.errorText().constData());
+        first.pause();
+        QVERIFY(pnTest::removeFolder(own));
+        ProgramProcess second(pnTest::asTestUser(home.path()));
+        pnTest::waitUntil([&] { return pnTest::holderOf(lock) == second.pid(); }, 1000);
         first.resume();
 
         QVERIFY2(second.ends(kLaunchEnds), "the second launch was still running");
