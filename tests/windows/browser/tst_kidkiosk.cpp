@@ -64,7 +64,7 @@ int columnsShown(HTMLViewer *view)
     auto columns = std::make_shared<int>(-1);
     view->page()->runJavaScript(QStringLiteral("document.querySelector('table').rows[0].cells.length"),
                                 [columns](const QVariant &value) { *columns = value.toInt(); });
-    waitUntil([&] { return *columns >= 0; }, 5000);
+    waitUntil([&] { return *columns >= 0; });
     return *columns;
 }
 
@@ -359,8 +359,8 @@ void TestKidKiosk::fullScreenComingLateKeepsTheChildsPage()
 
     QVERIFY(manager->resume());
     QVERIFY(waitUntil([&] { return coversTheScreen(window); }, pnTest::kWindowManagerWait));
-    // Long enough for a rebuild that waits for the size to settle.
-    pnTest::settle(1500);
+    // The size has settled and the window has decided about its home page.
+    QVERIFY(waitUntil([&] { return !window->homePageWaitsForSize(); }));
     gate->release();
     QVERIFY(waitUntil([&] { return loadsEnded.contains(page) && !view->page()->isLoading(); }));
     pnTest::settle(500);

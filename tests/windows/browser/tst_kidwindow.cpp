@@ -634,14 +634,18 @@ void TestKidWindow::timeLimit()
     QCOMPARE(m_window->HTMLViewer1()->url(), timeoutPage);
     QVERIFY(web()->requests().isEmpty());
 
+    // A pop-up opened now shows nothing but the time-out page (if it gets
+    // that far: it closes itself within a second, however far a busy machine
+    // has got with its page), and goes.
     auto *popup = new frmNewBrowser(m_window);
     popup->show();
     QPointer<frmNewBrowser> watch(popup);
+    auto begun = std::make_shared<QStringList>();
+    connect(popup->HTMLViewer1(), &HTMLViewer::DocumentBegin, this, [begun](const QString &url) { *begun << url; });
     popup->HTMLViewer1()->loadURL(kGames);
-    QVERIFY(waitUntil([&] {
-        return watch && modPebblenook::isTimeoutPageUrl(popup->HTMLViewer1()->url().toString(QUrl::FullyEncoded));
-    }));
     QVERIFY(waitUntil([&] { return !watch; }));
+    for (const QString &url : std::as_const(*begun))
+        QVERIFY2(modPebblenook::isTimeoutPageUrl(url), qPrintable(url));
     QVERIFY(web()->requests().isEmpty());
     QCOMPARE(KidWindowFixture::logLines(), QStringList());
 }
