@@ -359,9 +359,14 @@ void frmBrowser::checkTimeoutPage()
         tellParent();
     if (onPage && m_timeoutPageShown)
         return;
-    // A page that is still on its way gets a few seconds.
-    if (onPage && m_timeoutPageWritten && m_htmlViewer1->page()->isLoading() && ++m_timeoutPageWaits < 3)
+    // A page that is still on its way gets a few seconds, and twice as long
+    // each time it was made again while still loading: on a busy machine a
+    // slow page is only late, it is never dropped again and again.
+    const bool loading = onPage && m_timeoutPageWritten && m_htmlViewer1->page()->isLoading();
+    if (loading && ++m_timeoutPageWaits < m_timeoutPagePatience)
         return;
+    if (loading)
+        m_timeoutPagePatience = qMin(m_timeoutPagePatience * 2, 600);
     showTimeoutPage();
 }
 

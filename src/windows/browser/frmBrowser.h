@@ -146,6 +146,9 @@ private:
     bool m_timeoutPageWritten = false;
     bool m_timeoutPageShown = false;
     int m_timeoutPageWaits = 0;
+    // Checks a time-out page still loading is given before it is made again;
+    // doubled each time it was still loading then.
+    int m_timeoutPagePatience = 3;
     // Messages for the parent that arose while the time-out page was being
     // made: shown once it shows (or, when it could not be written, once the
     // child's page has gone), never before.

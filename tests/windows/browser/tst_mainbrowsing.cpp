@@ -556,14 +556,27 @@ void TestMainBrowsing::homePageShownFromItsTextIsTheHomePage()
     QCOMPARE(dialog->txtName()->text(), QString());
     dialog->close();
 
-    // A new width builds it again, for that width, still from its text.
+    // A new width builds it again, for that width, still from its text. The
+    // window is no longer maximised (however late a busy machine carries that
+    // out), and the new width is one it can take (not below its smallest).
+    QVERIFY(pnTest::waitUntil([&] { return !main->isMaximized(); }));
     const int before = view->widthAtLastLoad();
-    main->resize(main->width() - 120, main->height());
-    QVERIFY(pnTest::waitUntil(
-        [&] {
-            return view->viewWidth() != before && view->widthAtLastLoad() == view->viewWidth()
-                && !view->page()->isLoading();
-        }));
+    const int width = main->width() - 120 >= main->minimumSizeHint().width() ? main->width() - 120
+                                                                               : main->width() + 120;
+    main->resize(width, main->height());
+    QVERIFY2(pnTest::waitUntil(
+                 [&] {
+                     return view->viewWidth() != before && view->widthAtLastLoad() == view->viewWidth()
+                         && !view->page()->isLoading();
+                 }),
+             qPrintable(QStringLiteral("built for %1, then for %2; the view is %3 wide%4; window %5x%6, state %7")
+                            .arg(before)
+                            .arg(view->widthAtLastLoad())
+                            .arg(view->viewWidth())
+                            .arg(view->page()->isLoading() ? QStringLiteral(" and loading") : QString())
+                            .arg(main->width())
+                            .arg(main->height())
+                            .arg(int(main->windowState()))));
     QCOMPARE(modPebblenook::currURL, QStringLiteral("pnhomepage.html"));
     QCOMPARE(m_program->seams->messages.size(), 1); // told once
 }
