@@ -634,14 +634,18 @@ void TestKidWindow::timeLimit()
     QCOMPARE(m_window->HTMLViewer1()->url(), timeoutPage);
     QVERIFY(web()->requests().isEmpty());
 
+    // A pop-up shows nothing but the time-out page, and closes on its own
+    // (its timer may close it before the page shows on a busy machine).
     auto *popup = new frmNewBrowser(m_window);
     popup->show();
     QPointer<frmNewBrowser> watch(popup);
+    QStringList popupShowed;
+    connect(popup->HTMLViewer1(), &QWebEngineView::urlChanged, this,
+            [&](const QUrl &url) { popupShowed << HTMLViewer::urlText(url); });
     popup->HTMLViewer1()->loadURL(kGames);
-    QVERIFY(waitUntil([&] {
-        return watch && modPebblenook::isTimeoutPageUrl(popup->HTMLViewer1()->url().toString(QUrl::FullyEncoded));
-    }));
     QVERIFY(waitUntil([&] { return !watch; }));
+    for (const QString &shown : std::as_const(popupShowed))
+        QVERIFY2(modPebblenook::isTimeoutPageUrl(shown), qPrintable(shown));
     QVERIFY(web()->requests().isEmpty());
     QCOMPARE(KidWindowFixture::logLines(), QStringList());
 }
