@@ -360,6 +360,8 @@ private slots:
     // it go: the launch meets the copy all the same and reaches it.
     void usersOwnFolderRemovedUnderTheCopy()
     {
+        if (::geteuid() != 0)
+            QSKIP("running the program as another user needs root");
         TempDataHome home;
         const QString own = QStringLiteral("/tmp/runtime-%1").arg(pnTest::testUser());
         const auto tidy = qScopeGuard([&] {
