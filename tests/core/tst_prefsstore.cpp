@@ -472,7 +472,9 @@ void TestPrefsStore::exitTellsWhatCouldNotBeSaved()
         m_seams.clearRecords();
         pnTest::ActionClock timed;
         timed([] { finishSaves(); });
-        QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report())); // one wait of 1 s at most
+        // The end waits once, a second at most, for the file: the clock sees that wait.
+        QVERIFY2(timed.allWithinAMoment(), qPrintable(timed.report()));
+        QVERIFY2(timed.longest() >= 500, qPrintable(timed.report()));
         QCOMPARE(m_seams.messages.size(), 1);
         const QString told = m_seams.messages.first();
         QVERIFY2(told.contains(QStringLiteral("sProxyPass")) && told.contains(QStringLiteral("DefaultSiteList")),

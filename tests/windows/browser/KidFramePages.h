@@ -29,14 +29,17 @@ inline const QString kFrameCover =
 inline const QString kNamedBox = QStringLiteral("<iframe name=box style='position:fixed;left:0;top:200px;"
                                                 "width:300px;height:60px;border:0'></iframe>");
 
-// A script that keeps the page's scripts busy from `afterMs` on until the
-// fixture has answered `path` (give its route a delay): input given meanwhile
-// reaches the page only then. Seeing `path` asked for, the test knows the page
-// is busy.
+// A script that keeps the page's scripts busy from `afterMs` after the
+// document was first on screen until the fixture has answered `path` (give its
+// route a delay): input given meanwhile reaches the page only then. Seeing
+// `path` asked for, the test knows the page is busy, and that it is on screen:
+// the engine may drop input that comes before a document is first painted, which a
+// busy machine can put off past any fixed time.
 inline QString busyFrom(const QString &path, int afterMs)
 {
-    return QStringLiteral("<script>setTimeout(function () { var x = new XMLHttpRequest();"
-                          " x.open('GET', '%1', false); try { x.send(); } catch (e) {} }, %2);</script>")
+    return QStringLiteral("<script>requestAnimationFrame(function () { requestAnimationFrame(function () {"
+                          " setTimeout(function () { var x = new XMLHttpRequest();"
+                          " x.open('GET', '%1', false); try { x.send(); } catch (e) {} }, %2); }); });</script>")
         .arg(path)
         .arg(afterMs);
 }

@@ -95,7 +95,7 @@ bool TestKidLateInput::showOpening(HTMLViewer *view, const QString &name, const 
     web()->setRoute("kids.example", path, HttpReply::page("Late", body + "<img src='/games/held.png'>"));
     view->setFocus();
     view->loadURL(page);
-    if (!waitUntil([&] { return view->url() == QUrl(page) && !view->page()->title().isEmpty(); }, 8000))
+    if (!waitUntil([&] { return view->url() == QUrl(page) && !view->page()->title().isEmpty(); }))
         return false;
     KidWindowFixture::clearLog();
     m_kid->seams->clearRecords();
@@ -104,7 +104,7 @@ bool TestKidLateInput::showOpening(HTMLViewer *view, const QString &name, const 
 
 bool TestKidLateInput::waitBusy(const QString &host, const QString &path)
 {
-    return waitUntil([&] { return !web()->requestsTo(host, path).isEmpty(); }, 8000);
+    return waitUntil([&] { return !web()->requestsTo(host, path).isEmpty(); });
 }
 
 void TestKidLateInput::expectRefusedWithBeep(const QString &foreign)
@@ -112,7 +112,7 @@ void TestKidLateInput::expectRefusedWithBeep(const QString &foreign)
     const QUrl address(foreign);
     waitUntil([&] {
         return !KidWindowFixture::logLines().isEmpty() || !web()->requestsTo(address.host()).isEmpty();
-    }, 4 * kBusyMs);
+    });
     pnTest::settle(500);
     QVERIFY2(web()->requestsTo(address.host()).isEmpty(), "the other site's page was asked for");
     QCOMPARE(KidWindowFixture::logLines(), QStringList{kFrameBlocked + foreign});
@@ -242,7 +242,7 @@ void TestKidLateInput::clickAfterABusyPress()
                             + pnTest::kNamedBox
                             + "<script>requestAnimationFrame(function () { requestAnimationFrame(function () {"
                               " document.title = 'ready'; }); });</script>"));
-    QVERIFY(waitUntil([&] { return view->page()->title() == QLatin1String("ready"); }, 5000));
+    QVERIFY(waitUntil([&] { return view->page()->title() == QLatin1String("ready"); }));
     // A page that has just arrived may not take clicks yet: click until one reaches it.
     for (int attempt = 0; attempt < 5 && view->page()->title() != QLatin1String("down"); ++attempt) {
         QTest::mouseClick(pnTest::inputTarget(view), Qt::LeftButton, {}, QPoint(100, 60));
@@ -298,7 +298,7 @@ void TestKidLateInput::penTap()
         m_kid->seams->clearRecords();
     }
     if (page == QLatin1String("rewritten"))
-        QVERIFY(waitUntil([&] { return view->page()->title() == QLatin1String("rewritten"); }, 5000));
+        QVERIFY(waitUntil([&] { return view->page()->title() == QLatin1String("rewritten"); }));
 
     for (int attempt = 0; attempt < 10 && view->page()->title() != QLatin1String("clicked"); ++attempt) {
         pnTest::penTap(pnTest::inputTarget(view), QPointF(100, 60));
