@@ -32,9 +32,9 @@ inline const QString kNamedBox = QStringLiteral("<iframe name=box style='positio
 // A script that keeps the page's scripts busy from `afterMs` after the
 // document was first on screen until the fixture has answered `path` (give its
 // route a delay): input given meanwhile reaches the page only then. Seeing
-// `path` asked for, the test knows the page is busy, and that it is on screen:
-// the engine may drop input that comes before a document is first painted, which a
-// busy machine can put off past any fixed time.
+// `path` asked for, the test knows the page is busy and on screen: the engine
+// may drop input that comes before a document was first painted, which a busy
+// machine can put off past any fixed time.
 inline QString busyFrom(const QString &path, int afterMs)
 {
     return QStringLiteral("<script>requestAnimationFrame(function () { requestAnimationFrame(function () {"

@@ -116,7 +116,7 @@ void TestKidHeldKey::unflaggedRepeatPairsLeaveThePagesEmbedAlone()
                         "Pairs", "<img src='/games/slow-pairs.png'>"
                                      + pnTest::addFrameLater("http://video.example/embed/pairs", 1500)
                                      + "<p style='height:3000px'></p>")));
-    web()->setRoute("kids.example", "/games/slow-pairs.png", HttpReply::data("x", "image/png").withDelay(4000));
+    web()->setRoute("kids.example", "/games/slow-pairs.png", HttpReply::silence());
     KidWindowFixture::clearLog();
     m_kid->seams->clearRecords();
     quint64 time = 100000;
@@ -162,7 +162,7 @@ void TestKidHeldKey::heldKeyLeavesThePagesEmbedAlone()
     QFETCH(int, run);
     // The child holds Down from before an allowed page is asked for until
     // after that page has put in its own embed of another site (1.5 s in,
-    // while a slow picture keeps it opening).
+    // while a picture that never comes keeps it opening: only its age ends that).
     HTMLViewer *view = m_window->HTMLViewer1();
     // The keys really reach the page: a key typed on the display shows in its title.
     web()->setRoute("kids.example", "/games/keys.html",
@@ -189,7 +189,7 @@ void TestKidHeldKey::heldKeyLeavesThePagesEmbedAlone()
                         "Held", "<img src='/games/slow-held.png'>"
                                     + pnTest::addFrameLater("http://video.example" + embed, 1500)
                                     + "<p style='height:3000px'></p>")));
-    web()->setRoute("kids.example", "/games/slow-held.png", HttpReply::data("x", "image/png").withDelay(4000));
+    web()->setRoute("kids.example", "/games/slow-held.png", HttpReply::silence());
     KidWindowFixture::clearLog();
     m_kid->seams->clearRecords();
     PressCounter counter(Qt::Key_Down, view);
