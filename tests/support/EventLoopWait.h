@@ -16,6 +16,10 @@ namespace pnTest {
 // inside CTest's limit for any test (tests/CMakeLists.txt).
 constexpr int kConditionWait = 60000;
 
+// Whether the condition came true within timeoutMs. The condition is looked at
+// once a round and never once more after it came true: a state that holds for
+// a moment only (a window mapped, and mapped again a moment later) was seen all
+// the same.
 inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = kConditionWait)
 {
     if (done())
@@ -23,15 +27,17 @@ inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = kCondit
     QEventLoop loop;
     QElapsedTimer clock;
     clock.start();
+    bool cameTrue = false;
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > timeoutMs)
+        cameTrue = done();
+        if (cameTrue || clock.elapsed() > timeoutMs)
             loop.quit();
     });
     poll.start();
     loop.exec();
-    return done();
+    return cameTrue;
 }
 
 // Lets the event loop run for a while (to see that something does NOT happen).

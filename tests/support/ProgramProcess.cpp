@@ -1,11 +1,47 @@
 #include "ProgramProcess.h"
 
 #include "EventLoopWait.h"
+#include "SessionBus.h"
 
 #include <QCoreApplication>
+#include <QProcessEnvironment>
 #include <csignal>
 
 namespace pnTest {
+
+namespace {
+
+constexpr char kBusVariable[] = "DBUS_SESSION_BUS_ADDRESS";
+
+// The session bus that a desktop session gives its programs, one for every
+// program the test starts. Without one, the program's first look for the bus
+// (Qt asks it for a global menu when a menu bar is made) makes libdbus start
+// one through dbus-launch, forked from a thread of the program. A forked child
+// of a program built with AddressSanitizer can find the sanitizer's allocator
+// locked by another thread at the fork and wait for ever, and with it the
+// program's first window.
+const SessionBus &programsBus()
+{
+    static const SessionBus bus;
+    return bus;
+}
+
+void giveSessionBus(QProcess &process)
+{
+    QProcessEnvironment environment = process.processEnvironment();
+    if (environment.isEmpty())
+        environment = QProcessEnvironment::systemEnvironment();
+    if (environment.contains(QLatin1String(kBusVariable)))
+        return; // the test's own choice
+    if (!programsBus().isRunning()) {
+        qWarning("ProgramProcess: no session bus for the program: %s", qPrintable(programsBus().problem()));
+        return;
+    }
+    environment.insert(QLatin1String(kBusVariable), programsBus().address());
+    process.setProcessEnvironment(environment);
+}
+
+} // namespace
 
 ProgramProcess::ProgramProcess() : ProgramProcess([](QProcess &) {}) {}
 
@@ -14,6 +50,7 @@ ProgramProcess::ProgramProcess(const std::function<void(QProcess &)> &prepare)
     m_process.setProgram(programPath());
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     prepare(m_process);
+    giveSessionBus(m_process);
     m_process.start();
     m_process.waitForStarted(10000);
 }

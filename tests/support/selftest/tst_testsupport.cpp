@@ -1,5 +1,6 @@
 // The temporary data folder and the seam recorder.
 
+#include "support/EventLoopWait.h"
 #include "support/SeamRecorder.h"
 #include "support/TempDataHome.h"
 
@@ -16,6 +17,7 @@ private slots:
     void tempDataHomeRedirectsAndRestores();
     void recorderRecordsAndAnswersAsScripted();
     void recorderPutsBackThePreviousServices();
+    void waitEndsWhenTheConditionCameTrue();
 };
 
 void TestTestSupport::tempDataHomeRedirectsAndRestores()
@@ -123,4 +125,17 @@ void TestTestSupport::recorderPutsBackThePreviousServices()
 }
 
 QTEST_MAIN(TestTestSupport)
+// A condition that comes true for a moment only (a window mapped, then mapped
+// again): the wait saw it, and says so, whatever it is by the time it returns.
+void TestTestSupport::waitEndsWhenTheConditionCameTrue()
+{
+    int looks = 0;
+    const auto trueOnThirdLookOnly = [&] { return ++looks == 3; };
+    QVERIFY(pnTest::waitUntil(trueOnThirdLookOnly, 10000));
+    QCOMPARE(looks, 3);
+
+    int never = 0;
+    QVERIFY(!pnTest::waitUntil([&] { return ++never < 0; }, 50));
+}
+
 #include "tst_testsupport.moc"
