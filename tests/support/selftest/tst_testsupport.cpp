@@ -124,7 +124,6 @@ void TestTestSupport::recorderPutsBackThePreviousServices()
     QVERIFY(!seams::services().askOkCancel("defaults answer Cancel"));
 }
 
-QTEST_MAIN(TestTestSupport)
 // A condition that comes true for a moment only (a window mapped, then mapped
 // again): the wait saw it, and says so, whatever it is by the time it returns.
 void TestTestSupport::waitEndsWhenTheConditionCameTrue()
@@ -138,4 +137,5 @@ void TestTestSupport::waitEndsWhenTheConditionCameTrue()
     QVERIFY(!pnTest::waitUntil([&] { return ++never < 0; }, 50));
 }
 
+QTEST_MAIN(TestTestSupport)
 #include "tst_testsupport.moc"
