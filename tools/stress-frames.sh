@@ -29,7 +29,7 @@ for variant in "${variants[@]}"; do
   run=(env XDG_DATA_HOME="$data/data" XDG_CACHE_HOME="$data/cache" XDG_CONFIG_HOME="$data/config"
        PEBBLENOOK_STRESS_RUNS="$runs" PEBBLENOOK_STRESS_VARIANT="$variant")
   if [ "${PEBBLENOOK_STRESS_X:-0}" = 1 ]; then
-    "${run[@]}" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$program" >"$out" 2>&1 || status=1
+    "${run[@]}" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$program" >"$out" 2>&1 || status=1
   else
     "${run[@]}" QT_QPA_PLATFORM=offscreen "$program" >"$out" 2>&1 || status=1
   fi
