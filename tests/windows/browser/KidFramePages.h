@@ -65,6 +65,19 @@ inline QString addFrameLater(const QString &address, int ms, const QString &even
     return QStringLiteral("<script>addEventListener('%1', function () { %2 });</script>").arg(event, add);
 }
 
+// A script that adds a frame at `address` once the page has received `keys`
+// presses of keys (a held key's repeats among them): the frame follows the
+// key's repeats at once, however slowly a busy machine runs the page, and so
+// comes while the page still opens.
+inline QString addFrameAfterKeys(const QString &address, int keys)
+{
+    return QStringLiteral("<script>var keysSeen = 0; addEventListener('keydown', function () {"
+                          " if (++keysSeen != %2) return; var f = document.createElement('iframe');"
+                          " f.src = '%1'; document.body.appendChild(f); });</script>")
+        .arg(address)
+        .arg(keys);
+}
+
 // The widget inside the view that the child's clicks and keys reach.
 inline QWidget *inputTarget(HTMLViewer *view)
 {

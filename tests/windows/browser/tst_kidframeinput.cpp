@@ -16,11 +16,13 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 using pnTest::HttpReply;
@@ -46,6 +48,10 @@ private:
     pnTest::HttpFixture *web() { return pnTest::webFixture(); }
     // Clicks at `at` in view until the page there has taken the click (its title says so).
     static bool clickUntilTitle(HTMLViewer *view, const QString &title, QPoint at = QPoint(100, 60));
+    // Gives the input again, each time after `eachMs` without it taken, until it has been
+    // taken or the suite's condition wait is over; whether it was taken.
+    static bool giveUntilTaken(const std::function<void()> &give, const std::function<bool()> &taken,
+                               int eachMs = 700);
 
     std::optional<KidWindowFixture> m_kid;
     frmBrowser *m_window = nullptr;
@@ -68,14 +74,23 @@ void TestKidFrameInput::cleanup()
     m_window = nullptr;
 }
 
+bool TestKidFrameInput::giveUntilTaken(const std::function<void()> &give, const std::function<bool()> &taken,
+                                       int eachMs)
+{
+    QElapsedTimer giving;
+    giving.start();
+    while (!taken() && giving.elapsed() < pnTest::kConditionWait) {
+        give();
+        waitUntil(taken, eachMs);
+    }
+    return taken();
+}
+
 bool TestKidFrameInput::clickUntilTitle(HTMLViewer *view, const QString &title, QPoint at)
 {
     // A page that has just arrived may not take clicks yet.
-    for (int attempt = 0; attempt < 10 && view->page()->title() != title; ++attempt) {
-        QTest::mouseClick(pnTest::inputTarget(view), Qt::LeftButton, {}, at);
-        waitUntil([&] { return view->page()->title() == title; }, 700);
-    }
-    return view->page()->title() == title;
+    return giveUntilTaken([&] { QTest::mouseClick(pnTest::inputTarget(view), Qt::LeftButton, {}, at); },
+                          [&] { return view->page()->title() == title; });
 }
 
 void TestKidFrameInput::redirectOfTheChildsFrameNavigation_data()
@@ -118,15 +133,14 @@ void TestKidFrameInput::redirectOfTheChildsFrameNavigation()
                             + "<img src='/games/held.png'>"));
     HTMLViewer *view = m_window->HTMLViewer1();
     view->loadURL(page);
-    QVERIFY(waitUntil([&] { return view->url() == QUrl(page) && view->page()->title() == QLatin1String("Redirect"); },
-                      8000));
+    QVERIFY(waitUntil([&] { return view->url() == QUrl(page) && view->page()->title() == QLatin1String("Redirect"); }));
     QVERIFY(view->page()->isLoading());
     KidWindowFixture::clearLog();
     web()->clearRequests();
 
     QVERIFY(clickUntilTitle(view, QStringLiteral("clicked")));
     QStringList lines = QStringList{"Allowed\t" + redir, kFrameBlocked + "http://evil.example/games"} + more;
-    waitUntil([&] { return KidWindowFixture::logLines().size() >= lines.size(); }, 6000);
+    waitUntil([&] { return KidWindowFixture::logLines().size() >= lines.size(); });
     pnTest::settle(500);
     QStringList got = KidWindowFixture::logLines();
     std::sort(lines.begin(), lines.end());
@@ -180,7 +194,7 @@ void TestKidFrameInput::clickInAPopupCountsForTheKidWindow()
     m_kid->seams->clearRecords();
 
     QVERIFY(clickUntilTitle(popView, QStringLiteral("clicked")));
-    waitUntil([] { return !KidWindowFixture::logLines().isEmpty(); }, 3000);
+    waitUntil([] { return !KidWindowFixture::logLines().isEmpty(); });
     pnTest::settle(500);
     QCOMPARE(KidWindowFixture::logLines(), QStringList{kFrameBlocked + foreign});
     QCOMPARE(m_kid->seams->beeps, 1);
@@ -218,19 +232,14 @@ void TestKidFrameInput::clickBeforeTheNewPageIsKnown()
     m_kid->seams->clearRecords();
 
     // A page that has just arrived may not take clicks yet.
-    for (int attempt = 0; attempt < 10 && web()->requestsTo("kids.example", "/games/next.html").isEmpty(); ++attempt) {
-        QTest::mouseClick(pnTest::inputTarget(view), Qt::LeftButton, {}, QPoint(100, 60));
-        waitUntil([this] { return !web()->requestsTo("kids.example", "/games/next.html").isEmpty(); }, 700);
-    }
+    QVERIFY(giveUntilTaken([&] { QTest::mouseClick(pnTest::inputTarget(view), Qt::LeftButton, {}, QPoint(100, 60)); },
+                           [this] { return !web()->requestsTo("kids.example", "/games/next.html").isEmpty(); }));
     // The page tells the fixture at once that it took the click (the program
     // hears of it only behind the flood).
     const auto clicked = [this] { return !web()->requestsTo("kids.example", "/games/clicked.png").isEmpty(); };
-    for (int attempt = 0; attempt < 400 && !clicked(); ++attempt) {
-        QTest::mouseClick(pnTest::inputTarget(view), Qt::LeftButton, {}, QPoint(100, 350));
-        waitUntil(clicked, 30);
-    }
-    QVERIFY(clicked());
-    waitUntil([] { return KidWindowFixture::logLines().size() >= 2; }, 8000);
+    QVERIFY(giveUntilTaken([&] { QTest::mouseClick(pnTest::inputTarget(view), Qt::LeftButton, {}, QPoint(100, 350)); },
+                           clicked, 30));
+    waitUntil([] { return KidWindowFixture::logLines().size() >= 2; });
     pnTest::settle(1000);
     // Each click that reached the button before the page heard of it filled the frame once more.
     const QStringList lines = KidWindowFixture::logLines();
@@ -257,20 +266,17 @@ void TestKidFrameInput::penTapOnTheOpeningPage()
                                                  "<img src='/games/held.png'>"));
     HTMLViewer *view = m_window->HTMLViewer1();
     view->loadURL(page);
-    QVERIFY(waitUntil([&] { return view->url() == QUrl(page) && view->page()->title() == QLatin1String("Pen"); },
-                      8000));
+    QVERIFY(waitUntil([&] { return view->url() == QUrl(page) && view->page()->title() == QLatin1String("Pen"); }));
     QVERIFY(view->page()->isLoading());
     KidWindowFixture::clearLog();
     web()->clearRequests();
     m_kid->seams->clearRecords();
 
     // A page that has just arrived may not take input yet.
-    for (int attempt = 0; attempt < 10 && view->page()->title() != QLatin1String("clicked"); ++attempt) {
-        pnTest::penTap(pnTest::inputTarget(view), QPointF(100, 60));
-        waitUntil([&] { return view->page()->title() == QLatin1String("clicked"); }, 700);
-    }
+    giveUntilTaken([&] { pnTest::penTap(pnTest::inputTarget(view), QPointF(100, 60)); },
+                   [&] { return view->page()->title() == QLatin1String("clicked"); });
     QCOMPARE(view->page()->title(), QStringLiteral("clicked"));
-    waitUntil([] { return !KidWindowFixture::logLines().isEmpty(); }, 3000);
+    waitUntil([] { return !KidWindowFixture::logLines().isEmpty(); });
     pnTest::settle(500);
     QCOMPARE(KidWindowFixture::logLines(), QStringList{kFrameBlocked + foreign});
     QCOMPARE(m_kid->seams->beeps, 1);
@@ -322,7 +328,7 @@ void TestKidFrameInput::answerInThePagesBox()
     child.start();
     HTMLViewer *view = m_window->HTMLViewer1();
     view->loadURL(page);
-    waitUntil([] { return KidWindowFixture::logLines().size() >= 2; }, 8000);
+    waitUntil([] { return KidWindowFixture::logLines().size() >= 2; });
     pnTest::settle(500);
     child.stop();
     QCOMPARE(answers, 1);

@@ -107,14 +107,15 @@ void TestKidHeldKey::unflaggedRepeatPairsLeaveThePagesEmbedAlone()
 {
     // The repeats of a held key as X sends them when Qt does not flag them: a
     // release and a press at the same moment, every 40 ms, from before the
-    // page is asked for until after its own embed (1.5 s in) was asked for.
+    // page is asked for until after its own embed was asked for (the page puts
+    // it in once three of the repeats have reached it, while it still opens).
     HTMLViewer *view = m_window->HTMLViewer1();
     const QString page = QStringLiteral("http://kids.example/games/pairs.html");
     const pnTest::HeldAnswer held;
     web()->setRoute("kids.example", "/games/pairs.html",
                     held.responder(HttpReply::page(
                         "Pairs", "<img src='/games/slow-pairs.png'>"
-                                     + pnTest::addFrameLater("http://video.example/embed/pairs", 1500)
+                                     + pnTest::addFrameAfterKeys("http://video.example/embed/pairs", 3)
                                      + "<p style='height:3000px'></p>")));
     web()->setRoute("kids.example", "/games/slow-pairs.png", HttpReply::silence());
     KidWindowFixture::clearLog();
@@ -161,8 +162,9 @@ void TestKidHeldKey::heldKeyLeavesThePagesEmbedAlone()
 {
     QFETCH(int, run);
     // The child holds Down from before an allowed page is asked for until
-    // after that page has put in its own embed of another site (1.5 s in,
-    // while a picture that never comes keeps it opening: only its age ends that).
+    // after that page has put in its own embed of another site (once three of
+    // the key's repeats have reached it, while a picture that never comes keeps
+    // it opening: only its age ends that).
     HTMLViewer *view = m_window->HTMLViewer1();
     // The keys really reach the page: a key typed on the display shows in its title.
     web()->setRoute("kids.example", "/games/keys.html",
@@ -187,7 +189,7 @@ void TestKidHeldKey::heldKeyLeavesThePagesEmbedAlone()
     web()->setRoute("kids.example", path,
                     held.responder(HttpReply::page(
                         "Held", "<img src='/games/slow-held.png'>"
-                                    + pnTest::addFrameLater("http://video.example" + embed, 1500)
+                                    + pnTest::addFrameAfterKeys("http://video.example" + embed, 3)
                                     + "<p style='height:3000px'></p>")));
     web()->setRoute("kids.example", "/games/slow-held.png", HttpReply::silence());
     KidWindowFixture::clearLog();

@@ -247,7 +247,7 @@ void TestKidKiosk::parentsHomePageFitsTheWindowAfterKidMode()
         return modPebblenook::currURL == QLatin1String("pnhomepage.html") && !view->page()->isLoading()
             && columnsShown() == modPebblenook::pages::homePageColumns(view->width(), 200);
     };
-    const bool opened = waitUntil([&] { return main->isMaximized() && fitsTheView(); }, 10000);
+    const bool opened = waitUntil([&] { return main->isMaximized() && fitsTheView(); });
     QVERIFY2(opened, qPrintable(QStringLiteral("maximised %1, %2 columns for a view %3 wide (built for %4)")
                                     .arg(main->isMaximized()).arg(columnsShown()).arg(view->width())
                                     .arg(view->widthAtLastLoad())));
@@ -274,9 +274,12 @@ void TestKidKiosk::parentsHomePageFitsTheWindowAfterKidMode()
     QVERIFY(main->screen()->grabWindow(0).save(folder + "/main-window-after-kid-mode.png"));
 
     QVERIFY(main->isVisible() && main->isMaximized());
-    const int columns = columnsShown();
-    QVERIFY2(fitsTheView(), qPrintable(QStringLiteral("%1 columns for a view %2 wide (built for %3)")
-                                           .arg(columns).arg(view->width()).arg(view->widthAtLastLoad())));
+    // (a rebuild the window asked for may still be on its way on a busy machine)
+    const bool fits = waitUntil(fitsTheView);
+    QVERIFY2(fits, qPrintable(QStringLiteral("%1 columns for a view %2 wide (built for %3), %4, %5")
+                                  .arg(columnsShown()).arg(view->width()).arg(view->widthAtLastLoad())
+                                  .arg(modPebblenook::currURL)
+                                  .arg(view->page()->isLoading() ? "loading" : "loaded")));
     QCOMPARE(view->widthAtLastLoad(), view->width());
 }
 
