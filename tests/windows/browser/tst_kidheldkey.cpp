@@ -145,7 +145,9 @@ void TestKidHeldKey::unflaggedRepeatPairsLeaveThePagesEmbedAlone()
     send(QEvent::KeyRelease);
     pnTest::settle(300);
     QCOMPARE(view->url(), QUrl(page));
-    QCOMPARE(KidWindowFixture::logLines(), QStringList{"Allowed\t" + page});
+    // (the lines themselves when more came: which frame was refused)
+    QVERIFY2(KidWindowFixture::logLines() == QStringList{"Allowed\t" + page},
+             qPrintable(KidWindowFixture::logLines().join(QStringLiteral(" | "))));
     QCOMPARE(m_kid->seams->beeps, 0);
     QVERIFY(embedAsked());
 }
@@ -213,7 +215,9 @@ void TestKidHeldKey::heldKeyLeavesThePagesEmbedAlone()
     QVERIFY(counter.presses > 5);
 
     QCOMPARE(view->url(), QUrl(page));
-    QCOMPARE(KidWindowFixture::logLines(), QStringList{"Allowed\t" + page});
+    // (the lines themselves when more came: which frame was refused)
+    QVERIFY2(KidWindowFixture::logLines() == QStringList{"Allowed\t" + page},
+             qPrintable(KidWindowFixture::logLines().join(QStringLiteral(" | "))));
     QCOMPARE(m_kid->seams->beeps, 0);
     QVERIFY(embedAsked());
 }
