@@ -301,8 +301,10 @@ void TestKidKiosk::kidModesHomePageFitsTheScreenWhenFullScreenComesLate()
     frmBrowser *window = kid.startKidMode();
     QVERIFY(window);
     HTMLViewer *view = window->HTMLViewer1();
-    // Not full screen yet: the page shown was built for the window as it is.
+    // Not full screen yet: the page shown (once it has loaded; a busy machine
+    // may still be at it) was built for the window as it is.
     QVERIFY(!coversTheScreen(window));
+    QVERIFY(waitUntil([&] { return !modGlobals::bLoadingHomePage && !view->page()->isLoading(); }));
     const int before = columnsShown(view);
     QCOMPARE(before, modPebblenook::pages::homePageColumns(view->widthAtLastLoad(), 200));
 
