@@ -300,16 +300,33 @@ struct ShownWindow {
     QSize size;
 };
 
-inline QString xdotoolSays(const QStringList &arguments)
+// What one xdotool run printed, and whether it ended well within timeoutMs.
+struct ToolRun {
+    bool ok = false;
+    QByteArray out;
+    QByteArray err;
+};
+
+inline ToolRun runXdotool(const QStringList &arguments, int timeoutMs = 15000)
 {
     QProcess tool;
     tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(15000)) {
+    ToolRun run;
+    if (!tool.waitForFinished(timeoutMs)) {
         tool.kill();
         tool.waitForFinished();
-        return QString();
+        run.err = "did not end within " + QByteArray::number(timeoutMs) + " ms";
+        return run;
     }
-    return QString::fromUtf8(tool.readAllStandardOutput().trimmed());
+    run.out = tool.readAllStandardOutput().trimmed();
+    run.err = tool.readAllStandardError().trimmed();
+    run.ok = tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    return run;
+}
+
+inline QString xdotoolSays(const QStringList &arguments)
+{
+    return QString::fromUtf8(runXdotool(arguments).out);
 }
 
 inline QList<ShownWindow> windowsOf(qint64 pid, bool onScreenOnly)
@@ -355,25 +372,34 @@ inline bool showsKidModeAlone(qint64 pid)
     return mainWindowMade && shown.size() == 1 && shown.first().name == QStringLiteral("Pebblenook");
 }
 
-// Presses Return in the message box the process shows on the X display.
-inline bool dismissMessageOf(const ProgramProcess &program)
+// Presses Return in the message box the process shows on the X display, and
+// again while the process goes on (up to timeoutMs): whether it ended. A look
+// can find nothing while the program's windows come and go (xdotool gives up
+// when a window goes away under its search), so each try starts with a fresh
+// look; when none ends the process, the log says what the last try printed.
+inline bool dismissMessageOf(ProgramProcess &program, int timeoutMs = kConditionWait)
 {
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                  QStringLiteral("--pid"), QString::number(program.pid())});
-    if (!search.waitForFinished(15000)) {
-        search.kill();
-        search.waitForFinished();
-        return false;
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray lastTry = "no try";
+    while (clock.elapsed() < timeoutMs) {
+        const ToolRun search = runXdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--pid"), QString::number(program.pid())});
+        const QList<QByteArray> windows = search.out.split('\n');
+        if (!search.ok || windows.last().isEmpty()) {
+            lastTry = "no window of it on screen " + search.err;
+        } else {
+            const QString window = QString::fromLatin1(windows.last());
+            const ToolRun focus = runXdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, 5000);
+            const ToolRun key = focus.ok ? runXdotool({QStringLiteral("key"), QStringLiteral("Return")}) : ToolRun{};
+            lastTry = focus.ok ? "key on " + windows.last() + ": " + key.err
+                               : "focus on " + windows.last() + ": " + focus.err;
+        }
+        if (program.ends(1000))
+            return true;
     }
-    const QList<QByteArray> windows = search.readAllStandardOutput().trimmed().split('\n');
-    if (windows.isEmpty() || windows.last().isEmpty())
-        return false;
-    const QString window = QString::fromLatin1(windows.last());
-    return otherProgramRuns(QStringLiteral("xdotool"),
-                            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window})
-        && otherProgramRuns(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    qWarning().noquote() << "the message was not dismissed; the last try:" << lastTry;
+    return false;
 }
 
 // A listener of another user (nobody) at a socket path: it answers every
