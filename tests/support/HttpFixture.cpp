@@ -308,6 +308,7 @@ private:
             HttpRequest request;
             if (!takeRequest(&request))
                 return;
+            request.receivedMs = QDeadlineTimer::current().deadline();
             {
                 QMutexLocker lock(&m_shared->mutex);
                 m_shared->requests.append(request);

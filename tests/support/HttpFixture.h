@@ -32,6 +32,7 @@ struct HttpRequest {
     QString path;           // "/a" (as sent, still percent-encoded); "" for CONNECT
     QString query;          // "b=1", without "?"
     bool proxyForm = false; // the target was an absolute URL (or CONNECT host:port)
+    qint64 receivedMs = 0;  // when it had all come: QDeadlineTimer::current().deadline() then
 
     // First value of a header, name compared without letter case; "" when absent.
     QByteArray header(const QByteArray &name) const;

@@ -109,10 +109,17 @@ public:
                                             [&rebuilt, window](const QString &, bool ok) {
             rebuilt = rebuilt || (ok && !window->Timer1()->isActive());
         });
-        waitUntil([&] {
+        const bool settled = waitUntil([&] {
             return rebuilt && window->bOnHomepage && !modGlobals::bLoadingHomePage
                 && !window->HTMLViewer1()->page()->isLoading() && !window->homePageWaitsForSize();
         });
+        // (a test goes on from here all the same; a later failure then has this line to explain it)
+        if (!settled)
+            qWarning("kid mode's home page had not settled: rebuilt %d, on it %d, loading it %d, the view loads %d,"
+                     " waits for the size %d, the second build waits %d",
+                     rebuilt, window->bOnHomepage, modGlobals::bLoadingHomePage,
+                     window->HTMLViewer1()->page()->isLoading(), window->homePageWaitsForSize(),
+                     window->Timer1()->isActive());
         QObject::disconnect(watch);
         clearLog();
         seams->clearRecords();

@@ -8,8 +8,12 @@
 #include "KidFramePages.h"
 #include "KidWindowFixture.h"
 
+#include "filter/FrameNavigation.h"
+
+#include "support/PageScript.h"
 #include "support/WebEngineTestMain.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QProcess>
@@ -57,6 +61,24 @@ bool xdotool(const QStringList &arguments)
     return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// Where the keys went, for a failure's message: what the page and the
+// program's window say of the keys and the focus.
+QString keysState(HTMLViewer *view)
+{
+    const std::optional<QVariant> page = pnTest::runScript(
+        view->page(), QStringLiteral("(typeof keysSeen === 'undefined' ? 'no' : keysSeen) + ' keys seen; focus '"
+                                     " + document.hasFocus() + ', ' + document.visibilityState + ', '"
+                                     " + document.readyState"));
+    const QWidget *focus = QApplication::focusWidget();
+    return QStringLiteral("%1 (loading: %2): %3; the view has the focus: %4, its window is active: %5, focus on: %6")
+        .arg(view->url().toString())
+        .arg(view->page()->isLoading())
+        .arg(page ? page->toString() : QStringLiteral("the page did not answer"))
+        .arg(pnTest::inputTarget(view)->hasFocus())
+        .arg(view->window()->isActiveWindow())
+        .arg(focus ? QString::fromLatin1(focus->metaObject()->className()) : QStringLiteral("nothing"));
+}
+
 } // namespace
 
 class TestKidHeldKey : public QObject {
@@ -71,7 +93,17 @@ private slots:
     void heldKeyLeavesThePagesEmbedAlone();
 
 private:
-    pnTest::HttpFixture *web() { return pnTest::webFixture(); }
+    pnTest::HttpFixture *web() const { return pnTest::webFixture(); }
+    // The page's document is made after its answer is let go: a program that
+    // decided about the embed sooner than this after the answer decided while
+    // the page could still be opening (the margin covers the clocks'
+    // rounding). A busy machine can bring the embed later, when the page has
+    // opened by its age alone and the embed is rightly refused: such a try
+    // shows nothing of the key, and is made again on a page of its own, up to
+    // kTries times.
+    static constexpr qint64 kInTimeMs = modPebblenook::FrameNavigationRule::kOpeningMs - 250;
+    static constexpr int kTries = 3;
+    bool embedDecided(const QString &embed, qint64 *decidedAt) const;
 
     std::optional<KidWindowFixture> m_kid;
     frmBrowser *m_window = nullptr;
@@ -107,49 +139,83 @@ void TestKidHeldKey::unflaggedRepeatPairsLeaveThePagesEmbedAlone()
 {
     // The repeats of a held key as X sends them when Qt does not flag them: a
     // release and a press at the same moment, every 40 ms, from before the
-    // page is asked for until after its own embed was asked for (the page puts
-    // it in once three of the repeats have reached it, while it still opens).
+    // page is asked for until the program has decided about the page's own
+    // embed (the page puts it in once three of the repeats have reached it,
+    // while it still opens).
     HTMLViewer *view = m_window->HTMLViewer1();
-    const QString page = QStringLiteral("http://kids.example/games/pairs.html");
-    const pnTest::HeldAnswer held;
-    web()->setRoute("kids.example", "/games/pairs.html",
-                    held.responder(HttpReply::page(
-                        "Pairs", "<img src='/games/slow-pairs.png'>"
-                                     + pnTest::addFrameAfterKeys("http://video.example/embed/pairs", 3)
-                                     + "<p style='height:3000px'></p>")));
-    web()->setRoute("kids.example", "/games/slow-pairs.png", HttpReply::silence());
-    KidWindowFixture::clearLog();
-    m_kid->seams->clearRecords();
     quint64 time = 100000;
     const auto send = [&](QEvent::Type type) {
         QKeyEvent event(type, Qt::Key_Down, Qt::NoModifier, 116, 0x54, 0);
         event.setTimestamp(time);
         QApplication::sendEvent(pnTest::inputTarget(view), &event);
     };
-    send(QEvent::KeyPress);
-    view->loadURL(page);
-    QVERIFY(waitUntil([&] { return !web()->requestsTo("kids.example", "/games/pairs.html").isEmpty(); }));
-    held.release();
-    const auto embedAsked = [this] { return !web()->requestsTo("video.example", "/embed/pairs").isEmpty(); };
-    // The key stays down until the embed was asked for, however long a busy
-    // machine takes to get there.
-    QElapsedTimer holding;
-    holding.start();
-    while (!embedAsked() && holding.elapsed() < pnTest::kConditionWait) {
+    for (int attempt = 1;; ++attempt) {
+        const QString path = QStringLiteral("/games/pairs%1.html").arg(attempt);
+        const QString page = QStringLiteral("http://kids.example") + path;
+        const QString embed = QStringLiteral("/embed/pairs%1").arg(attempt);
+        const pnTest::HeldAnswer held;
+        web()->setRoute("kids.example", path,
+                        held.responder(HttpReply::page(
+                            "Pairs", "<img src='/games/slow-pairs.png'>"
+                                         + pnTest::addFrameAfterKeys("http://video.example" + embed, 3)
+                                         + "<p style='height:3000px'></p>")));
+        web()->setRoute("kids.example", "/games/slow-pairs.png", HttpReply::silence());
+        KidWindowFixture::clearLog();
+        m_kid->seams->clearRecords();
+        time += 2000; // the key was up for a while: this press is the child's
+        send(QEvent::KeyPress);
+        view->loadURL(page);
+        QVERIFY(waitUntil([&] { return !web()->requestsTo("kids.example", path).isEmpty(); }));
+        const qint64 answeredAt = QDeadlineTimer::current().deadline();
+        held.release();
+        qint64 decidedAt = 0;
+        const auto decided = [&] { return embedDecided(embed, &decidedAt); };
+        // The key stays down until the program has decided about the embed,
+        // however long a busy machine takes to get there.
+        QElapsedTimer holding;
+        holding.start();
+        bool known = decided();
+        while (!known && holding.elapsed() < pnTest::kConditionWait) {
+            time += 40;
+            send(QEvent::KeyRelease);
+            send(QEvent::KeyPress);
+            known = waitUntil(decided, 40);
+        }
         time += 40;
         send(QEvent::KeyRelease);
-        send(QEvent::KeyPress);
-        waitUntil(embedAsked, 40);
+        QVERIFY2(known, qPrintable(keysState(view)));
+        pnTest::settle(300);
+        qInfo("the program decided about the embed at most %lld ms after the page's answer", decidedAt - answeredAt);
+        if (decidedAt - answeredAt >= kInTimeMs) {
+            QVERIFY2(attempt < kTries, "in no try did the page's embed come while the page could still open");
+            continue;
+        }
+        QCOMPARE(view->url(), QUrl(page));
+        // (the lines themselves when more came: which frame was refused)
+        QVERIFY2(KidWindowFixture::logLines() == QStringList{"Allowed\t" + page},
+                 qPrintable(KidWindowFixture::logLines().join(QStringLiteral(" | "))));
+        QCOMPARE(m_kid->seams->beeps, 0);
+        QVERIFY(!web()->requestsTo("video.example", embed).isEmpty());
+        return;
     }
-    time += 40;
-    send(QEvent::KeyRelease);
-    pnTest::settle(300);
-    QCOMPARE(view->url(), QUrl(page));
-    // (the lines themselves when more came: which frame was refused)
-    QVERIFY2(KidWindowFixture::logLines() == QStringList{"Allowed\t" + page},
-             qPrintable(KidWindowFixture::logLines().join(QStringLiteral(" | "))));
-    QCOMPARE(m_kid->seams->beeps, 0);
-    QVERIFY(embedAsked());
+}
+
+bool TestKidHeldKey::embedDecided(const QString &embed, qint64 *decidedAt) const
+{
+    // Let through: its request came (then). Refused: the log says so, by now.
+    const QList<pnTest::HttpRequest> asked = web()->requestsTo("video.example", embed);
+    if (!asked.isEmpty()) {
+        *decidedAt = asked.constFirst().receivedMs;
+        return true;
+    }
+    const QString address = "http://video.example" + embed;
+    for (const QString &line : KidWindowFixture::logLines()) {
+        if (line.endsWith(u'\t' + address)) {
+            *decidedAt = QDeadlineTimer::current().deadline();
+            return true;
+        }
+    }
+    return false;
 }
 
 void TestKidHeldKey::heldKeyLeavesThePagesEmbedAlone_data()
@@ -172,54 +238,64 @@ void TestKidHeldKey::heldKeyLeavesThePagesEmbedAlone()
     web()->setRoute("kids.example", "/games/keys.html",
                     HttpReply::page("Keys", "<script>addEventListener('keydown', function (e) {"
                                             " document.title = 'key ' + e.key; });</script>"));
-    QVERIFY(pnTest::loadAndWait(view, QStringLiteral("http://kids.example/games/keys.html"), pnTest::kConditionWait));
-    view->setFocus();
-    // A key typed before the view has the display's focus is lost: typed again
-    // until one arrives.
-    QElapsedTimer typing;
-    typing.start();
-    while (view->page()->title() != QLatin1String("key x") && typing.elapsed() < pnTest::kConditionWait) {
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("x")}));
-        waitUntil([view] { return view->page()->title() == QLatin1String("key x"); }, 2000);
-    }
-    QCOMPARE(view->page()->title(), QStringLiteral("key x"));
-
-    const QString path = QStringLiteral("/games/held%1.html").arg(run);
-    const QString page = QStringLiteral("http://kids.example") + path;
-    const QString embed = QStringLiteral("/embed/held%1").arg(run);
-    const pnTest::HeldAnswer held;
-    web()->setRoute("kids.example", path,
-                    held.responder(HttpReply::page(
-                        "Held", "<img src='/games/slow-held.png'>"
-                                    + pnTest::addFrameAfterKeys("http://video.example" + embed, 3)
-                                    + "<p style='height:3000px'></p>")));
     web()->setRoute("kids.example", "/games/slow-held.png", HttpReply::silence());
-    KidWindowFixture::clearLog();
-    m_kid->seams->clearRecords();
-    PressCounter counter(Qt::Key_Down, view);
-    QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("Down")}));
-    // The key's press reached the page shown.
-    QVERIFY(waitUntil([view] { return view->page()->title() == QLatin1String("key ArrowDown"); }));
-    view->loadURL(page);
-    QVERIFY(waitUntil([&] { return !web()->requestsTo("kids.example", path).isEmpty(); }));
-    pnTest::settle(300);
-    held.release();
-    const auto embedAsked = [&] { return !web()->requestsTo("video.example", embed).isEmpty(); };
-    // Held until the embed was asked for, however long that takes.
-    QVERIFY(waitUntil(embedAsked));
-    pnTest::settle(300);
-    QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("Down")}));
-    pnTest::settle(100);
-    qInfo("Down: %d presses, %d of them flagged as repeats", counter.presses, counter.flagged);
-    // The key was really held: the display repeated it.
-    QVERIFY(counter.presses > 5);
+    for (int attempt = 1;; ++attempt) {
+        QVERIFY(pnTest::loadAndWait(view, QStringLiteral("http://kids.example/games/keys.html"),
+                                    pnTest::kConditionWait));
+        view->setFocus();
+        // A key typed before the view has the display's focus is lost: typed again
+        // until one arrives.
+        QElapsedTimer typing;
+        typing.start();
+        while (view->page()->title() != QLatin1String("key x") && typing.elapsed() < pnTest::kConditionWait) {
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("x")}));
+            waitUntil([view] { return view->page()->title() == QLatin1String("key x"); }, 2000);
+        }
+        QCOMPARE(view->page()->title(), QStringLiteral("key x"));
 
-    QCOMPARE(view->url(), QUrl(page));
-    // (the lines themselves when more came: which frame was refused)
-    QVERIFY2(KidWindowFixture::logLines() == QStringList{"Allowed\t" + page},
-             qPrintable(KidWindowFixture::logLines().join(QStringLiteral(" | "))));
-    QCOMPARE(m_kid->seams->beeps, 0);
-    QVERIFY(embedAsked());
+        const QString path = QStringLiteral("/games/held%1-%2.html").arg(run).arg(attempt);
+        const QString page = QStringLiteral("http://kids.example") + path;
+        const QString embed = QStringLiteral("/embed/held%1-%2").arg(run).arg(attempt);
+        const pnTest::HeldAnswer held;
+        web()->setRoute("kids.example", path,
+                        held.responder(HttpReply::page(
+                            "Held", "<img src='/games/slow-held.png'>"
+                                        + pnTest::addFrameAfterKeys("http://video.example" + embed, 3)
+                                        + "<p style='height:3000px'></p>")));
+        KidWindowFixture::clearLog();
+        m_kid->seams->clearRecords();
+        PressCounter counter(Qt::Key_Down, view);
+        QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("Down")}));
+        // The key's press reached the page shown.
+        QVERIFY(waitUntil([view] { return view->page()->title() == QLatin1String("key ArrowDown"); }));
+        view->loadURL(page);
+        QVERIFY(waitUntil([&] { return !web()->requestsTo("kids.example", path).isEmpty(); }));
+        pnTest::settle(300);
+        const qint64 answeredAt = QDeadlineTimer::current().deadline();
+        held.release();
+        qint64 decidedAt = 0;
+        // Held until the program has decided about the embed, however long that takes.
+        QVERIFY2(waitUntil([&] { return embedDecided(embed, &decidedAt); }), qPrintable(keysState(view)));
+        pnTest::settle(300);
+        QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("Down")}));
+        pnTest::settle(100);
+        qInfo("Down: %d presses, %d of them flagged as repeats", counter.presses, counter.flagged);
+        // The key was really held: the display repeated it.
+        QVERIFY(counter.presses > 5);
+        qInfo("the program decided about the embed at most %lld ms after the page's answer", decidedAt - answeredAt);
+        if (decidedAt - answeredAt >= kInTimeMs) {
+            QVERIFY2(attempt < kTries, "in no try did the page's embed come while the page could still open");
+            continue;
+        }
+
+        QCOMPARE(view->url(), QUrl(page));
+        // (the lines themselves when more came: which frame was refused)
+        QVERIFY2(KidWindowFixture::logLines() == QStringList{"Allowed\t" + page},
+                 qPrintable(KidWindowFixture::logLines().join(QStringLiteral(" | "))));
+        QCOMPARE(m_kid->seams->beeps, 0);
+        QVERIFY(!web()->requestsTo("video.example", embed).isEmpty());
+        return;
+    }
 }
 
 PN_WEBENGINE_TEST_MAIN_UNDER_WINDOW_MANAGER(TestKidHeldKey)
