@@ -104,6 +104,10 @@ private:
     static constexpr qint64 kInTimeMs = modPebblenook::FrameNavigationRule::kOpeningMs - 250;
     static constexpr int kTries = 3;
     bool embedDecided(const QString &embed, qint64 *decidedAt) const;
+    // After a try whose program decided about the embed `after` ms after the
+    // page's answer: the page is shown and only it was let through, with no
+    // beep; or, when it decided too late to show anything, *again.
+    void checkTry(int attempt, qint64 after, const QString &page, const QString &embed, bool *again);
 
     std::optional<KidWindowFixture> m_kid;
     frmBrowser *m_window = nullptr;
@@ -185,18 +189,10 @@ void TestKidHeldKey::unflaggedRepeatPairsLeaveThePagesEmbedAlone()
         send(QEvent::KeyRelease);
         QVERIFY2(known, qPrintable(keysState(view)));
         pnTest::settle(300);
-        qInfo("the program decided about the embed at most %lld ms after the page's answer", decidedAt - answeredAt);
-        if (decidedAt - answeredAt >= kInTimeMs) {
-            QVERIFY2(attempt < kTries, "in no try did the page's embed come while the page could still open");
-            continue;
-        }
-        QCOMPARE(view->url(), QUrl(page));
-        // (the lines themselves when more came: which frame was refused)
-        QVERIFY2(KidWindowFixture::logLines() == QStringList{"Allowed\t" + page},
-                 qPrintable(KidWindowFixture::logLines().join(QStringLiteral(" | "))));
-        QCOMPARE(m_kid->seams->beeps, 0);
-        QVERIFY(!web()->requestsTo("video.example", embed).isEmpty());
-        return;
+        bool again = false;
+        checkTry(attempt, decidedAt - answeredAt, page, embed, &again);
+        if (!again)
+            return;
     }
 }
 
@@ -216,6 +212,22 @@ bool TestKidHeldKey::embedDecided(const QString &embed, qint64 *decidedAt) const
         }
     }
     return false;
+}
+
+void TestKidHeldKey::checkTry(int attempt, qint64 after, const QString &page, const QString &embed, bool *again)
+{
+    qInfo("try %d: the program decided about the embed at most %lld ms after the page's answer", attempt, after);
+    if (after >= kInTimeMs) {
+        QVERIFY2(attempt < kTries, "in no try did the page's embed come while the page could still open");
+        *again = true;
+        return;
+    }
+    QCOMPARE(m_window->HTMLViewer1()->url(), QUrl(page));
+    // (the lines themselves when more came: which frame was refused)
+    QVERIFY2(KidWindowFixture::logLines() == QStringList{"Allowed\t" + page},
+             qPrintable(KidWindowFixture::logLines().join(QStringLiteral(" | "))));
+    QCOMPARE(m_kid->seams->beeps, 0);
+    QVERIFY(!web()->requestsTo("video.example", embed).isEmpty());
 }
 
 void TestKidHeldKey::heldKeyLeavesThePagesEmbedAlone_data()
@@ -282,19 +294,10 @@ void TestKidHeldKey::heldKeyLeavesThePagesEmbedAlone()
         qInfo("Down: %d presses, %d of them flagged as repeats", counter.presses, counter.flagged);
         // The key was really held: the display repeated it.
         QVERIFY(counter.presses > 5);
-        qInfo("the program decided about the embed at most %lld ms after the page's answer", decidedAt - answeredAt);
-        if (decidedAt - answeredAt >= kInTimeMs) {
-            QVERIFY2(attempt < kTries, "in no try did the page's embed come while the page could still open");
-            continue;
-        }
-
-        QCOMPARE(view->url(), QUrl(page));
-        // (the lines themselves when more came: which frame was refused)
-        QVERIFY2(KidWindowFixture::logLines() == QStringList{"Allowed\t" + page},
-                 qPrintable(KidWindowFixture::logLines().join(QStringLiteral(" | "))));
-        QCOMPARE(m_kid->seams->beeps, 0);
-        QVERIFY(!web()->requestsTo("video.example", embed).isEmpty());
-        return;
+        bool again = false;
+        checkTry(attempt, decidedAt - answeredAt, page, embed, &again);
+        if (!again)
+            return;
     }
 }
 
