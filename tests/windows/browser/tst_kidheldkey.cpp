@@ -97,16 +97,16 @@ private:
     // The page's document is made after its answer is let go: a program that
     // decided about the embed sooner than this after the answer decided while
     // the page could still be opening (the margin covers the clocks'
-    // rounding). A busy machine can bring the embed later, when the page has
-    // opened by its age alone and the embed is rightly refused: such a try
-    // shows nothing of the key, and is made again on a page of its own, up to
-    // kTries times.
+    // rounding). A busy machine can bring the embed later, when the page may
+    // have opened by its age alone and the embed is then rightly refused: a
+    // try that refused it that late shows nothing of the key, and is made
+    // again on a page of its own, up to kTries times.
     static constexpr qint64 kInTimeMs = modPebblenook::FrameNavigationRule::kOpeningMs - 250;
     static constexpr int kTries = 3;
     bool embedDecided(const QString &embed, qint64 *decidedAt) const;
     // After a try whose program decided about the embed `after` ms after the
     // page's answer: the page is shown and only it was let through, with no
-    // beep; or, when it decided too late to show anything, *again.
+    // beep; or, when it refused the embed too late to show anything, *again.
     void checkTry(int attempt, qint64 after, const QString &page, const QString &embed, bool *again);
 
     std::optional<KidWindowFixture> m_kid;
@@ -216,8 +216,10 @@ bool TestKidHeldKey::embedDecided(const QString &embed, qint64 *decidedAt) const
 
 void TestKidHeldKey::checkTry(int attempt, qint64 after, const QString &page, const QString &embed, bool *again)
 {
-    qInfo("try %d: the program decided about the embed at most %lld ms after the page's answer", attempt, after);
-    if (after >= kInTimeMs) {
+    const bool letThrough = !web()->requestsTo("video.example", embed).isEmpty();
+    qInfo("try %d: the program %s the embed at most %lld ms after the page's answer", attempt,
+          letThrough ? "let through" : "refused", after);
+    if (!letThrough && after >= kInTimeMs) {
         QVERIFY2(attempt < kTries, "in no try did the page's embed come while the page could still open");
         *again = true;
         return;
@@ -227,7 +229,7 @@ void TestKidHeldKey::checkTry(int attempt, qint64 after, const QString &page, co
     QVERIFY2(KidWindowFixture::logLines() == QStringList{"Allowed\t" + page},
              qPrintable(KidWindowFixture::logLines().join(QStringLiteral(" | "))));
     QCOMPARE(m_kid->seams->beeps, 0);
-    QVERIFY(!web()->requestsTo("video.example", embed).isEmpty());
+    QVERIFY(letThrough);
 }
 
 void TestKidHeldKey::heldKeyLeavesThePagesEmbedAlone_data()
