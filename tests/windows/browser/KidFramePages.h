@@ -52,14 +52,19 @@ inline QString srcdocFrame(const QString &html)
         + QStringLiteral("\" style='position:fixed;left:0;top:0;width:100%;height:150px;border:0'></iframe>");
 }
 
+// The script statement that appends a frame at `address` to the page's body.
+inline QString appendFrame(const QString &address)
+{
+    return QStringLiteral("var f = document.createElement('iframe'); f.src = '%1'; document.body.appendChild(f);")
+        .arg(address);
+}
+
 // A script that adds a frame at `address` `ms` milliseconds after `event`
 // ("load", or "now" for the moment the script runs).
 inline QString addFrameLater(const QString &address, int ms, const QString &event = QStringLiteral("now"))
 {
-    const QString add = QStringLiteral("setTimeout(function () { var f = document.createElement('iframe');"
-                                       " f.src = '%1'; document.body.appendChild(f); }, %2);")
-                            .arg(address)
-                            .arg(ms);
+    const QString add =
+        QStringLiteral("setTimeout(function () { %1 }, %2);").arg(appendFrame(address), QString::number(ms));
     if (event == QLatin1String("now"))
         return QStringLiteral("<script>") + add + QStringLiteral("</script>");
     return QStringLiteral("<script>addEventListener('%1', function () { %2 });</script>").arg(event, add);
@@ -72,10 +77,8 @@ inline QString addFrameLater(const QString &address, int ms, const QString &even
 inline QString addFrameAfterKeys(const QString &address, int keys)
 {
     return QStringLiteral("<script>var keysSeen = 0; addEventListener('keydown', function () {"
-                          " if (++keysSeen != %2) return; var f = document.createElement('iframe');"
-                          " f.src = '%1'; document.body.appendChild(f); });</script>")
-        .arg(address)
-        .arg(keys);
+                          " if (++keysSeen == %1) { %2 } });</script>")
+        .arg(QString::number(keys), appendFrame(address));
 }
 
 // The widget inside the view that the child's clicks and keys reach.

@@ -374,9 +374,9 @@ inline bool showsKidModeAlone(qint64 pid)
 
 // Presses Return in the message box the process shows on the X display, and
 // again while the process goes on (up to timeoutMs): whether it ended. A look
-// can find nothing while the program's windows come and go (xdotool gives up
-// when a window goes away under its search), so each try starts with a fresh
-// look; when none ends the process, the log says what the last try printed.
+// can find nothing (the box not shown yet, or xdotool failing while the
+// program's windows come and go), so each try starts with a fresh look; when
+// none ends the process, the log says what the last try printed.
 inline bool dismissMessageOf(ProgramProcess &program, int timeoutMs = kConditionWait)
 {
     QElapsedTimer clock;
