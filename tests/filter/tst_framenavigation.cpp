@@ -154,6 +154,53 @@ private slots:
                                                      << "opened";
         QTest::newRow("load ended before the news")
             << "commit@0=a ended=a nav@1000=b ended@1500=b doc@2000~1100=b frame@2100" << "opened";
+        // Several navigations let through ask for the same page (a double
+        // click on a picture or a link whose page has not answered yet): the
+        // latest of them made it, and the click before it is the page left's.
+        QTest::newRow("double click")
+            << "commit@0=a ended=a input@1000 release@1010 nav@1020=b input@1150 input@1151 release@1160"
+               " nav@1170=b doc@1400~1350=b frame@1450 frame@3000"
+            << "opening opening";
+        QTest::newRow("double click, the second navigation told a moment after the creation")
+            << "commit@0=a ended=a input@1000 nav@1020=b input@1150 nav@1170=b doc@1400~1165=b frame@1450"
+            << "opening";
+        QTest::newRow("double click, each redirected")
+            << "commit@0=a ended=a input@1000 nav@1020=b hop@1050=c input@1150 nav@1170=b hop@1200=c"
+               " doc@1400~1350=c frame@1450"
+            << "opening";
+        QTest::newRow("double click, the first redirected before the second")
+            << "commit@0=a ended=a input@1000 nav@1020=b hop@1050=c input@1150 nav@1170=c doc@1400~1350=c"
+               " frame@1450"
+            << "opening";
+        QTest::newRow("reload asked twice") << "commit@0=a ended=a input@1000 hop@1020=a input@1150 hop@1170=a"
+                                               " doc@1400~1350=a frame@1450"
+                                            << "opening";
+        // Both navigations made a document, one after the other: each opens.
+        QTest::newRow("double click, the first page made too")
+            << "commit@0=a ended=a input@1000 nav@1020=b input@1150 nav@1170=b doc@1400~1350=b frame@1450"
+               " ended@1500=b doc@1600~1550=b frame@1650"
+            << "opening opening";
+        // A navigation let through after the page was made is not its maker:
+        // the click that started it was given on the page (the second click
+        // came once the page was there, or the page loads itself again).
+        QTest::newRow("second click on the page that came")
+            << "commit@0=a ended=a input@1000 nav@1020=b input@1300 nav@1320=b doc@1400~1250=b frame@1450"
+            << "child";
+        QTest::newRow("second click on the page that came, its own page next")
+            << "commit@0=a ended=a input@1000 nav@1020=b input@1300 nav@1320=b doc@1400~1250=b"
+               " doc@1700~1650=b frame@1750"
+            << "opening";
+        QTest::newRow("page that loads itself again")
+            << "commit@0=a ended=a nav@1000=b doc@1200=b nav@1300=b doc@1500=b frame@1600 nav@1700=b"
+               " doc@1900=b frame@2000"
+            << "opening opening";
+        // A page made by a navigation let through once opens once.
+        QTest::newRow("second document of one navigation")
+            << "commit@0=a ended=a nav@1000=b doc@1200=b ended@1300=b doc@1500=b frame@1600" << "opened";
+        QTest::newRow("third document after a double click")
+            << "commit@0=a ended=a nav@1000=b nav@1100=b doc@1200=b ended@1300=b doc@1500=b ended@1600=b"
+               " doc@1800=b frame@1900"
+            << "opened";
         // The input the document itself said it received counts for it, even
         // when the program did not count it, and ends its opening.
         QTest::newRow("input counted before the creation, received by the document")

@@ -40,18 +40,21 @@ public:
 
     bool isReady() const { return m_display != nullptr; }
 
-    // A left click in the middle of the widget; returns once the server has made it.
-    void click(const QWidget *widget)
+    // A left click in the middle of the widget, or at `at` in its coordinates;
+    // returns once the server has made it.
+    void click(const QWidget *widget) { click(widget, widget->rect().center()); }
+    void click(const QWidget *widget, QPoint at)
     {
-        press(widget);
+        press(widget, at);
         release();
     }
 
-    // The left button pressed in the middle of the widget, and let go again.
-    void press(const QWidget *widget)
+    // The left button pressed in the middle of the widget (or at `at` in it), and let go again.
+    void press(const QWidget *widget) { press(widget, widget->rect().center()); }
+    void press(const QWidget *widget, QPoint at)
     {
-        const QPoint at = widget->mapToGlobal(widget->rect().center());
-        m_motion(m_display, -1, at.x(), at.y(), 0);
+        const QPoint screen = widget->mapToGlobal(at);
+        m_motion(m_display, -1, screen.x(), screen.y(), 0);
         m_button(m_display, 1, 1, 0);
         m_sync(m_display, 0);
     }
