@@ -59,16 +59,37 @@ void FrameNavigationRule::newDocument(qint64 nowMs, const QString &url, bool fro
     if (!fromResponse)
         return; // the page made it itself
     const QString address = documentAddress(url);
-    // Documents come in the order their navigations were let through; the
-    // ones let through before this one will make none.
+    // Of the navigations to its address let through before it was created,
+    // the latest made it: the engine gives up an earlier one for a later one
+    // to the same page (a double click), and the click that started the later
+    // one was given on the page left. One let through after the creation
+    // makes a document of its own (the second click came on this page, or
+    // the page loads itself again).
     qsizetype made = -1;
-    for (qsizetype i = 0; i < m_awaited.size() && made < 0; ++i)
-        if (m_awaited.at(i).address == address)
+    qsizetype first = -1;
+    int candidates = 0;
+    for (qsizetype i = 0; i < m_awaited.size(); ++i) {
+        const AwaitedDocument &awaited = m_awaited.at(i);
+        if (awaited.address != address)
+            continue;
+        if (first < 0)
+            first = i;
+        if (awaited.letThroughAt <= createdMs + kClockSlackMs) {
             made = i;
-    if (made < 0)
+            ++candidates;
+        }
+    }
+    if (first < 0)
         return; // no navigation the program let through made it
+    if (made < 0)
+        made = first; // told as created before all of them: the system clock was changed meanwhile
     const AwaitedDocument navigation = m_awaited.at(made);
-    m_awaited.remove(0, made + 1);
+    // Documents come in the order their navigations were let through; the
+    // ones let through before this one will make none. When several asked for
+    // this page before it was made, the engine may yet make the latest's
+    // page after an earlier one's (it had gone too far to be given up): that
+    // one is taken for the latest's too, once.
+    m_awaited.remove(0, candidates > 1 ? made : made + 1);
     // Created after its navigation was let through, and known of now at the latest.
     const qint64 created = std::clamp(createdMs, std::min(navigation.letThroughAt, nowMs), nowMs);
     m_inputsAtNavigation = navigation.inputs;

@@ -22,16 +22,19 @@
 //   (kid mode and its pop-ups), counted when the program receives it; the
 //   input counted after the navigation that made a page was let through is
 //   that page's (the click or key that started the navigation is the page
-//   left's, and so is the release of a press given before it). Until the program
-//   learns of the next new document, the page being left is still there and
-//   its scripts can still move its frames on the child's click (a request that
-//   never commits, such as one answered "no content", changes nothing); the
-//   program may learn of it late (the page being left can hold the news up),
-//   and the input given after its navigation was let through still counts for
-//   it. The input may even reach the document later than the program counts
-//   it, when the engine hands it on late: every frame of the document tells of
-//   the input it received, and that counts for the document too (see
-//   documentInput).
+//   left's, and so is the release of a press given before it). Where several
+//   navigations let through ask for the same address before its document is
+//   made (a double click on a picture or a link whose page has not answered
+//   yet), the page is made by the latest of them: a double click is one touch
+//   of the page left. Until the program learns of the next new document, the
+//   page being left is still there and its scripts can still move its frames
+//   on the child's click (a request that never commits, such as one answered
+//   "no content", changes nothing); the program may learn of it late (the
+//   page being left can hold the news up), and the input given after its
+//   navigation was let through still counts for it. The input may even reach
+//   the document later than the program counts it, when the engine hands it
+//   on late: every frame of the document tells of the input it received, and
+//   that counts for the document too (see documentInput).
 // - A refused frame navigation is the child's doing, and beeps, within a
 //   second of the child's input, as the program counted it or as the page
 //   received it (kChildInputMs); a later one was the page's own.
@@ -81,6 +84,11 @@ public:
     // A click's or key's navigation reaches the view well within a second of
     // the moment the page received it.
     static constexpr qint64 kChildInputMs = 1000;
+    // A document's creation is told by another clock than the moment a
+    // navigation was let through, each to the millisecond: a navigation let
+    // through this soon after may still have made it (no page can be seen,
+    // let alone clicked, in that time).
+    static constexpr qint64 kClockSlackMs = 10;
 
     // The rule keeps a mark of its own until it is given one to share.
     FrameNavigationRule();
@@ -105,8 +113,9 @@ public:
     // The program learned (now) that a new document was created in the main
     // frame at `url`, at createdMs; fromResponse when it came with a response
     // of its own (a document the page makes itself has none). It opens when a
-    // navigation let through made it; the input before that navigation is the
-    // page left's.
+    // navigation let through made it (of several to its address let through
+    // before its creation, the latest); the input before that navigation is
+    // the page left's.
     void newDocument(qint64 nowMs, const QString &url, bool fromResponse, qint64 createdMs);
     // A main-frame load ended at `url`, whatever its result, while the page
     // showed `shownUrl`: the end of the latest document's load ends its

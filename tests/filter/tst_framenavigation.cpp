@@ -2,8 +2,9 @@
 // document until its load ends, at most five seconds, or until the child's
 // first input on it), the page opened, or the child's input in the second
 // before; the input all the windows of kid mode share, counted after the
-// navigation that made the page was let through or received by the page; and
-// what counts as the child's input when a key is held down.
+// navigation that made the page was let through (of several to its address,
+// the latest: a double click) or received by the page; and what counts as the
+// child's input when a key is held down.
 
 #include "filter/ChildInput.h"
 #include "filter/FrameNavigation.h"

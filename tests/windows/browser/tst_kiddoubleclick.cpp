@@ -174,18 +174,21 @@ void TestKidDoubleClick::doubleClickKeepsTheNextPagesEmbeds()
         view->loadURL(kSite);
     } else {
         // A page that has just arrived may not take clicks yet: the first
-        // click is given until the program has let its navigation through
-        // (and logged it). The second follows at once.
+        // click is given until the page has taken its press. The second
+        // follows as soon as the program has let the first one's navigation
+        // through (and logged it).
+        QVERIFY(pnTest::runScript(view->page(), QStringLiteral("addEventListener('mousedown', function () {"
+                                                               " document.title = 'pressed'; }); 0")));
         QVERIFY(giveUntilTaken([&] { m_input.click(view, at); },
-                               [] { return !KidWindowFixture::logLines().isEmpty(); }, 2000));
+                               [view] { return view->page()->title() == QLatin1String("pressed"); }));
+        QVERIFY(waitUntil([] { return !KidWindowFixture::logLines().isEmpty(); }));
         if (clicks == 2)
             m_input.click(view, at);
     }
     QVERIFY(waitUntil([&] { return view->url() == QUrl(kSite) && view->page()->title() == QLatin1String("Site"); }));
     QVERIFY(waitUntil([this] { return embedDecided(kOwnEmbed); }));
-    // Each click that reached the picture or the link asked for the site once.
-    const qsizetype asked = std::max<qsizetype>(KidWindowFixture::logLines().count("Allowed\t" + kSite), std::max(clicks, 1));
-    QStringList lines(asked, "Allowed\t" + kSite);
+    // Each click asked for the site once.
+    QStringList lines(std::max(clicks, 1), "Allowed\t" + kSite);
 
     if (!then.isEmpty()) {
         // The child touches the page that came, which then puts in an embed
