@@ -15,8 +15,8 @@
 #include "support/XTestInput.h"
 
 #include <QElapsedTimer>
-#include <algorithm>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -98,10 +98,11 @@ void TestKidDoubleClick::cleanup()
 
 std::optional<QPoint> TestKidDoubleClick::homePicture(HTMLViewer *view) const
 {
-    const std::optional<QVariant> centre = pnTest::runScript(
-        view->page(), "(function () { var r = document.querySelector(\"a[href='" + kSite
-                          + "'] img\").getBoundingClientRect();"
-                            " return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]; })()");
+    const std::optional<QVariant> centre =
+        pnTest::runScript(view->page(),
+                          "(function () { var r = document.querySelector(\"a[href='" + kSite
+                              + "'] img\").getBoundingClientRect();"
+                                " return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]; })()");
     if (!centre || centre->toList().size() != 2)
         return std::nullopt;
     return QPoint(centre->toList().at(0).toInt(), centre->toList().at(1).toInt());
@@ -144,12 +145,13 @@ void TestKidDoubleClick::doubleClickKeepsTheNextPagesEmbeds()
     // first request for the second).
     auto requests = std::make_shared<std::atomic<int>>(0);
     const HttpReply site =
-        HttpReply::page("Site", "<iframe src='" + kOwnEmbed
-                                    + "' style='position:fixed;left:0;top:300px;width:300px;height:60px;border:0'>"
-                                      "</iframe><img src='/games/held.png'><script>"
-                                      "function touched() { document.title = 'touched'; }"
-                                      " addEventListener('mousedown', touched); addEventListener('keydown', touched);"
-                                      "</script>");
+        HttpReply::page("Site",
+                        "<iframe src='" + kOwnEmbed
+                            + "' style='position:fixed;left:0;top:300px;width:300px;height:60px;border:0'>"
+                              "</iframe><img src='/games/held.png'><script>"
+                              "function touched() { document.title = 'touched'; }"
+                              " addEventListener('mousedown', touched); addEventListener('keydown', touched);"
+                              "</script>");
     web()->setRoute("kids.example", "/games/", [requests, site, clicks](const pnTest::HttpRequest &) {
         return requests->fetch_add(1) == 0 && clicks > 1 ? HttpReply::silence() : site;
     });
@@ -177,8 +179,9 @@ void TestKidDoubleClick::doubleClickKeepsTheNextPagesEmbeds()
         // click is given until the page has taken its press. The second
         // follows as soon as the program has let the first one's navigation
         // through (and logged it).
-        QVERIFY(pnTest::runScript(view->page(), QStringLiteral("addEventListener('mousedown', function () {"
-                                                               " document.title = 'pressed'; }); 0")));
+        QVERIFY(pnTest::runScript(view->page(),
+                                  QStringLiteral("addEventListener('mousedown', function () {"
+                                                 " document.title = 'pressed'; }); 0")));
         QVERIFY(giveUntilTaken([&] { m_input.click(view, at); },
                                [view] { return view->page()->title() == QLatin1String("pressed"); }));
         QVERIFY(waitUntil([] { return !KidWindowFixture::logLines().isEmpty(); }));
@@ -191,10 +194,11 @@ void TestKidDoubleClick::doubleClickKeepsTheNextPagesEmbeds()
     QStringList lines(std::max(clicks, 1), "Allowed\t" + kSite);
 
     if (!then.isEmpty()) {
-        // The child touches the page that came, which then puts in an embed
-        // of another site once the second in which a frame navigation is the
-        // child's doing has passed: the page had not finished opening, but
-        // the child's input ended that.
+        // The child touches the page that came. Once the second in which a
+        // frame navigation is the child's doing has passed, the page's script
+        // puts in an embed of another site: the page had not finished
+        // opening (its picture never arrives), but the child's input ended
+        // that, so the embed is refused, quietly.
         if (then == QLatin1String("click")) {
             QVERIFY(giveUntilTaken([&] { m_input.click(view, QPoint(100, 200)); },
                                    [view] { return view->page()->title() == QLatin1String("touched"); }));
@@ -204,8 +208,8 @@ void TestKidDoubleClick::doubleClickKeepsTheNextPagesEmbeds()
                                    [view] { return view->page()->title() == QLatin1String("touched"); }));
         }
         pnTest::settle(int(modPebblenook::FrameNavigationRule::kChildInputMs) + 200);
-        const std::optional<QVariant> since = pnTest::runScript(
-            view->page(), pnTest::appendFrame(kLaterEmbed) + " Math.round(performance.now());");
+        const std::optional<QVariant> since =
+            pnTest::runScript(view->page(), pnTest::appendFrame(kLaterEmbed) + " Math.round(performance.now());");
         QVERIFY(since);
         qInfo("the later embed came %lld ms after the page was asked for", since->toLongLong());
         QVERIFY(waitUntil([this] { return embedDecided(kLaterEmbed); }));
