@@ -164,8 +164,13 @@ void TestKidDoubleClick::doubleClickKeepsTheNextPagesEmbeds()
                         HttpReply::page("Start", "<a href='" + kSite + "' style='" + pnTest::kFrameCover + "'>go</a>"));
         QVERIFY(pnTest::loadAndWait(view, QStringLiteral("http://kids.example/games/start.html")));
     } else if (from == QLatin1String("home")) {
-        const std::optional<QPoint> picture = homePicture(view);
-        QVERIFY2(picture, "the home page shows no picture of the site");
+        // (the window may still build its home page again for its size)
+        std::optional<QPoint> picture;
+        const auto shown = [&] {
+            picture = view->page()->isLoading() ? std::nullopt : homePicture(view);
+            return picture.has_value();
+        };
+        QVERIFY2(waitUntil(shown), "the home page shows no picture of the site");
         at = *picture;
     }
     KidWindowFixture::clearLog();
@@ -176,19 +181,27 @@ void TestKidDoubleClick::doubleClickKeepsTheNextPagesEmbeds()
         view->loadURL(kSite);
     } else {
         // A page that has just arrived may not take clicks yet: the first
-        // click is given until the page has taken its press. The second
-        // follows as soon as the program has let the first one's navigation
-        // through (and logged it).
+        // click is given until the page has taken its press (or its
+        // navigation has come). The second follows as soon as the first
+        // one's request has reached the site (the one left unanswered).
         QVERIFY(pnTest::runScript(view->page(),
                                   QStringLiteral("addEventListener('mousedown', function () {"
                                                  " document.title = 'pressed'; }); 0")));
-        QVERIFY(giveUntilTaken([&] { m_input.click(view, at); },
-                               [view] { return view->page()->title() == QLatin1String("pressed"); }));
-        QVERIFY(waitUntil([] { return !KidWindowFixture::logLines().isEmpty(); }));
+        const auto taken = [view] {
+            return view->page()->title() == QLatin1String("pressed") || !KidWindowFixture::logLines().isEmpty();
+        };
+        QVERIFY(giveUntilTaken([&] { m_input.click(view, at); }, taken));
+        QVERIFY(waitUntil([this] { return !web()->requestsTo("kids.example", "/games/").isEmpty(); }));
         if (clicks == 2)
             m_input.click(view, at);
     }
-    QVERIFY(waitUntil([&] { return view->url() == QUrl(kSite) && view->page()->title() == QLatin1String("Site"); }));
+    // (a failure says what the clicks asked for)
+    QVERIFY2(waitUntil([&] { return view->url() == QUrl(kSite) && view->page()->title() == QLatin1String("Site"); }),
+             qPrintable(QStringLiteral("%1 asked for %2 times; the view shows %3 (%4); log: %5")
+                            .arg(kSite)
+                            .arg(web()->requestsTo("kids.example", "/games/").size())
+                            .arg(view->url().toString(), view->page()->title(),
+                                 KidWindowFixture::logLines().join(QStringLiteral(" | ")))));
     QVERIFY(waitUntil([this] { return embedDecided(kOwnEmbed); }));
     // Each click asked for the site once.
     QStringList lines(std::max(clicks, 1), "Allowed\t" + kSite);
