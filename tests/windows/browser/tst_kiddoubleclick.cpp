@@ -1,11 +1,11 @@
 // A double click, which children give out of habit, is one touch of the page
 // it was given on, through the real engine with real input on the test's X
 // display. Both clicks ask for the same page (a site's picture on the kid-mode
-// home page, or a link of a listed page), whose site has not answered the
-// first yet: the page that comes loads the embed of another site written in
-// its own text as after a single click, with no refusal, log line or beep. A
-// click or a key given on that page itself still ends its opening, so an embed
-// it loads later is refused.
+// home page, or a link of a listed page, also in a pop-up window), whose site
+// has not answered the first yet: the page that comes loads the embed of
+// another site written in its own text as after a single click, with no
+// refusal, log line or beep. A click or a key given on that page itself still
+// ends its opening, so an embed it loads later is refused.
 
 #include "KidFramePages.h"
 #include "KidWindowFixture.h"
@@ -15,6 +15,7 @@
 #include "support/XTestInput.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
 #include <algorithm>
 #include <atomic>
@@ -121,7 +122,9 @@ bool TestKidDoubleClick::embedDecided(const QString &embed) const
 
 void TestKidDoubleClick::doubleClickKeepsTheNextPagesEmbeds_data()
 {
-    QTest::addColumn<QString>("from"); // "home" (the site's picture), "link" (a listed page's link), "" (no input)
+    // "home" (the site's picture), "link" (a listed page's link), "popup" (that link in a pop-up window of
+    // kid mode), "" (no input)
+    QTest::addColumn<QString>("from");
     QTest::addColumn<int>("clicks");
     QTest::addColumn<QString>("then"); // "click" or "key" on the page that came; "" for nothing
 
@@ -129,6 +132,7 @@ void TestKidDoubleClick::doubleClickKeepsTheNextPagesEmbeds_data()
     QTest::newRow("single click on a home-page picture") << "home" << 1 << "";
     QTest::newRow("double click on a home-page picture") << "home" << 2 << "";
     QTest::newRow("double click on a link of a page") << "link" << 2 << "";
+    QTest::newRow("double click on a link of a page in a pop-up window") << "popup" << 2 << "";
     QTest::newRow("double click on a home-page picture, then a click on the page") << "home" << 2 << "click";
     QTest::newRow("double click on a link of a page, then a key on the page") << "link" << 2 << "key";
 }
@@ -158,8 +162,15 @@ void TestKidDoubleClick::doubleClickKeepsTheNextPagesEmbeds()
     // Clicks are aimed at the view: the widget inside it that takes them
     // changes with the page.
     HTMLViewer *view = m_window->HTMLViewer1();
+    QPointer<frmNewBrowser> popup;
+    if (from == QLatin1String("popup")) {
+        popup = new frmNewBrowser(m_window);
+        popup->show();
+        QVERIFY(QTest::qWaitForWindowExposed(popup, pnTest::kWindowManagerWait));
+        view = popup->HTMLViewer1();
+    }
     QPoint at(100, 60);
-    if (from == QLatin1String("link")) {
+    if (from == QLatin1String("link") || from == QLatin1String("popup")) {
         web()->setRoute("kids.example", "/games/start.html",
                         HttpReply::page("Start", "<a href='" + kSite + "' style='" + pnTest::kFrameCover + "'>go</a>"));
         QVERIFY(pnTest::loadAndWait(view, QStringLiteral("http://kids.example/games/start.html")));
@@ -234,6 +245,8 @@ void TestKidDoubleClick::doubleClickKeepsTheNextPagesEmbeds()
     QVERIFY2(!web()->requestsTo("video.example", "/embed/own").isEmpty(), "the page's own embed was not asked for");
     QVERIFY(web()->requestsTo("video.example", "/embed/later").isEmpty());
     QCOMPARE(view->url(), QUrl(kSite));
+    if (popup)
+        QVERIFY(popup->isVisible());
 }
 
 PN_WEBENGINE_TEST_MAIN_UNDER_WINDOW_MANAGER(TestKidDoubleClick)
