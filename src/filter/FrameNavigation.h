@@ -86,8 +86,8 @@ public:
     static constexpr qint64 kChildInputMs = 1000;
     // A document's creation is told by another clock than the moment a
     // navigation was let through, each to the millisecond: a navigation let
-    // through this soon after may still have made it (no page can be seen,
-    // let alone clicked, in that time).
+    // through this soon after may still have made it (far too soon for a
+    // click on the document: no page is on screen that fast).
     static constexpr qint64 kClockSlackMs = 10;
 
     // The rule keeps a mark of its own until it is given one to share.
