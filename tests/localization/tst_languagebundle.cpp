@@ -198,7 +198,8 @@ private slots:
         const QString version = langFile::fileVersion(QString::fromUtf8(bytes)).value_or(QString()).trimmed();
         QVERIFY2(!version.isEmpty(), qPrintable(file + " states no version"));
         const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-        const QString record = QStringLiteral("{\"%1\", \"%2\", \"%3\"}").arg(file, version, QString::fromLatin1(digest));
+        const QString record =
+            QStringLiteral("{\"%1\", \"%2\", \"%3\"}").arg(file, version, QString::fromLatin1(digest));
 
         bool recorded = false;
         for (const ShippedVersion &shipped : kShippedVersions) {
@@ -216,7 +217,8 @@ private slots:
                                                "texts; raise its version and record %3")
                                     .arg(file, version, record)));
         }
-        QVERIFY2(recorded, qPrintable(QStringLiteral("%1 version %2 is not recorded: record %3").arg(file, version, record)));
+        QVERIFY2(recorded,
+                 qPrintable(QStringLiteral("%1 version %2 is not recorded: record %3").arg(file, version, record)));
     }
 
     void englishHelpSameInBothPlaces()

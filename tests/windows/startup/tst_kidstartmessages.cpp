@@ -9,12 +9,6 @@
 // shows it once the main window has opened.
 
 #include "StartupRoad.h"
-#include "support/BlockedFile.h"
-#include "support/EventLoopWait.h"
-#include "support/KioskRecorder.h"
-#include "support/MessageBoxWatch.h"
-#include "support/OtherProgram.h"
-#include "support/WebEngineTestMain.h"
 
 #include "core/HttpFetch.h"
 #include "core/ProxyPassword.h"
@@ -25,6 +19,12 @@
 #include "filter/modPebblenook.h"
 #include "platform/TitledMessageBox.h"
 #include "platform/widgetSeams.h"
+#include "support/BlockedFile.h"
+#include "support/EventLoopWait.h"
+#include "support/KioskRecorder.h"
+#include "support/MessageBoxWatch.h"
+#include "support/OtherProgram.h"
+#include "support/WebEngineTestMain.h"
 #include "windows/browser/frmBrowser.h"
 #include "windows/settings/frmProxy.h"
 #include "windows/startup/App.h"
@@ -237,9 +237,10 @@ void TestKidStartMessages::messageComesWhenKidModeDoesNot()
     const QString text = modLanguages::getCaption(QStringLiteral("MSG_CONNECTION03"));
     seams::services().messageBox(text);
     QVERIFY(parent.answered.isEmpty()); // kept: kid mode is still ahead
-    QVERIFY(otherProgramWritesStore(modPrefsStore::DBPrefs,
-                                    QStringLiteral("update prefs set value = 'False' where name = '%1';")
-                                        .arg(settings::storeKey(settings::Key::chkRunStart, QStringLiteral("Default")))));
+    QVERIFY(
+        otherProgramWritesStore(modPrefsStore::DBPrefs,
+                                QStringLiteral("update prefs set value = 'False' where name = '%1';")
+                                    .arg(settings::storeKey(settings::Key::chkRunStart, QStringLiteral("Default")))));
 
     QVERIFY(waitUntil([&] { return parent.answered.contains(text); }));
     QVERIFY(waitUntil([] { return frmMain::existing() && frmMain::existing()->kidModeAtStartDecided(); }));

@@ -256,8 +256,8 @@ QStringList captionFaults(QWidget *window, const QStringList &notCaptions)
             check(describe(w), caption->text, caption->needs, caption->room);
 
         // An empty field's hint, which the field cuts short where it does not fit.
-        if (auto *field = qobject_cast<QLineEdit *>(w); field && field->text().isEmpty()
-            && !field->placeholderText().isEmpty()) {
+        if (auto *field = qobject_cast<QLineEdit *>(w);
+            field && field->text().isEmpty() && !field->placeholderText().isEmpty()) {
             QStyleOptionFrame option;
             option.initFrom(field);
             option.rect = field->contentsRect();
