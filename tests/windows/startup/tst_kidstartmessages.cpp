@@ -5,8 +5,8 @@
 // that cannot be written, a settings file another program removed) shows no
 // box before the parent's windows are back: the start goes on into kid mode
 // without waiting for an answer, and the message comes, once, in the chosen
-// language, when kid mode ends. A start where kid mode does not come after all
-// shows it once the main window has opened.
+// language, when kid mode ends. A start whose kid mode does not come after all
+// shows it all the same.
 
 #include "StartupRoad.h"
 
