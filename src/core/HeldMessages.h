@@ -37,7 +37,8 @@ void showMessagesLater(const QStringList &texts);
 void showWaitingMessages();
 
 // The parent's messages while kid mode holds the screen. parentAway() is true
-// while kid mode runs or has been decided at start (the window layer installs
+// while kid mode runs or is about to start: at a start into kid mode, from the
+// moment the start-up heads for the main window (the window layer installs
 // the test, setParentAwayTest); the program's message boxes then show none of
 // the parent's messages over the child's window: each text is kept, in order,
 // and shown once the parent's windows are back. The kid-mode window's own

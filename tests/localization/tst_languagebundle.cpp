@@ -1,12 +1,15 @@
 // The language files the program ships: every language complete, both files
-// readable by the runtime, the English help the same in both places.
+// readable by the runtime, the English help the same in both places, and a
+// new version whenever a file's texts change.
 
 #include "core/BundleTexts.h"
 #include "core/modDoLivery.h"
 #include "core/modUsefulFunctions.h"
 #include "localization/LanguageFileText.h"
+#include "localization/OlderLanguageFiles.h"
 #include "localization/modLanguages.h"
 
+#include <QCryptographicHash>
 #include <QtTest>
 
 using namespace modLanguages;
@@ -30,6 +33,27 @@ QString helpOf(const langFile::Group &group)
 {
     return langFile::between(group.items(), "<APP_HELP_HTML>", "</APP_HELP_HTML>").value_or(QString());
 }
+
+// Each version a shipped language file has stated, with the SHA-256 digest of
+// the file as shipped with that version. An installed file of the same version
+// as the program's own is read in place of it where the start cannot replace
+// it (a read-only or full data folder), so a file whose texts change states a
+// new version: raise its "<LOCALIZATION_FILE_VERSION>" (and say what changed
+// in "<VERSION_NOTES>"), then add a line here for the new version with the
+// digest the test names. Lines are never changed or removed.
+struct ShippedVersion {
+    const char *file;
+    const char *version;
+    const char *sha256;
+};
+const ShippedVersion kShippedVersions[] = {
+    {"Localization.txt", "1.0", "269daa5d162fe7276480d3bc7c1bbbb246b90a586c51930fe03eefac81ee269b"},
+    {"Localization.txt", "1.1", "992a23fe0ef08d949b3df96d99a2f81d7e0766a598e076bbd17b64b56cb23167"},
+    {"LocalizationGlobal.txt", "1.0", "1264267f89f2484518a155490def7839b37194a75f7202e19616a7d3bc90574a"},
+    {"LocalizationGlobal.txt", "1.1", "105fbc3fe36686ed66a59eb748b6b94d38f8194b60a575842d19f36133b1ada0"},
+    {"LocalizationGlobal.txt", "1.2", "c18cd71e2b38bbc9a291ed69bf66ac92246989986562a704857922ae9b957a5b"},
+    {"LocalizationGlobal.txt", "1.3", "a2f58b9b9ee247656df9d60ddd53eacc68f156e205b910c10d10c5a4da17ecc0"},
+};
 
 } // namespace
 
@@ -155,6 +179,46 @@ private slots:
         }
         QVERIFY(languages >= 3);
         QVERIFY2(left.isEmpty(), qPrintable(left.join(u'\n')));
+    }
+
+    void versionRaisedWithEveryChange_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("program file") << QStringLiteral("Localization.txt") << Localization();
+        QTest::newRow("shared file") << QStringLiteral("LocalizationGlobal.txt") << LocalizationGlobal();
+    }
+
+    // The file as shipped is the one recorded for the version it states, and
+    // that version is newer than every other recorded for it.
+    void versionRaisedWithEveryChange()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        const QString version = langFile::fileVersion(QString::fromUtf8(bytes)).value_or(QString()).trimmed();
+        QVERIFY2(!version.isEmpty(), qPrintable(file + " states no version"));
+        const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+        const QString record =
+            QStringLiteral("{\"%1\", \"%2\", \"%3\"}").arg(file, version, QString::fromLatin1(digest));
+
+        bool recorded = false;
+        for (const ShippedVersion &shipped : kShippedVersions) {
+            if (file != QLatin1String(shipped.file))
+                continue;
+            if (version != QLatin1String(shipped.version)) {
+                QVERIFY2(isOlderVersion(QLatin1String(shipped.version), version),
+                         qPrintable(QStringLiteral("%1 states version %2, not newer than its version %3")
+                                        .arg(file, version, QLatin1String(shipped.version))));
+                continue;
+            }
+            recorded = true;
+            QVERIFY2(digest == shipped.sha256,
+                     qPrintable(QStringLiteral("%1 changed without a new version: version %2 was shipped with other "
+                                               "texts; raise its version and record %3")
+                                    .arg(file, version, record)));
+        }
+        QVERIFY2(recorded,
+                 qPrintable(QStringLiteral("%1 version %2 is not recorded: record %3").arg(file, version, record)));
     }
 
     void englishHelpSameInBothPlaces()

@@ -18,10 +18,12 @@ using namespace modLanguages;
 
 namespace {
 
+// Installed program and shared files newer than the program's own copies
+// (an older one is never read).
 const char *const kProgramFile = R"(<?xml version="1.0" encoding="UTF-8"?>
 <XML_DIZ_INFO>
 <LOCALIZATION_FILE_INFO>
-<LOCALIZATION_FILE_VERSION>1.00</LOCALIZATION_FILE_VERSION>
+<LOCALIZATION_FILE_VERSION>2.00</LOCALIZATION_FILE_VERSION>
 </LOCALIZATION_FILE_INFO>
 <DESCRIPTION>Test translations</DESCRIPTION>
 <LANGUAGE_GROUP xml:lang="en">
@@ -124,7 +126,7 @@ private slots:
         QCOMPARE(getCaption("frmmain_caption"), QString("Parent window"));
         QCOMPARE(getCaption("MSG_USER"), QString("User"));
         QCOMPARE(strLangShort, QString("en"));
-        QCOMPARE(langVersion, QString("1.00"));
+        QCOMPARE(langVersion, QString("2.00"));
 
         // Name in other letter case, with a "*" that the loader drops.
         LoadLang("*german - DEUTSCH");

@@ -1,6 +1,7 @@
 #include "windows/browser/BrowserWindowsLink.h"
 
 #include "core/HeldMessages.h"
+#include "core/Settings.h"
 #include "filter/BrowserWindows.h"
 #include "filter/modPebblenook.h"
 #include "windows/WindowPlacement.h"
@@ -57,6 +58,21 @@ public:
     void showParentWindows() override { parentWindows::bringBack(); }
 };
 
+// Whether kid mode is about to start with the main window: from the moment the
+// start-up heads for the main window (the splash shows) while the current
+// user's "Start in Kid Mode" is on, through the main window's making and
+// opening, until its timer starts kid mode; no longer once the opening has
+// found it off.
+bool kidModeAhead()
+{
+    const frmMain *main = frmMain::existing();
+    if (main && main->kidModeAtStartDecided())
+        return main->timKiosk()->isActive();
+    // The splash is there once the start-up has headed for the main window.
+    const bool headingForMain = main || frmSplash::existing();
+    return headingForMain && settings::flag(settings::Key::chkRunStart, settings::currentUser());
+}
+
 } // namespace
 
 void install()
@@ -64,11 +80,8 @@ void install()
     static Windows windows;
     modPebblenook::setBrowserWindows(&windows);
     // The parent's messages wait while kid mode holds the screen: while it
-    // runs, and from the main window's opening when kid mode starts with it.
-    seams::setParentAwayTest([] {
-        const frmMain *main = frmMain::existing();
-        return modPebblenook::bKidsMode || (main && main->timKiosk()->isActive());
-    });
+    // runs, and from the moment the start-up heads for it.
+    seams::setParentAwayTest([] { return modPebblenook::bKidsMode || kidModeAhead(); });
     // The splash hands over to the main window, created (and opened) on first use.
     frmSplash::mainWindowOpener() = [] {
         frmMain *window = frmMain::instance();

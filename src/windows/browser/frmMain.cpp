@@ -495,6 +495,7 @@ void frmMain::Event_Open()
         m_timKiosk->setSingleShot(true);
         m_timKiosk->start();
     }
+    m_kidModeAtStartDecided = true;
 }
 
 void frmMain::maximise()

@@ -48,6 +48,9 @@ public:
     QPushButton *cmdSearch() const { return m_cmdSearch; }
     Toolbar1 *tbMain() const { return m_tbMain; }
     QTimer *timKiosk() const { return m_timKiosk; }
+    // Whether the Open event has decided about kid mode at start: from then on
+    // timKiosk runs while it is still to start.
+    bool kidModeAtStartDecided() const { return m_kidModeAtStartDecided; }
     MenuBar1 *menuBar1() const { return m_menuBar; }
     // A menu or menu item of the menu bar by name (letter case ignored), or nullptr.
     QAction *menuItem(const QString &name) const;
@@ -168,6 +171,7 @@ private:
     bool m_opened = false;            // the Open event is over: the home page has titled the window
     QString m_user;                   // the user the window shows ("" until its first home page)
     QString m_runStartUser;           // whose "chkRunStart" set kid mode at start off
+    bool m_kidModeAtStartDecided = false;
     // What the verdict line was worked out from: the page judged last, the
     // refused frame shown in place of its verdict ("" for none), and the text
     // shown ("" once a hovered link's address replaced it).

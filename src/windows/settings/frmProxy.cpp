@@ -51,6 +51,21 @@ QString caption(const char *key)
     return modLanguages::getCaption(QString::fromLatin1(key));
 }
 
+// The status line for a proxy mode ("" for a mode that sets none).
+QString statusText(int mode)
+{
+    switch (mode) {
+    case 0:
+        return caption("MSG_PROXY02");
+    case 1:
+        return caption("MSG_PROXY03") + QStringLiteral(": ") + caption("MSG_PROXY02");
+    case 3:
+        return caption("MSG_PROXY04") + QStringLiteral(": ") + caption("MSG_PROXY01");
+    default:
+        return QString();
+    }
+}
+
 } // namespace
 
 frmProxy::frmProxy()
@@ -174,20 +189,43 @@ void frmProxy::buildControls()
     connect(m_cmdGO, &QPushButton::clicked, this, &frmProxy::cmdGO_Action);
 }
 
-// A translation whose captions need more room than the proxy panel gives
-// widens the panel; the connection test panel moves right, and the window
-// grows, by as much.
+// The texts the window sets into its controls as it goes: the status line
+// of each mode, and the password field's note that the stored password is
+// kept (while the keyring has not told it).
+QList<QPair<QWidget *, QStringList>> frmProxy::runTimeTexts() const
+{
+    return {
+        {m_txtStatus, {statusText(0), statusText(1), statusText(3)}},
+        {m_txtPass, {caption("MSG_PROXY06")}},
+    };
+}
+
+// The captions of the translation, and the texts the window shows later,
+// get the room they need: first the free room beside them; when that is not
+// enough, the proxy panel widens, the connection test panel moves right and
+// the window grows by as much.
 void frmProxy::fitProxyPanel()
 {
+    const auto texts = runTimeTexts();
+    const auto fitTexts = [&texts] {
+        for (const auto &[control, shown] : texts)
+            captionFit::fitTexts(control, shown);
+    };
+    fitTexts();
     int wider = 0;
     for (const QWidget *control : m_grpProxy->findChildren<QWidget *>())
         wider = qMax(wider, captionFit::shortfall(control));
+    for (const auto &[control, shown] : texts) {
+        for (const QString &text : shown)
+            wider = qMax(wider, captionFit::shortfall(control, text));
+    }
     if (wider <= 0)
         return;
     m_grpProxy->resize(m_grpProxy->width() + wider, m_grpProxy->height());
     m_grpTest->move(m_grpTest->x() + wider, m_grpTest->y());
     setFixedSize(width() + wider, height());
     captionFit::fitCaptions(this);
+    fitTexts();
 }
 
 void frmProxy::Event_Open()
@@ -217,11 +255,11 @@ void frmProxy::rbProxy_Action(int index)
     switch (index) {
     case 0:
         m_grpManual->setEnabled(false);
-        m_txtStatus->setText(caption("MSG_PROXY02"));
+        m_txtStatus->setText(statusText(index));
         break;
     case 1:
         m_grpManual->setEnabled(false);
-        m_txtStatus->setText(caption("MSG_PROXY03") + QStringLiteral(": ") + caption("MSG_PROXY02"));
+        m_txtStatus->setText(statusText(index));
         // The display only: the stored values stay for the next manual choice.
         m_txtServer->clear();
         m_txtPort->clear();
@@ -232,7 +270,7 @@ void frmProxy::rbProxy_Action(int index)
         break;
     case 3:
         m_grpManual->setEnabled(true);
-        m_txtStatus->setText(caption("MSG_PROXY04") + QStringLiteral(": ") + caption("MSG_PROXY01"));
+        m_txtStatus->setText(statusText(index));
         m_txtServer->setText(proxy.server);
         m_txtPort->setText(QString::number(proxy.port));
         m_chkAuth->setChecked(proxy.auth);

@@ -8,7 +8,10 @@
 #include "windows/translation/FormControls.h"
 #include "windows/ImplicitWindow.h"
 
+#include <QList>
 #include <QMap>
+#include <QPair>
+#include <QStringList>
 #include <QWidget>
 
 class LocalPageView;
@@ -67,6 +70,7 @@ public:
 
 private:
     void buildControls();
+    QList<QPair<QWidget *, QStringList>> runTimeTexts() const;
     void fitProxyPanel();
     void stepPort(int delta);
     // The stored password in the password field: at once when the program

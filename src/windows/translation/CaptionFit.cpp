@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -16,6 +17,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVariant>
+#include <functional>
 
 namespace captionFit {
 
@@ -49,6 +51,31 @@ int pushButtonShortfall(const QPushButton *button)
     return needs > room ? needs - room + air : 0;
 }
 
+// The width a label gives its text: inside its frame, margin and indent.
+int labelRoom(const QLabel *label)
+{
+    int indent = label->indent();
+    if (indent < 0)
+        indent = label->frameWidth() > 0 ? label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+    return label->contentsRect().width() - 2 * label->margin() - indent;
+}
+
+// The width a text field gives the text or hint it shows, as the field lays
+// out its contents: inside its frame and text margins, with 2 px of air on
+// either side.
+int fieldRoom(const QLineEdit *field)
+{
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.rect = field->contentsRect();
+    option.lineWidth =
+        field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+    constexpr int kAir = 2;
+    return contents.marginsRemoved(field->textMargins()).width() - 2 * kAir;
+}
+
 int groupBoxShortfall(const QGroupBox *group)
 {
     if (group->title().isEmpty())
@@ -67,6 +94,8 @@ Qt::Alignment captionAlignment(const QWidget *control)
         alignment = Qt::AlignHCenter;
     else if (const auto *group = qobject_cast<const QGroupBox *>(control))
         alignment = group->alignment();
+    else if (const auto *field = qobject_cast<const QLineEdit *>(control))
+        alignment = field->alignment();
     return QStyle::visualAlignment(control->layoutDirection(), alignment) & Qt::AlignHorizontal_Mask;
 }
 
@@ -199,6 +228,33 @@ int grow(QWidget *control, int needs, Sides sides)
     return left + right;
 }
 
+// Grows the control until it needs nothing more (`needs`: the pixels it needs
+// at its geometry of the moment), as far as free room allows.
+void fit(QWidget *control, const std::function<int()> &needs)
+{
+    if (!control || !control->parentWidget() || control->isWindow())
+        return;
+    // A control that grew for an earlier language starts again from its design.
+    const QVariant designed = control->property(kDesignGeometry);
+    if (designed.isValid() && control->geometry() == control->property(kGrownGeometry).toRect())
+        place(control, control->geometry(), designed.toRect());
+
+    grow(control, needs(), Sides::Preferred);
+    // Still short: the panel around it grows, and the control with it, or else
+    // the control grows on its other side; either only when that makes the
+    // caption fit (what does not fit so is left to the window's own layout).
+    const int more = needs();
+    if (more <= 0)
+        return;
+    QWidget *panel = control->parentWidget();
+    if (isPanel(panel) && roomAround(panel) >= more) {
+        grow(panel, more, Sides::Any);
+        grow(control, needs(), Sides::Preferred);
+    } else if (roomAround(control) >= more) {
+        grow(control, more, Sides::Any);
+    }
+}
+
 } // namespace
 
 int shortfall(const QWidget *control)
@@ -224,29 +280,33 @@ int shortfall(const QWidget *control)
     return 0;
 }
 
+int shortfall(const QWidget *control, const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    if (const auto *label = qobject_cast<const QLabel *>(control)) {
+        if (label->wordWrap() || !label->pixmap().isNull())
+            return 0;
+        return qMax(0, textWidth(label, text, false) - labelRoom(label));
+    }
+    if (const auto *field = qobject_cast<const QLineEdit *>(control))
+        return qMax(0, textWidth(field, text, false) - fieldRoom(field));
+    return 0;
+}
+
 void fitCaption(QWidget *control)
 {
-    if (!control || !control->parentWidget() || control->isWindow())
-        return;
-    // A control that grew for an earlier language starts again from its design.
-    const QVariant designed = control->property(kDesignGeometry);
-    if (designed.isValid() && control->geometry() == control->property(kGrownGeometry).toRect())
-        place(control, control->geometry(), designed.toRect());
+    fit(control, [control] { return shortfall(control); });
+}
 
-    grow(control, shortfall(control), Sides::Preferred);
-    // Still short: the panel around it grows, and the control with it, or else
-    // the control grows on its other side; either only when that makes the
-    // caption fit (what does not fit so is left to the window's own layout).
-    const int needs = shortfall(control);
-    if (needs <= 0)
-        return;
-    QWidget *panel = control->parentWidget();
-    if (isPanel(panel) && roomAround(panel) >= needs) {
-        grow(panel, needs, Sides::Any);
-        grow(control, shortfall(control), Sides::Preferred);
-    } else if (roomAround(control) >= needs) {
-        grow(control, needs, Sides::Any);
-    }
+void fitTexts(QWidget *control, const QStringList &texts)
+{
+    fit(control, [control, &texts] {
+        int needs = shortfall(control);
+        for (const QString &text : texts)
+            needs = qMax(needs, shortfall(control, text));
+        return needs;
+    });
 }
 
 void fitCaptions(QWidget *window)

@@ -13,6 +13,12 @@
 // Handled by Qt class: QLabel (not word-wrapped), QCheckBox, QRadioButton,
 // QPushButton, QToolButton showing text, QGroupBox (its title). Other kinds
 // stay as they are.
+//
+// A window that sets texts of its own into a control at run time (a status
+// line, the hint an empty text field shows) fits the control to them the same
+// way (fitTexts), so that whichever it shows later reads whole.
+
+#include <QStringList>
 
 class QWidget;
 
@@ -21,8 +27,17 @@ namespace captionFit {
 // The pixels the control's caption needs beyond the room it has; 0 when it fits.
 int shortfall(const QWidget *control);
 
+// The pixels the control needs beyond the room it has to show `text` whole:
+// as a QLabel's text, or as the hint (placeholder text) of an empty
+// QLineEdit; 0 when it fits, and for other kinds.
+int shortfall(const QWidget *control, const QString &text);
+
 // Grows the control until its caption fits, as far as free room allows.
 void fitCaption(QWidget *control);
+
+// Grows the control, as fitCaption does, until its caption and each of the
+// texts (shortfall with a text) fit.
+void fitTexts(QWidget *control, const QStringList &texts);
 
 // fitCaption for every registered control of a translatable window.
 void fitCaptions(QWidget *window);

@@ -1,10 +1,13 @@
 // Every caption the program's windows show fits its control in every shipped
-// language: each window is opened in each language, and the width of each
-// visible caption (by its control's own font) is held against the room the
-// control gives it. A control that grew to make room stays inside its parent
-// and covers none of its neighbours. Message box titles fit their box.
+// language: each window is opened in each language, also in the states where
+// it sets texts of its own into its controls (a status line, the hint in an
+// empty field), and the width of each visible caption (by its control's own
+// font) is held against the room the control gives it. A control that grew to
+// make room stays inside its parent and covers none of its neighbours. Message
+// box titles fit their box.
 
 #include "core/BundleTexts.h"
+#include "core/ProxyPassword.h"
 #include "core/modUsefulFunctions.h"
 #include "core/seams.h"
 #include "localization/LanguageFileText.h"
@@ -42,7 +45,17 @@ struct WindowCase {
     std::function<QWidget *()> open;
     // Lines that show what the program is doing (addresses, progress), not captions.
     QStringList notCaptions;
+    // Whether the window shows the state the case is about (for a case that puts it in one).
+    std::function<bool(QWidget *)> inState = {};
 };
+
+// The connection settings with one mode chosen, as the parent chooses it.
+QWidget *proxyWindowIn(int mode)
+{
+    frmProxy *window = frmProxy::instance();
+    window->rbProxy(mode)->click();
+    return window;
+}
 
 frmBrowser *kidWindow()
 {
@@ -64,6 +77,20 @@ const QList<WindowCase> &windowCases()
 {
     static const QList<WindowCase> cases = {
         {"frmProxy", [] { return static_cast<QWidget *>(frmProxy::instance()); }, {}},
+        {"frmProxy no proxy", [] { return proxyWindowIn(0); }, {}},
+        {"frmProxy auto-detect", [] { return proxyWindowIn(1); }, {}},
+        // Manual, while the keyring has not told the stored password: the
+        // empty password field says that the stored one is kept.
+        {"frmProxy manual, password kept",
+         [] {
+             modUsefulFunctions::keyring().read = [](const QString &, auto) {};
+             return proxyWindowIn(3);
+         },
+         {},
+         [](QWidget *window) {
+             const QLineEdit *field = static_cast<frmProxy *>(window)->txtPass();
+             return field->text().isEmpty() && !field->placeholderText().isEmpty();
+         }},
         {"frmSettings", [] { return static_cast<QWidget *>(frmSettings::instance()); }, {}},
         {"frmPass", [] { return static_cast<QWidget *>(frmPass::instance()); }, {}},
         {"frmAgreement", [] { return static_cast<QWidget *>(frmAgreement::instance()); }, {}},
@@ -228,6 +255,23 @@ QStringList captionFaults(QWidget *window, const QStringList &notCaptions)
         if (caption)
             check(describe(w), caption->text, caption->needs, caption->room);
 
+        // An empty field's hint, which the field cuts short where it does not fit.
+        if (auto *field = qobject_cast<QLineEdit *>(w);
+            field && field->text().isEmpty() && !field->placeholderText().isEmpty()) {
+            QStyleOptionFrame option;
+            option.initFrom(field);
+            option.rect = field->contentsRect();
+            option.lineWidth =
+                field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+            option.state |= QStyle::State_Sunken;
+            const QRect contents = field->style()
+                                       ->subElementRect(QStyle::SE_LineEditContents, &option, field)
+                                       .marginsRemoved(field->textMargins());
+            // The field keeps 2 px of air on either side of its text.
+            check(describe(w) + QStringLiteral(" hint"), field->placeholderText(),
+                  widthOf(field, field->placeholderText()), contents.width() - 4);
+        }
+
         if (auto *group = qobject_cast<QGroupBox *>(w); group && !group->title().isEmpty()) {
             const int needs = widthOf(group, withoutMnemonic(group->title()))
                 + 2 * group->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, group);
@@ -327,6 +371,7 @@ private slots:
     void cleanup()
     {
         closeAll();
+        modUsefulFunctions::resetKeyring();
         LoadLang("English - English");
     }
 
@@ -356,6 +401,8 @@ private slots:
         QWidget *window = c.open();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window, pnTest::kConditionWait));
+        if (c.inState)
+            QVERIFY(c.inState(window));
         const QStringList faults = captionFaults(window, c.notCaptions);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
     }
