@@ -9,6 +9,7 @@
 // drag. A page given no input still loads its own frames of other sites, also
 // when the wheel turned on the page left.
 
+#include "FrameReady.h"
 #include "KidFramePages.h"
 #include "KidWindowFixture.h"
 
@@ -128,8 +129,10 @@ private:
     pnTest::HttpFixture *web() const { return pnTest::webFixture(); }
     HTMLViewer *view() const { return m_window->HTMLViewer1(); }
     QPoint onView(QPoint at) const { return view()->mapToGlobal(at); }
-    // Shows an allowed page and waits until it is there, still loading.
-    bool showOpening(const QString &path, const QString &title, const QString &body);
+    // Shows an allowed page and waits until it is there (its title `shown`,
+    // when given, else its own), still loading.
+    bool showOpening(const QString &path, const QString &title, const QString &body,
+                     const QString &shown = QString());
     // The program decided about a frame at `address`: the other site was
     // asked for, or the log has a line about it.
     bool decided(const QString &address) const;
@@ -168,12 +171,14 @@ void TestKidWheelDrop::cleanup()
     m_window = nullptr;
 }
 
-bool TestKidWheelDrop::showOpening(const QString &path, const QString &title, const QString &body)
+bool TestKidWheelDrop::showOpening(const QString &path, const QString &title, const QString &body,
+                                   const QString &shown)
 {
     const QString page = QStringLiteral("http://kids.example") + path;
     web()->setRoute("kids.example", path, HttpReply::page(title, body));
     view()->loadURL(page);
-    if (!waitUntil([&] { return view()->url() == QUrl(page) && view()->page()->title() == title; }))
+    const QString there = shown.isEmpty() ? title : shown;
+    if (!waitUntil([&] { return view()->url() == QUrl(page) && view()->page()->title() == there; }))
         return false;
     return view()->page()->isLoading();
 }
@@ -218,18 +223,29 @@ void TestKidWheelDrop::inputLetsNoFrameInUnjudged()
     // frame of another site in as the child's input reaches it.
     const QString foreign = QStringLiteral("http://evil.example/browse/") + way;
     QStringList expected{kFrameBlocked + foreign};
+    // What came before the child's input.
+    const auto forget = [this] {
+        KidWindowFixture::clearLog();
+        m_kid->seams->clearRecords();
+    };
 
     if (way == QLatin1String("wheel-page")) {
         QVERIFY(showOpening("/games/wheel.html", "Wheel", scrollingPage(foreign) + "<img src='/games/held.png'>"));
-        KidWindowFixture::clearLog();
+        forget();
         QVERIFY(turnUntil(onView(kOnTheCover), [&] { return decided(foreign); }));
     } else if (way == QLatin1String("wheel-frame")) {
         // The page's own frame of another site, a game that scrolls, covers its top.
-        web()->setRoute("games.example", "/play/scroller", HttpReply::page("Scroller", scrollingPage(foreign)));
+        // It tells the page when it is on screen, and the page shows that in its title.
+        web()->setRoute("games.example", "/play/scroller",
+                        HttpReply::page("Scroller", scrollingPage(foreign)
+                                            + "<script>requestAnimationFrame(function () {"
+                                              " requestAnimationFrame(function () {"
+                                              " parent.postMessage('frame shown', '*'); }); });</script>"));
         QVERIFY(showOpening("/games/wheel-frame.html", "Wheel frame",
                             "<iframe src='http://games.example/play/scroller' style='" + pnTest::kFrameCover
-                                + ";border:0'></iframe><img src='/games/held.png'>"));
-        KidWindowFixture::clearLog();
+                                + ";border:0'></iframe><img src='/games/held.png'>" + pnTest::kFrameClickListener,
+                            QStringLiteral("frame shown")));
+        forget();
         QVERIFY(turnUntil(onView(kOnTheCover), [&] { return decided(foreign); }));
     } else if (way == QLatin1String("drop-other")) {
         // Another program's window in the screen's bottom left corner, above the child's window.
@@ -237,7 +253,7 @@ void TestKidWheelDrop::inputLetsNoFrameInUnjudged()
         const std::optional<QRect> place = source.waitShown(pnTest::kWindowManagerWait);
         QVERIFY2(place, qPrintable(source.report()));
         QVERIFY(showOpening("/games/drop.html", "Drop", dropPage()));
-        KidWindowFixture::clearLog();
+        forget();
         m_input->pressAt(place->center());
         QVERIFY2(waitUntil([&] { return source.dragging(); }), qPrintable(source.report()));
         DragAlong drag(*m_input, pathBetween(place->center(), onView(kOnTheCover)),
@@ -254,8 +270,7 @@ void TestKidWheelDrop::inputLetsNoFrameInUnjudged()
                                                       " setTimeout(function () { location.href = '/games/drop-left.html';"
                                                       " }, 300); });</script>"));
         QVERIFY(pnTest::loadAndWait(view(), QStringLiteral("http://kids.example/games/drag.html")));
-        KidWindowFixture::clearLog();
-        m_kid->seams->clearRecords();
+        forget();
         expected.prepend("Allowed\t" + next);
         const QPoint from = onView(QPoint(100, 60));
         m_input->pressAt(from);
@@ -265,7 +280,6 @@ void TestKidWheelDrop::inputLetsNoFrameInUnjudged()
         QVERIFY(waitUntil([&] { return drag.dropped(); }));
         QVERIFY(view()->page()->isLoading());
     }
-    m_kid->seams->clearRecords();
     waitUntil([&] { return decided(foreign); });
     pnTest::settle(500);
     const QStringList lines = KidWindowFixture::logLines();
