@@ -139,9 +139,12 @@ QWebEngineScript newDocumentScript()
 // - moves and hovers of the pointer or a pen, a drag passing over: the engine
 //   makes moves of its own as pages change under a resting pointer;
 // - a key's release (the first half of a held key's repeat, on X);
-// - the context menu's request, made from a button's press or the menu key's
-//   (each counted: a held menu key would ask for it at each repeat);
+// - the context menu's request, made from a button's press or the menu key's,
+//   which count themselves (a held menu key asks for it at each repeat);
 // - Qt's gestures, made from the touches counted;
+// - a turn of the wheel that the page did not use, which the engine hands on
+//   to the view's parent afterwards: it counted as it came (the view counts
+//   what reaches the engine's widgets, and the drops it takes itself);
 // - a shortcut's override, sent ahead of the key's press;
 // - a touch the system cancels: the child did nothing new;
 // - focus, window activation and the like, which the program and the window
