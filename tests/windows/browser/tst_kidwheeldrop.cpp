@@ -264,12 +264,17 @@ void TestKidWheelDrop::inputLetsNoFrameInUnjudged()
         // moves on to another allowed page as the drag begins.
         const QString next = QStringLiteral("http://kids.example/games/drop-left.html");
         web()->setRoute("kids.example", "/games/drop-left.html", HttpReply::page("Drop", dropPage()));
+        // It tells the fixture when the drag begins, and says in its title when it is on screen.
         web()->setRoute("kids.example", "/games/drag.html",
                         HttpReply::page("Drag", "<a href='" + foreign + "' style='" + pnTest::kFrameCover
                                                     + "'>drag me</a><script>addEventListener('dragstart', function () {"
+                                                      " new Image().src = '/games/drag-began.png';"
                                                       " setTimeout(function () { location.href = '/games/drop-left.html';"
-                                                      " }, 300); });</script>"));
-        QVERIFY(pnTest::loadAndWait(view(), QStringLiteral("http://kids.example/games/drag.html")));
+                                                      " }, 300); });"
+                                                      "requestAnimationFrame(function () { requestAnimationFrame("
+                                                      "function () { document.title = 'shown'; }); });</script>"));
+        view()->loadURL(QStringLiteral("http://kids.example/games/drag.html"));
+        QVERIFY(waitUntil([&] { return view()->page()->title() == QLatin1String("shown"); }));
         forget();
         expected.prepend("Allowed\t" + next);
         const QPoint from = onView(QPoint(100, 60));
@@ -277,7 +282,10 @@ void TestKidWheelDrop::inputLetsNoFrameInUnjudged()
         DragAlong drag(*m_input, pathBetween(from, onView(kOnTheCover), 10), [&] {
             return view()->url() == QUrl(next) && view()->page()->title() == QLatin1String("over");
         });
-        QVERIFY(waitUntil([&] { return drag.dropped(); }));
+        QVERIFY2(waitUntil([&] { return drag.dropped(); }),
+                 qPrintable(QStringLiteral("the drag began: %1; the page shown: %2, titled %3")
+                                .arg(!web()->requestsTo("kids.example", "/games/drag-began.png").isEmpty())
+                                .arg(view()->url().toString(), view()->page()->title())));
         QVERIFY(view()->page()->isLoading());
     }
     waitUntil([&] { return decided(foreign); });
