@@ -56,11 +56,12 @@ QString scrollingPage(const QString &address = QString())
         + (address.isEmpty() ? QString() : pnTest::appendFrame(address)) + " });</script>";
 }
 
-// Moves the real pointer with the left button held, one step at each tick of a
-// timer of its own (a drag the program starts itself runs an event loop of its
-// own, in which the test's code waits), along `path`; once there, a pixel to
-// and fro until `over` holds, then twice more (the drag's target says that it
-// takes the drop after it has seen the pointer over it) and lets the button go.
+// Moves the real pointer with the left button held along `path`, a step at
+// each tick of a timer of its own: a drag that the program starts itself runs
+// an event loop of its own, from which the test's code gets no turn until the
+// drag is over. Once there, it moves a pixel to and fro until `over` holds,
+// then twice more (the drag's target says that it takes the drop after it has
+// seen the pointer over it), and lets the button go.
 class DragAlong : public QObject {
 public:
     DragAlong(pnTest::XTestInput &input, QList<QPoint> path, std::function<bool()> over)
