@@ -58,6 +58,27 @@ bool ChildInputMark::keyPressed(quint32 key, qint64 nowMs, quint64 eventTime, bo
     return true;
 }
 
+bool ChildInputMark::textEntered(qint64 nowMs)
+{
+    return keyPressed(kInputMethodKey, nowMs, 0, false);
+}
+
+void ChildInputMark::wheelTurned(qint64 nowMs)
+{
+    mark(nowMs, m_count + 1);
+    m_lastTurn = m_count;
+}
+
+void ChildInputMark::wheelCarriedOn(qint64 nowMs)
+{
+    mark(nowMs, m_lastTurn != 0 ? m_lastTurn : m_count + 1);
+}
+
+void ChildInputMark::dropped(qint64 nowMs)
+{
+    mark(nowMs, m_count + 1);
+}
+
 void ChildInputMark::keyReleased(quint32 key, qint64 nowMs, quint64 eventTime, bool flaggedRepeat)
 {
     KeyState &state = m_keys[key];

@@ -100,12 +100,13 @@ public:
 
     // A frame of the window's current document said (now) that the child's
     // input reached it: a press or release of a mouse button, a touch or a pen,
-    // or a key's press (isKey). A press or a release counts for that document
-    // whenever the program counted it itself, and ends its opening. A key
-    // counts as the key press the mark counted last, once, and only when that
-    // came after the navigation that made the document was let through (a key
-    // held down repeats, also into the next page, and on X its repeats do not
-    // all say so).
+    // a turn of the wheel or a drop, or a key's press or an input method's text
+    // (isKey). Any but a key counts for that document whenever the program
+    // counted it itself, and ends its opening. A key counts as the key press
+    // the mark counted last, once, and only when that came after the
+    // navigation that made the document was let through (a key held down
+    // repeats, also into the next page, and on X its repeats do not all say
+    // so).
     void documentInput(qint64 nowMs, bool isKey);
     // A main-frame navigation to `url` was judged and let through; a redirect
     // (isRedirect) continues the latest one still waiting for its document.
@@ -156,7 +157,7 @@ private:
     quint64 m_inputsAtNavigation = 0;        // the mark's count when the navigation that made the page was let through
     std::optional<qint64> m_openedAt;        // the creation of a document still opening
     qint64 m_learnedAt = 0;                  // when the program learned of the last new document
-    bool m_documentReceived = false;         // that document said it received a press or a release
+    bool m_documentReceived = false;         // that document said it received input other than a key
     std::optional<qint64> m_documentInputAt; // the last input that document said it received
     quint64 m_keyReceived = 0;               // the key press (its number) it said so of last
     QString m_page;                          // the address of that document, in documentAddress form

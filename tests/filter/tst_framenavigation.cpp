@@ -1,7 +1,8 @@
 // Where a sub-frame navigation comes from: the page opening (from its new
 // document until its load ends, at most five seconds, or until the child's
 // first input on it), the page opened, or the child's input in the second
-// before; the input all the windows of kid mode share, counted after the
+// before; the input all the windows of kid mode share (presses and releases,
+// turns of the wheel, drops, keys, an input method's text), counted after the
 // navigation that made the page was let through (of several to its address,
 // the latest: a double click) or received by the page; and what counts as the
 // child's input when a key is held down.
@@ -49,6 +50,8 @@ private slots:
     // main-frame load ended, while the page showed that address; at the time
     // of the event before unless "@T" says), "input@T" (a press),
     // "release@T" (everything held comes up), "key@T" (a key's first press),
+    // "wheel@T" (a turn of the wheel), "carried@T" (the system carries the
+    // last turn on), "drop@T", "text@T" (an input method's text),
     // "received@T" and "received-key@T" (the document said that the child's
     // press or key reached it),
     // "frame@T", "redirect@T" (a sub-frame redirect), "cancel" (the last frame
@@ -75,6 +78,21 @@ private slots:
         QTest::newRow("page's embed long after the input") << "commit@0=a input@100 frame@3000" << "opened";
         QTest::newRow("input after opening") << "commit@0=a ended=a input@3000 frame@3500 frame@4100"
                                               << "child opened";
+        // Every kind of input: a turn of the wheel, a drop, an input method's text.
+        QTest::newRow("wheel while opening") << "commit@0=a wheel@100 frame@1100 frame@1101" << "child opened";
+        QTest::newRow("drop while opening") << "commit@0=a drop@100 frame@1100 frame@1101" << "child opened";
+        QTest::newRow("text while opening") << "commit@0=a text@100 frame@1100 frame@1101" << "child opened";
+        // A drop is given where it lands, wherever its drag began: the press
+        // that began it on the page left is that page's, the drop this one's.
+        QTest::newRow("drop of a drag begun on the page left")
+            << "input@0 nav@50=b doc@300=b frame@350 drop@400 frame@450 frame@1500" << "opening child opened";
+        // A wheel turned on the page left is that page's, and so is the
+        // scrolling the system carries on into the next page.
+        QTest::newRow("wheel turned before the navigation") << "wheel@0 commit@400=a frame@450" << "opening";
+        QTest::newRow("kinetic scrolling into the next page")
+            << "wheel@0 nav@50=b carried@100 doc@300=b carried@350 frame@400" << "opening";
+        QTest::newRow("wheel turned again on the next page")
+            << "wheel@0 nav@50=b carried@100 doc@300=b wheel@350 frame@400" << "child";
         // Input before the navigation is the page left's, and so is the release
         // of a click begun before it; a click after it is the next page's.
         QTest::newRow("input before the commit") << "input@0 input@150 commit@400=a frame@450" << "opening";
@@ -272,6 +290,14 @@ private slots:
                 rule.childInputMark().pointerReleased(at, true);
             else if (name == QLatin1String("key"))
                 rule.childInputMark().keyPressed(65, at, 0, false);
+            else if (name == QLatin1String("wheel"))
+                rule.childInputMark().wheelTurned(at);
+            else if (name == QLatin1String("carried"))
+                rule.childInputMark().wheelCarriedOn(at);
+            else if (name == QLatin1String("drop"))
+                rule.childInputMark().dropped(at);
+            else if (name == QLatin1String("text"))
+                rule.childInputMark().textEntered(at);
             else if (name == QLatin1String("received") || name == QLatin1String("received-key"))
                 rule.documentInput(at, name == QLatin1String("received-key"));
             else if (name == QLatin1String("frame") || name == QLatin1String("redirect"))
@@ -287,8 +313,10 @@ private slots:
     }
 
     // Whether input began since the mark stood at a count: each row plays
-    // "press", "release" (everything held comes up) and "key" (a key's first
-    // press) on a mark, and asks after each count from 0 to the last.
+    // "press", "release" (everything held comes up), "key" (a key's first
+    // press), "wheel" (a turn of the wheel), "carried" (the system carries the
+    // last turn on) and "drop" on a mark, and asks after each count from 0 to
+    // the last.
     void inputBegunSince_data()
     {
         QTest::addColumn<QString>("events");
@@ -301,6 +329,16 @@ private slots:
         QTest::newRow("two held, let go") << "press press release" << "yynn";
         QTest::newRow("release with no press seen") << "release" << "yn";
         QTest::newRow("key while a button is held") << "press key release" << "yynn";
+        // A turn of the wheel begins; kinetic scrolling continues the last turn.
+        QTest::newRow("a turn of the wheel") << "wheel wheel" << "yyn";
+        QTest::newRow("a turn carried on") << "wheel carried carried" << "ynnn";
+        QTest::newRow("carried on, no turn known") << "carried" << "yn";
+        QTest::newRow("carried on after a drop") << "wheel drop carried" << "yynn";
+        // A wheel holds nothing down: a release continues the press held.
+        QTest::newRow("wheel while a button is held") << "press wheel release" << "yynn";
+        // A drop is input of its own, also when its drag began with a press seen.
+        QTest::newRow("drop of a drag begun by a press") << "press drop release" << "yynn";
+        QTest::newRow("drop alone") << "drop" << "yn";
     }
 
     void inputBegunSince()
@@ -317,6 +355,12 @@ private slots:
                 mark.pointerReleased(at, true);
             else if (event == QLatin1String("key"))
                 QVERIFY(mark.keyPressed(65, at, 0, false));
+            else if (event == QLatin1String("wheel"))
+                mark.wheelTurned(at);
+            else if (event == QLatin1String("carried"))
+                mark.wheelCarriedOn(at);
+            else if (event == QLatin1String("drop"))
+                mark.dropped(at);
             else
                 QFAIL(qPrintable(QStringLiteral("unknown event ") + event));
         }
@@ -330,7 +374,8 @@ private slots:
     // the child's input. Events: "down@T" and "up@T" (unflagged press and
     // release of one key at T ms, the event's own time T too), "down@T/0" and
     // "up@T/0" (events with no time of their own), "rdown@T" and "rup@T"
-    // (flagged as repeats), "other@T" (the press of another key).
+    // (flagged as repeats), "other@T" (the press of another key), "text@T" (an
+    // input method's text, which tells of no key).
     void keys_data()
     {
         QTest::addColumn<QString>("events");
@@ -351,6 +396,13 @@ private slots:
         QTest::newRow("another key while held") << "down@0 up@660 down@660 other@680" << "yes no yes";
         // A release that went elsewhere: the key's next press after a while counts.
         QTest::newRow("release never seen") << "down@0 down@3000" << "yes yes";
+        // An input method's text counts unless text came just before: a key
+        // held down through it sends text for as long as it is held.
+        QTest::newRow("input method's text") << "text@0 text@2000 text@4500" << "yes yes yes";
+        QTest::newRow("held through an input method") << "text@0 text@600 text@640 text@680 text@720"
+                                                       << "yes no no no no";
+        QTest::newRow("typed on through an input method") << "text@0 text@300 text@1500" << "yes no yes";
+        QTest::newRow("text and keys") << "down@0 up@80 text@100 down@300" << "yes yes yes";
     }
 
     void keys()
@@ -371,6 +423,8 @@ private slots:
             if (name == QLatin1String("down") || name == QLatin1String("rdown") || name == QLatin1String("other"))
                 got << (mark.keyPressed(key, handled, stamp, name.startsWith(u'r')) ? QStringLiteral("yes")
                                                                                     : QStringLiteral("no"));
+            else if (name == QLatin1String("text"))
+                got << (mark.textEntered(handled) ? QStringLiteral("yes") : QStringLiteral("no"));
             else if (name == QLatin1String("up") || name == QLatin1String("rup"))
                 mark.keyReleased(key, handled, stamp, name.startsWith(u'r'));
             else

@@ -1,10 +1,11 @@
 #pragma once
 // Input made by the X server itself (its XTEST extension), for tests under
-// xvfb-run: a click or a key made this way reaches the program exactly as a
-// user's does, through the display connection, so the platform holds it back
-// while the program takes no input and hands it over afterwards. libX11 and
-// libXtst are loaded when the test runs (no headers needed); isReady() tells
-// whether they and a display were there.
+// xvfb-run: a click, a turn of the wheel, a drag or a key made this way
+// reaches the program exactly as a user's does, through the display
+// connection, so the platform holds it back while the program takes no input
+// and hands it over afterwards. libX11 and libXtst are loaded when the test
+// runs (no headers needed); isReady() tells whether they and a display were
+// there.
 
 #include <QLibrary>
 #include <QPoint>
@@ -49,18 +50,40 @@ public:
         release();
     }
 
-    // The left button pressed in the middle of the widget (or at `at` in it), and let go again.
+    // The left button pressed in the middle of the widget (or at `at` in it), held until release().
     void press(const QWidget *widget) { press(widget, widget->rect().center()); }
-    void press(const QWidget *widget, QPoint at)
-    {
-        const QPoint screen = widget->mapToGlobal(at);
-        m_motion(m_display, -1, screen.x(), screen.y(), 0);
-        m_button(m_display, 1, 1, 0);
-        m_sync(m_display, 0);
-    }
+    void press(const QWidget *widget, QPoint at) { pressAt(widget->mapToGlobal(at)); }
     void release()
     {
         m_button(m_display, 1, 0, 0);
+        m_sync(m_display, 0);
+    }
+
+    // The pointer moved to a point of the screen (with whatever buttons are held).
+    void moveTo(QPoint global)
+    {
+        m_motion(m_display, -1, global.x(), global.y(), 0);
+        m_sync(m_display, 0);
+    }
+    // The left button pressed at a point of the screen.
+    void pressAt(QPoint global)
+    {
+        m_motion(m_display, -1, global.x(), global.y(), 0);
+        m_button(m_display, 1, 1, 0);
+        m_sync(m_display, 0);
+    }
+
+    // The mouse wheel turned by `notches` at a point of the screen: towards
+    // the user (the page scrolls down) when positive, away when negative. Each
+    // notch is a press and release of the wheel's button, as X sends it.
+    void scroll(QPoint global, int notches)
+    {
+        m_motion(m_display, -1, global.x(), global.y(), 0);
+        const unsigned int button = notches > 0 ? 5 : 4;
+        for (int i = 0; i < (notches > 0 ? notches : -notches); ++i) {
+            m_button(m_display, button, 1, 0);
+            m_button(m_display, button, 0, 0);
+        }
         m_sync(m_display, 0);
     }
 

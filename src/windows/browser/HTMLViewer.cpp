@@ -10,9 +10,12 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QInputMethodEvent>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QTabletEvent>
 #include <QTouchEvent>
+#include <QWheelEvent>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QWebEngineHistory>
@@ -58,15 +61,18 @@ std::shared_ptr<modPebblenook::ChildInputMark> childWindowsInput()
 //     milliseconds.
 //   "i <token> p" or "i <token> k": the child pressed or released a mouse
 //     button, touched the document or lifted a finger, tapped it with a pen,
-//     or pressed a key in it (an event the engine made from real input,
-//     isTrusted; not a key's repeat flagged as one; a release only when the
-//     press came to the same document).
+//     turned the wheel over it or dropped something on it ("p"), or pressed a
+//     key in it or composed text in it through an input method ("k") (an
+//     event the engine made from real input, isTrusted; not a key's repeat
+//     flagged as one; a release only when the press came to the same
+//     document).
 //   "f <created> p" or "f <created> k": the same in a frame of the page, whose
 //     document was created at <created> (the system clock's milliseconds): the
 //     frames of a main-frame document are created after it.
 // The listeners come first of all on the window, in the capture phase: the
-// page's own listeners can neither stop nor hide the event from them. A page
-// that rewrites itself with document.open() takes every listener off its
+// page's own listeners can neither stop nor hide the event from them. They are
+// passive: a turn of the wheel scrolls the page without waiting for them. A
+// page that rewrites itself with document.open() takes every listener off its
 // window; the script puts its own back before the next event can come.
 const QString &newDocumentText()
 {
@@ -106,14 +112,18 @@ QWebEngineScript newDocumentScript()
                        " var told = function (event) {"
                        " if (!event.isTrusted) return;"
                        " var type = event.type;"
-                       " if (type === 'keydown') { if (event.repeat) return; }"
+                       " var key = type === 'keydown' || type.indexOf('composition') === 0;"
+                       " if (key) { if (event.repeat) return; }"
                        " else if (type === 'pointerdown' || type === 'mousedown' || type === 'touchstart') held = true;"
-                       " else if (!held) return;"
-                       " else if (type === 'touchend' ? event.touches.length === 0 : event.buttons === 0) held = false;"
-                       " console.info(mark + from + (type === 'keydown' ? ' k' : ' p')); };"
+                       " else if (type === 'pointerup' || type === 'mouseup' || type === 'touchend') {"
+                       " if (!held) return;"
+                       " if (type === 'touchend' ? event.touches.length === 0 : event.buttons === 0) held = false; }"
+                       " console.info(mark + from + (key ? ' k' : ' p')); };"
                        " var listen = function () {"
-                       " ['pointerdown', 'mousedown', 'touchstart', 'keydown', 'pointerup', 'mouseup', 'touchend']"
-                       ".forEach(function (type) { window.addEventListener(type, told, true); }); };"
+                       " ['pointerdown', 'mousedown', 'touchstart', 'keydown', 'pointerup', 'mouseup', 'touchend',"
+                       " 'wheel', 'drop', 'compositionstart', 'compositionupdate', 'compositionend']"
+                       ".forEach(function (type) {"
+                       " window.addEventListener(type, told, { capture: true, passive: true }); }); };"
                        " listen();"
                        " new MutationObserver(listen).observe(document, { childList: true });"
                        "})();")
@@ -121,8 +131,24 @@ QWebEngineScript newDocumentScript()
     return script;
 }
 
-// Counts an event of the child's input on the mark (ChildInput.h): presses and
-// releases of a mouse button, a finger or a pen, and the presses of keys.
+// Counts an event of the child's input on the mark (ChildInput.h): presses
+// and releases of a mouse button, a finger or a pen, turns of the wheel and
+// the touchpad's gestures, drops, the presses of keys and the text an input
+// method enters. Other events are not the child's input, or are made from
+// input counted already:
+// - moves and hovers of the pointer or a pen, a drag passing over: the engine
+//   makes moves of its own as pages change under a resting pointer;
+// - a key's release (the first half of a held key's repeat, on X);
+// - the context menu's request, made from a button's press or the menu key's,
+//   which count themselves (a held menu key asks for it at each repeat);
+// - Qt's gestures, made from the touches counted;
+// - a turn of the wheel that the page did not use, which the engine hands on
+//   to the view's parent afterwards: it counted as it came (the view counts
+//   what reaches the engine's widgets, and the drops it takes itself);
+// - a shortcut's override, sent ahead of the key's press;
+// - a touch the system cancels: the child did nothing new;
+// - focus, window activation and the like, which the program and the window
+//   manager make too.
 void countChildInput(modPebblenook::ChildInputMark &mark, QEvent *event)
 {
     switch (event->type()) {
@@ -136,6 +162,14 @@ void countChildInput(modPebblenook::ChildInputMark &mark, QEvent *event)
             mark.keyPressed(id, frameClockMs(), key->timestamp(), key->isAutoRepeat());
         else
             mark.keyReleased(id, frameClockMs(), key->timestamp(), key->isAutoRepeat());
+        break;
+    }
+    case QEvent::InputMethod: {
+        // An input method takes the keys for itself and hands the page text;
+        // an event that carries none (a composition wiped) is the program's.
+        const auto *text = static_cast<QInputMethodEvent *>(event);
+        if (!text->commitString().isEmpty() || !text->preeditString().isEmpty())
+            mark.textEntered(frameClockMs());
         break;
     }
     case QEvent::MouseButtonPress:
@@ -162,6 +196,27 @@ void countChildInput(modPebblenook::ChildInputMark &mark, QEvent *event)
     case QEvent::TouchEnd:
         mark.pointerReleased(frameClockMs(), true);
         break;
+    case QEvent::Wheel: {
+        // Every step of a turn counts (a smooth wheel or a touchpad sends many);
+        // the scrolling the system carries on by itself once the fingers left
+        // the touchpad, and the word that the scroll is over, continue it.
+        const Qt::ScrollPhase phase = static_cast<QWheelEvent *>(event)->phase();
+        if (phase == Qt::ScrollMomentum || phase == Qt::ScrollEnd)
+            mark.wheelCarriedOn(frameClockMs());
+        else
+            mark.wheelTurned(frameClockMs());
+        break;
+    }
+    case QEvent::NativeGesture:
+        // A pinch, rotation, swipe or zoom on the touchpad counts as the wheel does.
+        if (static_cast<QNativeGestureEvent *>(event)->gestureType() == Qt::EndNativeGesture)
+            mark.wheelCarriedOn(frameClockMs());
+        else
+            mark.wheelTurned(frameClockMs());
+        break;
+    case QEvent::Drop:
+        mark.dropped(frameClockMs());
+        break;
     default:
         break;
     }
@@ -183,27 +238,14 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd: {
-            // The engine's inner objects carry no type information: Qt's cast first.
-            const QWidget *widget = qobject_cast<QWidget *>(watched);
-            const QWidget *box = QApplication::activeModalWidget();
-            if (widget && box && widget->window() == box)
-                countChildInput(*m_mark, event);
-            break;
-        }
-        default:
-            break;
-        }
+        // Only the kinds of event that countChildInput may count.
+        if (!event->isInputEvent() && event->type() != QEvent::Drop && event->type() != QEvent::InputMethod)
+            return false;
+        // The engine's inner objects carry no type information: Qt's cast first.
+        const QWidget *widget = qobject_cast<QWidget *>(watched);
+        const QWidget *box = QApplication::activeModalWidget();
+        if (widget && box && widget->window() == box)
+            countChildInput(*m_mark, event);
         return false;
     }
 
@@ -348,6 +390,9 @@ HTMLViewer::HTMLViewer(QWidget *parent) : QWebEngineView(parent)
 
 bool HTMLViewer::event(QEvent *event)
 {
+    // A drop comes to the view itself, which takes the engine's drags.
+    if (event->type() == QEvent::Drop)
+        countChildInput(m_frames.childInputMark(), event);
     if (event->type() == QEvent::ChildAdded) {
         QObject *child = static_cast<QChildEvent *>(event)->child();
         if (child->isWidgetType())

@@ -4,8 +4,9 @@
 // frame navigations came between; a click in a pop-up window of kid mode is
 // the child's input for the kid-mode window too; a click on the next page
 // counts for it however late the program learns that the page is there, and
-// so does any input that the page itself received (a pen's tap); and the
-// child's answer in a box the page opened is the child's input.
+// so does any input that the page itself received (a pen's tap); the
+// child's answer in a box the page opened is the child's input, and so is the
+// text an input method enters for the child's keys.
 
 #include "FrameReady.h"
 #include "KidFramePages.h"
@@ -17,6 +18,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -43,6 +45,7 @@ private slots:
     void penTapOnTheOpeningPage();
     void answerInThePagesBox_data();
     void answerInThePagesBox();
+    void textFromAnInputMethod();
 
 private:
     pnTest::HttpFixture *web() { return pnTest::webFixture(); }
@@ -333,6 +336,49 @@ void TestKidFrameInput::answerInThePagesBox()
     child.stop();
     QCOMPARE(answers, 1);
     QCOMPARE(KidWindowFixture::logLines(), (QStringList{"Allowed\t" + page, kFrameBlocked + foreign}));
+    QCOMPARE(m_kid->seams->beeps, 1);
+    QVERIFY(web()->requestsTo("evil.example").isEmpty());
+}
+
+void TestKidFrameInput::textFromAnInputMethod()
+{
+    // While an allowed page opens (a picture never arrives), its text field has
+    // the focus, and an input method, which takes the child's keys for itself,
+    // enters text in it; as the text comes, the page fills its named frame
+    // with a page of another site: judged like a page, refused, logged and
+    // beeped. (No input method serves the test's display: the view gets the
+    // event Qt makes of an input method's text.)
+    const QString page = QStringLiteral("http://kids.example/games/text.html");
+    const QString foreign = QStringLiteral("http://evil.example/browse/text");
+    web()->setRoute("kids.example", "/games/text.html",
+                    HttpReply::page("Text", pnTest::kNamedBox
+                                        + "<input id=name style='position:fixed;left:0;top:0;width:300px;height:40px'>"
+                                          "<img src='/games/held.png'><script>"
+                                          "var field = document.getElementById('name'); field.focus();"
+                                          "field.addEventListener('input', function () {"
+                                          " if (document.title === 'typed') return; document.title = 'typed';"
+                                          " window.open('" + foreign + "', 'box'); });</script>"));
+    HTMLViewer *view = m_window->HTMLViewer1();
+    view->loadURL(page);
+    QVERIFY(waitUntil([&] { return view->url() == QUrl(page) && view->page()->title() == QLatin1String("Text"); }));
+    QVERIFY(view->page()->isLoading());
+    // The page's renderer has a widget of its own in the view: the focus goes there now.
+    view->setFocus();
+    KidWindowFixture::clearLog();
+    web()->clearRequests();
+    m_kid->seams->clearRecords();
+
+    // A page that has just arrived may not take input yet.
+    QVERIFY(giveUntilTaken(
+        [&] {
+            QInputMethodEvent text;
+            text.setCommitString(QStringLiteral("k"));
+            QApplication::sendEvent(pnTest::inputTarget(view), &text);
+        },
+        [&] { return view->page()->title() == QLatin1String("typed"); }));
+    waitUntil([] { return !KidWindowFixture::logLines().isEmpty(); });
+    pnTest::settle(500);
+    QCOMPARE(KidWindowFixture::logLines(), QStringList{kFrameBlocked + foreign});
     QCOMPARE(m_kid->seams->beeps, 1);
     QVERIFY(web()->requestsTo("evil.example").isEmpty());
 }
