@@ -33,7 +33,12 @@ void showOver(QDialog &dialog, QWidget *over)
 void installWidgetSeams()
 {
     Services &s = services();
+    // A program told to end by a signal shows no box: nobody may be there to answer it.
     s.messageBox = [](const QString &text) {
+        if (unattended()) {
+            messageToStandardError(text);
+            return;
+        }
         const bool childWindows = takeChildWindowMessage();
         // No message of the parent's stands over the child's window: it waits
         // until the parent's windows are back.
@@ -58,6 +63,8 @@ void installWidgetSeams()
             showMessagesLater({text});
     };
     s.askOkCancel = [](const QString &text) {
+        if (unattended())
+            return false;
         TitledMessageBox box;
         showOver(box, QApplication::activeWindow());
         box.setTextFormat(Qt::PlainText);
@@ -68,6 +75,8 @@ void installWidgetSeams()
     };
     s.beep = [] { QApplication::beep(); };
     s.chooseFile = [](const FileChoice &choice) {
+        if (unattended())
+            return QString();
         QFileDialog dialog(nullptr, choice.title, choice.initialFolder);
         showOver(dialog, QApplication::activeWindow());
         dialog.setFileMode(QFileDialog::ExistingFile);
@@ -87,6 +96,8 @@ void installWidgetSeams()
         return dialog.selectedFiles().constFirst();
     };
     s.chooseColor = [](const QColor &initial, const QString &title) -> std::optional<QColor> {
+        if (unattended())
+            return std::nullopt;
         QColorDialog dialog(initial);
         dialog.setWindowTitle(title);
         showOver(dialog, QApplication::activeWindow());
