@@ -58,8 +58,12 @@ void installWidgetSeams()
         // A box without an answer was never read: its event loop was ended by
         // the program's end (quit while it was asked for, or before), or kid
         // mode took it off the screen. It comes again once the program's event
-        // loop has returned (before the program ends), or the parent is back.
-        if (!answered)
+        // loop has returned (before the program ends), or the parent is back;
+        // one ended by a signal goes to standard error at once, since the end
+        // may be past the place where waiting messages are shown.
+        if (!answered && unattended())
+            messageToStandardError(text);
+        else if (!answered)
             showMessagesLater({text});
     };
     s.askOkCancel = [](const QString &text) {
