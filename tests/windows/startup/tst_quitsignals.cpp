@@ -16,10 +16,8 @@
 #include "support/WindowManager.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <csignal>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -54,7 +52,7 @@ QByteArray lastWords(ProgramProcess &program)
 {
     const QList<QByteArray> lines = program.errorText().split('\n');
     return "ended by a signal or with another code; its last words: "
-        + lines.mid(qMax(0, int(lines.size()) - 40)).join('\n');
+        + lines.mid(qMax(0, int(lines.size()) - 12)).join('\n');
 }
 
 // ---- The program's windows on the X display --------------------------------
