@@ -1,5 +1,8 @@
 #include "core/HeldMessages.h"
+#include "core/ProxyPassword.h"
+#include "core/QuitSignals.h"
 #include "core/modPrefsStore.h"
+#include "core/seams.h"
 #include "platform/X11KioskBackend.h"
 #include "platform/widgetSeams.h"
 #include "windows/browser/BrowserWindowsLink.h"
@@ -11,6 +14,7 @@
 #include "windows/startup/StartupWarmUp.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <optional>
 
 int main(int argc, char **argv)
@@ -27,16 +31,33 @@ int main(int argc, char **argv)
     // running copy forward and ends here, before the settings are touched.
     if (const std::optional<int> code = secondLaunch::handOver())
         return *code;
+    // A logout, a shutdown or Ctrl+C in a terminal is a quit: the event loop
+    // ends (with every loop inside it, a box's too) and the program ends as
+    // after Ctrl+Q, keeping what the parent stored, with no box left to wait
+    // for an answer nobody may be there to give. A signal during the end's
+    // own waits cuts them short.
+    QObject::connect(quitSignals::install(), &quitSignals::Notice::arrived, &app, [] {
+        seams::setUnattended();
+        QCoreApplication::exit(0);
+    });
     // A proxy that asks for credentials brings up the connection settings.
     installConnectionSettingsOpener();
     browserWindows::install();
     // Kid mode's presentation mode locks the desktop to the kid-mode window.
     installX11KioskBackend([] { return static_cast<QWidget *>(frmBrowser::existing()); });
     const bool opened = App::Event_Open();
+    // A signal told while the start-up waited (before the event loop ran)
+    // ends the event loop as soon as it runs.
+    if (opened && quitSignals::received() > 0)
+        QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
     const int code = opened ? app.exec() : 1;
     // Messages the end of the event loop kept from the parent (held during a
     // wait the program was told to quit in) are shown now.
     seams::showWaitingMessages();
+    // The proxy password typed is kept, and a keyring write on its way gets a
+    // few seconds to land before the settings keep the password instead; a
+    // second signal says not to wait.
+    modUsefulFunctions::finishProxyPassword(quitSignals::received() > 1 ? 0 : modUsefulFunctions::kKeyringEndGraceMs);
     // Settings still waiting for the store get a last try; the parent hears
     // which ones could not be saved.
     modPrefsStore::finishSaves();

@@ -70,17 +70,20 @@ struct Write {
 struct State {
     quint64 epoch = 0; // resetKeyring() starts a new one: answers to older calls are dropped
     quint64 stores = 0;
-    // The newest value stored in this run; while a write is on its way, or one
-    // waits, it is the password.
+    // The newest value typed or stored in this run; while one is typed and not
+    // kept, or a write is on its way, or one waits, it is the password.
     QString latest;
+    std::optional<QString> typed; // typed since the last value was kept
+    std::optional<QString> kept;  // the newest value handed over to be kept
     std::shared_ptr<Write> writing;
-    std::optional<QString> waiting; // the newest value, waiting for the write on its way
+    std::optional<QString> waiting; // the newest value kept, waiting for the write on its way
     bool stuck = false;             // the write on its way has outlasted kKeyringWaitMs
     // The last password the keyring gave or the parent stored: what a keyring
     // that does not answer in time stands for.
     std::optional<QString> known;
     std::shared_ptr<Read> read;
-    bool quitWatched = false;
+    // The program's end waits in this loop for the writes on their way.
+    QPointer<QEventLoop> finishing;
 };
 
 State &state()
@@ -106,30 +109,18 @@ void keepInSettings(const QString &password)
     settings::storeBack(Key::sProxyPassNewer, settings::flagText(true));
 }
 
-// The keyring holds the password now: no copy stays in the database.
+// The keyring holds the password now: no copy stays in the database. The mark
+// goes first: a program killed between the two saves leaves an older whole
+// value, never an empty one marked as the newest.
 void clearDatabaseCopy()
 {
-    if (!settings::text(Key::sProxyPass).isEmpty())
-        settings::save(Key::sProxyPass, QString());
     if (!settings::text(Key::sProxyPassNewer).isEmpty())
         settings::save(Key::sProxyPassNewer, QString());
+    if (!settings::text(Key::sProxyPass).isEmpty())
+        settings::save(Key::sProxyPass, QString());
 }
 
 void startWrite(const QString &secret);
-
-// A program that ends while a write is on its way keeps the newest value.
-void watchQuit()
-{
-    State &s = state();
-    if (s.quitWatched || !QCoreApplication::instance())
-        return;
-    s.quitWatched = true;
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
-        State &now = state();
-        if (now.writing || now.waiting)
-            keepInSettings(now.latest);
-    });
-}
 
 void writeEnded(const std::shared_ptr<Write> &write, bool stored)
 {
@@ -139,8 +130,10 @@ void writeEnded(const std::shared_ptr<Write> &write, bool stored)
         return;
     s.writing.reset();
     s.stuck = false;
+    // A refused write leaves the newest value kept in the settings, never
+    // this write's own, which a newer one may have overtaken meanwhile.
     if (!stored)
-        keepInSettings(write->secret);
+        keepInSettings(s.waiting.value_or(write->secret));
     if (s.waiting) {
         const QString next = *std::exchange(s.waiting, std::nullopt);
         startWrite(next);
@@ -148,6 +141,8 @@ void writeEnded(const std::shared_ptr<Write> &write, bool stored)
     }
     if (stored)
         clearDatabaseCopy();
+    if (s.finishing)
+        s.finishing->quit();
 }
 
 void startWrite(const QString &secret)
@@ -163,9 +158,9 @@ void startWrite(const QString &secret)
             if (write->ended || now.epoch != epoch || now.writing != write)
                 return;
             // The keyring does not answer: the settings keep the newest value
-            // until it does.
+            // kept until it does.
             now.stuck = true;
-            keepInSettings(now.latest);
+            keepInSettings(now.kept.value_or(write->secret));
         });
     }
     keyring().write(kSetting, secret, [write, epoch](bool stored) {
@@ -174,17 +169,33 @@ void startWrite(const QString &secret)
     });
 }
 
+// Hands the value over to be kept: to the keyring, or, while the write on its
+// way does not answer, to the settings as well.
+void keep(const QString &password)
+{
+    State &s = state();
+    s.kept = password;
+    if (s.writing) {
+        s.waiting = password;
+        if (s.stuck)
+            keepInSettings(password);
+        return;
+    }
+    startWrite(password);
+}
+
 // The password without asking the keyring, when the program has it: a value
-// stored in this run whose write has not ended, or the newest copy in the
-// settings (which then moves into the keyring, in the background).
+// typed in this run and not kept yet, or kept and whose write has not ended,
+// or the newest copy in the settings (which then moves into the keyring, in
+// the background).
 std::optional<QString> atHand()
 {
     State &s = state();
-    if (s.writing || s.waiting)
+    if (s.typed || s.writing || s.waiting)
         return s.latest;
     if (const std::optional<QString> stored = newestInSettings()) {
         s.latest = *stored;
-        startWrite(*stored);
+        keep(*stored);
         // A keyring that took it at once leaves nothing on its way.
         return stored;
     }
@@ -247,10 +258,8 @@ void resetKeyring()
     keyring() = systemKeyring();
     State &s = state();
     const quint64 epoch = s.epoch + 1;
-    const bool watched = s.quitWatched;
     s = State();
     s.epoch = epoch;
-    s.quitWatched = watched;
 }
 
 QString readProxyPassword()
@@ -320,17 +329,45 @@ std::optional<QString> askProxyPassword(QObject *context, std::function<void(con
 void storeProxyPassword(const QString &password)
 {
     State &s = state();
-    watchQuit();
     ++s.stores;
     s.latest = password;
     s.known = password;
-    if (s.writing) {
-        s.waiting = password;
-        if (s.stuck)
-            keepInSettings(password);
-        return;
+    s.typed.reset();
+    keep(password);
+}
+
+void typeProxyPassword(const QString &password)
+{
+    State &s = state();
+    ++s.stores;
+    s.latest = password;
+    s.known = password;
+    s.typed = password;
+}
+
+void keepTypedProxyPassword()
+{
+    State &s = state();
+    if (s.typed)
+        keep(*std::exchange(s.typed, std::nullopt));
+}
+
+void finishProxyPassword(int graceMs)
+{
+    keepTypedProxyPassword();
+    State &s = state();
+    if ((s.writing || s.waiting) && graceMs > 0 && QCoreApplication::instance()) {
+        // The keyring's answer comes from the event loop; the windows still
+        // on screen take no input meanwhile.
+        QEventLoop loop;
+        s.finishing = &loop;
+        QTimer::singleShot(graceMs, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    startWrite(password);
+    // A write that has not landed by now may never: the settings keep the
+    // newest value kept, marked as the newest, until the next start moves it.
+    if (s.writing || s.waiting)
+        keepInSettings(s.waiting.value_or(s.kept.value_or(s.latest)));
 }
 
 } // namespace modUsefulFunctions

@@ -3,7 +3,13 @@
 // falls back to the setting "sProxyPass" of the settings database (whose folder
 // and file only their owner may read).
 //
-// Nothing here keeps a key the parent types waiting: a password stored is
+// A password the parent is typing serves the program's fetches at once, but
+// is kept (handed to the keyring) only once the text is whole: at Go, when
+// the connection window closes, and at the program's end. So whenever the
+// program ends, even killed, the stored password is the one before the parent
+// began to type, or the newest whole one, never a part of it.
+//
+// Nothing here keeps a key the parent types waiting: a password kept is
 // written to the keyring in the background, one write at a time and in order,
 // the newest one waiting for the write on its way (so the last one wins). A
 // keyring that has not answered yet holds an unknown password, never an empty
@@ -24,8 +30,8 @@ namespace modUsefulFunctions {
 // unlock question can take that long.
 inline constexpr int kKeyringWaitMs = 10000;
 
-// The stored proxy password, the newest one: a value stored in this run whose
-// write has not ended yet; a value the fallback setting took while no keyring
+// The stored proxy password, the newest one: a value typed or stored in this
+// run that is not kept yet or whose write has not ended yet; a value the fallback setting took while no keyring
 // answered (it wins over the keyring's older entry, and moves into the keyring
 // once one answers); otherwise the keyring's entry, else the fallback setting.
 // Waits for the keyring (BusyWait.h) at most kKeyringWaitMs; a keyring that has
@@ -46,9 +52,26 @@ std::optional<QString> askProxyPassword(QObject *context, std::function<void(con
 // Stores the proxy password without waiting: in the keyring, in the
 // background, then the fallback setting's copy is cleared; where the keyring
 // refuses it, or does not answer within kKeyringWaitMs, the fallback setting
-// keeps it, marked as the newest ("sProxyPassNewer"). A write still on its way
-// as the program ends leaves the newest value in the fallback setting.
+// keeps the newest value kept, marked as the newest ("sProxyPassNewer").
 void storeProxyPassword(const QString &password);
+
+// The text the parent is typing into the password field: the program's
+// fetches use it from now on, but it is kept (as storeProxyPassword does) only
+// by keepTypedProxyPassword() or the program's end.
+void typeProxyPassword(const QString &password);
+// The typed text is whole (Go, Return, the window closes): keeps it, when one
+// was typed since the last was kept.
+void keepTypedProxyPassword();
+
+// How long the program's end gives a keyring write on its way to land.
+inline constexpr int kKeyringEndGraceMs = 5000;
+
+// At the program's end, after its event loop has returned: keeps the typed
+// text, and lets the writes on their way land within graceMs (cut short when
+// the event loop is told to quit again, by a second signal); what has not
+// landed then stays in the fallback setting, marked as the newest, and moves
+// into the keyring at the next start. Takes no input meanwhile.
+void finishProxyPassword(int graceMs = kKeyringEndGraceMs);
 
 // The keyring behind the calls above; tests install a double.
 struct Keyring {

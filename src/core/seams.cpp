@@ -8,10 +8,12 @@ namespace seams {
 
 namespace {
 
+bool nobodyThere = false;
+
 Services defaults()
 {
     Services s;
-    s.messageBox = [](const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
+    s.messageBox = &messageToStandardError;
     s.askOkCancel = [](const QString &) { return false; };
     s.beep = [] {};
     s.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
@@ -39,6 +41,21 @@ Services &services()
 void resetToDefaults()
 {
     services() = defaults();
+}
+
+void setUnattended()
+{
+    nobodyThere = true;
+}
+
+bool unattended()
+{
+    return nobodyThere;
+}
+
+void messageToStandardError(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
 } // namespace seams

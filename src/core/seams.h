@@ -49,4 +49,14 @@ Services &services();
 // Puts back the window-free defaults (used by tests between cases).
 void resetToDefaults();
 
+// Once the program has been told to end by a signal (a logout, a shutdown,
+// Ctrl+C in a terminal) nobody may be at the screen to answer: from then on no
+// box waits. The window seams give what the window-free defaults give (a
+// message goes to standard error, a question is answered Cancel, a chooser is
+// cancelled); a box open at that moment ends with the event loops (main.cpp).
+void setUnattended();
+bool unattended();
+// The window-free default of the message box: the text on standard error.
+void messageToStandardError(const QString &text);
+
 } // namespace seams

@@ -23,6 +23,11 @@ X11KioskBackend::X11KioskBackend(std::function<QWidget *()> target, QObject *par
 {
     m_grabRetry.setInterval(kGrabRetryMs);
     connect(&m_grabRetry, &QTimer::timeout, this, &X11KioskBackend::grabDisplayKeyboard);
+    // A program that ends while kid mode locks the screen (told to by a
+    // signal) lets go of its window while the window still has its native
+    // one, before the application takes the windows down.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &X11KioskBackend::release);
 }
 
 X11KioskBackend::~X11KioskBackend()

@@ -33,7 +33,12 @@ void showOver(QDialog &dialog, QWidget *over)
 void installWidgetSeams()
 {
     Services &s = services();
+    // A program told to end by a signal shows no box: nobody may be there to answer it.
     s.messageBox = [](const QString &text) {
+        if (unattended()) {
+            messageToStandardError(text);
+            return;
+        }
         const bool childWindows = takeChildWindowMessage();
         // No message of the parent's stands over the child's window: it waits
         // until the parent's windows are back.
@@ -53,11 +58,17 @@ void installWidgetSeams()
         // A box without an answer was never read: its event loop was ended by
         // the program's end (quit while it was asked for, or before), or kid
         // mode took it off the screen. It comes again once the program's event
-        // loop has returned (before the program ends), or the parent is back.
-        if (!answered)
+        // loop has returned (before the program ends), or the parent is back;
+        // one ended by a signal goes to standard error at once, since the end
+        // may be past the place where waiting messages are shown.
+        if (!answered && unattended())
+            messageToStandardError(text);
+        else if (!answered)
             showMessagesLater({text});
     };
     s.askOkCancel = [](const QString &text) {
+        if (unattended())
+            return false;
         TitledMessageBox box;
         showOver(box, QApplication::activeWindow());
         box.setTextFormat(Qt::PlainText);
@@ -68,6 +79,8 @@ void installWidgetSeams()
     };
     s.beep = [] { QApplication::beep(); };
     s.chooseFile = [](const FileChoice &choice) {
+        if (unattended())
+            return QString();
         QFileDialog dialog(nullptr, choice.title, choice.initialFolder);
         showOver(dialog, QApplication::activeWindow());
         dialog.setFileMode(QFileDialog::ExistingFile);
@@ -87,6 +100,8 @@ void installWidgetSeams()
         return dialog.selectedFiles().constFirst();
     };
     s.chooseColor = [](const QColor &initial, const QString &title) -> std::optional<QColor> {
+        if (unattended())
+            return std::nullopt;
         QColorDialog dialog(initial);
         dialog.setWindowTitle(title);
         showOver(dialog, QApplication::activeWindow());

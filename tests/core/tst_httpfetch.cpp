@@ -135,6 +135,11 @@ private slots:
     void keyringComingBackGetsTheNewest_data();
     void keyringComingBackGetsTheNewest();
     void writesThatTakeTheirTimeKeepTheNewest();
+    void failedWriteKeepsTheNewest_data();
+    void failedWriteKeepsTheNewest();
+    void typedPasswordIsKeptOnlyWhole();
+    void endGivesAWriteOnItsWayAGrace_data();
+    void endGivesAWriteOnItsWayAGrace();
 
 private:
     QString url(const QString &path) const { return m_fixture.localUrl(path).toString(); }
@@ -1306,6 +1311,117 @@ void TestHttpFetch::writesThatTakeTheirTimeKeepTheNewest()
     QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("sProxyPassNewer")), QString());
     m_keyring.insert(QStringLiteral("sProxyPass"), QStringLiteral("abc"));
     QCOMPARE(readProxyPassword(), QStringLiteral("abc"));
+}
+
+void TestHttpFetch::failedWriteKeepsTheNewest_data()
+{
+    QTest::addColumn<bool>("pastTheBound");
+    QTest::newRow("refused at once") << false;
+    QTest::newRow("refused after the keyring's bound") << true;
+}
+
+// A keyring that refuses a write while a newer value waits for it (a wallet
+// that never answers ends the call with an error minutes later): the settings
+// keep the newest value, never the refused write's own older one.
+void TestHttpFetch::failedWriteKeepsTheNewest()
+{
+    QFETCH(bool, pastTheBound);
+    modPrefsStore::savePrefsData(QStringLiteral("sProxyPassNewer"), QString());
+    QStringList written;
+    QList<std::function<void(bool)>> held;
+    const auto restore = qScopeGuard([answersNow = keyring().write] { keyring().write = answersNow; });
+    keyring().write = [&](const QString &, const QString &secret, std::function<void(bool)> done) {
+        written << secret;
+        held << done;
+    };
+    // Whatever the outcome, no write stays on its way for the next test.
+    const auto endWrites = qScopeGuard([&] {
+        while (!held.isEmpty())
+            held.takeFirst()(true);
+    });
+    storeProxyPassword(QStringLiteral("p"));
+    storeProxyPassword(QStringLiteral("pebble"));
+    QCOMPARE(written, QStringList{QStringLiteral("p")});
+    if (pastTheBound) {
+        QTRY_COMPARE_WITH_TIMEOUT(modPrefsStore::getPrefsData(QStringLiteral("sProxyPassNewer")),
+                                  QStringLiteral("True"), kKeyringWaitMs + 10000);
+        QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("sProxyPass")), QStringLiteral("pebble"));
+    }
+
+    held.takeFirst()(false);
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("sProxyPass")), QStringLiteral("pebble"));
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("sProxyPassNewer")), QStringLiteral("True"));
+    QCOMPARE(readProxyPassword(), QStringLiteral("pebble"));
+    // The newest is written next; once it has landed, no copy stays in the settings.
+    QCOMPARE(written, (QStringList{QStringLiteral("p"), QStringLiteral("pebble")}));
+    held.takeFirst()(true);
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("sProxyPass")), QString());
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("sProxyPassNewer")), QString());
+}
+
+// Typed text serves the fetches at once; the keyring gets it only once it is
+// whole, and the end of the program keeps what was typed.
+void TestHttpFetch::typedPasswordIsKeptOnlyWhole()
+{
+    QStringList written;
+    const auto restore = qScopeGuard([answersNow = keyring().write] { keyring().write = answersNow; });
+    keyring().write = [&](const QString &key, const QString &secret, std::function<void(bool)> done) {
+        written << secret;
+        m_keyring.insert(key, secret);
+        done(true);
+    };
+    for (const QString &typed : {QStringLiteral("p"), QStringLiteral("pe"), QStringLiteral("peb")})
+        typeProxyPassword(typed);
+    QCOMPARE(readProxyPassword(), QStringLiteral("peb"));
+    QCOMPARE(written, QStringList());
+    keepTypedProxyPassword();
+    keepTypedProxyPassword(); // nothing typed since
+    QCOMPARE(written, QStringList{QStringLiteral("peb")});
+
+    typeProxyPassword(QStringLiteral("pebble"));
+    finishProxyPassword();
+    QCOMPARE(written, (QStringList{QStringLiteral("peb"), QStringLiteral("pebble")}));
+    QCOMPARE(readProxyPassword(), QStringLiteral("pebble"));
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("sProxyPass")), QString());
+}
+
+void TestHttpFetch::endGivesAWriteOnItsWayAGrace_data()
+{
+    QTest::addColumn<bool>("answers");
+    QTest::newRow("the keyring answers within the grace") << true;
+    QTest::newRow("the keyring never answers") << false;
+}
+
+// The program's end while a write is on its way: a keyring that answers within
+// the grace leaves no copy in the settings; one that does not answer leaves the
+// newest value there, marked as the newest, and the end waits no longer.
+void TestHttpFetch::endGivesAWriteOnItsWayAGrace()
+{
+    QFETCH(bool, answers);
+    modPrefsStore::savePrefsData(QStringLiteral("sProxyPassNewer"), QString());
+    QList<std::function<void(bool)>> held;
+    const auto restore = qScopeGuard([answersNow = keyring().write] { keyring().write = answersNow; });
+    keyring().write = [&](const QString &, const QString &, std::function<void(bool)> done) { held << done; };
+    const auto endWrites = qScopeGuard([&] {
+        while (!held.isEmpty())
+            held.takeFirst()(true);
+    });
+    storeProxyPassword(QStringLiteral("p"));
+    storeProxyPassword(QStringLiteral("pebble"));
+    QObject context;
+    if (answers) {
+        // The first answer comes from the event loop once the end waits; the
+        // newest write then follows it.
+        QTimer::singleShot(0, &context, [&] {
+            held.takeFirst()(true);
+            QTimer::singleShot(0, &context, [&] { held.takeFirst()(true); });
+        });
+    }
+    finishProxyPassword();
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("sProxyPass")), answers ? QString() : QStringLiteral("pebble"));
+    QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("sProxyPassNewer")),
+             answers ? QString() : QStringLiteral("True"));
+    QCOMPARE(held.size(), answers ? 0 : 1);
 }
 
 QTEST_GUILESS_MAIN(TestHttpFetch)

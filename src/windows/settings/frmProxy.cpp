@@ -14,6 +14,7 @@
 #include "windows/WindowPlacement.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -184,6 +185,7 @@ void frmProxy::buildControls()
     connect(m_txtPort, &QLineEdit::textEdited, this, &frmProxy::txtPort_KeyUp);
     connect(m_txtUser, &QLineEdit::textEdited, this, &frmProxy::txtUser_KeyUp);
     connect(m_txtPass, &QLineEdit::textEdited, this, &frmProxy::txtPass_KeyUp);
+    connect(m_txtPass, &QLineEdit::returnPressed, this, [] { modUsefulFunctions::keepTypedProxyPassword(); });
     connect(m_upDownArrows1, &UpDownArrows::up, this, &frmProxy::UpDownArrows1_Up);
     connect(m_upDownArrows1, &UpDownArrows::down, this, &frmProxy::UpDownArrows1_Down);
     connect(m_cmdGO, &QPushButton::clicked, this, &frmProxy::cmdGO_Action);
@@ -350,14 +352,21 @@ void frmProxy::txtUser_KeyUp()
     settings::save(Key::sProxyUser, m_txtUser->text());
 }
 
-// Never waits: the keyring takes the password in the background, the newest
-// one last.
+// Never waits: the fetches use the text at once, and the keyring takes it in
+// the background once it is whole (Go, Return, the window closes, the
+// program ends), never a part of it.
 void frmProxy::txtPass_KeyUp()
 {
     m_passAwaited = false;
     m_txtPass->setPlaceholderText(QString());
     m_passShown = m_txtPass->text();
-    modUsefulFunctions::storeProxyPassword(m_passShown);
+    modUsefulFunctions::typeProxyPassword(m_passShown);
+}
+
+void frmProxy::closeEvent(QCloseEvent *event)
+{
+    modUsefulFunctions::keepTypedProxyPassword();
+    QWidget::closeEvent(event);
 }
 
 void frmProxy::saveProxy()
@@ -373,6 +382,7 @@ void frmProxy::saveProxy()
     }
     settings::saveManualProxy(m_txtServer->text(), m_txtPort->text(), m_chkAuth->isChecked(), m_txtUser->text(),
                               password);
+    modUsefulFunctions::keepTypedProxyPassword();
 }
 
 QString frmProxy::testPagePath()

@@ -2,8 +2,10 @@
 // The connection settings window: how the program's own HTTP fetches reach the
 // network (no proxy, automatic, or a manual proxy with optional Basic
 // authorization), and a connection test. Every change is stored at once; the
-// window has no OK or Cancel button. The fetch helpers open it when a proxy
-// asks for credentials (installConnectionSettingsOpener).
+// window has no OK or Cancel button. The password typed serves the fetches at
+// once and reaches the keyring once it is whole: at Go, Return, when the
+// window closes or the program ends (ProxyPassword.h). The fetch helpers open
+// it when a proxy asks for credentials (installConnectionSettingsOpener).
 
 #include "windows/translation/FormControls.h"
 #include "windows/ImplicitWindow.h"
@@ -67,6 +69,10 @@ public:
     static QString testPagePath();
     // The text written to the test page for a fetch result.
     static QString testPageText(const QString &result);
+
+protected:
+    // The password typed is whole once the window closes: it is kept.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildControls();

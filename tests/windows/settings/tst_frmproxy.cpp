@@ -70,6 +70,7 @@ private slots:
     void portArrows_data();
     void portArrows();
     void authenticationBoxStoresOnlyUserChanges();
+    void passwordGoesToTheKeyring_data();
     void passwordGoesToTheKeyring();
     void testPageText_data();
     void testPageText();
@@ -333,11 +334,34 @@ void TestFrmProxy::authenticationBoxStoresOnlyUserChanges()
     QCOMPARE(stored("bProxyAuth"), QStringLiteral("False"));
 }
 
+void TestFrmProxy::passwordGoesToTheKeyring_data()
+{
+    QTest::addColumn<QString>("whole"); // what says the text is whole
+    QTest::newRow("the window closes") << "close";
+    QTest::newRow("Return") << "return";
+    QTest::newRow("Go") << "go";
+}
+
+// The password typed serves the fetches at once, but only the whole text
+// reaches the keyring, never a part of it.
 void TestFrmProxy::passwordGoesToTheKeyring()
 {
+    QFETCH(QString, whole);
     store("iProxy", "3");
+    store("sProxyServer", "127.0.0.1");
+    store("iProxyPort", QString::number(pnTest::webFixture()->port()));
     frmProxy *w = open();
     QTest::keyClicks(w->txtPass(), QStringLiteral("pw"));
+    QCOMPARE(modUsefulFunctions::readProxyPassword(), QStringLiteral("pw"));
+    QVERIFY(!m_keyring.contains(QStringLiteral("sProxyPass")));
+    if (whole == QLatin1String("close")) {
+        close();
+    } else if (whole == QLatin1String("return")) {
+        QTest::keyClick(w->txtPass(), Qt::Key_Return);
+    } else {
+        w->txtURL()->setText(QStringLiteral("http://kids.example/"));
+        QTest::mouseClick(w->cmdGO(), Qt::LeftButton);
+    }
     QCOMPARE(m_keyring.value(QStringLiteral("sProxyPass")), QStringLiteral("pw"));
     QCOMPARE(stored("sProxyPass"), QStringLiteral("<absent>"));
 }

@@ -95,8 +95,9 @@ private slots:
 
     // Twelve letters typed into the password field at a person's pace, with a
     // wallet that takes a moment over each call: every letter is in the field,
-    // the wallet ends up with exactly what was typed, and the settings file
-    // never holds it in the clear.
+    // no part of the text reaches the wallet, the wallet gets exactly what was
+    // typed once the window closes, and the settings file never holds it in
+    // the clear.
     void typingThePasswordKeepsEveryKey()
     {
         m_wallet->setDelay(150);
@@ -122,22 +123,15 @@ private slots:
         QVERIFY(typed12);
         pnTest::waitUntil([&] { return w->txtPass()->text() == typed; }, 5000);
         QCOMPARE(w->txtPass()->text(), typed);
-        QTRY_COMPARE_WITH_TIMEOUT(m_wallet->entry(kKey), std::optional<QString>(typed), 20000);
-        // Written in the order typed, the last one last (a value overtaken
-        // while a write was on its way need not be written at all).
-        const QStringList writes = m_wallet->writes();
-        for (qsizetype i = 0; i < writes.size(); ++i) {
-            QVERIFY2(typed.startsWith(writes.at(i)) && (i == 0 || writes.at(i).size() > writes.at(i - 1).size()),
-                     qPrintable(writes.join(QLatin1Char(' '))));
-        }
-        QCOMPARE(writes.constLast(), typed);
-        QVERIFY(stored("sProxyPass").isEmpty() || stored("sProxyPass") == QLatin1String("<absent>"));
+        QCOMPARE(modUsefulFunctions::readProxyPassword(), typed);
+        QCOMPARE(m_wallet->writes(), QStringList());
 
-        // Leaving the window keeps it.
+        // Leaving the window keeps it, whole.
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        pnTest::settle(500);
-        QCOMPARE(m_wallet->entry(kKey), std::optional<QString>(typed));
+        QTRY_COMPARE_WITH_TIMEOUT(m_wallet->entry(kKey), std::optional<QString>(typed), 20000);
+        QCOMPARE(m_wallet->writes(), QStringList{typed});
+        QVERIFY(stored("sProxyPass").isEmpty() || stored("sProxyPass") == QLatin1String("<absent>"));
     }
 
     // A wallet slower than the program's wait: the window does not pass an

@@ -1,0 +1,31 @@
+#pragma once
+// SIGTERM, SIGHUP and SIGINT (a logout, a shutdown, Ctrl+C in a terminal) end
+// the program as a quit does, through its event loop. The handler itself only
+// writes the signal's number to a pipe, which is all a handler may safely do;
+// the thread that installed it reads the pipe from its event loop and tells
+// `arrived`, in order, once per signal. The pipe is read by every event loop
+// of that thread, also by one that runs after the application's own has
+// returned (the waits of the program's end), so a second signal can cut those
+// short.
+
+#include <QObject>
+
+namespace quitSignals {
+
+class Notice : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+signals:
+    void arrived(int signalNumber);
+};
+
+// Installs the handlers, once per process, and returns the object that tells
+// of the signals; it lives as long as the application. Call it on the main
+// thread, after the QCoreApplication exists.
+Notice *install();
+
+// How many signals have been told since install().
+int received();
+
+} // namespace quitSignals

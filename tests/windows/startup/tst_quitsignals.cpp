@@ -1,0 +1,532 @@
+// The program ended by a signal (a logout, a shutdown, Ctrl+C in a terminal),
+// killed, or quit while the keyring still writes, with real processes of the
+// program. The proxy password lives in a desktop wallet of the test's own on a
+// session bus of the test's own (WalletStandIn), the proxy is a fixture of the
+// test's own on 127.0.0.1, and the parent's clicks and keys reach the
+// program through the X server (xdotool), as a person's do.
+
+#include "OneCopyFixture.h"
+
+#include "support/HttpFixture.h"
+#include "support/PictureBytes.h"
+#include "support/SessionBus.h"
+#include "support/StoreFile.h"
+#include "support/StoreHold.h"
+#include "support/WalletStandIn.h"
+#include "support/WindowManager.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <csignal>
+#include <memory>
+#include <optional>
+
+using pnTest::HttpReply;
+using pnTest::HttpRequest;
+using pnTest::ProgramProcess;
+using pnTest::TempDataHome;
+
+namespace {
+
+const QString kKey = QStringLiteral("sProxyPass");
+const QString kMainPrefix = QStringLiteral("Pebblenook - ");
+const QString kBoxTitle = QStringLiteral("Pebblenook");
+const QString kAddWindow = QStringLiteral("Add a website");
+const QString kProxyWindow = QStringLiteral("Connection Settings");
+const QString kPicture = QStringLiteral("pics.example");
+const QString kTestPage = QStringLiteral("www.example.com");
+// Starting the program starts the web engine, and kid mode more of it.
+constexpr int kWindowComes = 90000;
+// A program that quits ends within a few seconds on an idle machine (the
+// keyring's grace at most); this leaves room for a loaded one.
+constexpr int kEnds = 60000;
+
+QByteArray basic(const QString &credentials)
+{
+    return "Basic " + credentials.toUtf8().toBase64();
+}
+
+// The end of what the program wrote on standard error (the web engine's
+// opening words come first).
+QByteArray lastWords(ProgramProcess &program)
+{
+    const QList<QByteArray> lines = program.errorText().split('\n');
+    return "ended by a signal or with another code; its last words: "
+        + lines.mid(qMax(0, int(lines.size()) - 12)).join('\n');
+}
+
+// ---- The program's windows on the X display --------------------------------
+
+// The window of the process on screen whose name is name (or begins with it).
+QString windowNamed(qint64 pid, const QString &name, bool prefix = false)
+{
+    const QStringList ids = pnTest::xdotoolSays({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                 QStringLiteral("--pid"), QString::number(pid)})
+                                .split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &id : ids) {
+        const QString shown = pnTest::xdotoolSays({QStringLiteral("getwindowname"), id});
+        if (prefix ? shown.startsWith(name) : shown == name)
+            return id;
+    }
+    return QString();
+}
+
+QString waitForWindow(qint64 pid, const QString &name, bool prefix = false, int timeoutMs = kWindowComes)
+{
+    QString found;
+    pnTest::waitUntil([&] { return !(found = windowNamed(pid, name, prefix)).isEmpty(); }, timeoutMs);
+    return found;
+}
+
+bool xdotool(const QStringList &arguments)
+{
+    const pnTest::ToolRun run = pnTest::runXdotool(arguments);
+    if (!run.ok)
+        qWarning("xdotool %s: %s", qPrintable(arguments.join(u' ')), run.err.constData());
+    return run.ok;
+}
+
+// Makes the window the active one (the window manager's), so the keys typed
+// next go to it.
+bool activate(const QString &window)
+{
+    return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window})
+        || xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+}
+
+// A click of the left button at a point of the window (window coordinates).
+// The X server takes the pointer's move before the click; a move that waits
+// to see the pointer move would wait for ever where it is already.
+bool clickAt(const QString &window, int x, int y)
+{
+    return activate(window)
+        && xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+                    QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+bool keys(const QString &window, const QStringList &names)
+{
+    return activate(window) && xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers")} + names);
+}
+
+bool typeText(const QString &window, const QString &text)
+{
+    return activate(window) && xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
+}
+
+// Points of the windows, in window coordinates (the middle of a control, or
+// the start of a field).
+namespace at {
+constexpr QPoint downloadRadio{145, 154}; // "Download an image:"
+constexpr QPoint pictureAddress{290, 188};
+constexpr QPoint downloadButton{365, 187};
+constexpr QPoint server{150, 131};
+constexpr QPoint password{150, 264};
+constexpr QPoint go{604, 48};
+} // namespace at
+
+bool clickAt(const QString &window, QPoint point)
+{
+    return clickAt(window, point.x(), point.y());
+}
+
+// ---- The stores -------------------------------------------------------------
+
+QString prefsFile(const TempDataHome &home)
+{
+    return home.programFile(QStringLiteral("prefs.rsd"));
+}
+
+QString inFile(const TempDataHome &home, const QString &name)
+{
+    return pnTest::storedValue(prefsFile(home), name).value_or(QString());
+}
+
+// The password the next start uses: the settings' copy when it is marked as
+// the newest (or holds one at all), otherwise the wallet's entry.
+QString nextStartPassword(const TempDataHome &home, const pnTest::WalletStandIn &wallet)
+{
+    const QString copy = inFile(home, kKey);
+    if (!copy.isEmpty() || inFile(home, QStringLiteral("sProxyPassNewer")) == QLatin1String("True"))
+        return copy;
+    return wallet.entry(kKey).value_or(QString());
+}
+
+// A data folder past its first run whose fetches go through the fixture, as
+// the user "mum" with authentication, and no password stored yet.
+bool prepareProxyStart(const TempDataHome &home, int port, const QString &more = QString())
+{
+    return QDir().mkpath(home.programFolder())
+        && pnTest::otherProgramWritesStore(prefsFile(home),
+                                           QStringLiteral("CREATE TABLE prefs ( Name TEXT, Value TEXT);"
+                                                          "insert into prefs values ('UserAgreement2', 'True');"
+                                                          "insert into prefs values ('ChoseLang', 'True');"
+                                                          "insert into prefs values ('currUser', 'Default');"
+                                                          "insert into prefs values ('iProxy', '3');"
+                                                          "insert into prefs values ('sProxyServer', '127.0.0.1');"
+                                                          "insert into prefs values ('iProxyPort', '%1');"
+                                                          "insert into prefs values ('bProxyAuth', 'True');"
+                                                          "insert into prefs values ('sProxyUser', 'mum');")
+                                                   .arg(port)
+                                               + more);
+}
+
+} // namespace
+
+class TestQuitSignals : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_web.isListening());
+        m_wallet = std::make_unique<pnTest::WalletStandIn>();
+        QVERIFY(m_wallet->isServing());
+    }
+
+    void init()
+    {
+        m_wallet->setDelay(0);
+        m_wallet->clear();
+        m_web.clearRoutes();
+        m_web.clearRequests();
+        // The proxy refuses a picture fetched without a password, and the
+        // connection test's page answers whatever is sent.
+        m_web.setRoute(kPicture, QStringLiteral("/t.png"), [](const HttpRequest &request) {
+            const QByteArray sent = request.header("Proxy-Authorization");
+            if (sent.isEmpty() || sent == basic(QStringLiteral("mum:")))
+                return HttpReply::error(407);
+            return HttpReply::data(pnTest::pngBytes({8, 8}, Qt::red), "image/png");
+        });
+        m_web.setRoute(kTestPage, QStringLiteral("/"), HttpReply::html("<html><body>Through the proxy</body></html>"));
+    }
+
+    void cleanupTestCase() { m_wallet.reset(); }
+
+    // The parent gives a new password, Go shows the proxy accepts it, and a
+    // logout, a shutdown or Ctrl+C comes while a slow wallet still writes it:
+    // the program ends by itself, and the next start uses that password.
+    void signalKeepsThePasswordAccepted_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<int>("walletDelay");
+        QTest::addColumn<bool>("startAgain");
+        const std::pair<const char *, int> quitSignals[] = {
+            {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
+        for (const auto &[name, number] : quitSignals) {
+            QTest::addRow("%s, a wallet answering in 1 s", name) << number << 1000 << false;
+            QTest::addRow("%s, a wallet answering in 6 s", name) << number << 6000 << (number == SIGTERM);
+        }
+    }
+
+    void signalKeepsThePasswordAccepted()
+    {
+        QFETCH(int, signalNumber);
+        QFETCH(int, walletDelay);
+        QFETCH(bool, startAgain);
+        TempDataHome home;
+        QVERIFY(prepareProxyStart(home, m_web.port()));
+        {
+            ProgramProcess program;
+            const QString window = openConnectionWindow(program);
+            QVERIFY(!window.isEmpty());
+            m_wallet->setDelay(walletDelay);
+            QVERIFY(typePassword(window, QStringLiteral("pebble")));
+            QVERIFY(goAccepts(window, QStringLiteral("pebble")));
+
+            ::kill(pid_t(program.pid()), signalNumber);
+            QVERIFY2(program.ends(kEnds), "the program was still running");
+            QCOMPARE(nextStartPassword(home, *m_wallet), QStringLiteral("pebble"));
+            QVERIFY2(program.endedWith(0), lastWords(program).constData());
+        }
+        if (!startAgain)
+            return;
+
+        // The next start sends it, and the proxy takes it.
+        m_wallet->setDelay(0);
+        m_web.clearRequests();
+        ProgramProcess next;
+        const QString added = openAddWindow(next);
+        QVERIFY(!added.isEmpty());
+        QVERIFY(fetchPicture(added));
+        QVERIFY(pnTest::waitUntil([&] { return !m_web.requestsTo(kPicture).isEmpty(); }));
+        QCOMPARE(m_web.requestsTo(kPicture).constFirst().header("Proxy-Authorization"),
+                 basic(QStringLiteral("mum:pebble")));
+    }
+
+    // The program killed at moments while the parent types: the stored
+    // password is the one before the parent began, or the newest whole one
+    // (after Go), never a part of what was typed.
+    void killedWhileTypingStoresNoPart_data()
+    {
+        QTest::addColumn<QString>("before"); // given with Go first ("" none)
+        QTest::addColumn<QString>("typed");  // typed then (after emptying the field)
+        QTest::addColumn<bool>("go");        // Go pressed after typing, the wallet taking a second a call
+        QTest::addColumn<QStringList>("allowed");
+        QTest::newRow("a part typed") << QString() << QStringLiteral("peb") << false << QStringList{QString()};
+        QTest::newRow("the field emptied, then a part typed")
+            << QStringLiteral("old") << QStringLiteral("peb") << false << QStringList{QStringLiteral("old")};
+        QTest::newRow("the whole typed, Go, the wallet writing")
+            << QString() << QStringLiteral("pebble") << true << QStringList{QString(), QStringLiteral("pebble")};
+    }
+
+    void killedWhileTypingStoresNoPart()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, typed);
+        QFETCH(bool, go);
+        QFETCH(QStringList, allowed);
+        TempDataHome home;
+        QVERIFY(prepareProxyStart(home, m_web.port()));
+        ProgramProcess program;
+        const QString window = openConnectionWindow(program);
+        QVERIFY(!window.isEmpty());
+        if (!before.isEmpty()) {
+            QVERIFY(typePassword(window, before));
+            QVERIFY(goAccepts(window, before));
+            QVERIFY(pnTest::waitUntil([&] { return m_wallet->entry(kKey) == before; }));
+            QVERIFY(clickAt(window, at::password));
+            QVERIFY(keys(window, {QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}));
+        }
+        QVERIFY(typePassword(window, typed));
+        if (go) {
+            m_wallet->setDelay(1000);
+            QVERIFY(goAccepts(window, typed));
+        } else {
+            // The program has taken in what was typed: its next fetch sends it.
+            m_web.clearRequests();
+            const QString added = windowNamed(program.pid(), kAddWindow);
+            QVERIFY(!added.isEmpty());
+            QVERIFY(clickAt(added, at::downloadButton));
+            QVERIFY2(sends(kPicture, typed), qPrintable(sentSoFar(kPicture)));
+        }
+        program.kill();
+        const QString stored = nextStartPassword(home, *m_wallet);
+        QVERIFY2(allowed.contains(stored), qPrintable(QStringLiteral("stored: \"%1\"").arg(stored)));
+    }
+
+    // An ordinary quit while the wallet writes the password: the write gets a
+    // few seconds to land, and the settings file holds the password only
+    // where the wallet does not answer (marked as the newest). Two signals in
+    // a row end the program as one does.
+    void quitWhileTheWalletWrites_data()
+    {
+        QTest::addColumn<bool>("walletAnswers");
+        QTest::addColumn<bool>("twoSignals");
+        QTest::newRow("Ctrl+Q, a wallet answering in 1 s") << true << false;
+        QTest::newRow("Ctrl+Q, a wallet that never answers") << false << false;
+        QTest::newRow("two signals, a wallet that never answers") << false << true;
+    }
+
+    void quitWhileTheWalletWrites()
+    {
+        QFETCH(bool, walletAnswers);
+        QFETCH(bool, twoSignals);
+        TempDataHome home;
+        QVERIFY(prepareProxyStart(home, m_web.port()));
+        ProgramProcess program;
+        const QString window = openConnectionWindow(program);
+        QVERIFY(!window.isEmpty());
+        m_wallet->setDelay(walletAnswers ? 1000 : -1);
+        QVERIFY(typePassword(window, QStringLiteral("pebble")));
+        QVERIFY(goAccepts(window, QStringLiteral("pebble")));
+        if (walletAnswers) // only the wallet's answer is on its way
+            QVERIFY(pnTest::waitUntil([&] { return m_wallet->entry(kKey) == QStringLiteral("pebble"); }));
+
+        if (twoSignals) {
+            ::kill(pid_t(program.pid()), SIGTERM);
+            ::kill(pid_t(program.pid()), SIGINT);
+        } else {
+            const QString main = windowNamed(program.pid(), kMainPrefix, true);
+            QVERIFY(!main.isEmpty());
+            QVERIFY(keys(main, {QStringLiteral("ctrl+q")}));
+        }
+        QVERIFY2(program.ends(kEnds), "the program was still running");
+        if (walletAnswers) {
+            QCOMPARE(inFile(home, kKey), QString());
+            QCOMPARE(inFile(home, QStringLiteral("sProxyPassNewer")), QString());
+            QCOMPARE(m_wallet->entry(kKey), std::optional<QString>(QStringLiteral("pebble")));
+        } else {
+            QCOMPARE(inFile(home, kKey), QStringLiteral("pebble"));
+            QCOMPARE(inFile(home, QStringLiteral("sProxyPassNewer")), QStringLiteral("True"));
+        }
+        QVERIFY2(program.endedWith(0), lastWords(program).constData());
+    }
+
+    // A box open as the signal comes (the proxy's refusal; the store's
+    // message that saves wait for another program's hold on the file): the
+    // program ends by itself, tells on standard error what the box said, and
+    // keeps what the parent stored.
+    void signalWhileABoxIsOpen_data()
+    {
+        QTest::addColumn<bool>("storeHeld");
+        QTest::newRow("the proxy's refusal") << false;
+        QTest::newRow("saves wait for the settings file") << true;
+    }
+
+    void signalWhileABoxIsOpen()
+    {
+        QFETCH(bool, storeHeld);
+        TempDataHome home;
+        QVERIFY(prepareProxyStart(home, m_web.port()));
+        ProgramProcess program;
+        std::unique_ptr<pnTest::StoreHold> hold;
+        if (storeHeld) {
+            const QString window = openConnectionWindow(program);
+            QVERIFY(!window.isEmpty());
+            hold = std::make_unique<pnTest::StoreHold>(prefsFile(home));
+            QVERIFY(hold->isHeld());
+            QVERIFY(clickAt(window, at::server));
+            QVERIFY(keys(window, {QStringLiteral("End")}));
+            QVERIFY(typeText(window, QStringLiteral(".example")));
+        } else {
+            const QString added = openAddWindow(program);
+            QVERIFY(!added.isEmpty());
+            QVERIFY(fetchPicture(added));
+        }
+        QVERIFY2(!waitForWindow(program.pid(), kBoxTitle).isEmpty(), program.errorText().constData());
+
+        // The hold ends as the signal comes, before the program can look.
+        program.pause();
+        ::kill(pid_t(program.pid()), SIGTERM);
+        if (hold)
+            hold->release();
+        program.resume();
+        QVERIFY2(program.ends(kEnds), "the program was still running");
+        if (storeHeld)
+            QCOMPARE(inFile(home, QStringLiteral("sProxyServer")), QStringLiteral("127.0.0.1.example"));
+        QVERIFY2(program.endedWith(0), lastWords(program).constData());
+        const QByteArray told = program.errorText();
+        const QByteArray boxSaid = storeHeld ? QFile::encodeName(QDir::toNativeSeparators(prefsFile(home)))
+                                             : QByteArray("Your proxy requires authentication.");
+        QVERIFY2(told.contains(boxSaid), told.constData());
+    }
+
+    // Kid mode holds the screen (with the kiosk lock, the keyboard too): a
+    // signal ends the program all the same, and the parent's settings stay.
+    void signalInKidMode_data()
+    {
+        QTest::addColumn<bool>("kiosk");
+        QTest::newRow("kid mode") << false;
+        QTest::newRow("kid mode with the kiosk lock") << true;
+    }
+
+    void signalInKidMode()
+    {
+        QFETCH(bool, kiosk);
+        TempDataHome home;
+        QVERIFY(pnTest::prepareKidModeStart(home, kiosk));
+        QVERIFY(
+            pnTest::otherProgramWritesStore(prefsFile(home),
+                                            QStringLiteral("insert into prefs values ('DefaultchkPassword', 'True');"
+                                                           "insert into prefs values ('txtPassword', 'secret');")));
+        ProgramProcess program;
+        QVERIFY2(pnTest::waitUntil([&] { return pnTest::showsKidModeAlone(program.pid()); }, kWindowComes),
+                 program.errorText().constData());
+        ::kill(pid_t(program.pid()), SIGTERM);
+        QVERIFY2(program.ends(kEnds), "the program was still running");
+        QVERIFY2(program.endedWith(0), lastWords(program).constData());
+        QCOMPARE(inFile(home, QStringLiteral("DefaultchkPassword")), QStringLiteral("True"));
+        QVERIFY(!inFile(home, QStringLiteral("txtPassword")).isEmpty());
+    }
+
+private:
+    // The main window, then the site list's "Add a website" window (Ctrl++).
+    QString openAddWindow(const ProgramProcess &program)
+    {
+        const QString main = waitForWindow(program.pid(), kMainPrefix, true);
+        if (main.isEmpty()) {
+            qWarning("no main window came");
+            return QString();
+        }
+        QString added;
+        pnTest::waitUntil([&] {
+            if (!(added = windowNamed(program.pid(), kAddWindow)).isEmpty())
+                return true;
+            keys(main, {QStringLiteral("ctrl+plus")});
+            return !(added = waitForWindow(program.pid(), kAddWindow, false, 3000)).isEmpty();
+        });
+        return added;
+    }
+
+    // Asks for the site's picture at its address: a fetch through the proxy.
+    bool fetchPicture(const QString &added)
+    {
+        return clickAt(added, at::downloadRadio) && clickAt(added, at::pictureAddress)
+            && keys(added, {QStringLiteral("End")}) && typeText(added, QStringLiteral("pics.example/t.png"))
+            && clickAt(added, at::downloadButton);
+    }
+
+    // The connection settings window as a parent meets it: a fetch that the
+    // proxy refuses for want of a password, its message answered.
+    QString openConnectionWindow(ProgramProcess &program)
+    {
+        const QString added = openAddWindow(program);
+        if (added.isEmpty() || !fetchPicture(added))
+            return QString();
+        const QString box = waitForWindow(program.pid(), kBoxTitle);
+        if (box.isEmpty() || !keys(box, {QStringLiteral("Return")}))
+            return QString();
+        const QString window = waitForWindow(program.pid(), kProxyWindow);
+        if (window.isEmpty())
+            qWarning("no connection window came: %s", program.errorText().constData());
+        return window;
+    }
+
+    bool typePassword(const QString &window, const QString &password)
+    {
+        return clickAt(window, at::password) && keys(window, {QStringLiteral("End")}) && typeText(window, password);
+    }
+
+    // A fetch of the host went through the proxy with the password.
+    bool sends(const QString &host, const QString &password)
+    {
+        return pnTest::waitUntil([&] {
+            const QList<HttpRequest> sent = m_web.requestsTo(host);
+            return !sent.isEmpty()
+                && sent.constLast().header("Proxy-Authorization") == basic(QStringLiteral("mum:") + password);
+        });
+    }
+
+    QString sentSoFar(const QString &host)
+    {
+        QStringList said;
+        for (const HttpRequest &request : m_web.requestsTo(host))
+            said << QString::fromLatin1(QByteArray::fromBase64(request.header("Proxy-Authorization").mid(6)));
+        return QStringLiteral("the fetches of %1 sent: %2").arg(host, said.join(QStringLiteral(", ")));
+    }
+
+    // Go, and the connection test went through the proxy with the password.
+    bool goAccepts(const QString &window, const QString &password)
+    {
+        m_web.clearRequests();
+        if (!clickAt(window, at::go))
+            return false;
+        const bool sent = sends(kTestPage, password);
+        if (!sent)
+            qWarning("%s", qPrintable(sentSoFar(kTestPage)));
+        return sent;
+    }
+
+    pnTest::HttpFixture m_web;
+    std::unique_ptr<pnTest::WalletStandIn> m_wallet;
+};
+
+int main(int argc, char *argv[])
+{
+    // The program a test starts finds the wallet where a KDE session has it,
+    // on the bus of the test's own, and a window manager on the display.
+    pnTest::WalletStandIn::useKdeDesktop();
+    pnTest::SessionBus bus;
+    if (!bus.isRunning()) {
+        qCritical("%s", qPrintable(bus.problem()));
+        return 1;
+    }
+    pnTest::WindowManager windowManager;
+    QCoreApplication app(argc, argv);
+    TestQuitSignals test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_quitsignals.moc"
