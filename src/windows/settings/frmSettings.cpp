@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -60,6 +61,9 @@ void frmSettings::buildControls()
     m_timTxtTextSize->setInterval(100);
     m_timTxtThumbSize = new QTimer(this);
     m_timTxtThumbSize->setInterval(100);
+    // A program that ends (Ctrl+Q, a logout's signal) while a size waits for
+    // its pause keeps it too; the window itself is not closed then.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &frmSettings::storePendingSizes);
 
     // Design order, for the window translator.
     registerControl(QStringLiteral("TabPanel1"), m_tabPanel1);
@@ -84,7 +88,8 @@ void frmSettings::wireHandlers()
 
 // A size edited less than 1.5 s before the window closes is stored as it
 // closes, rather than lost with the window's timers; so is a password typed
-// but not yet committed.
+// but not yet committed (only a close commits it: the program's end leaves the
+// exit password as it was, never a part of what was typed).
 void frmSettings::closeEvent(QCloseEvent *event)
 {
     commitPassword(true);

@@ -91,6 +91,7 @@ private slots:
     void sizeStoredOnceAfterPause();
     void sizeWithLettersStoresNothing();
     void sizeArrowsStoreOnceAfterPause();
+    void pendingSizeStoredOnClose_data();
     void pendingSizeStoredOnClose();
     void backgroundTypesChangeThePage_data();
     void backgroundTypesChangeThePage();
@@ -858,11 +859,23 @@ void TestFrmSettings::sizeArrowsStoreOnceAfterPause()
     QCOMPARE(rebuilds(), 2);
 }
 
+void TestFrmSettings::pendingSizeStoredOnClose_data()
+{
+    QTest::addColumn<bool>("quit");
+    QTest::newRow("the window closes") << false;
+    // Ctrl+Q or a logout's signal: the event loop ends with the window open.
+    QTest::newRow("the program ends") << true;
+}
+
 void TestFrmSettings::pendingSizeStoredOnClose()
 {
+    QFETCH(bool, quit);
     frmSettings *w = open();
     w->txtThumbSize()->setText(QStringLiteral("150"));
-    w->close();
+    if (quit)
+        QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit"));
+    else
+        w->close();
     QCOMPARE(stored("DefaulttxtThumbSize"), QStringLiteral("150"));
     QCOMPARE(rebuilds(), 1);
 }
