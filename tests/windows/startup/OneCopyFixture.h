@@ -151,14 +151,14 @@ private:
     }
 };
 
-// Prepares the test's data folder for the test's own user: that user owns it,
-// with the folders a desktop program writes to, and with the program's data
-// folder made when dataFolder says so (as after a first run).
-inline bool giveHomeToTestUser(const TempDataHome &home, bool dataFolder)
+// Prepares a folder as the test's own user's home (asTestUser): that user owns
+// it, with the folders a desktop program writes to, and with the program's
+// data folder made when dataFolder says so (as after a first run).
+inline bool giveHomeToTestUser(const QString &dataHome, bool dataFolder)
 {
-    return QDir().mkpath(home.path() + QStringLiteral("/cache"))
-        && QDir().mkpath(home.path() + QStringLiteral("/config"))
-        && (!dataFolder || QDir().mkpath(home.programFolder())) && giveToUser(home.path(), testUser());
+    return QDir().mkpath(dataHome + QStringLiteral("/cache")) && QDir().mkpath(dataHome + QStringLiteral("/config"))
+        && (!dataFolder || QDir().mkpath(dataHome + QStringLiteral("/Pebblenook")))
+        && giveToUser(dataHome, testUser());
 }
 
 // Gives a file or folder itself (never what a link leads to) to a user.

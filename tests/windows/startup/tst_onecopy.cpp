@@ -377,7 +377,7 @@ private slots:
             QSKIP("running the program as another user needs root");
         TempDataHome home;
         pnTest::TestUserFolder own;
-        QVERIFY(pnTest::giveHomeToTestUser(home, false));
+        QVERIFY(pnTest::giveHomeToTestUser(home.path(), false));
         const QString lock = own.lockFile(home);
 
         ProgramProcess first(pnTest::asTestUser(home.path()));
@@ -412,7 +412,7 @@ private slots:
             QSKIP("running the program as another user needs root");
         TempDataHome home;
         pnTest::TestUserFolder own;
-        QVERIFY(pnTest::giveHomeToTestUser(home, true));
+        QVERIFY(pnTest::giveHomeToTestUser(home.path(), true));
         const QString channel = own.channelFile(home);
         const auto putFolder = [&](bool withFile) {
             return QDir().mkpath(channel)
@@ -445,20 +445,26 @@ private slots:
     // Another user made the folder for the user alone in the system's
     // temporary folder first, open to everyone or as a link to a folder of
     // theirs, on a machine without a runtime folder: the copy never uses it,
-    // and later launches reach the copy all the same.
+    // and later launches reach the copy all the same (also where the data
+    // folder's path leaves no room in a socket's name for the channel's).
     void usersOwnFolderMadeByAnotherUser_data()
     {
         QTest::addColumn<bool>("link");
-        QTest::newRow("a folder open to everyone") << false;
-        QTest::newRow("a link") << true;
+        QTest::addColumn<int>("homeLength");
+        QTest::newRow("a folder open to everyone") << false << 0;
+        QTest::newRow("a link") << true << 0;
+        QTest::newRow("a link, a data folder path of 200 characters") << true << 200;
     }
 
     void usersOwnFolderMadeByAnotherUser()
     {
         QFETCH(bool, link);
+        QFETCH(int, homeLength);
         if (::geteuid() != 0)
             QSKIP("running the program as another user needs root");
         TempDataHome home;
+        const QString dataHome =
+            homeLength > 0 ? home.path() + u'/' + QString(homeLength - home.path().size() - 1, u'h') : home.path();
         pnTest::TestUserFolder own;
         QTemporaryDir others(QStringLiteral("/tmp/pn-other-XXXXXX"));
         const QString theirs = link ? others.path() : own.path();
@@ -469,15 +475,15 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(theirs).constData(), 0777) == 0);
         QVERIFY(pnTest::giveItselfTo(own.path(), pnTest::kNobody));
         QVERIFY(pnTest::giveItselfTo(theirs, pnTest::kNobody));
-        QVERIFY(pnTest::giveHomeToTestUser(home, true));
+        QVERIFY(pnTest::giveHomeToTestUser(dataHome, true));
+        QVERIFY(pnTest::giveToUser(home.path(), pnTest::testUser())); // (the folders on its way too)
+        QVERIFY(dataHome.size() >= homeLength);
 
-        ProgramProcess first(pnTest::asTestUser(home.path()));
-        QVERIFY2(
-            pnTest::waitUntil(
-                [&] { return pnTest::holderOf(home.programFile(QStringLiteral("pebblenook.lock"))) == first.pid(); },
-                kLaunchEnds),
-            first.errorText().constData());
-        ProgramProcess second(pnTest::asTestUser(home.path()));
+        ProgramProcess first(pnTest::asTestUser(dataHome));
+        const QString lock = dataHome + QStringLiteral("/Pebblenook/pebblenook.lock");
+        QVERIFY2(pnTest::waitUntil([&] { return pnTest::holderOf(lock) == first.pid(); }, kLaunchEnds),
+                 first.errorText().constData());
+        ProgramProcess second(pnTest::asTestUser(dataHome));
         const QByteArray fault = handOverFault(second);
         QVERIFY2(fault.isEmpty(), fault.constData());
         QVERIFY(first.isRunning());
@@ -503,7 +509,7 @@ private slots:
             QSKIP("running the program as another user needs root");
         TempDataHome home;
         pnTest::TestUserFolder own;
-        QVERIFY(pnTest::giveHomeToTestUser(home, true));
+        QVERIFY(pnTest::giveHomeToTestUser(home.path(), true));
         const QString lock = home.programFile(QStringLiteral("pebblenook.lock"));
         // (made beside it and moved there at once, as over a lock file in use)
         const auto putFifo = [&] {
