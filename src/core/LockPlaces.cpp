@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -16,6 +17,7 @@ namespace lockPlaces {
 namespace {
 
 constexpr char kDataFolderLock[] = "pebblenook.lock";
+constexpr char kDataFolderChannel[] = "pebblenook.channel";
 constexpr qint64 kLongestRecord = 64;
 
 // A folder that only this user can reach: the user's own (not a link), with
@@ -68,6 +70,29 @@ QString hashName(const QString &dataFolder)
 FileId idOf(const struct stat &info)
 {
     return FileId{info.st_dev, info.st_ino, true};
+}
+
+// Opens the user's own lock file at name (with make, made when missing; read
+// only where it cannot be written, which locks all the same), and what it is
+// in info; -1 when anything else stands there. Nothing but a plain file is
+// opened, never through a link, and never so that the opening could wait (a
+// FIFO put there after the look is opened at once, then refused).
+int openLockFile(const QByteArray &name, bool make, struct stat &info)
+{
+    struct stat standing { };
+    if (::lstat(name.constData(), &standing) == 0 ? !S_ISREG(standing.st_mode) : !make)
+        return -1;
+    constexpr int kOpening = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    int fd = make ? ::open(name.constData(), O_RDWR | O_CREAT | kOpening, 0600) : -1;
+    if (fd < 0 && (!make || errno == EROFS || errno == EACCES))
+        fd = ::open(name.constData(), O_RDONLY | kOpening);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
@@ -140,8 +165,10 @@ QString lockFileIn(const Place &place, const QString &folder, const QString &dat
 
 QString channelIn(const Place &place, const QString &folder, const QString &dataFolder)
 {
-    if (folder.isEmpty() || place.kind == Kind::data)
+    if (folder.isEmpty())
         return QString();
+    if (place.kind == Kind::data)
+        return folder + u'/' + QLatin1String(kDataFolderChannel);
     return folder + u'/' + hashName(dataFolder) + QStringLiteral(".channel");
 }
 
@@ -169,16 +196,10 @@ Take takeLock(const QString &path, int &descriptor)
     // A file taken away and made again between the opening and the lock is
     // opened once more; a name that keeps changing counts as held.
     for (int attempt = 0; attempt < 4; ++attempt) {
-        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0 && (errno == EROFS || errno == EACCES))
-            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); // locks all the same
+        struct stat info { };
+        const int fd = openLockFile(name, true, info);
         if (fd < 0)
             return Take::failed;
-        struct stat info { };
-        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
-            ::close(fd);
-            return Take::failed;
-        }
         if ((info.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0) {
             // a read-only file system: nobody else can make it theirs either
         }
@@ -196,20 +217,39 @@ Take takeLock(const QString &path, int &descriptor)
     return Take::busy;
 }
 
+bool clearName(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat standing { };
+    if (::lstat(name.constData(), &standing) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(standing.st_mode))
+        return ::unlink(name.constData()) == 0;
+    if (::rmdir(name.constData()) == 0)
+        return true;
+    // Nothing in it is lost: it is kept beside, under a name no other file has.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QByteArray aside =
+            name + ".moved-" + QByteArray::number(qint64(::getpid())) + '-' + QByteArray::number(attempt);
+        if (::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, aside.constData(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
 bool isHeldElsewhere(const QString &path, QByteArray *record)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat info { };
+    const int fd = openLockFile(QFile::encodeName(path), false, info);
     if (fd < 0)
         return false;
-    struct stat info { };
-    bool held = false;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) {
-        held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-        if (held && record) {
-            QByteArray said(kLongestRecord, Qt::Uninitialized);
-            const ssize_t got = ::pread(fd, said.data(), size_t(said.size()), 0);
-            *record = got > 0 ? said.left(got) : QByteArray();
-        }
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (held && record) {
+        QByteArray said(kLongestRecord, Qt::Uninitialized);
+        const ssize_t got = ::pread(fd, said.data(), size_t(said.size()), 0);
+        *record = got > 0 ? said.left(got) : QByteArray();
     }
     ::close(fd); // (lets go of a lock taken to look)
     return held;

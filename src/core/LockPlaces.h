@@ -12,7 +12,7 @@ enum class Kind {
     session, // the login session's runtime folder (XDG_RUNTIME_DIR)
     system,  // the system's runtime folder of the user (/run/user/<uid>)
     user,    // the folder made for the user alone in the system's temporary folder
-    data,    // the data folder itself: a lock file, no channel
+    data,    // the data folder itself, which every launch on it finds
 };
 
 struct Place {
@@ -34,8 +34,7 @@ QList<Place> placesOf(const QString &dataFolder);
 // that another user made first is refused).
 QString folderNow(const Place &place, bool make);
 
-// The lock file and the channel of a data folder in a place's folder; a data
-// folder has no channel.
+// The lock file and the channel of a data folder in a place's folder.
 QString lockFileIn(const Place &place, const QString &folder, const QString &dataFolder);
 QString channelIn(const Place &place, const QString &folder, const QString &dataFolder);
 
@@ -58,8 +57,16 @@ enum class Take { taken, busy, failed };
 
 // Opens the lock file (made when missing, the user's alone) and takes the
 // system's lock on it; taken only while the name still stands for the file
-// locked, so a file taken away meanwhile is never the one held.
+// locked, so a file taken away meanwhile is never the one held. Whatever else
+// stands under the name (a folder, a FIFO, a link, another user's file) fails
+// at once: nothing is opened that could wait.
 Take takeLock(const QString &path, int &descriptor);
+
+// Takes away whatever stands under a channel's name, so that a socket can be
+// made there: a file of any kind, a link (never what it leads to), an empty
+// folder; a folder with something in it is moved aside beside it, whole.
+// Whether the name is free now.
+bool clearName(const QString &path);
 
 // Whether another process holds the lock on the file at path; with record,
 // what its holder wrote in it.

@@ -166,7 +166,7 @@ void openChannel(HeldPlace &place, const QString &channel)
 {
     closeChannel(place, false);
     place.channel = channel;
-    QFile::remove(channel);
+    lockPlaces::clearName(channel);
     const int listening = localChannel::listenAt(channel);
     if (listening < 0) {
         if (!place.toldBroken)
@@ -335,8 +335,10 @@ QString channelName(const QString &folder)
     return lockPlaces::channelIn(lockPlaces::Place{lockPlaces::Kind::user, runtime}, runtime, folder);
 }
 
-Claim claim(const QString &folder)
+Claim claim(const QString &folder, QStringList *unusable)
 {
+    if (unusable)
+        unusable->clear();
     if (folder.isEmpty())
         return Claim::unavailable;
     // Every place this launch can reach is taken, in one order for every
@@ -348,9 +350,17 @@ Claim claim(const QString &folder)
         int fd = -1;
     };
     std::vector<Taking> takings;
+    QStringList failed;
+    const auto fail = [&failed](const QString &where) {
+        if (!failed.contains(where))
+            failed << where;
+    };
     for (const lockPlaces::Place &place : lockPlaces::placesOf(folder)) {
         const QString lockFile = lockPlaces::lockFileIn(place, lockPlaces::folderNow(place, true), folder);
         takings.push_back(Taking{place, lockFile, -1});
+        // (the system's runtime folder of the user counts only where there is one)
+        if (lockFile.isEmpty() && (place.kind != lockPlaces::Kind::system || lockPlaces::fileAt(place.folder).exists))
+            fail(place.folder);
     }
     std::vector<size_t> order;
     for (size_t i = 0; i < takings.size(); ++i) {
@@ -379,11 +389,15 @@ Claim claim(const QString &folder)
             closeAll();
             return Claim::heldElsewhere;
         case lockPlaces::Take::failed:
-            break; // this place cannot serve; the others can
+            fail(taking.place.folder); // this place cannot serve; the others can
+            break;
         }
     }
-    if (taken.isEmpty())
+    if (taken.isEmpty()) {
+        if (unusable)
+            *unusable = failed;
         return Claim::unavailable;
+    }
 
     release();
     Holder &held = holder();

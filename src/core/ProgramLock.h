@@ -7,13 +7,16 @@
 // system's temporary folder, which every launch of the user finds) and the
 // data folder itself. Each is a lock of the system's, which ends with its
 // process whatever the file holds. A launch that finds any of them held does
-// not run. The running copy listens on a channel in each private runtime
-// folder it holds, by a name that a local socket can take whatever the
-// folder's path; it puts back a lock file or a channel taken away or
-// replaced, and a place that comes back. A later launch asks the channels
-// first and believes only an answer from a process of the same user.
+// not run. The running copy listens on a channel in each place it holds, the
+// data folder too (which every launch on it finds, whatever its environment),
+// by a name that a local socket can take whatever the folder's path; it puts
+// back a lock file or a channel taken away or replaced (whatever stood in the
+// channel's place is taken away), and a place that comes back. A later
+// launch asks the channels first and believes only an answer from a process
+// of the same user. Nothing found in a place is opened so that it could wait.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace programLock {
@@ -39,8 +42,9 @@ enum class Claim {
 
 // Takes the folder's locks for the rest of the run and opens its channels. A
 // channel that cannot be opened leaves the lock held and is tried again: later
-// launches are told that the program runs until then.
-Claim claim(const QString &folder);
+// launches are told that the program runs until then. When no lock can be
+// made, unusable (when given) names the folders of the places tried.
+Claim claim(const QString &folder, QStringList *unusable = nullptr);
 
 // What the copy that holds the folder does when a later launch asks it to come
 // forward; the launch hears that it has once the handler has returned.

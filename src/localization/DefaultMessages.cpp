@@ -36,7 +36,7 @@ const char *const kGeneralMessages[] = {
     "<MSG_PREFSNOTSAVED>A setting could not be saved yet: the preferences database is in use or cannot be written.  It is kept while [ProgramName] runs and saved as soon as the database can be written; if the program is ended before then, or stopped by force, it is lost.  The preferences database is here:</MSG_PREFSNOTSAVED>",
     "<MSG_PASSWAIT>Please wait a moment before trying the password again.</MSG_PASSWAIT>",
     "<MSG_ALREADYRUNNING>[ProgramName] is already running, but it does not answer.  Please wait a moment and try again.</MSG_ALREADYRUNNING>",
-    "<MSG_NOPROGRAMLOCK>[ProgramName] cannot make sure that it runs only once: it cannot keep its lock in your private runtime folder.  Please make sure that the folder can be written, then start it again.</MSG_NOPROGRAMLOCK>",
+    "<MSG_NOPROGRAMLOCK>[ProgramName] cannot make sure that it runs only once: it cannot keep its lock in any of its folders.  Please make sure that one of them can be written, then start it again.  The folders are:</MSG_NOPROGRAMLOCK>",
     "<MSG_CONNECTION05>Connection Error - Reply too large</MSG_CONNECTION05>",
     "<MSG_PROXY05>No proxy server is set</MSG_PROXY05>",
     "<MSG_PROXY06>Stored password kept</MSG_PROXY06>",

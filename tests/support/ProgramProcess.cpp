@@ -61,6 +61,14 @@ ProgramProcess::~ProgramProcess()
     kill();
 }
 
+QString ProgramProcess::sessionBusAddress()
+{
+    const QString given = qEnvironmentVariable(kBusVariable);
+    if (!given.isEmpty())
+        return given;
+    return programsBus().isRunning() ? programsBus().address() : QString();
+}
+
 QString ProgramProcess::programPath()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/pebblenook");

@@ -24,6 +24,9 @@ public:
     ProgramProcess &operator=(const ProgramProcess &) = delete;
 
     static QString programPath();
+    // The session bus the programs a test starts are given (the test's own
+    // when it runs outside CTest), or the empty string when there is none.
+    static QString sessionBusAddress();
 
     qint64 pid() const { return m_process.processId(); }
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }

@@ -120,13 +120,14 @@ std::optional<int> handOver()
         case programLock::Answer::nobody:
             break;
         }
-        switch (programLock::claim(folder)) {
+        QStringList unusable;
+        switch (programLock::claim(folder, &unusable)) {
         case programLock::Claim::held:
             answerLaterLaunches();
             return std::nullopt;
         case programLock::Claim::unavailable:
             // Without the lock this launch cannot tell whether a copy runs.
-            tell(QStringLiteral("MSG_NOPROGRAMLOCK"), programLock::privateFolder(), true);
+            tell(QStringLiteral("MSG_NOPROGRAMLOCK"), unusable.join(u'\n'), true);
             return 1;
         case programLock::Claim::heldElsewhere:
             break;

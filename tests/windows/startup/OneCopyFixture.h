@@ -8,6 +8,7 @@
 #include "support/EventLoopWait.h"
 #include "support/OtherProgram.h"
 #include "support/ProgramProcess.h"
+#include "support/ScreenReader.h"
 #include "support/TempDataHome.h"
 
 #include <QCryptographicHash>
@@ -109,11 +110,61 @@ inline uid_t testUser()
     return uid_t(200000 + ::getpid() % 100000);
 }
 
+// Another user of the machine's: nobody.
+constexpr uid_t kNobody = 65534;
+
 // Gives a folder and all it holds to a user.
 inline bool giveToUser(const QString &folder, uid_t user)
 {
     return otherProgramRuns(QStringLiteral("chown"),
                             {QStringLiteral("-R"), QStringLiteral("%1:%1").arg(user), folder});
+}
+
+// The folder the program makes for the test's own user alone in the system's
+// temporary folder (named by the user id: the user has no name), taken away
+// with what it holds (a link only, never what it leads to) when the object goes.
+class TestUserFolder {
+public:
+    TestUserFolder() { tidy(); }
+    ~TestUserFolder() { tidy(); }
+    TestUserFolder(const TestUserFolder &) = delete;
+    TestUserFolder &operator=(const TestUserFolder &) = delete;
+
+    QString path() const { return QStringLiteral("/tmp/runtime-%1").arg(testUser()); }
+    // The lock file and the channel of a data folder there.
+    QString lockFile(const TempDataHome &home) const { return inside(programLock::lockPath(home.programFolder())); }
+    QString channelFile(const TempDataHome &home) const
+    {
+        return inside(programLock::channelName(home.programFolder()));
+    }
+
+private:
+    QString inside(const QString &name) const { return path() + u'/' + QFileInfo(name).fileName(); }
+    void tidy() const
+    {
+        for (const QString &folder : {path(), path() + QStringLiteral(".gone")}) {
+            if (QFileInfo(folder).isSymLink())
+                QFile::remove(folder);
+            else
+                QDir(folder).removeRecursively();
+        }
+    }
+};
+
+// Prepares a folder as the test's own user's home (asTestUser): that user owns
+// it, with the folders a desktop program writes to, and with the program's
+// data folder made when dataFolder says so (as after a first run).
+inline bool giveHomeToTestUser(const QString &dataHome, bool dataFolder)
+{
+    return QDir().mkpath(dataHome + QStringLiteral("/cache")) && QDir().mkpath(dataHome + QStringLiteral("/config"))
+        && (!dataFolder || QDir().mkpath(dataHome + QStringLiteral("/Pebblenook")))
+        && giveToUser(dataHome, testUser());
+}
+
+// Gives a file or folder itself (never what a link leads to) to a user.
+inline bool giveItselfTo(const QString &path, uid_t user)
+{
+    return ::lchown(QFile::encodeName(path).constData(), user, gid_t(user)) == 0;
 }
 
 // Prepares a process of the program to run as the test's own user, on the
@@ -372,6 +423,48 @@ inline bool showsKidModeAlone(qint64 pid)
     return mainWindowMade && shown.size() == 1 && shown.first().name == QStringLiteral("Pebblenook");
 }
 
+// The one window the process shows on the X display (the last one made when
+// there are more), or an empty id; what the look printed goes to why.
+inline QByteArray shownWindowOf(const ProgramProcess &program, QByteArray &why)
+{
+    if (!program.isRunning()) {
+        why = "the process has ended";
+        return QByteArray();
+    }
+    const ToolRun search = runXdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                       QStringLiteral("--pid"), QString::number(program.pid())});
+    const QByteArray window = search.out.split('\n').last();
+    if (!search.ok || window.isEmpty())
+        why = "no window of it on screen " + search.err;
+    return search.ok ? window : QByteArray();
+}
+
+// The message the process shows, read as a person reads a box: on screen,
+// with the keyboard given to it, its text heard through the screen reader,
+// and still on screen after it was read, waiting for the answer. Empty when
+// no such box came within timeoutMs: none, or one that went as soon as it
+// had the keyboard (a key held down since before it came).
+inline QString readMessageOf(const ProgramProcess &program, const ScreenReader &reader, int timeoutMs = kConditionWait)
+{
+    QString told;
+    QByteArray why = "no look";
+    const bool read = waitUntil(
+        [&] {
+            const QByteArray window = shownWindowOf(program, why);
+            if (window.isEmpty())
+                return false;
+            const ToolRun focus = runXdotool(
+                {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(window)}, 5000);
+            told = reader.textsShownBy(program.pid()).join(u'\n');
+            why = "focus: " + focus.err + "; heard: " + told.toUtf8();
+            return focus.ok && !told.isEmpty() && shownWindowOf(program, why) == window;
+        },
+        timeoutMs);
+    if (!read)
+        qWarning().noquote() << "no message box was read; the last look:" << why;
+    return read ? told : QString();
+}
+
 // Presses Return in the message box the process shows on the X display, and
 // again while the process goes on (up to timeoutMs): whether it ended. A look
 // can find nothing (the box not shown yet, or xdotool failing while the
@@ -383,17 +476,12 @@ inline bool dismissMessageOf(ProgramProcess &program, int timeoutMs = kCondition
     clock.start();
     QByteArray lastTry = "no try";
     while (clock.elapsed() < timeoutMs) {
-        const ToolRun search = runXdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                           QStringLiteral("--pid"), QString::number(program.pid())});
-        const QList<QByteArray> windows = search.out.split('\n');
-        if (!search.ok || windows.last().isEmpty()) {
-            lastTry = "no window of it on screen " + search.err;
-        } else {
-            const QString window = QString::fromLatin1(windows.last());
-            const ToolRun focus = runXdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, 5000);
+        const QByteArray window = shownWindowOf(program, lastTry);
+        if (!window.isEmpty()) {
+            const ToolRun focus = runXdotool(
+                {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(window)}, 5000);
             const ToolRun key = focus.ok ? runXdotool({QStringLiteral("key"), QStringLiteral("Return")}) : ToolRun{};
-            lastTry = focus.ok ? "key on " + windows.last() + ": " + key.err
-                               : "focus on " + windows.last() + ": " + focus.err;
+            lastTry = focus.ok ? "key on " + window + ": " + key.err : "focus on " + window + ": " + focus.err;
         }
         if (program.ends(1000))
             return true;

@@ -4,7 +4,9 @@
 // away or put there by someone else, a launch from another temporary folder,
 // a runtime folder whose path is long, or that is taken away (and made again)
 // under the running copy, launches with and without a runtime folder, a
-// running copy that holds the keyboard and does not answer.
+// folder where the channel goes, the user's own folder made first by another
+// user, a FIFO where the data folder's lock goes, no place that can be locked,
+// a running copy that holds the keyboard and does not answer.
 
 #include "OneCopyFixture.h"
 
@@ -45,6 +47,17 @@ bool waitUntilRunning(const TempDataHome &home, const ProgramProcess &program)
 {
     return waitUntilServing(home, program)
         && pnTest::waitUntil([&] { return !pnTest::shownWindows(program.pid()).isEmpty(); }, kLaunchEnds);
+}
+
+// What kept a launch from bringing the running copy forward and ending with
+// 0, with what it said; empty when it did.
+QByteArray handOverFault(ProgramProcess &launch)
+{
+    if (!launch.ends(kLaunchEnds))
+        return "the launch was still running; it said: " + launch.errorText();
+    if (!launch.endedWith(0))
+        return "the launch did not end with 0; it said: " + launch.errorText();
+    return QByteArray();
 }
 
 // Fills the disk the file is on.
@@ -363,27 +376,170 @@ private slots:
         if (::geteuid() != 0)
             QSKIP("running the program as another user needs root");
         TempDataHome home;
-        const QString own = QStringLiteral("/tmp/runtime-%1").arg(pnTest::testUser());
-        const auto tidy = qScopeGuard([&] {
-            QDir(own).removeRecursively();
-            QDir(own + QStringLiteral(".gone")).removeRecursively();
-        });
-        QVERIFY(QDir().mkpath(home.path() + QStringLiteral("/cache")));
-        QVERIFY(QDir().mkpath(home.path() + QStringLiteral("/config")));
-        QVERIFY(pnTest::giveToUser(home.path(), pnTest::testUser()));
-        const QString lock = own + u'/' + QFileInfo(pnTest::lockFile(home)).fileName();
+        pnTest::TestUserFolder own;
+        QVERIFY(pnTest::giveHomeToTestUser(home.path(), false));
+        const QString lock = own.lockFile(home);
 
         ProgramProcess first(pnTest::asTestUser(home.path()));
         QVERIFY2(pnTest::waitUntil([&] { return pnTest::holderOf(lock) == first.pid(); }, kLaunchEnds),
                  first.errorText().constData());
         first.pause();
-        QVERIFY(pnTest::removeFolder(own));
+        QVERIFY(pnTest::removeFolder(own.path()));
         ProgramProcess second(pnTest::asTestUser(home.path()));
         pnTest::waitUntil([&] { return pnTest::holderOf(lock) == second.pid(); }, 1000);
         first.resume();
 
         QVERIFY2(second.ends(kLaunchEnds), "the second launch was still running");
         QVERIFY2(second.endedWith(0), second.errorText().constData());
+        QVERIFY(first.isRunning());
+    }
+
+    // Without a runtime folder (none set, none of the system's for the user),
+    // a folder stands where the channel goes in the user's own folder: put
+    // there before the copy starts, or while it runs (with a file in it). The
+    // copy takes it away and listens there, and later launches reach it.
+    void folderInTheChannelsPlace_data()
+    {
+        QTest::addColumn<bool>("whileRunning");
+        QTest::newRow("before the start") << false;
+        QTest::newRow("while the copy runs, with a file in it") << true;
+    }
+
+    void folderInTheChannelsPlace()
+    {
+        QFETCH(bool, whileRunning);
+        if (::geteuid() != 0)
+            QSKIP("running the program as another user needs root");
+        TempDataHome home;
+        pnTest::TestUserFolder own;
+        QVERIFY(pnTest::giveHomeToTestUser(home.path(), true));
+        const QString channel = own.channelFile(home);
+        const auto putFolder = [&](bool withFile) {
+            return QDir().mkpath(channel)
+                && (!withFile || QFile(channel + QStringLiteral("/kept")).open(QIODevice::WriteOnly))
+                && pnTest::giveToUser(own.path(), pnTest::testUser());
+        };
+        if (!whileRunning) {
+            QVERIFY(putFolder(false));
+            QVERIFY(::chmod(QFile::encodeName(own.path()).constData(), 0700) == 0);
+        }
+
+        ProgramProcess first(pnTest::asTestUser(home.path()));
+        QVERIFY2(pnTest::waitUntil([&] { return pnTest::holderOf(own.lockFile(home)) == first.pid(); }, kLaunchEnds),
+                 first.errorText().constData());
+        if (whileRunning) {
+            QVERIFY2(pnTest::waitUntil([&] { return pnTest::isSocket(QFile::encodeName(channel)); }, kLaunchEnds),
+                     "the copy opened no channel in the user's own folder");
+            QVERIFY(QFile::remove(channel));
+            QVERIFY(putFolder(true));
+        }
+
+        ProgramProcess second(pnTest::asTestUser(home.path()));
+        const QByteArray fault = handOverFault(second);
+        QVERIFY2(fault.isEmpty(), fault.constData());
+        QVERIFY(first.isRunning());
+        QVERIFY2(pnTest::waitUntil([&] { return pnTest::isSocket(QFile::encodeName(channel)); }, kLaunchEnds),
+                 "the copy did not put its channel back in the user's own folder");
+    }
+
+    // Another user made the folder for the user alone in the system's
+    // temporary folder first, open to everyone or as a link to a folder of
+    // theirs, on a machine without a runtime folder: the copy never uses it,
+    // and later launches reach the copy all the same (also where the data
+    // folder's path leaves no room in a socket's name for the channel's).
+    void usersOwnFolderMadeByAnotherUser_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<int>("homeLength");
+        QTest::newRow("a folder open to everyone") << false << 0;
+        QTest::newRow("a link") << true << 0;
+        QTest::newRow("a link, a data folder path of 200 characters") << true << 200;
+    }
+
+    void usersOwnFolderMadeByAnotherUser()
+    {
+        QFETCH(bool, link);
+        QFETCH(int, homeLength);
+        if (::geteuid() != 0)
+            QSKIP("running the program as another user needs root");
+        TempDataHome home;
+        const QString dataHome =
+            homeLength > 0 ? home.path() + u'/' + QString(homeLength - home.path().size() - 1, u'h') : home.path();
+        pnTest::TestUserFolder own;
+        QTemporaryDir others(QStringLiteral("/tmp/pn-other-XXXXXX"));
+        const QString theirs = link ? others.path() : own.path();
+        if (link)
+            QVERIFY(QFile::link(others.path(), own.path()));
+        else
+            QVERIFY(QDir().mkdir(own.path()));
+        QVERIFY(::chmod(QFile::encodeName(theirs).constData(), 0777) == 0);
+        QVERIFY(pnTest::giveItselfTo(own.path(), pnTest::kNobody));
+        QVERIFY(pnTest::giveItselfTo(theirs, pnTest::kNobody));
+        QVERIFY(pnTest::giveHomeToTestUser(dataHome, true));
+        QVERIFY(pnTest::giveToUser(home.path(), pnTest::testUser())); // (the folders on its way too)
+        QVERIFY(dataHome.size() >= homeLength);
+
+        ProgramProcess first(pnTest::asTestUser(dataHome));
+        const QString lock = dataHome + QStringLiteral("/Pebblenook/pebblenook.lock");
+        QVERIFY2(pnTest::waitUntil([&] { return pnTest::holderOf(lock) == first.pid(); }, kLaunchEnds),
+                 first.errorText().constData());
+        ProgramProcess second(pnTest::asTestUser(dataHome));
+        const QByteArray fault = handOverFault(second);
+        QVERIFY2(fault.isEmpty(), fault.constData());
+        QVERIFY(first.isRunning());
+        QCOMPARE(QDir(theirs).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
+    // A FIFO of another user's stands where the data folder's lock file goes,
+    // put there before the copy starts or while it runs, on a machine without
+    // a runtime folder: opening it never waits for a writer. The copy starts,
+    // or goes on, and later launches reach it.
+    void fifoInTheDataFoldersLockPlace_data()
+    {
+        QTest::addColumn<bool>("whileRunning");
+        QTest::newRow("before the start") << false;
+        QTest::newRow("while the copy runs") << true;
+    }
+
+    void fifoInTheDataFoldersLockPlace()
+    {
+        QFETCH(bool, whileRunning);
+        if (::geteuid() != 0)
+            QSKIP("running the program as another user needs root");
+        TempDataHome home;
+        pnTest::TestUserFolder own;
+        QVERIFY(pnTest::giveHomeToTestUser(home.path(), true));
+        const QString lock = home.programFile(QStringLiteral("pebblenook.lock"));
+        // (made beside it and moved there at once, as over a lock file in use)
+        const auto putFifo = [&] {
+            const QString beside = lock + QStringLiteral(".fifo");
+            return ::mkfifo(QFile::encodeName(beside).constData(), 0644) == 0
+                && pnTest::giveItselfTo(beside, pnTest::kNobody)
+                && ::rename(QFile::encodeName(beside).constData(), QFile::encodeName(lock).constData()) == 0;
+        };
+        if (!whileRunning)
+            QVERIFY(putFifo());
+
+        ProgramProcess first(pnTest::asTestUser(home.path()));
+        QVERIFY2(pnTest::waitUntil(
+                     [&] {
+                         return pnTest::holderOf(own.lockFile(home)) == first.pid()
+                             && QFileInfo::exists(home.programFile(QStringLiteral("prefs.rsd")));
+                     },
+                     kLaunchEnds),
+                 "the first launch did not start");
+        if (whileRunning) {
+            QVERIFY(pnTest::waitUntil([&] { return pnTest::holderOf(lock) == first.pid(); }, kLaunchEnds));
+            QVERIFY(putFifo());
+            // Long enough for the copy to look at its places again; what the
+            // test checks does not depend on it.
+            pnTest::settle(3000);
+        }
+
+        ProgramProcess second(pnTest::asTestUser(home.path()));
+        const QByteArray fault = handOverFault(second);
+        QVERIFY2(fault.isEmpty(), fault.constData());
         QVERIFY(first.isRunning());
     }
 
@@ -458,11 +614,14 @@ private slots:
 
     // No lock can be made in any place (a folder stands where each lock file
     // should be: the session's runtime folder, the user's own folder, the data
-    // folder): the launch says so and does not run.
+    // folder): the launch says so, naming each of those folders, in a box on
+    // screen that waits to be read, and does not run.
     void noLockCanBeMade()
     {
         TempDataHome home;
         pnTest::PrivateRuntime runtime;
+        pnTest::ScreenReader reader;
+        QVERIFY2(reader.isServing(), qPrintable(reader.problem()));
         const QString inUserFolder =
             pnTest::userRuntimeFolder() + u'/' + QFileInfo(pnTest::lockFile(home)).fileName();
         const auto tidy = qScopeGuard([&] { QDir().rmdir(inUserFolder); });
@@ -471,10 +630,18 @@ private slots:
         for (const QString &place :
              {pnTest::lockFile(home), inUserFolder, home.programFile(QStringLiteral("pebblenook.lock"))})
             QVERIFY(QDir().mkpath(place));
+        const QStringList folders{runtime.path(), pnTest::userRuntimeFolder(), home.programFolder()};
+
         ProgramProcess launch;
         QVERIFY2(pnTest::waitUntil([&] { return launch.errorText().contains("runs only once"); }, kLaunchEnds),
                  launch.errorText().constData());
-        QVERIFY(launch.isRunning()); // until the user has read it
+        for (const QString &folder : folders)
+            QVERIFY2(launch.errorText().contains(folder.toUtf8()), launch.errorText().constData());
+        // The box says it all, and waits until the user has read it.
+        const QString shown = pnTest::readMessageOf(launch, reader);
+        QVERIFY2(shown.contains(QStringLiteral("runs only once")), "the launch shows no box that can be read");
+        for (const QString &folder : folders)
+            QVERIFY2(shown.contains(folder), qPrintable(shown));
         QVERIFY(pnTest::dismissMessageOf(launch));
         QVERIFY2(launch.ends(10000), "the launch went on after the message");
         QVERIFY(launch.endedWith(1));

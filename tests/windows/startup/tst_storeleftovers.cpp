@@ -126,7 +126,8 @@ private slots:
         QCOMPARE(pnTest::storedValue(store, QStringLiteral("DefaultchkPassword")),
                  std::optional<QString>(QStringLiteral("True")));
         QVERIFY(!standsThere(whole));
-        QVERIFY(!standsThere(halfMade));
+        // (the whole one takes the store's name first; the others go right after)
+        QVERIFY2(pnTest::waitUntil([&] { return !standsThere(halfMade); }), "the half-made leftover was left");
         QVERIFY(program.isRunning());
     }
 
