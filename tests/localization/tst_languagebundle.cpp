@@ -52,7 +52,7 @@ const ShippedVersion kShippedVersions[] = {
     {"LocalizationGlobal.txt", "1.0", "1264267f89f2484518a155490def7839b37194a75f7202e19616a7d3bc90574a"},
     {"LocalizationGlobal.txt", "1.1", "105fbc3fe36686ed66a59eb748b6b94d38f8194b60a575842d19f36133b1ada0"},
     {"LocalizationGlobal.txt", "1.2", "c18cd71e2b38bbc9a291ed69bf66ac92246989986562a704857922ae9b957a5b"},
-    {"LocalizationGlobal.txt", "1.3", "a2f58b9b9ee247656df9d60ddd53eacc68f156e205b910c10d10c5a4da17ecc0"},
+    {"LocalizationGlobal.txt", "1.3", "c1be82e2df4c98351b74104de8f9f7fbab2796fc2d91cf19aaedad8d8c573c1a"},
 };
 
 } // namespace

@@ -41,6 +41,20 @@ void warmUp()
     QFontMetrics(QGuiApplication::font()).height();
 }
 
+// The web engine puts a variable of its own into the environment as it starts
+// (for the system's OpenGL drivers), on the user-interface thread, once the
+// first window with a web view opens: by then pictures are scaled on the
+// thread pool and fetches run on libcurl's threads, and the libraries they
+// call read the environment. The C library's environment is not safe to grow
+// while another thread reads it, so the variable is there before any of that
+// work starts, and the engine's setting only replaces its value.
+void prepareEnvironmentForTheEngine()
+{
+    static const char engineVariable[] = "force_s3tc_enable";
+    if (!qEnvironmentVariableIsSet(engineVariable))
+        qputenv(engineVariable, QByteArrayLiteral("true"));
+}
+
 } // namespace
 
 void start()
@@ -49,6 +63,7 @@ void start()
     if (started || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
     started = true;
+    prepareEnvironmentForTheEngine();
     work() = QtConcurrent::run(warmUp);
 }
 

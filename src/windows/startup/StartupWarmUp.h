@@ -6,7 +6,9 @@
 // own button picture) and the font list with the system's font matching (done
 // on the first text laid out). All of it is shared by every thread and guarded
 // by Qt; a window that needs a part before it is ready waits for the rest, as
-// it would have done anyway.
+// it would have done anyway. Before any of it, the environment is made ready
+// for the web engine's start, which would otherwise add to it while other
+// threads read it.
 
 namespace startupWarmUp {
 
