@@ -22,6 +22,17 @@
 namespace pnTest {
 
 inline const QString kFrameBlocked = QStringLiteral("Blocked - Not in Allowed List\t");
+
+// The routes each case of a frame test starts from: every address answers a
+// page "Elsewhere", and the picture that keeps the listed pages loading
+// ("/games/held.png") never comes.
+inline void routeFramePages(HttpFixture &web)
+{
+    web.clearRoutes();
+    web.clearRequests();
+    web.setRoute("*", "*", HttpReply::page("Elsewhere"));
+    web.setRoute("kids.example", "/games/held.png", HttpReply::silence());
+}
 // Covers the top of the page: what the child clicks.
 inline const QString kFrameCover =
     QStringLiteral("position:fixed;left:0;top:0;width:100%;height:150px;display:block;margin:0");

@@ -81,10 +81,7 @@ void TestKidDoubleClick::initTestCase()
 
 void TestKidDoubleClick::init()
 {
-    web()->clearRoutes();
-    web()->clearRequests();
-    web()->setRoute("*", "*", HttpReply::page("Elsewhere"));
-    web()->setRoute("kids.example", "/games/held.png", HttpReply::silence());
+    pnTest::routeFramePages(*web());
     m_kid.emplace();
     m_window = m_kid->startKidMode();
     QVERIFY(m_window);

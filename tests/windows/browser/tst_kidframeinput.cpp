@@ -62,10 +62,7 @@ private:
 
 void TestKidFrameInput::init()
 {
-    web()->clearRoutes();
-    web()->clearRequests();
-    web()->setRoute("*", "*", HttpReply::page("Elsewhere"));
-    web()->setRoute("kids.example", "/games/held.png", HttpReply::silence());
+    pnTest::routeFramePages(*web());
     m_kid.emplace();
     m_window = m_kid->startKidMode();
     QVERIFY(m_window);

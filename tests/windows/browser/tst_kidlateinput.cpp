@@ -72,10 +72,7 @@ private:
 
 void TestKidLateInput::init()
 {
-    web()->clearRoutes();
-    web()->clearRequests();
-    web()->setRoute("*", "*", HttpReply::page("Elsewhere"));
-    web()->setRoute("kids.example", "/games/held.png", HttpReply::silence());
+    pnTest::routeFramePages(*web());
     web()->setRoute("kids.example", "/games/held-again.png", HttpReply::silence());
     m_kid.emplace();
     m_window = m_kid->startKidMode();
