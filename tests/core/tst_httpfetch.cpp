@@ -66,6 +66,30 @@ QByteArray basic(const QString &user, const QString &password)
     return "Basic " + (user + QLatin1Char(':') + password).toUtf8().toBase64();
 }
 
+// The keyring's writes, each held until the test answers it. The keyring as
+// it was comes back afterwards, and a write still held is answered "stored"
+// first, so that none stays on its way for the next test.
+struct HeldKeyringWrites {
+    QStringList written;
+    QList<std::function<void(bool)>> held;
+    const decltype(Keyring::write) previous = keyring().write;
+
+    HeldKeyringWrites()
+    {
+        keyring().write = [this](const QString &, const QString &secret, std::function<void(bool)> done) {
+            written << secret;
+            held << std::move(done);
+        };
+    }
+    ~HeldKeyringWrites()
+    {
+        while (!held.isEmpty())
+            answer(true);
+        keyring().write = previous;
+    }
+    void answer(bool stored) { held.takeFirst()(stored); }
+};
+
 } // namespace
 
 class TestHttpFetch : public QObject
@@ -1281,13 +1305,8 @@ void TestHttpFetch::keyringComingBackGetsTheNewest()
 // settings until the keyring has taken it.
 void TestHttpFetch::writesThatTakeTheirTimeKeepTheNewest()
 {
-    QStringList written;
-    QList<std::function<void(bool)>> held;
-    const auto restore = qScopeGuard([answersNow = keyring().write] { keyring().write = answersNow; });
-    keyring().write = [&](const QString &, const QString &secret, std::function<void(bool)> done) {
-        written << secret;
-        held << done;
-    };
+    HeldKeyringWrites keyringWrites;
+    const QStringList &written = keyringWrites.written;
     pnTest::ActionClock timed;
     for (const QString &typed : {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abc")})
         timed([&] { storeProxyPassword(typed); });
@@ -1303,10 +1322,10 @@ void TestHttpFetch::writesThatTakeTheirTimeKeepTheNewest()
 
     // The first write ends at last; the newest follows it, and once it has
     // landed no copy stays in the settings.
-    held.takeFirst()(true);
+    keyringWrites.answer(true);
     QCOMPARE(written, (QStringList{QStringLiteral("a"), QStringLiteral("abc")}));
     QCOMPARE(readProxyPassword(), QStringLiteral("abc"));
-    held.takeFirst()(true);
+    keyringWrites.answer(true);
     QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("sProxyPass")), QString());
     QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("sProxyPassNewer")), QString());
     m_keyring.insert(QStringLiteral("sProxyPass"), QStringLiteral("abc"));
@@ -1327,18 +1346,8 @@ void TestHttpFetch::failedWriteKeepsTheNewest()
 {
     QFETCH(bool, pastTheBound);
     modPrefsStore::savePrefsData(QStringLiteral("sProxyPassNewer"), QString());
-    QStringList written;
-    QList<std::function<void(bool)>> held;
-    const auto restore = qScopeGuard([answersNow = keyring().write] { keyring().write = answersNow; });
-    keyring().write = [&](const QString &, const QString &secret, std::function<void(bool)> done) {
-        written << secret;
-        held << done;
-    };
-    // Whatever the outcome, no write stays on its way for the next test.
-    const auto endWrites = qScopeGuard([&] {
-        while (!held.isEmpty())
-            held.takeFirst()(true);
-    });
+    HeldKeyringWrites keyringWrites;
+    const QStringList &written = keyringWrites.written;
     storeProxyPassword(QStringLiteral("p"));
     storeProxyPassword(QStringLiteral("pebble"));
     QCOMPARE(written, QStringList{QStringLiteral("p")});
@@ -1348,13 +1357,13 @@ void TestHttpFetch::failedWriteKeepsTheNewest()
         QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("sProxyPass")), QStringLiteral("pebble"));
     }
 
-    held.takeFirst()(false);
+    keyringWrites.answer(false);
     QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("sProxyPass")), QStringLiteral("pebble"));
     QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("sProxyPassNewer")), QStringLiteral("True"));
     QCOMPARE(readProxyPassword(), QStringLiteral("pebble"));
     // The newest is written next; once it has landed, no copy stays in the settings.
     QCOMPARE(written, (QStringList{QStringLiteral("p"), QStringLiteral("pebble")}));
-    held.takeFirst()(true);
+    keyringWrites.answer(true);
     QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("sProxyPass")), QString());
     QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("sProxyPassNewer")), QString());
 }
@@ -1399,13 +1408,7 @@ void TestHttpFetch::endGivesAWriteOnItsWayAGrace()
 {
     QFETCH(bool, answers);
     modPrefsStore::savePrefsData(QStringLiteral("sProxyPassNewer"), QString());
-    QList<std::function<void(bool)>> held;
-    const auto restore = qScopeGuard([answersNow = keyring().write] { keyring().write = answersNow; });
-    keyring().write = [&](const QString &, const QString &, std::function<void(bool)> done) { held << done; };
-    const auto endWrites = qScopeGuard([&] {
-        while (!held.isEmpty())
-            held.takeFirst()(true);
-    });
+    HeldKeyringWrites keyringWrites;
     storeProxyPassword(QStringLiteral("p"));
     storeProxyPassword(QStringLiteral("pebble"));
     QObject context;
@@ -1413,15 +1416,15 @@ void TestHttpFetch::endGivesAWriteOnItsWayAGrace()
         // The first answer comes from the event loop once the end waits; the
         // newest write then follows it.
         QTimer::singleShot(0, &context, [&] {
-            held.takeFirst()(true);
-            QTimer::singleShot(0, &context, [&] { held.takeFirst()(true); });
+            keyringWrites.answer(true);
+            QTimer::singleShot(0, &context, [&] { keyringWrites.answer(true); });
         });
     }
     finishProxyPassword();
     QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("sProxyPass")), answers ? QString() : QStringLiteral("pebble"));
     QCOMPARE(modPrefsStore::getPrefsData(QStringLiteral("sProxyPassNewer")),
              answers ? QString() : QStringLiteral("True"));
-    QCOMPARE(held.size(), answers ? 0 : 1);
+    QCOMPARE(keyringWrites.held.size(), answers ? 0 : 1);
 }
 
 QTEST_GUILESS_MAIN(TestHttpFetch)
