@@ -131,6 +131,30 @@ QWebEngineScript newDocumentScript()
     return script;
 }
 
+// The kinds of event countChildInput counts (some of them only in some forms: see below).
+bool isChildInputKind(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::Wheel:
+    case QEvent::NativeGesture:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Counts an event of the child's input on the mark (ChildInput.h): presses
 // and releases of a mouse button, a finger or a pen, turns of the wheel and
 // the touchpad's gestures, drops, the presses of keys and the text an input
@@ -238,10 +262,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // Only the kinds of event that countChildInput may count.
-        if (!event->isInputEvent() && event->type() != QEvent::Drop && event->type() != QEvent::InputMethod)
+        // Only the kinds of event that countChildInput may count. Others (the
+        // hovers that the engine's inner objects get) are never looked at: those
+        // objects carry no type information, so even Qt's cast is for the rest.
+        if (!isChildInputKind(event->type()))
             return false;
-        // The engine's inner objects carry no type information: Qt's cast first.
         const QWidget *widget = qobject_cast<QWidget *>(watched);
         const QWidget *box = QApplication::activeModalWidget();
         if (widget && box && widget->window() == box)
