@@ -40,6 +40,20 @@ inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = kCondit
     return cameTrue;
 }
 
+// Gives the input again, each time after `eachMs` without it taken, until it
+// has been taken or the suite's condition wait is over; whether it was taken.
+// (A page still loading may not take the first input it is given.)
+inline bool giveUntilTaken(const std::function<void()> &give, const std::function<bool()> &taken, int eachMs = 700)
+{
+    QElapsedTimer giving;
+    giving.start();
+    while (!taken() && giving.elapsed() < kConditionWait) {
+        give();
+        waitUntil(taken, eachMs);
+    }
+    return taken();
+}
+
 // Lets the event loop run for a while (to see that something does NOT happen).
 inline void settle(int ms)
 {

@@ -14,7 +14,6 @@
 #include "support/WebEngineTestMain.h"
 #include "support/XTestInput.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 #include <algorithm>
@@ -26,6 +25,7 @@
 using pnTest::HttpReply;
 using pnTest::kFrameBlocked;
 using pnTest::KidWindowFixture;
+using pnTest::giveUntilTaken;
 using pnTest::waitUntil;
 
 namespace {
@@ -34,19 +34,6 @@ namespace {
 const QString kSite = QStringLiteral("http://kids.example/games/");
 const QString kOwnEmbed = QStringLiteral("http://video.example/embed/own");
 const QString kLaterEmbed = QStringLiteral("http://video.example/embed/later");
-
-// Gives the input again, each time after `eachMs` without it taken, until it
-// has been taken or the suite's condition wait is over; whether it was taken.
-bool giveUntilTaken(const std::function<void()> &give, const std::function<bool()> &taken, int eachMs = 700)
-{
-    QElapsedTimer giving;
-    giving.start();
-    while (!taken() && giving.elapsed() < pnTest::kConditionWait) {
-        give();
-        waitUntil(taken, eachMs);
-    }
-    return taken();
-}
 
 } // namespace
 

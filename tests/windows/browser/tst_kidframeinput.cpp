@@ -17,7 +17,6 @@
 
 #include <QAbstractButton>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QMessageBox>
 #include <QPointer>
@@ -30,6 +29,7 @@
 using pnTest::HttpReply;
 using pnTest::kFrameBlocked;
 using pnTest::KidWindowFixture;
+using pnTest::giveUntilTaken;
 using pnTest::waitUntil;
 
 class TestKidFrameInput : public QObject {
@@ -51,10 +51,6 @@ private:
     pnTest::HttpFixture *web() { return pnTest::webFixture(); }
     // Clicks at `at` in view until the page there has taken the click (its title says so).
     static bool clickUntilTitle(HTMLViewer *view, const QString &title, QPoint at = QPoint(100, 60));
-    // Gives the input again, each time after `eachMs` without it taken, until it has been
-    // taken or the suite's condition wait is over; whether it was taken.
-    static bool giveUntilTaken(const std::function<void()> &give, const std::function<bool()> &taken,
-                               int eachMs = 700);
 
     std::optional<KidWindowFixture> m_kid;
     frmBrowser *m_window = nullptr;
@@ -72,18 +68,6 @@ void TestKidFrameInput::cleanup()
 {
     m_kid.reset();
     m_window = nullptr;
-}
-
-bool TestKidFrameInput::giveUntilTaken(const std::function<void()> &give, const std::function<bool()> &taken,
-                                       int eachMs)
-{
-    QElapsedTimer giving;
-    giving.start();
-    while (!taken() && giving.elapsed() < pnTest::kConditionWait) {
-        give();
-        waitUntil(taken, eachMs);
-    }
-    return taken();
 }
 
 bool TestKidFrameInput::clickUntilTitle(HTMLViewer *view, const QString &title, QPoint at)

@@ -17,7 +17,6 @@
 #include "support/WebEngineTestMain.h"
 #include "support/XTestInput.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -194,13 +193,7 @@ bool TestKidWheelDrop::decided(const QString &address) const
 bool TestKidWheelDrop::turnUntil(QPoint at, const std::function<bool()> &done)
 {
     // A page that has just come may not take input yet: a notch at a time until it has.
-    QElapsedTimer turning;
-    turning.start();
-    while (!done() && turning.elapsed() < pnTest::kConditionWait) {
-        m_input->scroll(at, 1);
-        waitUntil(done, 700);
-    }
-    return done();
+    return pnTest::giveUntilTaken([&] { m_input->scroll(at, 1); }, done);
 }
 
 void TestKidWheelDrop::inputLetsNoFrameInUnjudged_data()
