@@ -8,8 +8,8 @@
 // this executable, its home page loaded; the two cases take turns, and the
 // medians of the rounds are reported.
 
-#include "bench.h"
 #include "ProgramChild.h"
+#include "bench.h"
 
 #include "filter/KidNavigation.h"
 #include "support/ScreenDamage.h"
@@ -33,7 +33,7 @@ namespace {
 
 const char *const kChildVariable = "PN_IDLE_BENCH_CHILD";
 constexpr int kRounds = 3;
-constexpr int kSeconds = 8;   // measured in each case of a round
+constexpr int kSeconds = 8;     // measured in each case of a round
 constexpr int kSettleMs = 2000; // after the focus moved, before measuring
 
 // Counts the paints of a widget: a caret's blink paints its field.
@@ -136,8 +136,8 @@ PN_BENCH("idle")
     QTemporaryDir dataHome;
     bench::prepareReturningUser(dataHome.path());
     QProcess child;
-    QProcessEnvironment env = bench::childEnvironment(dataHome.path(), QString::fromLatin1(kChildVariable),
-                                                      QStringLiteral("program"));
+    QProcessEnvironment env =
+        bench::childEnvironment(dataHome.path(), QString::fromLatin1(kChildVariable), QStringLiteral("program"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     child.setProcessEnvironment(env);
     const QString self = QCoreApplication::applicationFilePath();
@@ -147,9 +147,9 @@ PN_BENCH("idle")
             std::printf("idle: no display and no xvfb-run\n");
             return;
         }
-        child.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-s"),
-                                                 QStringLiteral("-screen 0 1366x768x24 -noreset"), self,
-                                                 QStringLiteral("idle")});
+        child.start(QStringLiteral("xvfb-run"),
+                    {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1366x768x24 -noreset"), self,
+                     QStringLiteral("idle")});
     } else {
         child.start(self, {QStringLiteral("idle")});
     }

@@ -6,15 +6,14 @@
 // else of the window changes.
 
 #include "KidWindowFixture.h"
+
 #include "support/MainWindowFixture.h"
 #include "support/ScreenDamage.h"
 #include "support/WebEngineTestMain.h"
-
 #include "windows/LocalPageView.h"
 #include "windows/settings/frmProxy.h"
 
 #include <QLineEdit>
-#include <QPointer>
 #include <functional>
 #include <memory>
 
