@@ -12,6 +12,7 @@
 #include "bench.h"
 
 #include "filter/KidNavigation.h"
+#include "support/PaintCount.h"
 #include "support/ScreenDamage.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/browser/frmMain.h"
@@ -36,21 +37,6 @@ constexpr int kRounds = 3;
 constexpr int kSeconds = 8;     // measured in each case of a round
 constexpr int kSettleMs = 2000; // after the focus moved, before measuring
 
-// Counts the paints of a widget: a caret's blink paints its field.
-class PaintCount : public QObject {
-public:
-    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 void runFor(int ms)
 {
     QEventLoop loop;
@@ -72,7 +58,8 @@ Usage usageNow()
 }
 
 // One case: the focus given to `focus`, then kSeconds of idleness measured.
-void measure(const char *name, frmMain *window, QWidget *focus, PaintCount &blinks, pnTest::ScreenDamage &damage)
+void measure(const char *name, frmMain *window, QWidget *focus, pnTest::PaintCount &blinks,
+             pnTest::ScreenDamage &damage)
 {
     window->activateWindow();
     focus->setFocus();
@@ -104,7 +91,7 @@ void runProgram()
             return;
         started = true;
         QTimer::singleShot(0, [window, view] {
-            PaintCount blinks(window->txtURL());
+            pnTest::PaintCount blinks(window->txtURL());
             pnTest::ScreenDamage damage(window->winId());
             if (!damage.isReady())
                 std::printf("IDLE-NOTE the X server's DAMAGE extension is missing: no pixels counted\n");

@@ -8,6 +8,7 @@
 #include "KidWindowFixture.h"
 
 #include "support/MainWindowFixture.h"
+#include "support/PaintCount.h"
 #include "support/ScreenDamage.h"
 #include "support/WebEngineTestMain.h"
 #include "windows/LocalPageView.h"
@@ -20,21 +21,6 @@
 using pnTest::waitUntil;
 
 namespace {
-
-// Counts the paints of a widget.
-class PaintCount : public QObject {
-public:
-    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // A window with a web page and a field to type in.
 struct Shown {
@@ -134,7 +120,7 @@ void TestCaretBlink::blinkDrawsOnlyTheField()
 
     pnTest::ScreenDamage damage(window->winId());
     QVERIFY(damage.isReady());
-    PaintCount blinks(shown.field);
+    pnTest::PaintCount blinks(shown.field);
     // From a blink on: what the opening drew is behind.
     QVERIFY(waitUntil([&] { return blinks.paints > 0; }));
     damage.clear();
