@@ -5,18 +5,13 @@
 // that both sides pay the web engine's start.
 
 #include "bench.h"
+#include "ProgramChild.h"
 
 #include "core/StartupStages.h"
-#include "core/modPrefsStore.h"
 #include "filter/KidNavigation.h"
-#include "platform/widgetSeams.h"
-#include "windows/browser/BrowserWindowsLink.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/browser/frmMain.h"
 #include "windows/info/frmSplash.h"
-#include "windows/settings/frmProxy.h"
-#include "windows/startup/App.h"
-#include "windows/startup/AppOpen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,7 +29,6 @@
 namespace {
 
 const char *const kChildVariable = "PN_STARTUP_BENCH_CHILD";
-const char *const kDataVariable = "PN_STARTUP_BENCH_DATA";
 // Rounds of one bare and one program start each; the machine is shared, so
 // the medians and the best rounds are both reported.
 constexpr int kRounds = 7;
@@ -104,12 +98,7 @@ void runProgram()
     QElapsedTimer clock;
     clock.start();
     startupStages::begin();
-    seams::installWidgetSeams();
-    installConnectionSettingsOpener();
-    browserWindows::install();
-    QApplication::setQuitOnLastWindowClosed(false);
-    if (!App::Event_Open())
-        std::_Exit(2);
+    bench::startProgram();
     startupStages::mark("splash");
     const qint64 beforeSplash = clock.elapsed();
     // The splash's wait is left out: hand over at once.
@@ -134,7 +123,7 @@ void runProgram()
 
 void runBare()
 {
-    const QString page = QDir(qEnvironmentVariable(kDataVariable)).filePath(QStringLiteral("Pebblenook/pnhomepage.html"));
+    const QString page = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("Pebblenook/pnhomepage.html"));
     QElapsedTimer clock;
     clock.start();
     auto *view = new QWebEngineView;
@@ -156,13 +145,7 @@ struct Sample {
 bool runChild(const QString &kind, const QString &dataHome, Sample &sample)
 {
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kChildVariable), kind);
-    env.insert(QString::fromLatin1(kDataVariable), dataHome);
-    // The program's web profile keeps its cache and settings beside the data, not with the user's.
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), dataHome + QStringLiteral("/cache"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dataHome + QStringLiteral("/config"));
-    child.setProcessEnvironment(env);
+    child.setProcessEnvironment(bench::childEnvironment(dataHome, QString::fromLatin1(kChildVariable), kind));
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("startup")});
     if (!child.waitForFinished(120000))
         return false;
@@ -189,7 +172,7 @@ PN_BENCH("startup")
 {
     const QString childKind = qEnvironmentVariable(kChildVariable);
     if (!childKind.isEmpty()) {
-        qputenv("XDG_DATA_HOME", qgetenv(kDataVariable));
+        bench::useParentsDataHome();
         if (childKind == QLatin1String("program"))
             runProgram();
         else
@@ -199,12 +182,7 @@ PN_BENCH("startup")
 
     // One data folder for every run: the first launch is past, a language chosen.
     QTemporaryDir dataHome;
-    const QByteArray previous = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
-    modLivery::eventAppOpen();
-    modPrefsStore::savePrefsData(QStringLiteral("UserAgreement2"), QStringLiteral("True"));
-    modPrefsStore::savePrefsData(QStringLiteral("ChoseLang"), QStringLiteral("True"));
-    qputenv("XDG_DATA_HOME", previous);
+    bench::prepareReturningUser(dataHome.path());
 
     Sample warm;
     if (!runChild(QStringLiteral("program"), dataHome.path(), warm)) { // writes the home page

@@ -3,6 +3,7 @@
 #include "core/modUsefulFunctions.h"
 #include "core/seams.h"
 #include "filter/PageStyle.h"
+#include "platform/WebViewRendering.h"
 
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -61,6 +62,7 @@ protected:
 LocalPageView::LocalPageView(QWidget *parent)
     : QWebEngineView(parent)
 {
+    webViewRendering::chooseForTheDisplay();
     setPage(new LocalPage(this));
     setContextMenuPolicy(Qt::NoContextMenu);
 }

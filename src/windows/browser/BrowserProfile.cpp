@@ -2,6 +2,7 @@
 
 #include "core/StartupStages.h"
 #include "core/modUsefulFunctions.h"
+#include "platform/WebViewRendering.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -15,6 +16,7 @@ QWebEngineProfile *profile()
     static QPointer<QWebEngineProfile> shared;
     if (!shared) {
         startupStages::mark("main window build");
+        webViewRendering::chooseForTheDisplay();
         shared = new QWebEngineProfile(QStringLiteral("Pebblenook"), QCoreApplication::instance());
         // Cookies and cache live with the rest of the program's data.
         const QString folder = modUsefulFunctions::getProgramFolder();

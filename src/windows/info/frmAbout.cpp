@@ -6,6 +6,7 @@
 #include "core/seams.h"
 #include "localization/LanguageDownload.h"
 #include "localization/modLanguages.h"
+#include "windows/translation/LanguageFollow.h"
 #include "windows/translation/WindowTranslation.h"
 #include "windows/WindowPlacement.h"
 
@@ -82,6 +83,7 @@ frmAbout::frmAbout()
     registerControl(QStringLiteral("txtOwner"), m_txtOwner);
     registerControl(QStringLiteral("txtWebsite"), m_txtWebsite);
     registerControl(QStringLiteral("Canvas1"), m_canvas[0], 0, ControlKind::Picture);
+    languageFollow::follow(this, QStringLiteral("FRMABOUT"));
     registerControl(QStringLiteral("Canvas2"), m_canvas[1], 0, ControlKind::Picture);
     registerControl(QStringLiteral("Canvas3"), m_canvas[2], 0, ControlKind::Picture);
 

@@ -6,6 +6,7 @@
 #include "localization/HelpPage.h"
 #include "localization/LanguageDownload.h"
 #include "localization/modLanguages.h"
+#include "windows/translation/LanguageFollow.h"
 #include "windows/translation/WindowTranslation.h"
 #include "windows/LocalPageView.h"
 #include "windows/MenuBarEmpty.h"
@@ -39,6 +40,9 @@ frmHelp::frmHelp()
     windowPlacement::centreOnMainScreen(this);
     // The program's quit closes no window: the page file goes all the same.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &frmHelp::Event_Close);
+    // A language chosen while it is open: the chooser has built the help of
+    // that language, which the window shows with its captions.
+    languageFollow::follow(this, [this] { translateAndShow(); });
 }
 
 frmHelp::~frmHelp()

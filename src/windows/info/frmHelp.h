@@ -3,7 +3,8 @@
 // opens, written to "temphelp.html" in the program data folder and shown with
 // scripts and local-file access off (from its text, the parent told, when the
 // file cannot be written). Closing the window, or the program's quit with the
-// window open, removes the file.
+// window open, removes the file. A language chosen while it is open brings
+// its help and captions at once.
 
 #include "windows/translation/FormControls.h"
 #include "windows/ImplicitWindow.h"

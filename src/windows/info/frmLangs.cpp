@@ -152,8 +152,8 @@ void frmLangs::cmbLang_Change()
     const QString &caller = modLanguages::frmCallingName;
     if (!caller.isEmpty() && caller.compare(QStringLiteral("Startup"), CI) != 0 && modLanguages::frmCalling)
         modLanguages::translateForm(modLanguages::frmCalling, caller);
-    // Every other open window hears of the new language in Qt's own way; those
-    // that follow it while open (the site list editor) translate themselves.
+    // Every other open window hears of the new language in Qt's own way, and
+    // the parent's windows follow it (languageFollow, the site list editor).
     QEvent changed(QEvent::LanguageChange);
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {

@@ -6,6 +6,7 @@
 #include "filter/KidMode.h"
 #include "filter/modPebblenook.h"
 #include "localization/modLanguages.h"
+#include "windows/translation/LanguageFollow.h"
 #include "windows/translation/WindowTranslation.h"
 
 #include <QGuiApplication>
@@ -41,6 +42,7 @@ frmPass::frmPass()
     connect(m_txtPass, &QLineEdit::returnPressed, this, &frmPass::txtPass_KeyDown);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmPass::cmdOK_Action);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmPass::cmdCancel_Action);
+    languageFollow::follow(this, QStringLiteral("FRMPASS"));
 }
 
 void frmPass::Event_Open()

@@ -8,6 +8,7 @@
 #include "core/modUsefulFunctions.h"
 #include "localization/modLanguages.h"
 #include "windows/translation/CaptionFit.h"
+#include "windows/translation/LanguageFollow.h"
 #include "windows/translation/WindowTranslation.h"
 #include "windows/LocalPageView.h"
 #include "windows/UpDownArrows.h"
@@ -76,6 +77,7 @@ frmProxy::frmProxy()
     setWindowTitle(QStringLiteral("Connection Settings"));
     setFixedSize(666, 416);
     buildControls();
+    languageFollow::follow(this, [this] { followLanguage(); });
 }
 
 void frmProxy::buildControls()
@@ -223,11 +225,31 @@ void frmProxy::fitProxyPanel()
     }
     if (wider <= 0)
         return;
-    m_grpProxy->resize(m_grpProxy->width() + wider, m_grpProxy->height());
-    m_grpTest->move(m_grpTest->x() + wider, m_grpTest->y());
-    setFixedSize(width() + wider, height());
+    widenProxyPanel(wider);
     captionFit::fitCaptions(this);
     fitTexts();
+}
+
+void frmProxy::widenProxyPanel(int pixels)
+{
+    m_panelWidened += pixels;
+    m_grpProxy->resize(m_grpProxy->width() + pixels, m_grpProxy->height());
+    m_grpTest->move(m_grpTest->x() + pixels, m_grpTest->y());
+    setFixedSize(width() + pixels, height());
+}
+
+void frmProxy::followLanguage()
+{
+    // The panel back at its design width first: the new texts may need less.
+    widenProxyPanel(-m_panelWidened);
+    modLanguages::translateForm(this, QStringLiteral("FRMPROXY"));
+    fitProxyPanel();
+    for (auto it = m_rbProxy.cbegin(); it != m_rbProxy.cend(); ++it) {
+        if (it.value()->isChecked())
+            m_txtStatus->setText(statusText(it.key()));
+    }
+    if (m_passAwaited)
+        m_txtPass->setPlaceholderText(caption("MSG_PROXY06"));
 }
 
 void frmProxy::Event_Open()

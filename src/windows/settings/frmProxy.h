@@ -5,7 +5,8 @@
 // window has no OK or Cancel button. The password typed serves the fetches at
 // once and reaches the keyring once it is whole: at Go, Return, when the
 // window closes or the program ends (ProxyPassword.h). The fetch helpers open
-// it when a proxy asks for credentials (installConnectionSettingsOpener).
+// it when a proxy asks for credentials (installConnectionSettingsOpener). A
+// language chosen while it is open changes its texts at once.
 
 #include "windows/translation/FormControls.h"
 #include "windows/ImplicitWindow.h"
@@ -78,6 +79,12 @@ private:
     void buildControls();
     QList<QPair<QWidget *, QStringList>> runTimeTexts() const;
     void fitProxyPanel();
+    // The proxy panel wider by that many pixels (fewer when negative), the
+    // connection test panel moved and the window grown by as much.
+    void widenProxyPanel(int pixels);
+    // The window in a language chosen while it is open: its captions, its
+    // status line and hint, fitted again from the design.
+    void followLanguage();
     void stepPort(int delta);
     // The stored password in the password field: at once when the program
     // knows it, otherwise once the keyring answers (the field meanwhile says
@@ -86,6 +93,9 @@ private:
     void showPassword(const QString &password);
 
     QGroupBox *m_grpProxy;
+    // The pixels the proxy panel (and the window) grew by for the texts of
+    // the language shown.
+    int m_panelWidened = 0;
     QMap<int, QRadioButton *> m_rbProxy;
     // The stored mode is being shown: choosing it stores nothing new.
     bool m_showingStored = false;

@@ -10,6 +10,7 @@
 #include "filter/BrowserWindows.h"
 #include "filter/modPebblenook.h"
 #include "localization/modLanguages.h"
+#include "windows/translation/LanguageFollow.h"
 #include "windows/translation/WindowTranslation.h"
 #include "windows/settings/SettingsCanvas.h"
 #include "windows/settings/frmSettingsShared.h"
@@ -35,6 +36,7 @@ frmSettings::frmSettings()
     setFixedSize(612, 370);
     buildControls();
     wireHandlers();
+    languageFollow::follow(this, [this] { followLanguage(); });
 }
 
 void frmSettings::buildControls()
@@ -134,6 +136,19 @@ void frmSettings::Event_Open()
     refreshSettings();
 }
 
+void frmSettings::showTitle()
+{
+    setWindowTitle(caption("MSG_PREFS") + QStringLiteral(" | ") + caption("MSG_USER") + QStringLiteral(": ")
+                   + m_shownUser);
+}
+
+void frmSettings::followLanguage()
+{
+    modLanguages::translateForm(this, QStringLiteral("FRMSETTINGS"));
+    showTitle();
+    captionDefaultUser();
+}
+
 void frmSettings::refreshSettings()
 {
     bLoadingSettings = true;
@@ -141,8 +156,7 @@ void frmSettings::refreshSettings()
     // for, before the window turns to the current user.
     storePendingSizes();
     m_shownUser = settings::currentUser();
-    setWindowTitle(caption("MSG_PREFS") + QStringLiteral(" | ") + caption("MSG_USER") + QStringLiteral(": ")
-                   + m_shownUser);
+    showTitle();
 
     if (!bLoadedSettings) {
         for (int n = 1; n <= 12; ++n) {

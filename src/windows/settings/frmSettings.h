@@ -4,7 +4,8 @@
 // current user's home page. Every control stores its own setting the moment it
 // changes (the two sizes 1.5 s after the last edit); there is no OK, Apply or
 // Cancel button, and closing stores nothing. A change that affects the home
-// page rebuilds it in the main window's view.
+// page rebuilds it in the main window's view. A language chosen while it is
+// open changes its texts at once.
 
 #include "core/Settings.h"
 #include "core/UserSettings.h"
@@ -198,6 +199,14 @@ private:
     void startDelay(QTimer *timer, int &ticks);
     // Stores at once a size whose pause has not yet passed (under the shown user).
     void storePendingSizes();
+    // The title: the window's name and the user whose settings it shows.
+    void showTitle();
+    // The default user's row under its caption in the language of the moment
+    // (the list shows it so while it is chosen).
+    void captionDefaultUser();
+    // The window in a language chosen while it is open: its captions, title
+    // and the default user's caption; what the parent has typed stays.
+    void followLanguage();
     void stepField(QLineEdit *field, bool trim, int delta);
     // Stores a size field's digits under key and rebuilds the home page; other text stores nothing.
     void storeSize(const QLineEdit *field, settings::Key key);

@@ -18,6 +18,17 @@
 using namespace settingsWindow;
 using settings::Key;
 
+namespace {
+
+// The default user's row in the users list: its caption in the language of the moment.
+QString defaultUserCaption()
+{
+    const QString shown = caption("MSG_DEFAULTUSER");
+    return shown.trimmed().isEmpty() ? modUserNames::DefaultUser : shown;
+}
+
+} // namespace
+
 void frmSettings::buildUsersTab(QWidget *users, QPoint origin)
 {
     const auto place = designPlacement(origin);
@@ -73,13 +84,10 @@ void frmSettings::refreshUsers()
     const QString stored = settings::text(Key::users);
     // The first row is the default user under its caption; a child may carry
     // the same name, so the default user is known by its place, never by its text.
-    QString defaultCaption = caption("MSG_DEFAULTUSER");
-    if (defaultCaption.trimmed().isEmpty())
-        defaultCaption = modUserNames::DefaultUser;
     {
         const QSignalBlocker blocker(m_cmbUser);
         m_cmbUser->clear();
-        m_cmbUser->addItem(defaultCaption);
+        m_cmbUser->addItem(defaultUserCaption());
         if (stored.contains(QLatin1Char('|'))) {
             for (const QString &row : stored.split(QLatin1Char('|'))) {
                 if (!row.trimmed().isEmpty())
@@ -89,6 +97,16 @@ void frmSettings::refreshUsers()
         showCurrentUser();
     }
     bLoadingSettings = false;
+}
+
+void frmSettings::captionDefaultUser()
+{
+    const QSignalBlocker blocker(m_cmbUser);
+    const bool showsIt = m_cmbUser->currentIndex() == 0
+        && m_cmbUser->currentText().compare(m_cmbUser->itemText(0), Qt::CaseInsensitive) == 0;
+    m_cmbUser->setItemText(0, defaultUserCaption());
+    if (showsIt)
+        m_cmbUser->setEditText(m_cmbUser->itemText(0));
 }
 
 void frmSettings::showCurrentUser()

@@ -8,6 +8,7 @@
 #include "filter/SiteListText.h"
 #include "filter/modPebblenook.h"
 #include "localization/modLanguages.h"
+#include "windows/translation/LanguageFollow.h"
 #include "windows/translation/WindowTranslation.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/browser/frmMain.h"
@@ -35,6 +36,8 @@ frmAdd::frmAdd()
 {
     Layout();
     CreateControls();
+    // A language chosen while it is open: its captions follow, what it holds stays.
+    languageFollow::follow(this, QStringLiteral("FRMADD"));
 }
 
 frmAdd::~frmAdd()

@@ -3,6 +3,7 @@
 #include "core/modGlobals.h"
 #include "core/modUsefulFunctions.h"
 #include "localization/modLanguages.h"
+#include "windows/translation/LanguageFollow.h"
 #include "windows/translation/WindowTranslation.h"
 #include "platform/ViewCapture.h"
 #include "windows/LockedEdges.h"
@@ -24,6 +25,11 @@ frmScreenshot::frmScreenshot()
 {
     Layout();
     CreateControls();
+    languageFollow::follow(this, [this] {
+        modLanguages::translateForm(this, QStringLiteral("frmScreenshot"));
+        if (iTim < kCountdown) // the countdown has begun: it goes on in the title
+            setWindowTitle(countdownTitle(iTim + 1));
+    });
 }
 
 void frmScreenshot::Layout()
@@ -107,12 +113,17 @@ QImage frmScreenshot::GetWebsitePicture(HTMLViewer *view, int width, int height)
 void frmScreenshot::doTimer2()
 {
     if (iTim >= 0) {
-        setWindowTitle(modLanguages::getCaption(QStringLiteral("FRMSCREENSHOT_CAPTION")) + QStringLiteral(" (")
-                       + QString::number(iTim) + u')');
+        setWindowTitle(countdownTitle(iTim));
         --iTim;
     } else {
         m_cmdScreenshot->setEnabled(true);
     }
+}
+
+QString frmScreenshot::countdownTitle(int seconds)
+{
+    return modLanguages::getCaption(QStringLiteral("FRMSCREENSHOT_CAPTION")) + QStringLiteral(" (")
+        + QString::number(seconds) + u')';
 }
 
 void frmScreenshot::pictureComplete(const QImage &picture)

@@ -5,7 +5,8 @@
 // 20-pixel margin on the right and at the bottom), scaled to fit 200 by 200,
 // as the new site's thumbnail. The picture is handed over through
 // modGlobals::screenshot and modGlobals::screenCompleted and announced with
-// pictureDelivered; then the grabber closes itself.
+// pictureDelivered; then the grabber closes itself. A language chosen while it
+// is open changes its texts at once.
 //
 // Its view has no handlers of the program's own: pages load in it without the
 // web filter, the advertising-server rule and the log.
@@ -28,7 +29,8 @@ public:
 
     static constexpr QSize kDesignSize{600, 639};
 
-    int iTim = 5;   // the countdown shown in the title
+    static constexpr int kCountdown = 5;
+    int iTim = kCountdown; // the countdown shown in the title
     QImage mpRet;   // kept for the window's design; nothing uses it
 
     // ---- Controls ----
@@ -64,6 +66,8 @@ signals:
 private:
     void Layout();
     void CreateControls();
+    // The title during the countdown, at that many seconds.
+    static QString countdownTitle(int seconds);
 
     LockedEdges *m_locks = nullptr;
     HTMLViewer *m_htmlViewer1 = nullptr;

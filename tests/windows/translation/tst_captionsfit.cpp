@@ -106,6 +106,37 @@ const QList<WindowCase> &windowCases()
     return cases;
 }
 
+// The parent's windows that may be open while the language is changed in the
+// chooser, and what each may do on its own later (texts it sets itself).
+struct OpenWindow {
+    QString name;
+    std::function<QWidget *()> open;
+    QList<std::function<void()>> later = {};
+};
+
+const QList<OpenWindow> &windowsOpenDuringAChange()
+{
+    static const QList<OpenWindow> cases = {
+        // Each mode sets the status line; manual mode, while the keyring has
+        // not told the stored password, the password field's hint.
+        {"frmProxy",
+         [] { return static_cast<QWidget *>(frmProxy::instance()); },
+         {[] { proxyWindowIn(0); }, [] { proxyWindowIn(1); },
+          [] {
+              modUsefulFunctions::keyring().read = [](const QString &, auto) {};
+              proxyWindowIn(3);
+          }}},
+        {"frmSettings", [] { return static_cast<QWidget *>(frmSettings::instance()); }},
+        {"frmPass", [] { return static_cast<QWidget *>(frmPass::instance()); }},
+        {"frmSites", [] { return static_cast<QWidget *>(frmSites::instance()); }},
+        {"frmAdd", [] { return static_cast<QWidget *>(frmAdd::instance()); }},
+        {"frmScreenshot", [] { return static_cast<QWidget *>(frmScreenshot::instance()); }},
+        {"frmAbout", [] { return static_cast<QWidget *>(frmAbout::instance()); }},
+        {"frmHelp", [] { return static_cast<QWidget *>(frmHelp::instance()); }},
+    };
+    return cases;
+}
+
 // Shown on screen once the window is: every widget up to the window is shown,
 // a tab's page counting as shown whichever tab is in front.
 bool shownIn(const QWidget *widget, const QWidget *window)
@@ -321,6 +352,63 @@ QStringList captionFaults(QWidget *window, const QStringList &notCaptions)
     return faults;
 }
 
+// What the window says: its title and the texts of its controls (labels,
+// buttons, group titles, tabs, a field's hint, a list's choices and headings).
+QStringList shownTexts(QWidget *window)
+{
+    QStringList texts{QStringLiteral("title: ") + window->windowTitle()};
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        bool inside = false;
+        for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            inside = inside || p->inherits("QWebEngineView") || p->inherits("QComboBox");
+        if (inside)
+            continue;
+        const QString who = describe(w) + QStringLiteral(": ");
+        if (const auto *label = qobject_cast<QLabel *>(w)) {
+            texts << who + label->text();
+        } else if (const auto *button = qobject_cast<QAbstractButton *>(w)) {
+            texts << who + button->text();
+        } else if (const auto *group = qobject_cast<QGroupBox *>(w)) {
+            texts << who + group->title();
+        } else if (const auto *field = qobject_cast<QLineEdit *>(w)) {
+            texts << who + field->placeholderText();
+        } else if (const auto *bar = qobject_cast<QTabBar *>(w)) {
+            for (int i = 0; i < bar->count(); ++i)
+                texts << who + bar->tabText(i);
+        } else if (const auto *box = qobject_cast<QComboBox *>(w)) {
+            for (int i = 0; i < box->count(); ++i)
+                texts << who + box->itemText(i);
+        } else if (const auto *header = qobject_cast<QHeaderView *>(w)) {
+            for (int i = 0; i < header->count(); ++i)
+                texts << who + header->model()->headerData(i, header->orientation()).toString();
+        }
+    }
+    return texts;
+}
+
+// The parent picks the language in the chooser, which loads it at once.
+bool chooseLanguage(const QString &language)
+{
+    frmLangs *chooser = frmLangs::instance();
+    chooser->show();
+    QComboBox *box = chooser->cmbLang();
+    const int row = box->findText(language);
+    if (row < 0)
+        return false;
+    box->setCurrentIndex(row);
+    emit box->activated(row);
+    return true;
+}
+
+// The window closed (and gone), as the parent closes it.
+bool closed(QPointer<QWidget> window)
+{
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return window.isNull();
+}
+
 void closeAll()
 {
     QList<QPointer<QWidget>> windows;
@@ -366,6 +454,7 @@ private slots:
         QVERIFY(langFile::writeFile(folder + "/Localization.xml", Localization()));
         QVERIFY(langFile::writeFile(folder + "/LocalizationGlobal.xml", LocalizationGlobal()));
         QVERIFY(ListLangs().size() >= 3);
+        aLangList = ListLangs();
     }
 
     void cleanup()
@@ -405,6 +494,63 @@ private slots:
             QVERIFY(c.inState(window));
         const QStringList faults = captionFaults(window, c.notCaptions);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    // Each window open while the parent changes the language, from English to
+    // every other shipped language and back.
+    void openWindowFollowsALanguageChange_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        const QString english = QStringLiteral("English - English");
+        QStringList others = ListLangs();
+        others.removeAll(english);
+        for (int i = 0; i < windowsOpenDuringAChange().size(); ++i) {
+            const QString &name = windowsOpenDuringAChange().at(i).name;
+            for (const QString &language : others)
+                QTest::newRow(qPrintable(name + " to " + language)) << i << english << language;
+            QTest::newRow(qPrintable(name + " from " + others.first())) << i << others.first() << english;
+        }
+    }
+
+    void openWindowFollowsALanguageChange()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        pnTest::SeamRecorder seams;
+        LoadLang(from);
+        const OpenWindow &c = windowsOpenDuringAChange().at(row);
+        QPointer<QWidget> window = c.open();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window, pnTest::kConditionWait));
+
+        QVERIFY(chooseLanguage(to));
+        QStringList faults = captionFaults(window, {});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+        // What it sets later fits too.
+        for (const auto &step : c.later) {
+            step();
+            faults = captionFaults(window, {});
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+        }
+
+        // It says what a window opened in that language says; a window of a
+        // fixed size is as large as that one (one the parent may size keeps
+        // the room it took).
+        const QStringList followed = shownTexts(window);
+        const QSize size = window->size();
+        const bool fixedSize = window->minimumSize() == window->maximumSize();
+        QVERIFY(closed(window));
+        QWidget *fresh = c.open();
+        fresh->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fresh, pnTest::kConditionWait));
+        for (const auto &step : c.later)
+            step();
+        QCOMPARE(followed, shownTexts(fresh));
+        if (fixedSize)
+            QCOMPARE(size, fresh->size());
     }
 
     // A caption widened for its language stays so while the window is shown
