@@ -41,9 +41,10 @@ namespace {
 const QString kSite = QStringLiteral("http://kids.example/games/");
 const QString kOwnEmbed = QStringLiteral("http://video.example/embed/own");
 const QString kLaterEmbed = QStringLiteral("http://video.example/embed/later");
-// The desktop's double-click time here: long enough for a slow double click
-// and for a pop-up to open between the clicks.
-constexpr int kDoubleClickMs = 1000;
+// The desktop's double-click time here: long enough for a slow double click,
+// and for a page to come or a pop-up to open between the clicks on a busy
+// machine.
+constexpr int kDoubleClickMs = 2000;
 // Covers the whole page: what the child clicks.
 const QString kWholePage = QStringLiteral("position:fixed;left:0;top:0;width:100%;height:100%;display:block;margin:0");
 
@@ -185,7 +186,9 @@ void TestKidDoubleClick::doubleClickKeepsTheNextPagesEmbeds_data()
     QTest::addColumn<bool>("slow");
     QTest::addColumn<int>("clicks");
     // Between the presses of the first two clicks, as the X server times them;
-    // 0: the second follows once the first one's request has reached the site
+    // 0: the second follows the first one's navigation: once its request has
+    // reached a slow site, once the page of a site that answers at once is on
+    // screen, once the pop-up window is under the pointer
     QTest::addColumn<int>("apartMs");
     QTest::addColumn<QString>("then"); // "click" or "key" on the page that came; "" for nothing
     QTest::addColumn<bool>("used");    // the child's input ended the page's opening
@@ -197,7 +200,11 @@ void TestKidDoubleClick::doubleClickKeepsTheNextPagesEmbeds_data()
     for (const int apart : {50, 100, 250, 500})
         QTest::addRow("double click on a home-page picture, %d ms apart", apart)
             << "home" << false << 2 << apart << "" << false;
-    QTest::newRow("double click on a link of a page") << "link" << false << 2 << 150 << "" << false;
+    QTest::newRow("double click on a link of a page, 150 ms apart") << "link" << false << 2 << 150 << "" << false;
+    QTest::newRow("double click on a home-page picture, the page came between the clicks")
+        << "home" << false << 2 << 0 << "" << false;
+    QTest::newRow("double click on a link of a page, the page came between the clicks")
+        << "link" << false << 2 << 0 << "" << false;
     // A site that keeps the first click waiting.
     QTest::newRow("double click on a home-page picture, slow site") << "home" << true << 2 << 0 << "" << false;
     QTest::newRow("double click on a link of a page, slow site") << "link" << true << 2 << 0 << "" << false;
@@ -211,8 +218,8 @@ void TestKidDoubleClick::doubleClickKeepsTheNextPagesEmbeds_data()
     QTest::newRow("triple click on a home-page picture") << "home" << false << 3 << 150 << "" << true;
     QTest::addRow("two clicks on a home-page picture, %d ms apart", kDoubleClickMs + 500)
         << "home" << false << 2 << kDoubleClickMs + 500 << "" << true;
-    QTest::newRow("double click on a home-page picture, then a click on the page")
-        << "home" << false << 2 << 150 << "click" << true;
+    QTest::newRow("double click on a home-page picture, the page came between the clicks, then a click on it")
+        << "home" << false << 2 << 0 << "click" << true;
     QTest::newRow("double click on a home-page picture, slow site, then a click on the page")
         << "home" << true << 2 << 0 << "click" << true;
     QTest::newRow("double click on a link of a page, slow site, then a key on the page")
@@ -228,14 +235,20 @@ void TestKidDoubleClick::doubleClickKeepsTheNextPagesEmbeds()
     QFETCH(QString, then);
     QFETCH(bool, used);
     // The listed site's page has an embed of another site in its text, and
-    // keeps opening (a picture never arrives).
+    // keeps opening (a picture never arrives). It is titled "Site" once its
+    // text is on screen (the engine holds input back from a page until then),
+    // and "touched" when a press or a key reached it.
     const HttpReply site =
-        HttpReply::page("Site",
-                        "<iframe src='" + kOwnEmbed
+        HttpReply::page("Arriving",
+                        "<p>Games</p><iframe src='" + kOwnEmbed
                             + "' style='position:fixed;left:0;top:300px;width:300px;height:60px;border:0'>"
                               "</iframe><img src='/games/held.png'><script>"
                               "function touched() { document.title = 'touched'; }"
                               " addEventListener('mousedown', touched); addEventListener('keydown', touched);"
+                              " new PerformanceObserver(function (list) {"
+                              " if (list.getEntriesByName('first-contentful-paint').length"
+                              " && document.title != 'touched') document.title = 'Site'; })"
+                              ".observe({ type: 'paint', buffered: true });"
                               "</script>");
     const pnTest::HeldAnswer held;
     if (from == QLatin1String("opens popup")) {
@@ -306,11 +319,17 @@ void TestKidDoubleClick::doubleClickKeepsTheNextPagesEmbeds()
         QVERIFY2(view, "no pop-up window opened under the pointer and took the second click");
         popup = openPopups().value(0);
     } else if (apartMs == 0) {
-        // The second click follows once the first one's request has reached the site.
         m_input.click(view, at);
-        QVERIFY(waitUntil([this] { return !web()->requestsTo("kids.example", "/games/").isEmpty(); }));
-        if (clicks > 1)
+        if (slow) {
+            QVERIFY(waitUntil([this] { return !web()->requestsTo("kids.example", "/games/").isEmpty(); }));
+            if (clicks > 1)
+                m_input.click(view, at);
+        } else if (clicks > 1) {
+            // The page that came takes the second click.
+            QVERIFY(waitUntil(siteShown));
             m_input.click(view, at);
+            QVERIFY(waitUntil([view] { return view->page()->title() == QLatin1String("touched"); }));
+        }
     } else {
         const ClicksSeen seen(view->window());
         m_input.clicksApart(view, at, std::min(clicks, 2), apartMs);
