@@ -80,8 +80,7 @@ void ChildInputMark::buttonPressed(qint64 nowMs, quint32 button, quint64 eventTi
 void ChildInputMark::buttonReleased(qint64 nowMs, quint32 button, quint64 eventTime, bool allUp)
 {
     ButtonState &state = m_buttons[button];
-    if (!state.down && state.released
-        && (eventTime != 0 ? state.releaseTime == eventTime : state.releasedAt == nowMs))
+    if (!state.down && state.released && (eventTime != 0 ? state.releaseTime == eventTime : state.releasedAt == nowMs))
         return; // that release again
     state.down = false;
     state.released = true;

@@ -111,9 +111,10 @@ public:
 
 private:
     void mark(qint64 nowMs, quint64 continues);
-    // A press, whose number is `number` (its own or the double click's first),
-    // holds something down.
+    // A press holds something down; `number` is the input it continues (its
+    // own, or a double click's first press).
     void held(quint64 number, bool doubleClick);
+    bool isSecondClick(qint64 nowMs, quint32 button, quint64 eventTime, QPoint global, DoubleClickLimits limits) const;
 
     struct KeyState {
         bool down = false;
@@ -134,13 +135,13 @@ private:
     quint64 m_lastKeyNumber = 0;
     struct ButtonState {
         bool down = false;
-        quint64 pressTime = 0; // the last press: its own time, and the caller's
+        quint64 pressTime = 0; // the last press: its own time (0: none) and the caller's
         qint64 pressedAt = 0;
         bool released = false;   // a release came since the first press
-        quint64 releaseTime = 0; // the last release: its own time, and the caller's
+        quint64 releaseTime = 0; // the last release: its own time (0: none) and the caller's
         qint64 releasedAt = 0;
     };
-    // A press that a second one may make a double click of.
+    // The last press that a second one can make a double click of.
     struct FirstClick {
         quint32 button = 0;
         quint64 eventTime = 0;
@@ -148,12 +149,11 @@ private:
         QPoint global;
         quint64 number = 0;
     };
-    bool isSecondClick(qint64 nowMs, quint32 button, quint64 eventTime, QPoint global,
-                       DoubleClickLimits limits) const;
     QHash<quint32, ButtonState> m_buttons;
     std::optional<FirstClick> m_firstClick;
-    quint64 m_heldPress = 0; // the last press while something is held down (the number it continues); 0 when nothing is
-    bool m_heldDoubleClick = false;        // that press is the second of a double click
+    // While something is held down: the input the last press continues; 0 when nothing is.
+    quint64 m_heldPress = 0;
+    bool m_heldDoubleClick = false; // that press is the second of a double click
     quint64 m_lastPointerDoubleClickOf = 0;
     quint64 m_lastTurn = 0; // the last turn of the wheel; 0 before any
 };

@@ -4,8 +4,10 @@
 // before; the input all the windows of kid mode share (presses and releases,
 // turns of the wheel, drops, keys, an input method's text), counted after the
 // navigation that made the page was let through (of several to its address,
-// the latest: a double click) or received by the page; and what counts as the
-// child's input when a key is held down.
+// the latest: a double click) or received by the page, except a double click's
+// second click begun on the page left, wherever it lands; which press is a
+// double click's second; and what counts as the child's input when a key is
+// held down.
 
 #include "filter/ChildInput.h"
 #include "filter/FrameNavigation.h"
