@@ -110,11 +110,11 @@ public:
     // input reached it. Any but a key counts for that document whenever the
     // program counted it itself, and ends its opening, except a press or a
     // release that the program's own count shows to be the second click of a
-    // double click given before the navigation that made the document was
-    // let through (it landed on the document that came between the clicks).
-    // A key counts as the key press the mark counted last, once, and only
-    // when that came after that navigation (a key held down repeats, also
-    // into the next page, and on X its repeats do not all say so).
+    // double click whose first click came before the navigation that made the
+    // document was let through (the document came between the clicks). A key
+    // counts as the key press the mark counted last, once, and only when that
+    // came after that navigation (a key held down repeats, also into the next
+    // page, and on X its repeats do not all say so).
     void documentInput(qint64 nowMs, ReceivedInput kind);
     // A main-frame navigation to `url` was judged and let through; a redirect
     // (isRedirect) continues the latest one still waiting for its document.
