@@ -25,7 +25,6 @@
 #include <QWindow>
 #include <algorithm>
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <optional>
 
