@@ -21,18 +21,72 @@ bool ChildInputMark::beganSince(quint64 count) const
     return false;
 }
 
+void ChildInputMark::held(quint64 number, bool doubleClick)
+{
+    m_heldPress = number;
+    m_heldDoubleClick = doubleClick;
+    m_lastPointerDoubleClickOf = doubleClick ? number : 0;
+}
+
 void ChildInputMark::pointerPressed(qint64 nowMs)
 {
     mark(nowMs, m_count + 1);
-    m_heldPress = m_count;
+    held(m_count, false);
 }
 
 void ChildInputMark::pointerReleased(qint64 nowMs, bool allUp)
 {
     // A release whose press the program never saw (it went to another window) stands for itself.
     mark(nowMs, m_heldPress != 0 ? m_heldPress : m_count + 1);
-    if (allUp)
+    m_lastPointerDoubleClickOf = m_heldPress != 0 && m_heldDoubleClick ? m_heldPress : 0;
+    if (allUp) {
         m_heldPress = 0;
+        m_heldDoubleClick = false;
+    }
+}
+
+bool ChildInputMark::isSecondClick(qint64 nowMs, quint32 button, quint64 eventTime, QPoint global,
+                                   DoubleClickLimits limits) const
+{
+    if (!m_firstClick || m_firstClick->button != button)
+        return false;
+    const bool bothTimed = eventTime != 0 && m_firstClick->eventTime != 0 && eventTime >= m_firstClick->eventTime;
+    const qint64 gap = bothTimed ? qint64(eventTime - m_firstClick->eventTime) : nowMs - m_firstClick->at;
+    const QPoint moved = global - m_firstClick->global;
+    return gap < limits.intervalMs && qAbs(moved.x()) <= limits.distance && qAbs(moved.y()) <= limits.distance;
+}
+
+void ChildInputMark::buttonPressed(qint64 nowMs, quint32 button, quint64 eventTime, QPoint global,
+                                   DoubleClickLimits limits)
+{
+    ButtonState &state = m_buttons[button];
+    if (state.down && (eventTime != 0 ? state.pressTime == eventTime : state.pressedAt == nowMs))
+        return; // that press again
+    state.down = true;
+    state.pressTime = eventTime;
+    state.pressedAt = nowMs;
+    if (isSecondClick(nowMs, button, eventTime, global, limits)) {
+        const quint64 first = m_firstClick->number;
+        m_firstClick.reset(); // the next press is new
+        mark(nowMs, first);
+        held(first, true);
+        return;
+    }
+    mark(nowMs, m_count + 1);
+    held(m_count, false);
+    m_firstClick = FirstClick{button, eventTime, nowMs, global, m_count};
+}
+
+void ChildInputMark::buttonReleased(qint64 nowMs, quint32 button, quint64 eventTime, bool allUp)
+{
+    ButtonState &state = m_buttons[button];
+    if (!state.down && state.released && (eventTime != 0 ? state.releaseTime == eventTime : state.releasedAt == nowMs))
+        return; // that release again
+    state.down = false;
+    state.released = true;
+    state.releaseTime = eventTime;
+    state.releasedAt = nowMs;
+    pointerReleased(nowMs, allUp);
 }
 
 bool ChildInputMark::keyPressed(quint32 key, qint64 nowMs, quint64 eventTime, bool flaggedRepeat)

@@ -118,11 +118,18 @@ void FrameNavigationRule::loadEnded(qint64 nowMs, const QString &url, const QStr
         m_openedAt.reset();
 }
 
-void FrameNavigationRule::documentInput(qint64 nowMs, bool isKey)
+void FrameNavigationRule::documentInput(qint64 nowMs, ReceivedInput kind)
 {
     if (m_page.isEmpty())
         return; // no document the program let through is shown
-    if (!isKey) {
+    if (kind == ReceivedInput::Pointer) {
+        // The second click of a double click begun on the page left came
+        // here (the page came between the clicks): it is the page left's.
+        const quint64 doubleClickOf = m_input->lastPointerDoubleClickOf();
+        if (doubleClickOf != 0 && doubleClickOf <= m_inputsAtNavigation)
+            return;
+    }
+    if (kind != ReceivedInput::Key) {
         m_documentReceived = true;
         m_documentInputAt = nowMs;
         return;

@@ -22,7 +22,8 @@
 //   (kid mode and its pop-ups), counted when the program receives it; the
 //   input counted after the navigation that made a page was let through is
 //   that page's (the click or key that started the navigation is the page
-//   left's, and so is the release of a press given before it). Where several
+//   left's, and so is the release of a press given before it, and the second
+//   click of a double click begun there, wherever it lands). Where several
 //   navigations let through ask for the same address before its document is
 //   made (a double click on a picture or a link whose page has not answered
 //   yet), the page is made by the latest of them: a double click is one touch
@@ -65,6 +66,13 @@ enum class NavigationOrigin {
     ChildInput,  // a frame navigation within a second of the child's input: the child's doing
 };
 
+// What a frame of a document said it received of the child's input.
+enum class ReceivedInput {
+    Pointer, // a press or release of a mouse button, a touch or a pen
+    Other,   // a turn of the wheel or a drop
+    Key,     // a key's press or an input method's text
+};
+
 // True when a navigation of this origin is judged like a page, whatever its address looks like.
 bool isJudgedLikeAPage(NavigationOrigin origin);
 
@@ -99,15 +107,15 @@ public:
     std::shared_ptr<ChildInputMark> sharedChildInputMark() const { return m_input; }
 
     // A frame of the window's current document said (now) that the child's
-    // input reached it: a press or release of a mouse button, a touch or a pen,
-    // a turn of the wheel or a drop, or a key's press or an input method's text
-    // (isKey). Any but a key counts for that document whenever the program
-    // counted it itself, and ends its opening. A key counts as the key press
-    // the mark counted last, once, and only when that came after the
-    // navigation that made the document was let through (a key held down
-    // repeats, also into the next page, and on X its repeats do not all say
-    // so).
-    void documentInput(qint64 nowMs, bool isKey);
+    // input reached it. Any but a key counts for that document whenever the
+    // program counted it itself, and ends its opening, except a press or a
+    // release that the program's own count shows to be the second click of a
+    // double click whose first click came before the navigation that made the
+    // document was let through (the document came between the clicks). A key
+    // counts as the key press the mark counted last, once, and only when that
+    // came after that navigation (a key held down repeats, also into the next
+    // page, and on X its repeats do not all say so).
+    void documentInput(qint64 nowMs, ReceivedInput kind);
     // A main-frame navigation to `url` was judged and let through; a redirect
     // (isRedirect) continues the latest one still waiting for its document.
     void mainFrameLetThrough(qint64 nowMs, const QString &url, bool isRedirect);

@@ -4,8 +4,10 @@
 // before; the input all the windows of kid mode share (presses and releases,
 // turns of the wheel, drops, keys, an input method's text), counted after the
 // navigation that made the page was let through (of several to its address,
-// the latest: a double click) or received by the page; and what counts as the
-// child's input when a key is held down.
+// the latest: a double click) or received by the page, except a double click's
+// second click begun on the page left, wherever it lands; which press is a
+// double click's second; and what counts as the child's input when a key is
+// held down.
 
 #include "filter/ChildInput.h"
 #include "filter/FrameNavigation.h"
@@ -16,8 +18,32 @@
 using modPebblenook::ChildInputMark;
 using modPebblenook::FrameNavigationRule;
 using modPebblenook::NavigationOrigin;
+using modPebblenook::ReceivedInput;
 
 namespace {
+
+// The desktop's double click in these tests.
+constexpr ChildInputMark::DoubleClickLimits kDoubleClick{400, 5};
+
+// The point of the screen an event names after ":" ("down@T:x,y"); 0,0 when it names none.
+QPoint point(const QString &event)
+{
+    const QString at = event.section(u':', 1);
+    return at.isEmpty() ? QPoint() : QPoint(at.section(u',', 0, 0).toInt(), at.section(u',', 1).toInt());
+}
+
+// Plays a mouse button's event on a mark: "down"/"up" (the left button) or
+// "rdown"/"rup" (the right one), handled at `at` on the program's clock, with
+// the event's own time `stamp` (0: none).
+void playButton(ChildInputMark &mark, const QString &name, qint64 at, quint64 stamp, QPoint global,
+                ChildInputMark::DoubleClickLimits limits)
+{
+    const quint32 button = name.startsWith(u'r') ? Qt::RightButton : Qt::LeftButton;
+    if (name.endsWith(QLatin1String("down")))
+        mark.buttonPressed(at, button, stamp, global, limits);
+    else
+        mark.buttonReleased(at, button, stamp, true);
+}
 
 QString originName(NavigationOrigin origin)
 {
@@ -49,11 +75,15 @@ private slots:
     // (a document the page made itself), "ended=page" or "ended=page|shown" (a
     // main-frame load ended, while the page showed that address; at the time
     // of the event before unless "@T" says), "input@T" (a press),
-    // "release@T" (everything held comes up), "key@T" (a key's first press),
+    // "release@T" (everything held comes up), "down@T" or "down@T:x,y" and
+    // "up@T" (the left mouse button pressed at that point of the screen, 0,0
+    // unless it says, and let go; the desktop's double click: 400 ms, 5
+    // pixels), "key@T" (a key's first press),
     // "wheel@T" (a turn of the wheel), "carried@T" (the system carries the
     // last turn on), "drop@T", "text@T" (an input method's text),
-    // "received@T" and "received-key@T" (the document said that the child's
-    // press or key reached it),
+    // "received@T", "received-other@T" and "received-key@T" (the document
+    // said that the child's press or release, turn of the wheel or drop, or
+    // key reached it),
     // "frame@T", "redirect@T" (a sub-frame redirect), "cancel" (the last frame
     // navigation was cancelled), "reset"; "popup-input@T" and
     // "popup-commit@T=page" happen in a second window that shares the child's
@@ -220,6 +250,45 @@ private slots:
             << "commit@0=a ended=a nav@1000=b nav@1100=b doc@1200=b ended@1300=b doc@1500=b ended@1600=b"
                " doc@1800=b frame@1900"
             << "opened";
+        // The second press of a double click and its release continue the
+        // first click, wherever they land: the page that came between the
+        // clicks is the first click's page's, in the program's count and in
+        // what the document says it received. A third press counts, and so
+        // does a click or a key given later.
+        QTest::newRow("double click, the page came between the clicks")
+            << "commit@0=a ended=a down@1000 up@1010 nav@1020=b doc@1100~1090=b down@1200 received@1210 up@1220"
+               " received@1230 frame@1300 frame@3000"
+            << "opening opening";
+        QTest::newRow("double click, one navigation for both clicks")
+            << "commit@0=a ended=a down@1000 up@1010 nav@1020=b down@1060 up@1070 doc@1300~1250=b frame@1350"
+            << "opening";
+        QTest::newRow("double click, then a click on the page")
+            << "commit@0=a ended=a down@1000 up@1010 nav@1020=b doc@1100~1090=b down@1200 up@1210 down@3000"
+               " up@3010 frame@3100"
+            << "child";
+        QTest::newRow("double click, then a key on the page")
+            << "commit@0=a ended=a down@1000 up@1010 nav@1020=b doc@1100~1090=b down@1200 up@1210 key@3000 frame@3100"
+            << "child";
+        QTest::newRow("triple click, the page came after the first")
+            << "commit@0=a ended=a down@1000 up@1010 nav@1020=b doc@1100~1090=b down@1200 up@1210 down@1300"
+               " received@1310 up@1320 frame@1400 frame@3000"
+            << "child opened";
+        QTest::newRow("two clicks further apart than a double click")
+            << "commit@0=a ended=a down@1000 up@1010 nav@1020=b doc@1100~1090=b down@1400 up@1410 frame@1500"
+            << "child";
+        QTest::newRow("two clicks further from each other than a double click")
+            << "commit@0=a ended=a down@1000 up@1010 nav@1020=b doc@1100~1090=b down@1200:0,6 up@1210 frame@1300"
+            << "child";
+        QTest::newRow("double click given on the page itself")
+            << "commit@0=a ended=a nav@1000=b doc@1100=b down@1200 up@1210 down@1300 received@1310 up@1320"
+               " frame@3000"
+            << "opened";
+        // Only the document's word of a press or a release is the second
+        // click's; a turn of the wheel or a drop it received counts.
+        QTest::newRow("double click, the document received a turn of the wheel")
+            << "commit@0=a ended=a down@1000 up@1010 nav@1020=b doc@1100~1090=b down@1200 up@1210"
+               " received-other@1220 frame@1300"
+            << "child";
         // The input the document itself said it received counts for it, even
         // when the program did not count it, and ends its opening.
         QTest::newRow("input counted before the creation, received by the document")
@@ -265,7 +334,7 @@ private slots:
         qint64 clock = 0;
         for (const QString &event : events.split(u' ')) {
             const QString name = event.section(u'@', 0, 0).section(u'=', 0, 0);
-            const QString when = event.section(u'@', 1).section(u'=', 0, 0);
+            const QString when = event.section(u'@', 1).section(u'=', 0, 0).section(u':', 0, 0);
             const qint64 at = event.contains(u'@') ? when.section(u'~', 0, 0).toLongLong() : clock;
             const qint64 created = when.contains(u'~') ? when.section(u'~', 1).toLongLong() : at;
             clock = at;
@@ -288,6 +357,8 @@ private slots:
                 rule.childInputMark().pointerPressed(at);
             else if (name == QLatin1String("release"))
                 rule.childInputMark().pointerReleased(at, true);
+            else if (name == QLatin1String("down") || name == QLatin1String("up"))
+                playButton(rule.childInputMark(), name, at, quint64(at), point(event), kDoubleClick);
             else if (name == QLatin1String("key"))
                 rule.childInputMark().keyPressed(65, at, 0, false);
             else if (name == QLatin1String("wheel"))
@@ -298,8 +369,12 @@ private slots:
                 rule.childInputMark().dropped(at);
             else if (name == QLatin1String("text"))
                 rule.childInputMark().textEntered(at);
-            else if (name == QLatin1String("received") || name == QLatin1String("received-key"))
-                rule.documentInput(at, name == QLatin1String("received-key"));
+            else if (name == QLatin1String("received"))
+                rule.documentInput(at, ReceivedInput::Pointer);
+            else if (name == QLatin1String("received-other"))
+                rule.documentInput(at, ReceivedInput::Other);
+            else if (name == QLatin1String("received-key"))
+                rule.documentInput(at, ReceivedInput::Key);
             else if (name == QLatin1String("frame") || name == QLatin1String("redirect"))
                 got << originName(rule.subFrameNavigation(at, name == QLatin1String("redirect")));
             else if (name == QLatin1String("cancel"))
@@ -368,6 +443,71 @@ private slots:
         for (quint64 count = 0; count <= mark.count(); ++count)
             got += mark.beganSince(count) ? u'y' : u'n';
         QCOMPARE(got, begun);
+    }
+
+    // Which press of a mouse button is the second of a double click: each row
+    // plays "down"/"up" (the left button) and "rdown"/"rup" (the right one) on
+    // a mark, at T ms, given as "T" (the event's own time T as well), "T/0"
+    // (an event with no time of its own: the program's clock decides) or
+    // "T+late" (its own time T, handled late), at a point of the screen
+    // (":x,y", 0,0 unless it says); the desktop's double click is 400 ms and
+    // 5 pixels. The row lists, for each count from 0 to the last, whether
+    // input began since (as inputBegunSince), and the first click of the
+    // double click that the last press or release belongs to (0: none).
+    void doubleClicks_data()
+    {
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<QString>("begun");
+        QTest::addColumn<int>("doubleClickOf");
+
+        // The second press and its release continue the first click.
+        QTest::newRow("double click") << "down@0 up@80 down@200 up@280" << "ynnnn" << 1;
+        QTest::newRow("second press just in time") << "down@0 up@80 down@399 up@480" << "ynnnn" << 1;
+        QTest::newRow("second press too late") << "down@0 up@80 down@400 up@480" << "yyynn" << 0;
+        QTest::newRow("second press a little aside") << "down@0:10,10 up@80 down@200:15,5 up@280" << "ynnnn" << 1;
+        QTest::newRow("second press too far aside") << "down@0:10,10 up@80 down@200:16,10 up@280" << "yyynn" << 0;
+        QTest::newRow("another button") << "down@0 up@80 rdown@200 rup@280" << "yyynn" << 0;
+        QTest::newRow("the first button after another") << "rdown@0 rup@80 down@150 up@200 down@250" << "yyynnn" << 3;
+        // A third press is new, and a fourth its second.
+        QTest::newRow("triple click") << "down@0 up@40 down@100 up@140 down@200 up@240" << "yyyyynn" << 0;
+        QTest::newRow("two double clicks") << "down@0 up@40 down@100 up@140 down@200 up@240 down@300 up@340"
+                                           << "yyyyynnnn" << 5;
+        // The same event delivered twice (Qt's press and the double click it
+        // made, or a press a widget passed on to its parent) is one press.
+        QTest::newRow("a press delivered twice") << "down@0 down@0 up@80 up@80" << "ynn" << 0;
+        QTest::newRow("a press delivered twice, no times of its own") << "down@0/0 down@0/0 up@80/0 up@80/0" << "ynn" << 0;
+        QTest::newRow("a double click's second press delivered twice")
+            << "down@0 up@80 down@200 down@200 up@280 up@280" << "ynnnn" << 1;
+        // A button whose release went elsewhere is down again when a later press comes.
+        QTest::newRow("release never seen") << "down@0 down@3000 up@3080" << "yynn" << 0;
+        // The events' own times decide; without them, the program's clock.
+        QTest::newRow("second press handled late") << "down@0 up@80 down@300+500 up@880" << "ynnnn" << 1;
+        QTest::newRow("no times of their own") << "down@0/0 up@80/0 down@300/0 up@380/0" << "ynnnn" << 1;
+        QTest::newRow("no times of their own, too late") << "down@0/0 up@80/0 down@500/0" << "yyyn" << 0;
+    }
+
+    void doubleClicks()
+    {
+        QFETCH(QString, events);
+        QFETCH(QString, begun);
+        QFETCH(int, doubleClickOf);
+
+        ChildInputMark mark;
+        for (const QString &event : events.split(u' ')) {
+            const QString name = event.section(u'@', 0, 0);
+            const QString when = event.section(u'@', 1).section(u':', 0, 0);
+            const qint64 at = when.section(u'/', 0, 0).section(u'+', 0, 0).toLongLong();
+            const qint64 handled = at + when.section(u'+', 1).toLongLong();
+            const quint64 stamp = when.contains(u'/') ? when.section(u'/', 1).toULongLong() : quint64(at) + 1000;
+            if (!QStringList{"down", "up", "rdown", "rup"}.contains(name))
+                QFAIL(qPrintable(QStringLiteral("unknown event ") + event));
+            playButton(mark, name, handled, stamp, point(event), kDoubleClick);
+        }
+        QString got;
+        for (quint64 count = 0; count <= mark.count(); ++count)
+            got += mark.beganSince(count) ? u'y' : u'n';
+        QCOMPARE(got, begun);
+        QCOMPARE(mark.lastPointerDoubleClickOf(), quint64(doubleClickOf));
     }
 
     // Each row plays key events on a mark and lists which presses counted as

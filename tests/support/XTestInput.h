@@ -24,11 +24,12 @@ public:
         m_open = reinterpret_cast<OpenDisplay>(m_x11.resolve("XOpenDisplay"));
         m_close = reinterpret_cast<CloseDisplay>(m_x11.resolve("XCloseDisplay"));
         m_sync = reinterpret_cast<Sync>(m_x11.resolve("XSync"));
+        m_flush = reinterpret_cast<Flush>(m_x11.resolve("XFlush"));
         m_keycode = reinterpret_cast<KeysymToKeycode>(m_x11.resolve("XKeysymToKeycode"));
         m_motion = reinterpret_cast<FakeMotion>(m_xtst.resolve("XTestFakeMotionEvent"));
         m_button = reinterpret_cast<FakeButton>(m_xtst.resolve("XTestFakeButtonEvent"));
         m_key = reinterpret_cast<FakeKey>(m_xtst.resolve("XTestFakeKeyEvent"));
-        if (m_open && m_close && m_sync && m_keycode && m_motion && m_button && m_key)
+        if (m_open && m_close && m_sync && m_flush && m_keycode && m_motion && m_button && m_key)
             m_display = m_open(nullptr); // the display of $DISPLAY, as the program's
     }
     ~XTestInput()
@@ -48,6 +49,22 @@ public:
     {
         press(widget, at);
         release();
+    }
+
+    // `clicks` left clicks at `at` in the widget, each press `gapMs` after the
+    // one before, timed by the X server itself: the call returns at once, the
+    // program gets each click when its time comes, and the events' own times
+    // are that far apart. (Another call made meanwhile waits until the last
+    // click has been made.)
+    void clicksApart(const QWidget *widget, QPoint at, int clicks, int gapMs)
+    {
+        const QPoint global = widget->mapToGlobal(at);
+        m_motion(m_display, -1, global.x(), global.y(), 0);
+        for (int i = 0; i < clicks; ++i) {
+            m_button(m_display, 1, 1, i == 0 ? 0 : static_cast<unsigned long>(gapMs));
+            m_button(m_display, 1, 0, 0);
+        }
+        m_flush(m_display);
     }
 
     // The left button pressed in the middle of the widget (or at `at` in it), held until release().
@@ -109,6 +126,7 @@ private:
     using OpenDisplay = void *(*)(const char *);
     using CloseDisplay = int (*)(void *);
     using Sync = int (*)(void *, int);
+    using Flush = int (*)(void *);
     using KeysymToKeycode = unsigned char (*)(void *, unsigned long);
     using FakeMotion = int (*)(void *, int, int, int, unsigned long);
     using FakeButton = int (*)(void *, unsigned int, int, unsigned long);
@@ -119,6 +137,7 @@ private:
     OpenDisplay m_open = nullptr;
     CloseDisplay m_close = nullptr;
     Sync m_sync = nullptr;
+    Flush m_flush = nullptr;
     KeysymToKeycode m_keycode = nullptr;
     FakeMotion m_motion = nullptr;
     FakeButton m_button = nullptr;

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QInputMethodEvent>
 #include <QMouseEvent>
@@ -17,6 +18,7 @@
 #include <QTouchEvent>
 #include <QWheelEvent>
 #include <QRandomGenerator>
+#include <QStyleHints>
 #include <QStringList>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -59,14 +61,14 @@ std::shared_ptr<modPebblenook::ChildInputMark> childWindowsInput()
 //     response of its own ("0" for a document the page made itself from a
 //     javascript: address, which has none); <created> the system clock's
 //     milliseconds.
-//   "i <token> p" or "i <token> k": the child pressed or released a mouse
-//     button, touched the document or lifted a finger, tapped it with a pen,
-//     turned the wheel over it or dropped something on it ("p"), or pressed a
-//     key in it or composed text in it through an input method ("k") (an
-//     event the engine made from real input, isTrusted; not a key's repeat
-//     flagged as one; a release only when the press came to the same
-//     document).
-//   "f <created> p" or "f <created> k": the same in a frame of the page, whose
+//   "i <token> p", "i <token> o" or "i <token> k": the child pressed or
+//     released a mouse button, touched the document or lifted a finger, or
+//     tapped it with a pen ("p"), turned the wheel over it or dropped
+//     something on it ("o"), or pressed a key in it or composed text in it
+//     through an input method ("k") (an event the engine made from real
+//     input, isTrusted; not a key's repeat flagged as one; a release only
+//     when the press came to the same document).
+//   "f <created> p|o|k": the same in a frame of the page, whose
 //     document was created at <created> (the system clock's milliseconds): the
 //     frames of a main-frame document are created after it.
 // The listeners come first of all on the window, in the capture phase: the
@@ -112,13 +114,17 @@ QWebEngineScript newDocumentScript()
                        " var told = function (event) {"
                        " if (!event.isTrusted) return;"
                        " var type = event.type;"
-                       " var key = type === 'keydown' || type.indexOf('composition') === 0;"
-                       " if (key) { if (event.repeat) return; }"
-                       " else if (type === 'pointerdown' || type === 'mousedown' || type === 'touchstart') held = true;"
+                       " var kind = ' o';"
+                       " if (type === 'keydown' || type.indexOf('composition') === 0) {"
+                       " if (event.repeat) return;"
+                       " kind = ' k'; }"
+                       " else if (type === 'pointerdown' || type === 'mousedown' || type === 'touchstart') {"
+                       " held = true; kind = ' p'; }"
                        " else if (type === 'pointerup' || type === 'mouseup' || type === 'touchend') {"
                        " if (!held) return;"
-                       " if (type === 'touchend' ? event.touches.length === 0 : event.buttons === 0) held = false; }"
-                       " console.info(mark + from + (key ? ' k' : ' p')); };"
+                       " if (type === 'touchend' ? event.touches.length === 0 : event.buttons === 0) held = false;"
+                       " kind = ' p'; }"
+                       " console.info(mark + from + kind); };"
                        " var listen = function () {"
                        " ['pointerdown', 'mousedown', 'touchstart', 'keydown', 'pointerup', 'mouseup', 'touchend',"
                        " 'wheel', 'drop', 'compositionstart', 'compositionupdate', 'compositionend']"
@@ -198,16 +204,27 @@ void countChildInput(modPebblenook::ChildInputMark &mark, QEvent *event)
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-    case QEvent::TabletPress:
+    case QEvent::TabletPress: {
+        // The second press of a double click comes to a widget as a double
+        // click; the desktop's double click is as Qt's style hints give it.
+        const auto *press = static_cast<QSinglePointEvent *>(event);
+        const QStyleHints *desktop = QGuiApplication::styleHints();
+        mark.buttonPressed(frameClockMs(), press->button(), press->timestamp(), press->globalPosition().toPoint(),
+                           {desktop->mouseDoubleClickInterval(), desktop->mouseDoubleClickDistance()});
+        break;
+    }
     case QEvent::TouchBegin:
         mark.pointerPressed(frameClockMs());
         break;
     // A press counts until its release has been handled too: a click acts
     // when the button comes up.
     case QEvent::MouseButtonRelease:
-    case QEvent::TabletRelease:
-        mark.pointerReleased(frameClockMs(), static_cast<QSinglePointEvent *>(event)->buttons() == Qt::NoButton);
+    case QEvent::TabletRelease: {
+        const auto *release = static_cast<QSinglePointEvent *>(event);
+        mark.buttonReleased(frameClockMs(), release->button(), release->timestamp(),
+                            release->buttons() == Qt::NoButton);
         break;
+    }
     case QEvent::TouchUpdate:
         // Another finger came down or one of several came up.
         for (const QEventPoint &point : static_cast<QTouchEvent *>(event)->points()) {
@@ -309,6 +326,14 @@ bool isUnloadQuestion(const QString &msg)
 {
     return msg == QCoreApplication::translate(
                "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
+}
+
+// What a frame's word of the child's input says it received.
+modPebblenook::ReceivedInput receivedInput(QStringView kind)
+{
+    if (kind == u"k")
+        return modPebblenook::ReceivedInput::Key;
+    return kind == u"p" ? modPebblenook::ReceivedInput::Pointer : modPebblenook::ReceivedInput::Other;
 }
 
 } // namespace
@@ -660,7 +685,7 @@ void HTMLViewer::beginPending(const QUrl &url)
 
 void HTMLViewer::documentMessage(QStringView text)
 {
-    // "d <token> <response> <created> <address>", "i <token> <p|k>" or "f <created> <p|k>"
+    // "d <token> <response> <created> <address>", "i <token> <p|o|k>" or "f <created> <p|o|k>"
     const QList<QStringView> parts = text.split(u' ');
     if (parts.size() >= 5 && parts.at(0) == u"d") {
         bool timed = false;
@@ -675,13 +700,13 @@ void HTMLViewer::documentMessage(QStringView text)
                && parts.at(1) == m_documentToken) {
         // Only the input of the document shown counts: the page being left
         // may still tell of its own after the next one has come.
-        m_frames.documentInput(frameClockMs(), parts.at(2) == u"k");
+        m_frames.documentInput(frameClockMs(), receivedInput(parts.at(2)));
     } else if (parts.size() == 3 && parts.at(0) == u"f" && !m_documentToken.isEmpty()) {
         // A frame created before the document shown is the page left's.
         bool timed = false;
         const qint64 created = parts.at(1).toLongLong(&timed);
         if (timed && created >= m_documentCreated)
-            m_frames.documentInput(frameClockMs(), parts.at(2) == u"k");
+            m_frames.documentInput(frameClockMs(), receivedInput(parts.at(2)));
     }
 }
 
