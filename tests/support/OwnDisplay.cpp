@@ -61,8 +61,8 @@ public:
 
     bool isReady() const
     {
-        return open && close && internAtom && defaultRoot && selectInput && sendEvent && flush && pending
-            && nextEvent && connectionNumber;
+        return open && close && internAtom && defaultRoot && selectInput && sendEvent && flush && pending && nextEvent
+            && connectionNumber;
     }
 
     XDisplay *(*open)(const char *) = nullptr;
@@ -144,8 +144,9 @@ OwnDisplay::OwnDisplay()
     const bool managed = waitUntil(
         [this] {
             QProcess look;
-            look.start(QStringLiteral("xprop"), {QStringLiteral("-display"), m_name, QStringLiteral("-root"),
-                                                  QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            look.start(QStringLiteral("xprop"),
+                       {QStringLiteral("-display"), m_name, QStringLiteral("-root"),
+                        QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
             return look.waitForFinished(5000) && look.readAllStandardOutput().contains("window id");
         },
         kServerStarts);
@@ -160,8 +161,7 @@ OwnDisplay::~OwnDisplay()
 
 bool OwnDisplay::isRunning() const
 {
-    return m_problem.isEmpty() && m_server.state() == QProcess::Running
-        && m_windowManager.state() == QProcess::Running;
+    return m_problem.isEmpty() && m_server.state() == QProcess::Running && m_windowManager.state() == QProcess::Running;
 }
 
 bool OwnDisplay::end()
@@ -211,8 +211,8 @@ bool tookAllSent(const QString &window, const QString &display)
         return false;
     x.selectInput(connection, x.defaultRoot(connection), kStructureNotifyMask | kSubstructureNotifyMask);
     static long stamp = 0x5eed0000;
-    const bool answered =
-        pingAnswered(x, connection, id, ++stamp, kConditionWait) && pingAnswered(x, connection, id, ++stamp, kConditionWait);
+    const bool answered = pingAnswered(x, connection, id, ++stamp, kConditionWait)
+        && pingAnswered(x, connection, id, ++stamp, kConditionWait);
     x.close(connection);
     return answered;
 }
