@@ -13,9 +13,12 @@ struct Keeper {
     std::function<void()> keep;
 };
 
+// The work of the owners still there (a closed window is made anew at its
+// next use, and hands its work over again).
 std::vector<Keeper> &keepers()
 {
     static std::vector<Keeper> all;
+    std::erase_if(all, [](const Keeper &keeper) { return !keeper.owner; });
     return all;
 }
 
@@ -30,10 +33,8 @@ void add(QObject *owner, std::function<void()> keep)
 
 void keepNow()
 {
-    std::vector<Keeper> &all = keepers();
-    std::erase_if(all, [](const Keeper &keeper) { return !keeper.owner; });
     // A copy: a keeper may hand over more work meanwhile.
-    const std::vector<Keeper> now = all;
+    const std::vector<Keeper> now = keepers();
     for (const Keeper &keeper : now) {
         if (keeper.owner)
             keeper.keep();
