@@ -68,9 +68,13 @@ void onMessage(QtMsgType type, const QMessageLogContext &context, const QString 
     if (type != QtWarningMsg || !app || !message.startsWith(kConnectionBroke))
         return;
     if (QThread::currentThread() != app->thread()) {
+        // The end is the main thread's. Once it has run, the main thread ends
+        // the process: this one must not end it a second time meanwhile.
         const auto until = std::chrono::steady_clock::now() + kMainThreadEnds;
         while (displayEnd != Progress::done && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        while (displayEnd == Progress::done)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
         return;
     }
     Progress idle = Progress::none;
