@@ -1,17 +1,13 @@
-#include "core/HeldMessages.h"
-#include "core/ProxyPassword.h"
 #include "core/QuitSignals.h"
-#include "core/modPrefsStore.h"
 #include "core/seams.h"
 #include "platform/X11KioskBackend.h"
 #include "platform/widgetSeams.h"
 #include "windows/browser/BrowserWindowsLink.h"
 #include "windows/browser/frmBrowser.h"
 #include "windows/settings/frmProxy.h"
-#include "core/ProgramLock.h"
 #include "windows/startup/App.h"
+#include "windows/startup/ProgramEnd.h"
 #include "windows/startup/SecondLaunch.h"
-#include "windows/startup/StartupWarmUp.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -45,23 +41,13 @@ int main(int argc, char **argv)
     browserWindows::install();
     // Kid mode's presentation mode locks the desktop to the kid-mode window.
     installX11KioskBackend([] { return static_cast<QWidget *>(frmBrowser::existing()); });
+    // A display that goes away under the program ends it, keeping what waits.
+    programEnd::watchDisplay();
     const bool opened = App::Event_Open();
     // A signal told while the start-up waited (before the event loop ran)
     // ends the event loop as soon as it runs.
     if (opened && quitSignals::received() > 0)
         QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
     const int code = opened ? app.exec() : 1;
-    // Messages the end of the event loop kept from the parent (held during a
-    // wait the program was told to quit in) are shown now.
-    seams::showWaitingMessages();
-    // The proxy password typed is kept, and a keyring write on its way gets a
-    // few seconds to land before the settings keep the password instead; a
-    // second signal says not to wait.
-    modUsefulFunctions::finishProxyPassword(quitSignals::received() > 1 ? 0 : modUsefulFunctions::kKeyringEndGraceMs);
-    // Settings still waiting for the store get a last try; the parent hears
-    // which ones could not be saved.
-    modPrefsStore::finishSaves();
-    startupWarmUp::finish();
-    programLock::release();
-    return code;
+    return programEnd::finish(code);
 }

@@ -184,22 +184,28 @@ void keep(const QString &password)
     startWrite(password);
 }
 
+// The newest copy in the settings, when they hold one: it moves into the
+// keyring, in the background.
+std::optional<QString> moveNewestIntoKeyring()
+{
+    const std::optional<QString> stored = newestInSettings();
+    if (stored) {
+        state().latest = *stored;
+        keep(*stored);
+    }
+    // A keyring that took it at once leaves nothing on its way.
+    return stored;
+}
+
 // The password without asking the keyring, when the program has it: a value
 // typed in this run and not kept yet, or kept and whose write has not ended,
-// or the newest copy in the settings (which then moves into the keyring, in
-// the background).
+// or the newest copy in the settings (which then moves into the keyring).
 std::optional<QString> atHand()
 {
-    State &s = state();
+    const State &s = state();
     if (s.typed || s.writing || s.waiting)
         return s.latest;
-    if (const std::optional<QString> stored = newestInSettings()) {
-        s.latest = *stored;
-        keep(*stored);
-        // A keyring that took it at once leaves nothing on its way.
-        return stored;
-    }
-    return std::nullopt;
+    return moveNewestIntoKeyring();
 }
 
 // What a keyring that has not answered in time stands for.
@@ -352,6 +358,11 @@ void keepTypedProxyPassword()
         keep(*std::exchange(s.typed, std::nullopt));
 }
 
+void moveProxyPasswordToKeyring()
+{
+    static_cast<void>(atHand());
+}
+
 void finishProxyPassword(int graceMs)
 {
     keepTypedProxyPassword();
@@ -365,7 +376,8 @@ void finishProxyPassword(int graceMs)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     // A write that has not landed by now may never: the settings keep the
-    // newest value kept, marked as the newest, until the next start moves it.
+    // newest value kept, marked as the newest, until the next start moves it
+    // (moveProxyPasswordToKeyring).
     if (s.writing || s.waiting)
         keepInSettings(s.waiting.value_or(s.kept.value_or(s.latest)));
 }

@@ -63,6 +63,13 @@ void typeProxyPassword(const QString &password);
 // was typed since the last was kept.
 void keepTypedProxyPassword();
 
+// At the start, once the settings are read: a password they keep as the
+// newest (left there by an end whose keyring did not answer, or by an older
+// version of the program) moves into the keyring without waiting, and leaves
+// the settings as soon as the keyring has taken it; where the keyring refuses
+// it, or does not answer, the settings keep it.
+void moveProxyPasswordToKeyring();
+
 // How long the program's end gives a keyring write on its way to land.
 inline constexpr int kKeyringEndGraceMs = 5000;
 
@@ -70,7 +77,8 @@ inline constexpr int kKeyringEndGraceMs = 5000;
 // text, and lets the writes on their way land within graceMs (cut short when
 // the event loop is told to quit again, by a second signal); what has not
 // landed then stays in the fallback setting, marked as the newest, and moves
-// into the keyring at the next start. Takes no input meanwhile.
+// into the keyring at the next start. Takes no input meanwhile. With graceMs 0
+// no event loop runs (an end whose display has gone).
 void finishProxyPassword(int graceMs = kKeyringEndGraceMs);
 
 // The keyring behind the calls above; tests install a double.

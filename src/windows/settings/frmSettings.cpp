@@ -5,6 +5,7 @@
 #include "windows/settings/frmSettings.h"
 
 #include "core/BundleTexts.h"
+#include "core/EndKeeping.h"
 #include "core/ExitPassword.h"
 #include "core/modUsefulFunctions.h"
 #include "filter/BrowserWindows.h"
@@ -17,7 +18,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -63,9 +63,9 @@ void frmSettings::buildControls()
     m_timTxtTextSize->setInterval(100);
     m_timTxtThumbSize = new QTimer(this);
     m_timTxtThumbSize->setInterval(100);
-    // A program that ends (Ctrl+Q, a logout's signal) while a size waits for
-    // its pause keeps it too; the window itself is not closed then.
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &frmSettings::storePendingSizes);
+    // A program that ends with the window open (Ctrl+Q, a logout's signal, a
+    // display gone) keeps what leaving the window would keep.
+    endKeeping::add(this, [this] { keepAtEnd(); });
 
     // Design order, for the window translator.
     registerControl(QStringLiteral("TabPanel1"), m_tabPanel1);
@@ -90,13 +90,21 @@ void frmSettings::wireHandlers()
 
 // A size edited less than 1.5 s before the window closes is stored as it
 // closes, rather than lost with the window's timers; so is a password typed
-// but not yet committed (only a close commits it: the program's end leaves the
-// exit password as it was, never a part of what was typed).
+// but not yet committed.
 void frmSettings::closeEvent(QCloseEvent *event)
 {
     commitPassword(true);
     storePendingSizes();
     QWidget::closeEvent(event);
+}
+
+// The program's end with the window open keeps what leaving its fields keeps:
+// the exit password the two fields agree on (the parent who quits has left
+// the field), and a size still waiting for its pause.
+void frmSettings::keepAtEnd()
+{
+    commitPassword();
+    storePendingSizes();
 }
 
 void frmSettings::storePendingSizes()

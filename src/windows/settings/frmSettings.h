@@ -142,7 +142,7 @@ public:
     // remove it. Nothing happens while the confirmation field is still empty
     // (closing the window does not wait for it), nor for the pair committed
     // last. Run when the password is committed: Return or leaving either
-    // field, and when the window closes (closing).
+    // field, the program's end, and when the window closes (closing).
     void commitPassword(bool closing = false);
     void loadBKG(int index);
     void updateTxtFontSize();
@@ -207,6 +207,8 @@ private:
     // The window in a language chosen while it is open: its captions, title
     // and the default user's caption; what the parent has typed stays.
     void followLanguage();
+    // What the program's end keeps while the window is open.
+    void keepAtEnd();
     void stepField(QLineEdit *field, bool trim, int delta);
     // Stores a size field's digits under key and rebuilds the home page; other text stores nothing.
     void storeSize(const QLineEdit *field, settings::Key key);

@@ -1,5 +1,6 @@
 #include "windows/startup/AppOpen.h"
 
+#include "core/ProxyPassword.h"
 #include "core/StartupStages.h"
 #include "core/StoreLeftovers.h"
 #include "core/modDoLivery.h"
@@ -68,6 +69,9 @@ void eventAppOpen()
     // can be making the settings file now, so what a crash left is only that.
     modPrefsStore::removeLeftovers();
     storeReady = prepareStore();
+    // A proxy password the last end left in the settings goes to the keyring.
+    if (*storeReady)
+        modUsefulFunctions::moveProxyPasswordToKeyring();
 
     modLanguages::aLangList = modLanguages::ListLangs();
     // A store that cannot be used is not asked again: the launch ends after the messages.

@@ -91,8 +91,8 @@ private slots:
     void sizeStoredOnceAfterPause();
     void sizeWithLettersStoresNothing();
     void sizeArrowsStoreOnceAfterPause();
-    void pendingSizeStoredOnClose_data();
-    void pendingSizeStoredOnClose();
+    void pendingValuesStoredOnClose_data();
+    void pendingValuesStoredOnClose();
     void backgroundTypesChangeThePage_data();
     void backgroundTypesChangeThePage();
     void presetThumbnailWritesUserBackground();
@@ -859,7 +859,7 @@ void TestFrmSettings::sizeArrowsStoreOnceAfterPause()
     QCOMPARE(rebuilds(), 2);
 }
 
-void TestFrmSettings::pendingSizeStoredOnClose_data()
+void TestFrmSettings::pendingValuesStoredOnClose_data()
 {
     QTest::addColumn<bool>("quit");
     QTest::newRow("the window closes") << false;
@@ -867,17 +867,26 @@ void TestFrmSettings::pendingSizeStoredOnClose_data()
     QTest::newRow("the program ends") << true;
 }
 
-void TestFrmSettings::pendingSizeStoredOnClose()
+// A size still waiting for its pause, and an exit password typed into both
+// fields (the mark showing that they match) with the confirmation field not
+// left yet: the window's close keeps them, and so does the program's end.
+void TestFrmSettings::pendingValuesStoredOnClose()
 {
     QFETCH(bool, quit);
     frmSettings *w = open();
     w->txtThumbSize()->setText(QStringLiteral("150"));
+    QTest::keyClicks(w->txtPassword1(), QStringLiteral("Heron7"));
+    QTest::keyClicks(w->txtPassword(), QStringLiteral("heron7"));
+    QCOMPARE(w->imgPass()->backdrop(), v_1_0906());
+    QVERIFY(!modExitPassword::isExitPasswordSet());
     if (quit)
         QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit"));
     else
         w->close();
     QCOMPARE(stored("DefaulttxtThumbSize"), QStringLiteral("150"));
     QCOMPARE(rebuilds(), 1);
+    QVERIFY(modExitPassword::checkExitPassword(QStringLiteral("HERON7")));
+    QVERIFY(m_seams->messages.isEmpty());
 }
 
 // ---- Background and colours ------------------------------------------------------------

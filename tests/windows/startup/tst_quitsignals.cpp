@@ -1,14 +1,19 @@
 // The program ended by a signal (a logout, a shutdown, Ctrl+C in a terminal),
-// killed, or quit while the keyring still writes, with real processes of the
-// program. The proxy password lives in a desktop wallet of the test's own on a
-// session bus of the test's own (WalletStandIn), the proxy is a fixture of the
-// test's own on 127.0.0.1, and the parent's clicks and keys reach the
-// program through the X server (xdotool), as a person's do.
+// by its display going away, killed, or quit while the keyring still writes,
+// with real processes of the program. The proxy password lives in a desktop
+// wallet of the test's own on a session bus of the test's own
+// (WalletStandIn), the proxy is a fixture of the test's own on 127.0.0.1, and
+// the parent's clicks and keys reach the program through the X server
+// (xdotool), as a person's do. A program whose display goes away runs on an X
+// server of the test's own (OwnDisplay).
 
 #include "OneCopyFixture.h"
 
+#include "core/ExitPassword.h"
 #include "support/HttpFixture.h"
+#include "support/OwnDisplay.h"
 #include "support/PictureBytes.h"
+#include "support/ProgramData.h"
 #include "support/SessionBus.h"
 #include "support/StoreFile.h"
 #include "support/StoreHold.h"
@@ -33,6 +38,7 @@ const QString kMainPrefix = QStringLiteral("Pebblenook - ");
 const QString kBoxTitle = QStringLiteral("Pebblenook");
 const QString kAddWindow = QStringLiteral("Add a website");
 const QString kProxyWindow = QStringLiteral("Connection Settings");
+const QString kSettingsPrefix = QStringLiteral("Preferences | ");
 const QString kPicture = QStringLiteral("pics.example");
 const QString kTestPage = QStringLiteral("www.example.com");
 // Starting the program starts the web engine, and kid mode more of it.
@@ -123,6 +129,13 @@ constexpr QPoint downloadButton{365, 187};
 constexpr QPoint server{150, 131};
 constexpr QPoint password{150, 264};
 constexpr QPoint go{604, 48};
+// The settings window's fields: on the Users tab, the new user's name; on the
+// Preferences tab, the exit password and its confirmation; on the User
+// Homepage tab, the text size.
+constexpr QPoint newUser{291, 128};
+constexpr QPoint exitPassword{291, 65};
+constexpr QPoint exitConfirmation{291, 97};
+constexpr QPoint textSize{112, 320};
 } // namespace at
 
 bool clickAt(const QString &window, QPoint point)
@@ -171,6 +184,94 @@ bool prepareProxyStart(const TempDataHome &home, int port, const QString &more =
                                                + more);
 }
 
+// The exit password the program stored: whether kid mode lets the entry pass
+// (the settings file read as the next start reads it).
+bool exitPasswordIs(const QString &entry)
+{
+    pnTest::prepareProgram();
+    return modExitPassword::isExitPasswordSet() && modExitPassword::checkExitPassword(entry);
+}
+
+// ---- The ways the program ends ------------------------------------------------
+
+enum class End {
+    ctrlQ,
+    sigterm,
+    sighup,
+    sigint,
+    serverEnds,       // the X server ends (a logout)
+    serverKilled,     // the X server is killed (it crashed)
+    connectionBroken, // the server breaks the program's connection (xkill)
+};
+
+bool takesTheDisplay(End end)
+{
+    return end == End::serverEnds || end == End::serverKilled || end == End::connectionBroken;
+}
+
+// The display the program of a test runs on: an X server of the test's own
+// when the end takes the display away, else the test run's.
+class EndDisplay {
+public:
+    explicit EndDisplay(End end)
+    {
+        if (!takesTheDisplay(end))
+            return;
+        own.emplace();
+        if (own->isRunning())
+            m_setting.emplace("DISPLAY", own->name().toLocal8Bit());
+    }
+    bool isReady() const { return !own || own->isRunning(); }
+    QString problem() const { return own ? own->problem() : QString(); }
+
+    std::optional<pnTest::OwnDisplay> own;
+
+private:
+    std::optional<pnTest::EnvironmentSetting> m_setting;
+};
+
+// Ends the program the way given. The display goes while the program stands
+// still, so that what waits in it (a size's pause, a save's next try) still
+// waits when it learns of the loss; whilePaused runs meanwhile.
+bool endProgram(ProgramProcess &program, End end, EndDisplay &display, const QString &window,
+                const std::function<void()> &whilePaused = {})
+{
+    const pid_t pid = pid_t(program.pid());
+    switch (end) {
+    case End::ctrlQ: {
+        const QString main = windowNamed(program.pid(), kMainPrefix, true);
+        return !main.isEmpty() && keys(main, {QStringLiteral("ctrl+q")});
+    }
+    case End::sigterm:
+        return ::kill(pid, SIGTERM) == 0;
+    case End::sighup:
+        return ::kill(pid, SIGHUP) == 0;
+    case End::sigint:
+        return ::kill(pid, SIGINT) == 0;
+    default:
+        break;
+    }
+    program.pause();
+    bool gone = false;
+    if (end == End::serverEnds)
+        gone = display.own->end();
+    else if (end == End::serverKilled)
+        gone = display.own->kill();
+    else
+        gone = display.own->breakConnectionOf(window);
+    if (whilePaused)
+        whilePaused();
+    program.resume();
+    return gone;
+}
+
+// How the program ended: by itself, with 0 after a quit or a signal, and with
+// 1 (the toolkit's word for a display that went away) after the display went.
+bool endedAsItShould(const ProgramProcess &program, End end)
+{
+    return program.endedWith(takesTheDisplay(end) ? 1 : 0);
+}
+
 } // namespace
 
 class TestQuitSignals : public QObject {
@@ -186,6 +287,7 @@ private slots:
 
     void init()
     {
+        m_wallet->setServing(true);
         m_wallet->setDelay(0);
         m_wallet->clear();
         m_web.clearRoutes();
@@ -430,6 +532,156 @@ private slots:
         QVERIFY(!inFile(home, QStringLiteral("txtPassword")).isEmpty());
     }
 
+    // The parent types an exit password into both fields of the settings
+    // window, the mark shows that they match, and the program ends. Every end
+    // keeps it as Ctrl+Q does: where none was set before, kid mode then asks
+    // for it.
+    void everyEndKeepsTheExitPassword_data()
+    {
+        QTest::addColumn<End>("end");
+        QTest::newRow("Ctrl+Q") << End::ctrlQ;
+        QTest::newRow("SIGTERM") << End::sigterm;
+        QTest::newRow("SIGHUP") << End::sighup;
+        QTest::newRow("SIGINT") << End::sigint;
+        QTest::newRow("the X server ends") << End::serverEnds;
+    }
+
+    void everyEndKeepsTheExitPassword()
+    {
+        QFETCH(End, end);
+        TempDataHome home;
+        QVERIFY(prepareProxyStart(home, m_web.port()));
+        EndDisplay display(end);
+        QVERIFY2(display.isReady(), qPrintable(display.problem()));
+        ProgramProcess program;
+        const QString settings = openSettingsTab(program, 1);
+        QVERIFY(!settings.isEmpty());
+        QVERIFY(clickAt(settings, at::exitPassword) && typeText(settings, QStringLiteral("Pebble9")));
+        QVERIFY(clickAt(settings, at::exitConfirmation) && typeText(settings, QStringLiteral("pebble9")));
+        QVERIFY2(pnTest::tookAllSent(settings), "the program did not take in the keys");
+
+        QVERIFY(endProgram(program, end, display, settings));
+        QVERIFY2(program.ends(kEnds), "the program was still running");
+        QVERIFY2(endedAsItShould(program, end), lastWords(program).constData());
+        QVERIFY2(exitPasswordIs(QStringLiteral("PEBBLE9")),
+                 qPrintable(QStringLiteral("stored: \"%1\"").arg(inFile(home, QStringLiteral("txtPassword")))));
+    }
+
+    // The display goes away under the program (a logout where nothing asks
+    // it to quit first, an X server that crashes, a connection broken) while
+    // something the parent gave waits to be kept: the program stores it
+    // before it ends, and the next start has it.
+    void lostDisplayKeepsWhatWaits_data()
+    {
+        QTest::addColumn<QString>("waiting");
+        QTest::addColumn<End>("end");
+        QTest::newRow("a password Go accepted, the wallet writing; the X server ends")
+            << QStringLiteral("accepted") << End::serverEnds;
+        QTest::newRow("a password typed, not kept yet; the X server is killed")
+            << QStringLiteral("typed") << End::serverKilled;
+        QTest::newRow("a save waiting for the busy settings file; the connection broken")
+            << QStringLiteral("save") << End::connectionBroken;
+        QTest::newRow("a text size waiting for its pause; the X server ends")
+            << QStringLiteral("size") << End::serverEnds;
+    }
+
+    void lostDisplayKeepsWhatWaits()
+    {
+        QFETCH(QString, waiting);
+        QFETCH(End, end);
+        TempDataHome home;
+        QVERIFY(prepareProxyStart(home, m_web.port()));
+        EndDisplay display(end);
+        QVERIFY2(display.isReady(), qPrintable(display.problem()));
+        ProgramProcess program;
+        std::unique_ptr<pnTest::StoreHold> hold;
+        QString window;
+        if (waiting == QLatin1String("size")) {
+            window = openSettingsTab(program, 2);
+            QVERIFY(!window.isEmpty());
+            QVERIFY(clickAt(window, at::textSize) && keys(window, {QStringLiteral("ctrl+a")})
+                    && typeText(window, QStringLiteral("23")));
+        } else {
+            window = openConnectionWindow(program);
+            QVERIFY(!window.isEmpty());
+            if (waiting == QLatin1String("accepted")) {
+                m_wallet->setDelay(-1);
+                QVERIFY(typePassword(window, QStringLiteral("pebble")));
+                QVERIFY(goAccepts(window, QStringLiteral("pebble")));
+            } else if (waiting == QLatin1String("typed")) {
+                QVERIFY(typePassword(window, QStringLiteral("pebble")));
+            } else {
+                hold = std::make_unique<pnTest::StoreHold>(prefsFile(home));
+                QVERIFY(hold->isHeld());
+                QVERIFY(clickAt(window, at::server) && keys(window, {QStringLiteral("End")})
+                        && typeText(window, QStringLiteral(".example")));
+            }
+        }
+        QVERIFY2(pnTest::tookAllSent(window), "the program did not take in the keys");
+
+        QVERIFY(endProgram(program, end, display, window, [&] {
+            if (hold)
+                hold->release();
+        }));
+        QVERIFY2(program.ends(kEnds), "the program was still running");
+        QVERIFY2(endedAsItShould(program, end), lastWords(program).constData());
+        if (waiting == QLatin1String("size"))
+            QCOMPARE(inFile(home, QStringLiteral("DefaulttxtTextSize")), QStringLiteral("23"));
+        else if (waiting == QLatin1String("save"))
+            QCOMPARE(inFile(home, QStringLiteral("sProxyServer")), QStringLiteral("127.0.0.1.example"));
+        else
+            QCOMPARE(nextStartPassword(home, *m_wallet), QStringLiteral("pebble"));
+    }
+
+    // An end whose wallet did not answer in time left the password in the
+    // settings file, marked as the newest. The next start moves it into the
+    // wallet as soon as the wallet answers, with no fetch through the proxy:
+    // the file no longer holds it. Where no wallet takes it, the file keeps it
+    // until one does.
+    void startMovesThePasswordIntoTheWallet_data()
+    {
+        QTest::addColumn<QString>("inWallet"); // the wallet's older entry ("" none)
+        QTest::addColumn<int>("walletDelay");
+        QTest::addColumn<bool>("noWalletFirst"); // a start with no wallet on the desktop comes first
+        QTest::newRow("a wallet answering at once") << QString() << 0 << false;
+        QTest::newRow("a wallet with an older one, answering in 3 s") << QStringLiteral("old") << 3000 << false;
+        QTest::newRow("no wallet at one start, a wallet at the next") << QStringLiteral("old") << 0 << true;
+    }
+
+    void startMovesThePasswordIntoTheWallet()
+    {
+        QFETCH(QString, inWallet);
+        QFETCH(int, walletDelay);
+        QFETCH(bool, noWalletFirst);
+        TempDataHome home;
+        QVERIFY(prepareProxyStart(home, m_web.port(),
+                                  QStringLiteral("insert into prefs values ('sProxyPass', 'pebble');"
+                                                 "insert into prefs values ('sProxyPassNewer', 'True');")));
+        if (!inWallet.isEmpty())
+            m_wallet->setEntry(kKey, inWallet);
+        if (noWalletFirst) {
+            m_wallet->setServing(false);
+            ProgramProcess first;
+            const QString main = waitForWindow(first.pid(), kMainPrefix, true);
+            QVERIFY(!main.isEmpty());
+            QVERIFY(keys(main, {QStringLiteral("ctrl+q")}));
+            QVERIFY2(first.ends(kEnds), "the program was still running");
+            QCOMPARE(inFile(home, kKey), QStringLiteral("pebble"));
+            QCOMPARE(inFile(home, QStringLiteral("sProxyPassNewer")), QStringLiteral("True"));
+            m_wallet->setServing(true);
+        }
+        m_wallet->setDelay(walletDelay);
+        ProgramProcess program;
+        QVERIFY2(pnTest::waitUntil([&] {
+                     return m_wallet->entry(kKey) == QStringLiteral("pebble") && inFile(home, kKey).isEmpty()
+                         && inFile(home, QStringLiteral("sProxyPassNewer")).isEmpty();
+                 }),
+                 qPrintable(QStringLiteral("the file holds \"%1\", the wallet \"%2\"")
+                                .arg(inFile(home, kKey), m_wallet->entry(kKey).value_or(QString()))));
+        QVERIFY2(m_web.requests().isEmpty(), "a fetch went through the proxy");
+        QVERIFY(program.isRunning());
+    }
+
 private:
     // The main window, then the site list's "Add a website" window (Ctrl++).
     QString openAddWindow(const ProgramProcess &program)
@@ -447,6 +699,32 @@ private:
             return !(added = waitForWindow(program.pid(), kAddWindow, false, 3000)).isEmpty();
         });
         return added;
+    }
+
+    // The main window, then the settings window (Ctrl+P) showing its tab of
+    // that index (0 Users, 1 Preferences, 2 User Homepage, 3 User Security).
+    QString openSettingsTab(const ProgramProcess &program, int tab)
+    {
+        const QString main = waitForWindow(program.pid(), kMainPrefix, true);
+        if (main.isEmpty()) {
+            qWarning("no main window came");
+            return QString();
+        }
+        QString settings;
+        pnTest::waitUntil([&] {
+            if (!(settings = windowNamed(program.pid(), kSettingsPrefix, true)).isEmpty())
+                return true;
+            keys(main, {QStringLiteral("ctrl+p")});
+            return !(settings = waitForWindow(program.pid(), kSettingsPrefix, true, 3000)).isEmpty();
+        });
+        // The keys of the tab panel work from a field on its first tab.
+        if (settings.isEmpty() || !clickAt(settings, at::newUser))
+            return QString();
+        for (int step = 0; step < tab; ++step) {
+            if (!keys(settings, {QStringLiteral("ctrl+Tab")}))
+                return QString();
+        }
+        return settings;
     }
 
     // Asks for the site's picture at its address: a fetch through the proxy.
