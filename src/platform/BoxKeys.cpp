@@ -53,7 +53,7 @@ protected:
         const QWidget *widget = qobject_cast<QWidget *>(watched);
         const QWidget *box = widget ? widget->window() : nullptr;
         const QVariant shownAfter = box ? box->property(kShownAfter) : QVariant();
-        if (!shownAfter.isValid() || m_firstPresses.value(id) > shownAfter.toULongLong())
+        if (!shownAfter.isValid() || m_keys.value(id).firstPress > shownAfter.toULongLong())
             return false;
         // Held from before the box came: not its answer. (An override taken
         // here sets off no shortcut; the press that follows goes nowhere.)
@@ -62,16 +62,38 @@ protected:
     }
 
 private:
-    // Keeps which keys are down and the number of each key's last first press.
-    // (A press seen again on its way up to the window is held, not pressed anew.)
+    // Keeps the number of each key's last first press. A press is the key's
+    // first unless it is flagged as a repeat or comes within a repeat's two
+    // halves of the key's release (on X a held key repeats as release/press
+    // pairs at the same moment, not always flagged). A press with no release
+    // seen since the key's last one is a first press too: the release went
+    // where the program never saw it (Qt drops the keys of a window a box
+    // blocks, and the key that opened a box is often let go only then). A
+    // press or release seen again on its way up to the window, or one older
+    // than the key's last, changes nothing.
     void follow(const QKeyEvent &key, quint32 id)
     {
+        KeyState &state = m_keys[id];
+        const qint64 now = m_clock.elapsed();
+        const quint64 time = key.timestamp(); // the window system's; 0 when the event has none
+        if (time != 0 && (time < state.pressTime || time < state.releaseTime))
+            return;
         if (key.type() == QEvent::KeyRelease) {
-            m_keys.keyReleased(id, m_clock.elapsed(), key.timestamp(), key.isAutoRepeat());
+            state.released = true;
+            state.releasedAt = now;
+            state.releaseTime = time;
             return;
         }
-        if (m_keys.keyPressed(id, m_clock.elapsed(), key.timestamp(), key.isAutoRepeat()))
-            m_firstPresses.insert(id, m_keys.lastKeyNumber());
+        if (key.isAutoRepeat() || (time != 0 && time == state.pressTime))
+            return;
+        const bool bothTimed = time != 0 && state.releaseTime != 0;
+        const bool pairsRelease = state.released
+            && (bothTimed ? qint64(time - state.releaseTime) : now - state.releasedAt)
+                <= modPebblenook::ChildInputMark::kKeyRepeatMs;
+        state.pressTime = time;
+        state.released = false;
+        if (!pairsRelease)
+            state.firstPress = ++m_firstPresses;
     }
 
     // A modal window (a box) shown: the keys pressed from now on are its own.
@@ -83,12 +105,20 @@ private:
         if (!shown) {
             if (widget->property(kShownAfter).isValid())
                 widget->setProperty(kShownAfter, QVariant());
-        } else if (widget->isModal() && !widget->property(kShownAfter).isValid())
-            widget->setProperty(kShownAfter, m_keys.count());
+        } else if (widget->isModal() && !widget->property(kShownAfter).isValid()) {
+            widget->setProperty(kShownAfter, m_firstPresses);
+        }
     }
 
-    modPebblenook::ChildInputMark m_keys;
-    QHash<quint32, quint64> m_firstPresses;
+    struct KeyState {
+        quint64 firstPress = 0;  // the number of its last first press; 0 before any
+        quint64 pressTime = 0;   // the window system's time of its last press
+        bool released = false;   // a release came after the last press
+        qint64 releasedAt = 0;   // when, on the guard's clock
+        quint64 releaseTime = 0; // and by the window system's time
+    };
+    QHash<quint32, KeyState> m_keys;
+    quint64 m_firstPresses = 0; // the first presses so far
     QElapsedTimer m_clock;
 };
 

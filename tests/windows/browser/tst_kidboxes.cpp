@@ -165,12 +165,18 @@ private slots:
     void closingThePagesBoxIsInput();
     void heldKeyAnswersNoBox_data();
     void heldKeyAnswersNoBox();
+    void newPressSoonAfterATapAnswersTheBox_data();
+    void newPressSoonAfterATapAnswersTheBox();
 
 private:
     pnTest::HttpFixture *web() const { return pnTest::webFixture(); }
     // Kid mode with the kiosk lock on or off; nullptr when it did not start
     // (or the lock did not take the keyboard).
     frmBrowser *startKidMode(bool locked);
+    // A wrong password typed with real keys in the password field of `where`
+    // ("exit panel": kid mode's, with the kiosk lock on or off; "password
+    // window": the parent's, kid mode off), the program's real message boxes on.
+    bool typeWrongPassword(const QString &where, bool locked);
 
     std::optional<pnTest::XTestInput> m_input;
     std::optional<KidWindowFixture> m_kid;
@@ -310,6 +316,36 @@ void TestKidBoxes::closingThePagesBoxIsInput()
     QVERIFY(web()->requestsTo("evil.example").isEmpty());
 }
 
+bool TestKidBoxes::typeWrongPassword(const QString &where, bool locked)
+{
+    frmBrowser *window = nullptr;
+    if (where == QLatin1String("password window"))
+        m_kid.emplace(); // kid mode off
+    else if (!(window = startKidMode(locked)))
+        return false;
+    seams::installWidgetSeams(); // the program's real message boxes
+    modExitPassword::setExitPassword(QStringLiteral("Secret"));
+    QLineEdit *field = nullptr;
+    if (!window) {
+        // The parent's own password window.
+        frmPass *pass = frmPass::instance();
+        pass->show();
+        if (!QTest::qWaitForWindowActive(pass, pnTest::kWindowManagerWait))
+            return false;
+        field = pass->txtPass();
+        field->setFocus();
+    } else {
+        // The kid-mode window's exit panel.
+        KidWindowFixture::setUserSetting(QStringLiteral("chkPassword"), QStringLiteral("True"));
+        modPebblenook::QueryFullscreenEnd();
+        field = window->txtPass();
+        if (!waitUntil([&] { return window->rPass()->isVisible() && field->hasFocus(); }))
+            return false;
+    }
+    typeKeys(*m_input, "wrong");
+    return waitUntil([&] { return field->text() == QLatin1String("wrong"); });
+}
+
 void TestKidBoxes::heldKeyAnswersNoBox_data()
 {
     QTest::addColumn<QString>("where"); // where Return is held
@@ -327,28 +363,8 @@ void TestKidBoxes::heldKeyAnswersNoBox()
     QFETCH(QString, where);
     QFETCH(bool, locked);
     HTMLViewer *view = nullptr;
-    if (where == QLatin1String("password window")) {
-        // The parent's own password window, kid mode off: a wrong password typed.
-        m_kid.emplace();
-        seams::installWidgetSeams(); // the program's real message boxes
-        modExitPassword::setExitPassword(QStringLiteral("Secret"));
-        frmPass *pass = frmPass::instance();
-        pass->show();
-        QVERIFY(QTest::qWaitForWindowActive(pass, pnTest::kWindowManagerWait));
-        pass->txtPass()->setFocus();
-        typeKeys(*m_input, "wrong");
-        QVERIFY(waitUntil([&] { return pass->txtPass()->text() == QLatin1String("wrong"); }));
-    } else if (where == QLatin1String("exit panel")) {
-        // The kid-mode window's exit panel: a wrong password typed.
-        frmBrowser *window = startKidMode(locked);
-        QVERIFY(window);
-        seams::installWidgetSeams(); // the program's real message boxes
-        KidWindowFixture::setUserSetting(QStringLiteral("chkPassword"), QStringLiteral("True"));
-        modExitPassword::setExitPassword(QStringLiteral("Secret"));
-        modPebblenook::QueryFullscreenEnd();
-        QVERIFY(waitUntil([&] { return window->rPass()->isVisible() && window->txtPass()->hasFocus(); }));
-        typeKeys(*m_input, "wrong");
-        QVERIFY(waitUntil([&] { return window->txtPass()->text() == QLatin1String("wrong"); }));
+    if (where != QLatin1String("page")) {
+        QVERIFY(typeWrongPassword(where, locked));
     } else {
         // A page that shows an alert at the first press of Return it gets.
         web()->setRoute("kids.example", "/games/alert.html",
@@ -389,6 +405,51 @@ void TestKidBoxes::heldKeyAnswersNoBox()
             return answered && answered->toBool();
         }));
     }
+}
+
+void TestKidBoxes::newPressSoonAfterATapAnswersTheBox_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("locked");
+
+    QTest::newRow("kid mode's exit panel, lock on") << "exit panel" << true;
+    QTest::newRow("kid mode's exit panel, lock off") << "exit panel" << false;
+    QTest::newRow("the parent's password window") << "password window" << false;
+}
+
+void TestKidBoxes::newPressSoonAfterATapAnswersTheBox()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, locked);
+    QVERIFY(typeWrongPassword(where, locked));
+    // Return tapped checks the password (the key is often let go only once the
+    // box has blocked the window, which then never hears of it); the next
+    // press, as soon as the box is in front, answers it. A box still open long
+    // after that is closed by the test: the press was lost.
+    BoxWatch boxes;
+    bool pressed = false;
+    bool lost = false;
+    QDeadlineTimer closedBy;
+    QTimer parent;
+    connect(&parent, &QTimer::timeout, this, [&] {
+        if (!boxes.isOpen())
+            return;
+        if (!pressed && QApplication::activeWindow() == boxes.box && boxes.box->windowHandle()->isExposed()) {
+            pressed = true;
+            closedBy = QDeadlineTimer(20000);
+            m_input->key(kReturn);
+        } else if (pressed && closedBy.hasExpired()) {
+            lost = true;
+            if (auto *dialog = qobject_cast<QDialog *>(boxes.box.data()))
+                dialog->reject();
+        }
+    });
+    parent.start(20);
+    m_input->key(kReturn);
+    QVERIFY(waitUntil([&] { return pressed && !boxes.isOpen(); }));
+    pnTest::settle(300);
+    QVERIFY2(!lost, "the new press did not answer the box");
+    QCOMPARE(boxes.shown, 1);
 }
 
 PN_WEBENGINE_TEST_MAIN_UNDER_WINDOW_MANAGER(TestKidBoxes)
