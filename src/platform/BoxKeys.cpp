@@ -3,7 +3,6 @@
 #include "filter/ChildInput.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QHash>
 #include <QKeyEvent>
@@ -18,9 +17,6 @@ namespace {
 constexpr char kShownAfter[] = "pnBoxShownAfterKeyPress";
 
 class Guard : public QObject {
-public:
-    Guard() { m_clock.start(); }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -64,32 +60,27 @@ protected:
 private:
     // Keeps the number of each key's last first press. A press is the key's
     // first unless it is flagged as a repeat or comes within a repeat's two
-    // halves of the key's release (on X a held key repeats as release/press
-    // pairs at the same moment, not always flagged). A press with no release
-    // seen since the key's last one is a first press too: the release went
-    // where the program never saw it (Qt drops the keys of a window a box
-    // blocks, and the key that opened a box is often let go only then). A
-    // press or release seen again on its way up to the window, or one older
-    // than the key's last, changes nothing.
+    // halves of the key's release, by the window system's times (on X a held
+    // key repeats as release/press pairs at the same moment, not always
+    // flagged; an event without a time, made by a program, is no half of a
+    // repeat). A press with no release seen since the key's last one is a
+    // first press too: the release went where the program never saw it (Qt
+    // drops the keys of a window a box blocks, and the key that opened a box
+    // is often let go only then). A press seen again on its way up to the
+    // window is the same press.
     void follow(const QKeyEvent &key, quint32 id)
     {
         KeyState &state = m_keys[id];
-        const qint64 now = m_clock.elapsed();
         const quint64 time = key.timestamp(); // the window system's; 0 when the event has none
-        if (time != 0 && (time < state.pressTime || time < state.releaseTime))
-            return;
         if (key.type() == QEvent::KeyRelease) {
             state.released = true;
-            state.releasedAt = now;
             state.releaseTime = time;
             return;
         }
         if (key.isAutoRepeat() || (time != 0 && time == state.pressTime))
             return;
-        const bool bothTimed = time != 0 && state.releaseTime != 0;
-        const bool pairsRelease = state.released
-            && (bothTimed ? qint64(time - state.releaseTime) : now - state.releasedAt)
-                <= modPebblenook::ChildInputMark::kKeyRepeatMs;
+        const bool pairsRelease = state.released && time != 0 && state.releaseTime != 0 && time >= state.releaseTime
+            && time - state.releaseTime <= quint64(modPebblenook::ChildInputMark::kKeyRepeatMs);
         state.pressTime = time;
         state.released = false;
         if (!pairsRelease)
@@ -114,12 +105,10 @@ private:
         quint64 firstPress = 0;  // the number of its last first press; 0 before any
         quint64 pressTime = 0;   // the window system's time of its last press
         bool released = false;   // a release came after the last press
-        qint64 releasedAt = 0;   // when, on the guard's clock
-        quint64 releaseTime = 0; // and by the window system's time
+        quint64 releaseTime = 0; // the window system's time of that release
     };
     QHash<quint32, KeyState> m_keys;
     quint64 m_firstPresses = 0; // the first presses so far
-    QElapsedTimer m_clock;
 };
 
 } // namespace
