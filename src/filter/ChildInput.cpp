@@ -133,6 +133,11 @@ void ChildInputMark::dropped(qint64 nowMs)
     mark(nowMs, m_count + 1);
 }
 
+void ChildInputMark::boxClosed(qint64 nowMs)
+{
+    mark(nowMs, m_count + 1);
+}
+
 void ChildInputMark::keyReleased(quint32 key, qint64 nowMs, quint64 eventTime, bool flaggedRepeat)
 {
     KeyState &state = m_keys[key];

@@ -94,6 +94,9 @@ public:
     void wheelCarriedOn(qint64 nowMs);
     // Something was dropped: input of its own, wherever its drag began.
     void dropped(qint64 nowMs);
+    // A box the page opened was closed by its window's close button (or the
+    // window manager's keys): input of its own, that holds nothing down.
+    void boxClosed(qint64 nowMs);
 
     // How many inputs counted so far, and when the last one came.
     quint64 count() const { return m_count; }

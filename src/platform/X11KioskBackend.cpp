@@ -194,16 +194,19 @@ bool X11KioskBackend::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
-        // While we hold the keyboard every key comes to the window itself; hand it
-        // to the control that has the focus (which may be in a dialog above us).
-        if (m_forwarding || QWidget::keyboardGrabber() != window)
+        // While we hold the keyboard every key the window system delivers comes
+        // to the window itself; hand it to the control that has the focus, once.
+        // A key that reaches the window any other way was handed on already: the
+        // web engine gives a key its page did not use back to the view's parent,
+        // from where it climbs to the window (and a control that ignores a key
+        // passes it up the same way). Handed in again, it would go round for as
+        // long as the page leaves it alone, also into the next page.
+        if (!event->spontaneous() || QWidget::keyboardGrabber() != window)
             break;
         QWidget *focus = QApplication::focusWidget();
         if (!focus || focus == window)
             break;
-        m_forwarding = true;
         QCoreApplication::sendEvent(focus, event);
-        m_forwarding = false;
         return true;
     }
     case QEvent::WindowBlocked:

@@ -5,8 +5,11 @@
 // target function at each call):
 //   - the window goes full screen and stays above every other window;
 //   - with option 8 (no switching to other programs) it grabs the keyboard,
-//     so the window manager's switching keys reach us instead of it; key
-//     presses are passed on to the focused control, so typing still works;
+//     so the window manager's switching keys reach us instead of it; the keys
+//     the window system delivers are passed on to the focused control, each
+//     once, so typing still works and a key reaches the page as often as
+//     without the lock (never a key handed back within the program, such as
+//     one the web engine's page did not use);
 //     a modal box over the window (a message, a page's alert) holds the
 //     keyboard while it is open, and the window takes it back once it closes;
 //   - with option 64 (no hiding) a minimised or hidden window is shown full
@@ -59,7 +62,6 @@ private:
     bool m_onTopBefore = false;
     bool m_displayGrab = false;
     bool m_blocked = false; // a modal box is open over the locked window
-    bool m_forwarding = false;
     bool m_restoreQueued = false;
     QTimer m_grabRetry;
 };

@@ -2,6 +2,7 @@
 
 #include "core/HeldMessages.h"
 #include "core/seams.h"
+#include "platform/BoxKeys.h"
 #include "platform/TitledMessageBox.h"
 
 #include <QApplication>
@@ -32,6 +33,8 @@ void showOver(QDialog &dialog, QWidget *over)
 
 void installWidgetSeams()
 {
+    // A key held from before a box opened never answers it.
+    boxKeys::install();
     Services &s = services();
     // A program told to end by a signal shows no box: nobody may be there to answer it.
     s.messageBox = [](const QString &text) {

@@ -29,7 +29,11 @@ public:
         m_motion = reinterpret_cast<FakeMotion>(m_xtst.resolve("XTestFakeMotionEvent"));
         m_button = reinterpret_cast<FakeButton>(m_xtst.resolve("XTestFakeButtonEvent"));
         m_key = reinterpret_cast<FakeKey>(m_xtst.resolve("XTestFakeKeyEvent"));
-        if (m_open && m_close && m_sync && m_flush && m_keycode && m_motion && m_button && m_key)
+        m_atom = reinterpret_cast<InternAtom>(m_x11.resolve("XInternAtom"));
+        m_root = reinterpret_cast<DefaultRoot>(m_x11.resolve("XDefaultRootWindow"));
+        m_sendEvent = reinterpret_cast<SendEvent>(m_x11.resolve("XSendEvent"));
+        if (m_open && m_close && m_sync && m_flush && m_keycode && m_motion && m_button && m_key && m_atom
+            && m_root && m_sendEvent)
             m_display = m_open(nullptr); // the display of $DISPLAY, as the program's
     }
     ~XTestInput()
@@ -116,7 +120,37 @@ public:
     void keyDown(unsigned long keysym) { fakeKey(keysym, 1); }
     void keyUp(unsigned long keysym) { fakeKey(keysym, 0); }
 
+    // The window manager's close of a window, as its title bar's close button
+    // (or a task bar) asks for it: a _NET_CLOSE_WINDOW message to the root
+    // window, which the window manager answers by asking the window's program
+    // to close it (WM_DELETE_WINDOW).
+    void closeThroughWindowManager(const QWidget *window)
+    {
+        ClientMessage message;
+        message.window = static_cast<unsigned long>(window->winId());
+        message.messageType = m_atom(m_display, "_NET_CLOSE_WINDOW", 0);
+        message.data[0] = 0; // now
+        message.data[1] = 2; // from a pager or task bar: the user's own doing
+        constexpr long kSubstructureNotifyAndRedirect = (1L << 19) | (1L << 20);
+        m_sendEvent(m_display, m_root(m_display), 0, kSubstructureNotifyAndRedirect, &message);
+        m_sync(m_display, 0);
+    }
+
 private:
+    // Xlib's XClientMessageEvent, in an XEvent's room.
+    struct ClientMessage {
+        int type = 33; // ClientMessage
+        unsigned long serial = 0;
+        int sendEvent = 1;
+        void *display = nullptr;
+        unsigned long window = 0;
+        unsigned long messageType = 0;
+        int format = 32;
+        long data[5] = {};
+        long room[24 - 12] = {};
+    };
+    static_assert(sizeof(ClientMessage) >= 24 * sizeof(long), "an XEvent's size");
+
     void fakeKey(unsigned long keysym, int down)
     {
         m_key(m_display, m_keycode(m_display, keysym), down, 0);
@@ -131,6 +165,9 @@ private:
     using FakeMotion = int (*)(void *, int, int, int, unsigned long);
     using FakeButton = int (*)(void *, unsigned int, int, unsigned long);
     using FakeKey = int (*)(void *, unsigned int, int, unsigned long);
+    using InternAtom = unsigned long (*)(void *, const char *, int);
+    using DefaultRoot = unsigned long (*)(void *);
+    using SendEvent = int (*)(void *, unsigned long, int, long, void *);
 
     QLibrary m_x11;
     QLibrary m_xtst;
@@ -142,6 +179,9 @@ private:
     FakeMotion m_motion = nullptr;
     FakeButton m_button = nullptr;
     FakeKey m_key = nullptr;
+    InternAtom m_atom = nullptr;
+    DefaultRoot m_root = nullptr;
+    SendEvent m_sendEvent = nullptr;
     void *m_display = nullptr;
 };
 

@@ -266,7 +266,10 @@ void countChildInput(modPebblenook::ChildInputMark &mark, QEvent *event)
 // While a box the page opened (its message, question, prompt or file chooser)
 // is shown, the child's input into it is the child's input for the page: the
 // page goes on when the box returns, and what it does then is the child's
-// doing. The box is a window of its own, outside the view.
+// doing. The box is a window of its own, outside the view. However the child
+// closes it is input: a key, a click, or its title bar's close button (the
+// window manager's close, which the window system delivers; a close the
+// program makes itself, as when the page goes, is not the child's).
 class PageBoxInput : public QObject {
 public:
     // Holds the mark: a box may outlive its view.
@@ -279,6 +282,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // (the box itself is only compared with, never asked anything)
+        if (event->type() == QEvent::Close) {
+            if (event->spontaneous() && watched == QApplication::activeModalWidget())
+                m_mark->boxClosed(frameClockMs());
+            return false;
+        }
         // Only the kinds of event that countChildInput may count. Others (the
         // hovers that the engine's inner objects get) are never looked at: those
         // objects carry no type information, so even Qt's cast is for the rest.

@@ -1,7 +1,9 @@
 #include "windows/browser/KidModeKeys.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QWindow>
 
 KidModeKeys::KidModeKeys(QObject *parent) : QObject(parent)
 {
@@ -48,13 +50,27 @@ bool KidModeKeys::isBarred(const QKeyEvent &event)
     return false;
 }
 
+bool KidModeKeys::answersABox(const QObject *watched, const QKeyEvent &event)
+{
+    if (event.key() != Qt::Key_Escape || (event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    // The key comes to the box's window first, then to its widgets.
+    const QWidget *box = QApplication::activeModalWidget();
+    if (!qobject_cast<const QDialog *>(box))
+        return false;
+    if (watched == box->windowHandle())
+        return true;
+    const auto *widget = qobject_cast<const QWidget *>(watched);
+    return widget && widget->window() == box;
+}
+
 bool KidModeKeys::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-        if (isBarred(*static_cast<QKeyEvent *>(event))) {
+        if (isBarred(*static_cast<QKeyEvent *>(event)) && !answersABox(watched, *static_cast<QKeyEvent *>(event))) {
             // Accepted and eaten: no shortcut fires and no control sees the key.
             event->accept();
             return true;
