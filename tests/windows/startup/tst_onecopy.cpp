@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <memory>
+#include <vector>
 
 using pnTest::ProgramProcess;
 using pnTest::TempDataHome;
@@ -662,8 +663,8 @@ private slots:
         QVERIFY(first.isRunning());
 
         if (standing == QLatin1String("folder")) {
-            const QStringList aside = QDir(home.programFolder())
-                                          .entryList({QStringLiteral("pebblenook.lock.moved-*")}, QDir::Dirs);
+            const QStringList aside =
+                QDir(home.programFolder()).entryList({QStringLiteral("pebblenook.lock.moved-*")}, QDir::Dirs);
             QCOMPARE(aside.size(), 1);
             QFile kept(home.programFile(aside.first() + QStringLiteral("/kept")));
             QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -673,7 +674,12 @@ private slots:
             QVERIFY(mine.open(QIODevice::ReadOnly));
             QCOMPARE(mine.readAll(), QByteArray("mine"));
         } else {
-            QCOMPARE(QFileInfo(lock).permissions(), QFileDevice::Permissions());
+            struct stat left { };
+            QVERIFY(::lstat(QFile::encodeName(lock).constData(), &left) == 0);
+            QCOMPARE(left.st_mode & 07777, mode_t(0));
+            QFile mine(lock);
+            QVERIFY(mine.open(QIODevice::ReadOnly)); // (as root)
+            QCOMPARE(mine.readAll(), QByteArray("mine"));
         }
     }
 
@@ -746,10 +752,11 @@ private slots:
         QVERIFY(first->isRunning());
     }
 
-    // No lock can be made in any place (a folder stands where each lock file
-    // should be: the session's runtime folder, the user's own folder, the data
-    // folder): the launch says so, naming each of those folders, in a box on
-    // screen that waits to be read, and does not run.
+    // No lock can be made in any place (a folder that cannot be moved aside,
+    // a disk's, stands where each lock file should be: the session's runtime
+    // folder, the user's own folder, the data folder): the launch says so,
+    // naming each of those folders, in a box on screen that waits to be read,
+    // and does not run.
     void noLockCanBeMade()
     {
         TempDataHome home;
@@ -761,9 +768,14 @@ private slots:
         const auto tidy = qScopeGuard([&] { QDir().rmdir(inUserFolder); });
         // (made as the program makes it when it is missing: the user's alone)
         ::mkdir(QFile::encodeName(pnTest::userRuntimeFolder()).constData(), 0700);
+        std::vector<std::unique_ptr<pnTest::SmallDisk>> disks;
         for (const QString &place :
-             {pnTest::lockFile(home), inUserFolder, home.programFile(QStringLiteral("pebblenook.lock"))})
+             {pnTest::lockFile(home), inUserFolder, home.programFile(QStringLiteral("pebblenook.lock"))}) {
             QVERIFY(QDir().mkpath(place));
+            disks.push_back(std::make_unique<pnTest::SmallDisk>(place, QStringLiteral("24k")));
+            if (!disks.back()->isMounted())
+                QSKIP("no file system can be mounted here");
+        }
         const QStringList folders{runtime.path(), pnTest::userRuntimeFolder(), home.programFolder()};
 
         ProgramProcess launch;

@@ -509,12 +509,13 @@ private slots:
 
         ProgramProcess launch;
         QVERIFY(pnTest::waitUntil(
-            [&] {
-                return launch.errorText().contains("is ending") || !launch.isRunning() || !program.isRunning();
-            },
+            [&] { return launch.errorText().contains("is ending") || !launch.isRunning() || !program.isRunning(); },
             kEnds));
         QVERIFY2(launch.isRunning(),
                  "the launch ended while the program was ending: " + launch.howItEnded() + "; " + launch.errorText());
+        // (an end that lasts seconds is met by the launch)
+        if (walletDelay > 0 || storeHeld)
+            QVERIFY2(launch.errorText().contains("is ending"), launch.errorText().constData());
         if (hold) {
             hold->release();
             QVERIFY(keys(box, {QStringLiteral("Return")}));
