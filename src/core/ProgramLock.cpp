@@ -40,8 +40,7 @@ constexpr char kEnding[] = "ending";
 // (which can be missed, and which a folder taken away no longer sends).
 constexpr int kPlaceCheckMs = 1000;
 // A launch tries a channel whose queue is full again after this long, and
-// looks again this often whether a copy still holds the folder while a
-// channel takes long to answer.
+// looks this often whether it was told to stop while an answer takes long.
 constexpr int kBusyChannelRetryMs = 20;
 constexpr int kAnswerLookMs = 100;
 
@@ -112,7 +111,7 @@ void serve(QLocalSocket *socket)
             return;
         }
         const QByteArray line = socket->readLine(kLongestLine);
-        if (line == kRequest && !holder().ending) {
+        if (line == kRequest) {
             if (holder().forward)
                 holder().forward();
             socket->write(kAnswer);
@@ -273,16 +272,15 @@ void keepPlaces(bool tryChannels)
 enum class Reply { cameForward, silent, nobody };
 
 // Asks the copy on one channel to come forward. While the answer takes
-// long, keepWaiting is asked now and then whether to wait on: nobody is heard
-// when it says no.
-Reply askAt(const QString &channel, const QDeadlineTimer &deadline, const std::function<bool()> &keepWaiting)
+// long, givenUp is asked now and then whether to stop: nobody is heard then.
+Reply askAt(const QString &channel, const QDeadlineTimer &deadline, const std::function<bool()> &givenUp)
 {
     int call = -1;
     for (;;) {
         const localChannel::Reach reach = localChannel::connectTo(channel, call);
         if (reach == localChannel::Reach::connected)
             break;
-        if (reach == localChannel::Reach::nobody || !keepWaiting())
+        if (reach == localChannel::Reach::nobody || givenUp())
             return Reply::nobody;
         if (deadline.hasExpired())
             return Reply::silent; // a copy that takes no calls
@@ -307,7 +305,7 @@ Reply askAt(const QString &channel, const QDeadlineTimer &deadline, const std::f
         }
         pollfd waiting{call, POLLIN, 0};
         if (::poll(&waiting, 1, int(qBound(qint64(1), deadline.remainingTime(), qint64(kAnswerLookMs)))) <= 0) {
-            if (!keepWaiting()) {
+            if (givenUp()) {
                 hangUp();
                 return Reply::nobody;
             }
@@ -459,26 +457,26 @@ void setForwardHandler(std::function<void()> handler)
 Answer askToComeForward(const QString &folder, int timeoutMs, const std::function<bool()> &givenUp)
 {
     const QDeadlineTimer deadline(qMax(timeoutMs, 1));
-    // A channel that takes long to answer is waited for only while a copy
-    // holds the folder: without one, whoever listens there is no copy.
-    const auto keepWaiting = [&] { return !(givenUp && givenUp()) && runningCopy(folder).held; };
+    const auto stop = [&givenUp] { return givenUp && givenUp(); };
     QStringList asked;
     for (const lockPlaces::Place &place : lockPlaces::placesOf(folder)) {
         const QString channel = lockPlaces::channelIn(place, lockPlaces::folderNow(place, false), folder);
         if (channel.isEmpty() || asked.contains(channel))
             continue;
         asked << channel;
-        switch (askAt(channel, deadline, keepWaiting)) {
+        switch (askAt(channel, deadline, stop)) {
         case Reply::cameForward:
             return Answer::cameForward;
         case Reply::silent:
-            if (keepWaiting())
+            // Only while a copy holds the folder: without one, whoever listens
+            // there is no copy (the next copy puts its own channel there).
+            if (runningCopy(folder).held)
                 return Answer::silent;
             break;
         case Reply::nobody:
             break;
         }
-        if (givenUp && givenUp())
+        if (stop())
             break;
     }
     return Answer::nobody;

@@ -501,9 +501,8 @@ private slots:
             QVERIFY(keys(main, {QStringLiteral("ctrl+q")}));
         // The program is ending: it shows what could not be saved, or hands the
         // typed password to the wallet.
-        QString box;
         if (storeHeld)
-            QVERIFY2(!(box = waitForWindow(program.pid(), kBoxTitle)).isEmpty(), program.errorText().constData());
+            QVERIFY2(!waitForWindow(program.pid(), kBoxTitle).isEmpty(), program.errorText().constData());
         else
             QVERIFY(pnTest::waitUntil([&] { return walletCalls() > callsBefore; }));
 
@@ -517,8 +516,16 @@ private slots:
         if (walletDelay > 0 || storeHeld)
             QVERIFY2(launch.errorText().contains("is ending"), launch.errorText().constData());
         if (hold) {
+            // The parent answers each box the end shows (the saves that waited
+            // may have come first).
             hold->release();
-            QVERIFY(keys(box, {QStringLiteral("Return")}));
+            pnTest::giveUntilTaken(
+                [&] {
+                    const QString shown = windowNamed(program.pid(), kBoxTitle);
+                    if (!shown.isEmpty())
+                        keys(shown, {QStringLiteral("Return")});
+                },
+                [&] { return !program.isRunning(); }, 3000);
         }
         QVERIFY2(program.ends(kEnds), "the program was still running");
         QVERIFY2(program.endedWith(0), lastWords(program).constData());
