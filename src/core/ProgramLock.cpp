@@ -518,8 +518,15 @@ void beginEnd()
     held.watcher.reset();
     for (const auto &place : held.places)
         closeChannel(*place, true);
-    held.conversations.reset(); // (the launches being answered hear nothing)
-    held.forward = nullptr;
+    // The launches being answered hear nothing more (hung up at once; the
+    // objects go later, since the end may begin inside one's own call).
+    if (held.conversations) {
+        for (QLocalSocket *call : held.conversations->findChildren<QLocalSocket *>()) {
+            call->disconnect();
+            call->abort();
+        }
+        held.conversations.release()->deleteLater();
+    }
 }
 
 void release()
