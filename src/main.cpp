@@ -15,6 +15,9 @@
 
 int main(int argc, char **argv)
 {
+    // A logout, a shutdown or Ctrl+C in a terminal never ends the program by
+    // the signal's own action, from the very start: it ends it as a quit does.
+    quitSignals::catchSignals();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pebblenook"));
@@ -23,10 +26,6 @@ int main(int argc, char **argv)
     // window closed with nothing else on screen), never because the splash hid.
     QApplication::setQuitOnLastWindowClosed(false);
     seams::installWidgetSeams();
-    // One copy of the program per data folder: a later launch brings the
-    // running copy forward and ends here, before the settings are touched.
-    if (const std::optional<int> code = secondLaunch::handOver())
-        return *code;
     // A logout, a shutdown or Ctrl+C in a terminal is a quit: the event loop
     // ends (with every loop inside it, a box's too) and the program ends as
     // after Ctrl+Q, keeping what the parent stored, with no box left to wait
@@ -36,6 +35,11 @@ int main(int argc, char **argv)
         seams::setUnattended();
         QCoreApplication::exit(0);
     });
+    // One copy of the program per data folder: a later launch brings the
+    // running copy forward and ends here, before the settings are touched (a
+    // launch told to quit meanwhile too).
+    if (const std::optional<int> code = secondLaunch::handOver())
+        return *code;
     // A proxy that asks for credentials brings up the connection settings.
     installConnectionSettingsOpener();
     browserWindows::install();

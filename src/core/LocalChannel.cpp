@@ -87,19 +87,35 @@ int listenAt(const QString &path)
 Reach connectTo(const QString &path, int &descriptor)
 {
     descriptor = -1;
-    const Address address(path);
-    if (!address.isValid())
+    // The socket that stands under the name itself, never one a link there
+    // leads to: the name is opened as it stands (not followed) and the socket
+    // called through that opening, so nothing put there after the look is
+    // called instead.
+    const int named = ::open(QFile::encodeName(path).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (named < 0)
         return Reach::nobody;
-    const int socket = newSocket();
-    if (socket < 0)
-        return Reach::nobody;
-    if (::connect(socket, address.get(), address.size()) == 0) {
+    struct stat info { };
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray spelled = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(named);
+    std::memcpy(address.sun_path, spelled.constData(), size_t(spelled.size()));
+    const int socket = ::fstat(named, &info) == 0 && S_ISSOCK(info.st_mode) ? newSocket() : -1;
+    bool connected =
+        socket >= 0 && ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    if (!connected && socket >= 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
+        // (no /proc: the name, looked at a moment ago, is called)
+        const Address byName(path);
+        connected = byName.isValid() && ::connect(socket, byName.get(), byName.size()) == 0;
+    }
+    const int error = errno;
+    ::close(named);
+    if (connected) {
         descriptor = socket;
         return Reach::connected;
     }
-    const int error = errno;
-    ::close(socket);
-    return error == EAGAIN ? Reach::busy : Reach::nobody;
+    if (socket >= 0)
+        ::close(socket);
+    return socket >= 0 && error == EAGAIN ? Reach::busy : Reach::nobody;
 }
 
 Peer peerOf(int descriptor)

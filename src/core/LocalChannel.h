@@ -1,8 +1,9 @@
 #pragma once
 // Local stream sockets named by a path in the file system, whatever the
-// length of that path: a name longer than a socket address holds is reached
-// through a descriptor of its folder. Both ends learn who the other one is
-// from the system (peer credentials), never from what it says.
+// length of that path: a name longer than a socket address holds is made
+// through a descriptor of its folder, and a socket is called through a
+// descriptor of its own. Both ends learn who the other one is from the
+// system (peer credentials), never from what it says.
 
 #include <QString>
 #include <sys/types.h>
@@ -20,7 +21,9 @@ enum class Reach {
     busy,      // a listener is there but takes no more calls for now
 };
 
-// A non-blocking connection to the socket at path; descriptor is -1 unless connected.
+// A non-blocking connection to the socket that stands at path itself (a link
+// there counts as nobody: what it leads to is never called); descriptor is -1
+// unless connected.
 Reach connectTo(const QString &path, int &descriptor);
 
 // The process at the other end of a connection, as the system knows it.

@@ -95,6 +95,78 @@ int openLockFile(const QByteArray &name, bool make, struct stat &info)
     return fd;
 }
 
+// Whether something stands under the name that is not the user's own plain
+// file: a lock file takes its place.
+bool standsInTheWay(const QByteArray &name)
+{
+    struct stat standing { };
+    return ::lstat(name.constData(), &standing) == 0 && !(S_ISREG(standing.st_mode) && standing.st_uid == ::geteuid());
+}
+
+// A name beside name for what is moved aside from it.
+QByteArray asideName(const QByteArray &name, int attempt)
+{
+    return name + ".moved-" + QByteArray::number(qint64(::getpid())) + '-' + QByteArray::number(attempt);
+}
+
+// Takes away what was moved aside: a file of any kind, a link (never what it
+// leads to), an empty folder. A folder with something in it stays there,
+// whole: nothing in it is lost.
+void takeAway(const QByteArray &aside)
+{
+    struct stat info { };
+    if (::lstat(aside.constData(), &info) != 0)
+        return;
+    if (S_ISDIR(info.st_mode) ? ::rmdir(aside.constData()) : ::unlink(aside.constData())) {
+        // kept beside
+    }
+}
+
+// Puts a lock file of the user's, open and locked, in the place of what
+// stands under the name. The two are exchanged in one step, so that the name
+// never stands empty for another launch to make a file of its own there; a
+// lock file that came there meanwhile is put back. Where the file system
+// cannot exchange two names, the name is cleared first and the file put there
+// only while nothing else stands there. The descriptor, or -1.
+int replaceByLockFile(const QByteArray &name, struct stat &info)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QByteArray aside = asideName(name, attempt);
+        const int fd = ::open(aside.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return -1;
+        const auto giveUp = [&] {
+            ::unlink(aside.constData());
+            ::close(fd);
+            return -1;
+        };
+        if (::fstat(fd, &info) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+            return giveUp();
+        if (::renameat2(AT_FDCWD, aside.constData(), AT_FDCWD, name.constData(), RENAME_EXCHANGE) != 0) {
+            if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+                return giveUp();
+            if (!clearName(QFile::decodeName(name)) || ::link(aside.constData(), name.constData()) != 0)
+                return giveUp();
+            ::unlink(aside.constData());
+            return fd;
+        }
+        // What stood under the name stands under aside now.
+        struct stat was { };
+        if (::lstat(aside.constData(), &was) == 0 && S_ISREG(was.st_mode) && was.st_uid == ::geteuid()) {
+            // Another launch's lock file: it goes back, and this one goes.
+            if (::renameat2(AT_FDCWD, aside.constData(), AT_FDCWD, name.constData(), RENAME_EXCHANGE) == 0)
+                ::unlink(aside.constData());
+            ::close(fd);
+            return -1;
+        }
+        takeAway(aside);
+        return fd;
+    }
+    return -1;
+}
+
 } // namespace
 
 QString canonicalFolder(const QString &folder)
@@ -197,7 +269,12 @@ Take takeLock(const QString &path, int &descriptor)
     // opened once more; a name that keeps changing counts as held.
     for (int attempt = 0; attempt < 4; ++attempt) {
         struct stat info { };
-        const int fd = openLockFile(name, true, info);
+        int fd = openLockFile(name, true, info);
+        if (fd < 0 && standsInTheWay(name)) {
+            fd = replaceByLockFile(name, info);
+            if (fd < 0 && !standsInTheWay(name))
+                continue; // a lock file came there meanwhile
+        }
         if (fd < 0)
             return Take::failed;
         if ((info.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0) {
@@ -229,8 +306,7 @@ bool clearName(const QString &path)
         return true;
     // Nothing in it is lost: it is kept beside, under a name no other file has.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QByteArray aside =
-            name + ".moved-" + QByteArray::number(qint64(::getpid())) + '-' + QByteArray::number(attempt);
+        const QByteArray aside = asideName(name, attempt);
         if (::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, aside.constData(), RENAME_NOREPLACE) == 0)
             return true;
         if (errno != EEXIST)

@@ -57,9 +57,12 @@ enum class Take { taken, busy, failed };
 
 // Opens the lock file (made when missing, the user's alone) and takes the
 // system's lock on it; taken only while the name still stands for the file
-// locked, so a file taken away meanwhile is never the one held. Whatever else
-// stands under the name (a folder, a FIFO, a link, another user's file) fails
-// at once: nothing is opened that could wait.
+// locked, so a file taken away meanwhile is never the one held. Only the
+// user's own plain file is opened, never through a link, and never so that the
+// opening could wait. Whatever else stands under the name (a folder, a FIFO, a
+// link, another user's file) is moved aside as at a channel's name (taken
+// away, a folder with something in it kept beside, whole) and a new lock file
+// takes its place; the user's own file that cannot be opened stays, and fails.
 Take takeLock(const QString &path, int &descriptor);
 
 // Takes away whatever stands under a channel's name, so that a socket can be

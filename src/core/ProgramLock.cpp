@@ -31,14 +31,18 @@ constexpr char kAnswer[] = "ok\n";
 // A peer that says more than a request, or nothing, is not a launch of ours.
 constexpr qint64 kLongestLine = 64;
 constexpr int kPeerWaitMs = 5000;
-// The lock file's second line while a window of the copy holds the keyboard.
+// Lines of the lock file after the first: a window of the copy holds the
+// keyboard; the copy is ending.
 constexpr char kKeyboardHeld[] = "keyboard";
+constexpr char kEnding[] = "ending";
 // How often the running copy makes sure that its lock files and channels are
 // in place and that its channels reach it, beside the folders' change notices
 // (which can be missed, and which a folder taken away no longer sends).
 constexpr int kPlaceCheckMs = 1000;
-// A launch tries a channel whose queue is full again after this long.
+// A launch tries a channel whose queue is full again after this long, and
+// looks this often whether it was told to stop while an answer takes long.
 constexpr int kBusyChannelRetryMs = 20;
+constexpr int kAnswerLookMs = 100;
 
 // One place where the running copy holds the lock, and its channel there.
 struct HeldPlace {
@@ -57,6 +61,7 @@ struct Holder {
     QString dataFolder;
     std::vector<std::unique_ptr<HeldPlace>> places;
     bool keyboardHeld = false;
+    bool ending = false;
     std::unique_ptr<QObject> conversations; // parent of the launches being answered
     std::unique_ptr<QFileSystemWatcher> watcher;
     std::unique_ptr<QTimer> check;
@@ -72,6 +77,8 @@ Holder &holder()
 // What a lock file says: the process that holds it, and whether a window of
 // it holds the keyboard. For people and later launches only: the system's
 // lock alone says whether the folder is held.
+// Written over the old one and then cut to its length, so that a launch
+// never reads an empty record meanwhile.
 void writeRecord(const HeldPlace &place)
 {
     if (place.lockFd < 0)
@@ -79,8 +86,10 @@ void writeRecord(const HeldPlace &place)
     QByteArray record = QByteArray::number(qint64(::getpid())) + '\n';
     if (holder().keyboardHeld)
         record += QByteArray(kKeyboardHeld) + '\n';
-    if (::ftruncate(place.lockFd, 0) == 0
-        && ::pwrite(place.lockFd, record.constData(), size_t(record.size()), 0) < 0) {
+    if (holder().ending)
+        record += QByteArray(kEnding) + '\n';
+    if (::pwrite(place.lockFd, record.constData(), size_t(record.size()), 0) != record.size()
+        || ::ftruncate(place.lockFd, record.size()) != 0) {
         // a full folder: the lock holds all the same
     }
 }
@@ -236,12 +245,20 @@ void keepPlaces(bool tryChannels)
             if (heldByAnotherPlace(place, lockFile))
                 continue; // the same folder under another name
             int fd = -1;
-            if (lockPlaces::takeLock(lockFile, fd) != lockPlaces::Take::taken)
-                continue; // (tried again at the next look)
-            place.lockFd = fd;
-            place.lockFile = lockFile;
-            place.lockId = lockPlaces::fileOf(fd);
-            writeRecord(place);
+            switch (lockPlaces::takeLock(lockFile, fd)) {
+            case lockPlaces::Take::taken:
+                place.lockFd = fd;
+                place.lockFile = lockFile;
+                place.lockId = lockPlaces::fileOf(fd);
+                writeRecord(place);
+                break;
+            case lockPlaces::Take::busy:
+                continue; // another process holds this place, and its channel
+            case lockPlaces::Take::failed:
+                // A launch looks here all the same: the channel is opened
+                // (the lock is tried again at the next look).
+                break;
+            }
         }
         const QString channel = lockPlaces::channelIn(place.place, folder, held.dataFolder);
         if (!channel.isEmpty() && !channelServes(place, channel, tryChannels))
@@ -254,15 +271,16 @@ void keepPlaces(bool tryChannels)
 
 enum class Reply { cameForward, silent, nobody };
 
-// Asks the copy on one channel to come forward.
-Reply askAt(const QString &channel, const QDeadlineTimer &deadline)
+// Asks the copy on one channel to come forward. While the answer takes
+// long, givenUp is asked now and then whether to stop: nobody is heard then.
+Reply askAt(const QString &channel, const QDeadlineTimer &deadline, const std::function<bool()> &givenUp)
 {
     int call = -1;
     for (;;) {
         const localChannel::Reach reach = localChannel::connectTo(channel, call);
         if (reach == localChannel::Reach::connected)
             break;
-        if (reach == localChannel::Reach::nobody)
+        if (reach == localChannel::Reach::nobody || givenUp())
             return Reply::nobody;
         if (deadline.hasExpired())
             return Reply::silent; // a copy that takes no calls
@@ -286,8 +304,13 @@ Reply askAt(const QString &channel, const QDeadlineTimer &deadline)
             return Reply::silent;
         }
         pollfd waiting{call, POLLIN, 0};
-        if (::poll(&waiting, 1, int(qMax<qint64>(deadline.remainingTime(), 1))) <= 0)
+        if (::poll(&waiting, 1, int(qBound(qint64(1), deadline.remainingTime(), qint64(kAnswerLookMs)))) <= 0) {
+            if (givenUp()) {
+                hangUp();
+                return Reply::nobody;
+            }
             continue;
+        }
         char buffer[kLongestLine];
         const ssize_t got = ::read(call, buffer, sizeof buffer);
         if (got > 0) {
@@ -431,23 +454,30 @@ void setForwardHandler(std::function<void()> handler)
     holder().forward = std::move(handler);
 }
 
-Answer askToComeForward(const QString &folder, int timeoutMs)
+Answer askToComeForward(const QString &folder, int timeoutMs, const std::function<bool()> &givenUp)
 {
     const QDeadlineTimer deadline(qMax(timeoutMs, 1));
+    const auto stop = [&givenUp] { return givenUp && givenUp(); };
     QStringList asked;
     for (const lockPlaces::Place &place : lockPlaces::placesOf(folder)) {
         const QString channel = lockPlaces::channelIn(place, lockPlaces::folderNow(place, false), folder);
         if (channel.isEmpty() || asked.contains(channel))
             continue;
         asked << channel;
-        switch (askAt(channel, deadline)) {
+        switch (askAt(channel, deadline, stop)) {
         case Reply::cameForward:
             return Answer::cameForward;
         case Reply::silent:
-            return Answer::silent;
+            // Only while a copy holds the folder: without one, whoever listens
+            // there is no copy (the next copy puts its own channel there).
+            if (runningCopy(folder).held)
+                return Answer::silent;
+            break;
         case Reply::nobody:
             break;
         }
+        if (stop())
+            break;
     }
     return Answer::nobody;
 }
@@ -460,16 +490,43 @@ void setKeyboardHeld(bool held)
     writeRecords();
 }
 
-bool keyboardHeldByRunningCopy(const QString &folder)
+RunningCopy runningCopy(const QString &folder)
 {
+    RunningCopy copy;
     for (const lockPlaces::Place &place : lockPlaces::placesOf(folder)) {
         const QString lockFile = lockPlaces::lockFileIn(place, lockPlaces::folderNow(place, false), folder);
         QByteArray record;
-        if (!lockFile.isEmpty() && lockPlaces::isHeldElsewhere(lockFile, &record)
-            && record.split('\n').value(1) == kKeyboardHeld)
-            return true;
+        if (lockFile.isEmpty() || !lockPlaces::isHeldElsewhere(lockFile, &record))
+            continue;
+        const QList<QByteArray> lines = record.split('\n');
+        copy.held = true;
+        copy.keyboardHeld = copy.keyboardHeld || lines.contains(kKeyboardHeld);
+        copy.ending = copy.ending || lines.contains(kEnding);
     }
-    return false;
+    return copy;
+}
+
+void beginEnd()
+{
+    Holder &held = holder();
+    if (held.ending || held.dataFolder.isEmpty())
+        return;
+    // Said first, so that a launch that finds no channel waits for the end.
+    held.ending = true;
+    writeRecords();
+    held.check.reset();
+    held.watcher.reset();
+    for (const auto &place : held.places)
+        closeChannel(*place, true);
+    // The launches being answered hear nothing more (hung up at once; the
+    // objects go later, since the end may begin inside one's own call).
+    if (held.conversations) {
+        for (QLocalSocket *call : held.conversations->findChildren<QLocalSocket *>()) {
+            call->disconnect();
+            call->abort();
+        }
+        held.conversations.release()->deleteLater();
+    }
 }
 
 void release()
@@ -483,6 +540,7 @@ void release()
     held.conversations.reset();
     held.dataFolder.clear();
     held.keyboardHeld = false;
+    held.ending = false;
     held.forward = nullptr;
 }
 

@@ -7,13 +7,18 @@
 // system's temporary folder, which every launch of the user finds) and the
 // data folder itself. Each is a lock of the system's, which ends with its
 // process whatever the file holds. A launch that finds any of them held does
-// not run. The running copy listens on a channel in each place it holds, the
-// data folder too (which every launch on it finds, whatever its environment),
-// by a name that a local socket can take whatever the folder's path; it puts
-// back a lock file or a channel taken away or replaced (whatever stood in the
-// channel's place is taken away), and a place that comes back. A later
-// launch asks the channels first and believes only an answer from a process
-// of the same user. Nothing found in a place is opened so that it could wait.
+// not run. The running copy listens on a channel in every place a launch
+// looks, the data folder too (which every launch on it finds, whatever its
+// environment), also where it could not take the lock, by a name that a local
+// socket can take whatever the folder's path; it puts back a lock file or a
+// channel taken away or replaced (whatever stood in the place of either is
+// moved aside), and a place that comes back. A later launch asks the channels
+// first, only where a socket stands under the channel's name itself, and
+// believes only an answer from a process of the same user; a channel that does
+// not answer counts as a copy only while a copy holds a lock. Once the copy
+// begins to end it answers no launch: its lock files say that it ends, and a
+// launch waits for the end. Nothing found in a place is opened so that it
+// could wait.
 
 #include <QString>
 #include <QStringList>
@@ -40,10 +45,12 @@ enum class Claim {
     unavailable,   // no lock can be made in any place
 };
 
-// Takes the folder's locks for the rest of the run and opens its channels. A
-// channel that cannot be opened leaves the lock held and is tried again: later
-// launches are told that the program runs until then. When no lock can be
-// made, unusable (when given) names the folders of the places tried.
+// Takes the folder's locks for the rest of the run and opens its channels, in
+// every place a launch looks (also where the lock cannot be taken, which is
+// tried again). A channel that cannot be opened leaves the lock held and is
+// tried again: later launches are told that the program runs until then. When
+// no lock can be made, unusable (when given) names the folders of the places
+// tried.
 Claim claim(const QString &folder, QStringList *unusable = nullptr);
 
 // What the copy that holds the folder does when a later launch asks it to come
@@ -57,14 +64,27 @@ enum class Answer {
 };
 
 // Asks the copy on the channels of the folder to come forward, waiting at
-// most timeoutMs for its answer. A listener of another user is asked nothing.
-Answer askToComeForward(const QString &folder, int timeoutMs);
+// most timeoutMs for its answer, and no longer once givenUp (when given) says
+// so. A listener of another user is asked nothing, nor one that a link leads
+// to; one that says nothing while no copy holds a lock is nobody.
+Answer askToComeForward(const QString &folder, int timeoutMs, const std::function<bool()> &givenUp = {});
 
 // Whether a window of this copy holds the keyboard (kid mode's kiosk lock): a
 // later launch then shows no message box, which nobody could reach.
 void setKeyboardHeld(bool held);
-// Whether the copy that holds the folder said that it holds the keyboard.
-bool keyboardHeldByRunningCopy(const QString &folder);
+
+// What a launch knows of the copy that holds the folder, from its lock files.
+struct RunningCopy {
+    bool held = false;         // a process holds a lock of the folder
+    bool keyboardHeld = false; // a window of it holds the keyboard
+    bool ending = false;       // it is ending: it answers no launch, and lets the folder go soon
+};
+RunningCopy runningCopy(const QString &folder);
+
+// The copy begins to end: from now on it answers no launch (its channels
+// closed), and its lock files say that it ends, so that a launch waits for the
+// end and then runs. The folder stays held until release().
+void beginEnd();
 
 // Lets the folder go: the channels closed, the locks let go and their files
 // taken away.

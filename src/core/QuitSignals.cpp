@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -15,12 +16,16 @@ namespace {
 // The pipe from the handler to the event loop: [0] is read, [1] written.
 int pipeEnds[2] = {-1, -1};
 int told = 0;
+// (lock-free, so the handler may count on it)
+std::atomic<int> taken{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void onQuitSignal(int number)
 {
-    // Async-signal-safe only: write(2), with errno kept for the code the
-    // signal interrupted. A full pipe drops the byte; the bytes before it are
-    // enough to end the program.
+    // Async-signal-safe only: a lock-free count and write(2), with errno kept
+    // for the code the signal interrupted. A full pipe drops the byte; the
+    // bytes before it are enough to end the program.
+    taken.fetch_add(1, std::memory_order_relaxed);
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(number);
     const ssize_t written = ::write(pipeEnds[1], &byte, 1);
@@ -46,24 +51,31 @@ void readPipe(Notice *notice)
 
 } // namespace
 
+void catchSignals()
+{
+    if (pipeEnds[0] >= 0)
+        return;
+    if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        pipeEnds[0] = pipeEnds[1] = -1;
+        return; // the signals keep their usual effect
+    }
+    struct sigaction action { };
+    action.sa_handler = onQuitSignal;
+    ::sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int number : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(number, &action, nullptr);
+}
+
 Notice *install()
 {
     static QPointer<Notice> notice;
     if (notice)
         return notice;
     notice = new Notice(QCoreApplication::instance());
-    if (pipeEnds[0] < 0) {
-        if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
-            pipeEnds[0] = pipeEnds[1] = -1;
-            return notice; // the signals keep their usual effect
-        }
-        struct sigaction action { };
-        action.sa_handler = onQuitSignal;
-        ::sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        for (const int number : {SIGTERM, SIGHUP, SIGINT})
-            ::sigaction(number, &action, nullptr);
-    }
+    catchSignals();
+    if (pipeEnds[0] < 0)
+        return notice;
     auto *reader = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, notice);
     QObject::connect(reader, &QSocketNotifier::activated, notice, [] { readPipe(notice); });
     return notice;
@@ -72,6 +84,11 @@ Notice *install()
 int received()
 {
     return told;
+}
+
+int caught()
+{
+    return taken.load(std::memory_order_relaxed);
 }
 
 } // namespace quitSignals

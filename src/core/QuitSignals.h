@@ -20,12 +20,22 @@ signals:
     void arrived(int signalNumber);
 };
 
-// Installs the handlers, once per process, and returns the object that tells
-// of the signals; it lives as long as the application. Call it on the main
-// thread, after the QCoreApplication exists.
+// Installs the handlers, once per process: from then on the signals are
+// caught (and counted by caught()) instead of ending the process, and told
+// once install() has made its notice. Call it first thing in main(), before
+// the QCoreApplication exists.
+void catchSignals();
+
+// Installs the handlers when catchSignals() has not, and returns the object
+// that tells of the signals, those caught before too; it lives as long as the
+// application. Call it on the main thread, after the QCoreApplication exists.
 Notice *install();
 
 // How many signals have been told since install().
 int received();
+
+// How many signals the handlers have caught, told yet or not: for a wait
+// outside the event loop (a launch that hands over), which nothing tells.
+int caught();
 
 } // namespace quitSignals

@@ -85,6 +85,15 @@ bool ProgramProcess::endedWith(int code) const
         && m_process.exitCode() == code;
 }
 
+QByteArray ProgramProcess::howItEnded() const
+{
+    if (m_process.state() != QProcess::NotRunning)
+        return "it still runs";
+    // (the signal's number, where a signal ended it)
+    return (m_process.exitStatus() == QProcess::NormalExit ? "it ended with exit code " : "it was ended by signal ")
+        + QByteArray::number(m_process.exitCode());
+}
+
 QByteArray ProgramProcess::errorText()
 {
     m_errorText += m_process.readAllStandardError();

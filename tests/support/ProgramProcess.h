@@ -34,6 +34,9 @@ public:
     bool ends(int timeoutMs);
     // Whether it ended by itself (no signal) with that exit code.
     bool endedWith(int code) const;
+    // How it ended, for a failure's message: its exit code, the signal that
+    // ended it, or that it still runs.
+    QByteArray howItEnded() const;
     // All it has written on standard error so far.
     QByteArray errorText();
     // Kills it (SIGKILL) and waits until it is gone.

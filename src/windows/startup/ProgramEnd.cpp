@@ -39,6 +39,8 @@ std::atomic<Progress> displayEnd{Progress::none};
 
 void keepWhatWaits(int keyringGraceMs)
 {
+    // From now on a launch waits for this copy to end, and then runs.
+    programLock::beginEnd();
     // Messages held from the parent (during a wait the program was told to
     // quit in) are shown now.
     seams::showWaitingMessages();

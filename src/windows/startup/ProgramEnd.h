@@ -2,10 +2,11 @@
 // The program's end, however it comes: its event loop returns (the main
 // window's close, Ctrl+Q, SIGTERM, SIGHUP, SIGINT) or its display goes away
 // under it (the X server ends or breaks the connection, as at a logout where
-// nothing asks the program to quit first). Either way what the parent gave
-// and what waits is kept before the program ends: the windows' values kept at
-// certain moments (endKeeping), the messages still to come, the proxy
-// password, the settings' saves still waiting.
+// nothing asks the program to quit first). Either way a launch from then on
+// waits for the end and runs then, and what the parent gave and what waits is
+// kept before the program ends: the windows' values kept at certain moments
+// (endKeeping), the messages still to come, the proxy password, the settings'
+// saves still waiting.
 
 namespace programEnd {
 

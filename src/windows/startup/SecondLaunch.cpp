@@ -1,6 +1,8 @@
 #include "windows/startup/SecondLaunch.h"
 
 #include "core/ProgramLock.h"
+#include "core/ProxyPassword.h"
+#include "core/QuitSignals.h"
 #include "core/Settings.h"
 #include "core/modDoLivery.h"
 #include "core/modUsefulFunctions.h"
@@ -27,6 +29,13 @@ namespace {
 
 // How long a later launch waits for the running copy to come forward.
 constexpr int kAnswerWaitMs = 5000;
+// How long it waits for a copy that is ending to let the folder go: the end's
+// grace for the keyring and its last try of the settings, on a busy machine,
+// and the time a parent takes to answer a box that the end shows.
+constexpr int kEndWaitMs = 60000;
+static_assert(kEndWaitMs > 4 * modUsefulFunctions::kKeyringEndGraceMs);
+// How often it looks again meanwhile.
+constexpr int kLookAgainMs = 100;
 
 QPointer<QWidget> &lastActive()
 {
@@ -87,7 +96,19 @@ void tell(const QString &key, const QString &detail, bool boxReachable)
 
 void tellAlreadyRunning(const QString &folder)
 {
-    tell(QStringLiteral("MSG_ALREADYRUNNING"), QString(), !programLock::keyboardHeldByRunningCopy(folder));
+    tell(QStringLiteral("MSG_ALREADYRUNNING"), QString(), !programLock::runningCopy(folder).keyboardHeld);
+}
+
+// A launch told to quit (a logout, a shutdown, Ctrl+C in a terminal) stops
+// asking and waiting, and ends as the program does at a quit.
+bool toldToQuit()
+{
+    return quitSignals::caught() > 0;
+}
+
+int endingCode(int code)
+{
+    return toldToQuit() ? 0 : code;
 }
 
 bool isOnScreen(const QWidget *window)
@@ -108,17 +129,28 @@ std::optional<int> handOver()
     // A copy that answers is the one that runs, whatever became of its lock
     // file; only when none answers may this launch take the folder. A copy
     // that holds the lock but has no channel yet (it is starting, or putting
-    // back a channel someone took away) is given the time to open it.
-    const QDeadlineTimer deadline(kAnswerWaitMs);
-    for (;;) {
-        switch (programLock::askToComeForward(folder, int(deadline.remainingTime()))) {
-        case programLock::Answer::cameForward:
+    // back a channel someone took away) is given the time to open it; one that
+    // is ending answers no launch, and this one waits for it to end and runs
+    // then, so that the launch always brings a window.
+    QDeadlineTimer deadline(kAnswerWaitMs);
+    bool waitingForEnd = false;
+    while (!toldToQuit()) {
+        const programLock::Answer answer =
+            programLock::askToComeForward(folder, int(deadline.remainingTime()), toldToQuit);
+        if (answer == programLock::Answer::cameForward)
             return 0;
-        case programLock::Answer::silent:
-            tellAlreadyRunning(folder);
-            return 1;
-        case programLock::Answer::nobody:
+        if (toldToQuit())
             break;
+        if (!waitingForEnd && programLock::runningCopy(folder).ending) {
+            waitingForEnd = true;
+            deadline = QDeadlineTimer(kEndWaitMs);
+            std::fprintf(stderr, "%s is ending on this data folder; this launch starts once it has ended.\n",
+                         qPrintable(QCoreApplication::applicationName()));
+            std::fflush(stderr);
+        }
+        if (answer == programLock::Answer::silent && !waitingForEnd) {
+            tellAlreadyRunning(folder);
+            return endingCode(1);
         }
         QStringList unusable;
         switch (programLock::claim(folder, &unusable)) {
@@ -128,16 +160,17 @@ std::optional<int> handOver()
         case programLock::Claim::unavailable:
             // Without the lock this launch cannot tell whether a copy runs.
             tell(QStringLiteral("MSG_NOPROGRAMLOCK"), unusable.join(u'\n'), true);
-            return 1;
+            return endingCode(1);
         case programLock::Claim::heldElsewhere:
             break;
         }
         if (deadline.hasExpired()) {
             tellAlreadyRunning(folder);
-            return 1;
+            return endingCode(1);
         }
-        QThread::msleep(100);
+        QThread::msleep(kLookAgainMs);
     }
+    return 0;
 }
 
 void answerLaterLaunches()
@@ -147,6 +180,11 @@ void answerLaterLaunches()
             lastActive() = now->window();
     });
     programLock::setForwardHandler(bringForward);
+    // The copy ends once its event loop has returned, or as soon as it is told
+    // to quit: a launch from then on waits for the end instead of being told
+    // that this copy came forward.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { programLock::beginEnd(); });
+    QObject::connect(quitSignals::install(), &quitSignals::Notice::arrived, qApp, [] { programLock::beginEnd(); });
 }
 
 QWidget *frontWindow()

@@ -2,7 +2,7 @@
 // What the tests of the one-copy rule share: the lock and the channel of a
 // data folder as the program names them, a private runtime folder of the
 // test's own, settings that start kid mode at once, the windows a process of
-// the program shows on the X display, and a listener of another user.
+// the program shows on the X display, and another program's listener.
 
 #include "core/ProgramLock.h"
 #include "support/EventLoopWait.h"
@@ -490,30 +490,36 @@ inline bool dismissMessageOf(ProgramProcess &program, int timeoutMs = kCondition
     return false;
 }
 
-// A listener of another user (nobody) at a socket path: it answers every
-// request as the program would and keeps what it was told.
-class StrangerListener {
+// Another program listening at a socket path, which keeps what it was told:
+// by default a process of another user (nobody) that answers every request as
+// the program would; or one of this user's, answering so or saying nothing
+// while it holds the call open. A path longer than a socket's name holds is
+// reached through its folder (for this user's listener only).
+class ChannelListener {
 public:
-    explicit StrangerListener(const QString &path)
+    enum class User { nobody, thisUser };
+
+    explicit ChannelListener(const QString &path, User user = User::nobody, bool answers = true)
     {
         int pipeEnds[2];
         if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
             return;
         sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(path);
-        if (name.size() >= qsizetype(sizeof(address.sun_path)))
+        int folder = -1;
+        const bool named = socketAddress(path, address, folder);
+        int ready[2] = {-1, -1};
+        if (!named || (folder >= 0 && user != User::thisUser) || ::pipe2(ready, O_CLOEXEC) != 0) {
+            for (const int end : {folder, pipeEnds[0], pipeEnds[1]})
+                if (end >= 0)
+                    ::close(end);
             return;
-        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-        int ready[2];
-        if (::pipe2(ready, O_CLOEXEC) != 0)
-            return;
+        }
         m_pid = ::fork();
         if (m_pid == 0) {
             // Only calls that are safe after fork() from here on.
             ::close(pipeEnds[0]);
             ::close(ready[0]);
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            if (user == User::nobody && (::setgid(65534) != 0 || ::setuid(65534) != 0))
                 ::_exit(2);
             const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
             if (server < 0 || ::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
@@ -530,12 +536,16 @@ public:
                 const ssize_t got = ::read(peer, said, sizeof said);
                 if (got > 0 && ::write(pipeEnds[1], said, size_t(got)) < 0)
                     ::_exit(5);
+                if (!answers)
+                    continue; // the call stays open, unanswered
                 if (::write(peer, "ok\n", 3) < 0) {
                     // the launch went away: nothing more to say
                 }
                 ::close(peer);
             }
         }
+        if (folder >= 0)
+            ::close(folder);
         ::close(pipeEnds[1]);
         ::close(ready[1]);
         m_heardFrom = pipeEnds[0];
@@ -544,7 +554,7 @@ public:
         ::close(ready[0]);
         ::fcntl(m_heardFrom, F_SETFL, O_NONBLOCK);
     }
-    ~StrangerListener()
+    ~ChannelListener()
     {
         if (m_pid > 0) {
             ::kill(m_pid, SIGKILL);
@@ -553,8 +563,8 @@ public:
         if (m_heardFrom >= 0)
             ::close(m_heardFrom);
     }
-    StrangerListener(const StrangerListener &) = delete;
-    StrangerListener &operator=(const StrangerListener &) = delete;
+    ChannelListener(const ChannelListener &) = delete;
+    ChannelListener &operator=(const ChannelListener &) = delete;
 
     bool isListening() const { return m_listening; }
     // All that launches told it so far.

@@ -5,8 +5,10 @@
 // a runtime folder whose path is long, or that is taken away (and made again)
 // under the running copy, launches with and without a runtime folder, a
 // folder where the channel goes, the user's own folder made first by another
-// user, a FIFO where the data folder's lock goes, no place that can be locked,
-// a running copy that holds the keyboard and does not answer.
+// user, a FIFO or something else of the user's where the data folder's lock
+// goes, a program of the user's listening where the data folder's channel
+// goes, no place that can be locked, a running copy that holds the keyboard
+// and does not answer.
 
 #include "OneCopyFixture.h"
 
@@ -17,6 +19,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <memory>
+#include <vector>
 
 using pnTest::ProgramProcess;
 using pnTest::TempDataHome;
@@ -195,7 +198,7 @@ private slots:
         QTemporaryDir strangers(QStringLiteral("/tmp/pn-stranger-XXXXXX"));
         ::chmod(QFile::encodeName(strangers.path()).constData(), 0777);
         const QString own = strangers.path() + QStringLiteral("/s");
-        pnTest::StrangerListener stranger(own);
+        pnTest::ChannelListener stranger(own);
         QVERIFY(stranger.isListening());
         QFile::remove(place);
         QVERIFY(::rename(QFile::encodeName(own).constData(), QFile::encodeName(place).constData()) == 0);
@@ -204,6 +207,49 @@ private slots:
         QVERIFY2(second.ends(kLaunchEnds), "the second launch was still running");
         QVERIFY2(second.endedWith(0), second.errorText().constData());
         QCOMPARE(stranger.heard(), QByteArray());
+        QVERIFY(first.isRunning());
+    }
+
+    // A program of the user's listens where the data folder's channel goes,
+    // or a link there leads to its socket, and no copy holds the folder: the
+    // launch runs all the same (a channel nobody holds a lock for is no copy),
+    // never asks through the link, and puts its own channel there, which
+    // answers later launches.
+    void usersListenerAtTheDataFoldersChannel_data()
+    {
+        QTest::addColumn<bool>("throughLink");
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("a listener that does not answer") << false << false;
+        QTest::newRow("a link to a listener that does not answer") << true << false;
+        QTest::newRow("a link to a listener that answers as a copy") << true << true;
+    }
+
+    void usersListenerAtTheDataFoldersChannel()
+    {
+        QFETCH(bool, throughLink);
+        QFETCH(bool, answers);
+        TempDataHome home;
+        pnTest::PrivateRuntime runtime;
+        QVERIFY(QDir().mkpath(home.programFolder()));
+        const QString channel = home.programFile(QStringLiteral("pebblenook.channel"));
+        QTemporaryDir elsewhere(QStringLiteral("/tmp/pn-listener-XXXXXX"));
+        const QString socket = throughLink ? elsewhere.path() + QStringLiteral("/s") : channel;
+        pnTest::ChannelListener listener(socket, pnTest::ChannelListener::User::thisUser, answers);
+        QVERIFY(listener.isListening());
+        if (throughLink)
+            QVERIFY(QFile::link(socket, channel));
+
+        ProgramProcess first;
+        QVERIFY2(waitUntilServing(home, first), first.errorText() + "; " + first.howItEnded());
+        QVERIFY2(pnTest::waitUntil([&] { return pnTest::channelAnswers(channel); }, kLaunchEnds),
+                 "the copy has no channel that answers in the data folder");
+        if (throughLink) {
+            QCOMPARE(listener.heard(), QByteArray());
+            QVERIFY(pnTest::isSocket(QFile::encodeName(socket))); // (what the link led to is left alone)
+        }
+        ProgramProcess later;
+        const QByteArray fault = handOverFault(later);
+        QVERIFY2(fault.isEmpty(), fault.constData());
         QVERIFY(first.isRunning());
     }
 
@@ -543,6 +589,100 @@ private slots:
         QVERIFY(first.isRunning());
     }
 
+    // Something of the user's stands where the data folder's lock file goes,
+    // on a machine where launches meet only in the data folder (no system
+    // runtime folder, the user's own folder made by another user, each launch
+    // with a runtime folder of its own): the copy moves it aside as it does at
+    // the channel's name (a folder with something in it kept whole, a link
+    // taken away but never what it leads to) and takes the lock there; what
+    // it may not take away (the user's own file it may not open) stays, and
+    // the copy listens there all the same. The later launch reaches the copy.
+    void somethingOfTheUsersAtTheDataFoldersLock_data()
+    {
+        QTest::addColumn<QString>("standing");
+        QTest::addColumn<bool>("lockTaken");
+        QTest::newRow("a folder with a file in it") << QStringLiteral("folder") << true;
+        QTest::newRow("a link to a file of the user's") << QStringLiteral("link") << true;
+        QTest::newRow("a file of the user's that may not be opened") << QStringLiteral("closed file") << false;
+    }
+
+    void somethingOfTheUsersAtTheDataFoldersLock()
+    {
+        QFETCH(QString, standing);
+        QFETCH(bool, lockTaken);
+        if (::geteuid() != 0)
+            QSKIP("running the program as another user needs root");
+        TempDataHome home;
+        pnTest::TestUserFolder own;
+        QVERIFY(QDir().mkdir(own.path()));
+        QVERIFY(::chmod(QFile::encodeName(own.path()).constData(), 0777) == 0);
+        QVERIFY(pnTest::giveItselfTo(own.path(), pnTest::kNobody));
+        const QString lock = home.programFile(QStringLiteral("pebblenook.lock"));
+        const QString linked = home.programFile(QStringLiteral("mine.txt"));
+        QVERIFY(QDir().mkpath(home.programFolder()));
+        if (standing == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(lock));
+            QFile kept(lock + QStringLiteral("/kept"));
+            QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4);
+        } else {
+            QFile file(standing == QLatin1String("link") ? linked : lock);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("mine") == 4);
+            file.close();
+            if (standing == QLatin1String("link"))
+                QVERIFY(QFile::link(linked, lock));
+            else
+                QVERIFY(file.setPermissions(QFileDevice::Permissions()));
+        }
+        QVERIFY(pnTest::giveHomeToTestUser(home.path(), true));
+        // Each launch with a runtime folder of its own.
+        QTemporaryDir firstRuntime(QStringLiteral("/tmp/pn-run-XXXXXX"));
+        QTemporaryDir secondRuntime(QStringLiteral("/tmp/pn-run-XXXXXX"));
+        const auto withRuntime = [&](const QString &runtime) {
+            return [&home, runtime](QProcess &process) {
+                pnTest::asTestUser(home.path())(process);
+                QProcessEnvironment environment = process.processEnvironment();
+                environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+                process.setProcessEnvironment(environment);
+            };
+        };
+        for (const QString &runtime : {firstRuntime.path(), secondRuntime.path()}) {
+            QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
+            QVERIFY(pnTest::giveToUser(runtime, pnTest::testUser()));
+        }
+
+        ProgramProcess first(withRuntime(firstRuntime.path()));
+        QVERIFY2(pnTest::waitUntil([&] { return QFileInfo::exists(home.programFile(QStringLiteral("prefs.rsd"))); },
+                                   kLaunchEnds),
+                 first.errorText() + "; " + first.howItEnded());
+        if (lockTaken)
+            QVERIFY2(pnTest::waitUntil([&] { return pnTest::holderOf(lock) == first.pid(); }, kLaunchEnds),
+                     "the copy does not hold the data folder's lock");
+        ProgramProcess second(withRuntime(secondRuntime.path()));
+        const QByteArray fault = handOverFault(second);
+        QVERIFY2(fault.isEmpty(), fault.constData());
+        QVERIFY(first.isRunning());
+
+        if (standing == QLatin1String("folder")) {
+            const QStringList aside =
+                QDir(home.programFolder()).entryList({QStringLiteral("pebblenook.lock.moved-*")}, QDir::Dirs);
+            QCOMPARE(aside.size(), 1);
+            QFile kept(home.programFile(aside.first() + QStringLiteral("/kept")));
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), QByteArray("kept"));
+        } else if (standing == QLatin1String("link")) {
+            QFile mine(linked);
+            QVERIFY(mine.open(QIODevice::ReadOnly));
+            QCOMPARE(mine.readAll(), QByteArray("mine"));
+        } else {
+            struct stat left { };
+            QVERIFY(::lstat(QFile::encodeName(lock).constData(), &left) == 0);
+            QCOMPARE(left.st_mode & 07777, mode_t(0));
+            QFile mine(lock);
+            QVERIFY(mine.open(QIODevice::ReadOnly)); // (as root)
+            QCOMPARE(mine.readAll(), QByteArray("mine"));
+        }
+    }
+
     // The lock file (and the channel) taken away while kid mode runs: the next
     // launch brings the kid-mode window forward and ends, and no second copy
     // or parent's window comes up.
@@ -612,10 +752,11 @@ private slots:
         QVERIFY(first->isRunning());
     }
 
-    // No lock can be made in any place (a folder stands where each lock file
-    // should be: the session's runtime folder, the user's own folder, the data
-    // folder): the launch says so, naming each of those folders, in a box on
-    // screen that waits to be read, and does not run.
+    // No lock can be made in any place (a folder that cannot be moved aside,
+    // a disk's, stands where each lock file should be: the session's runtime
+    // folder, the user's own folder, the data folder): the launch says so,
+    // naming each of those folders, in a box on screen that waits to be read,
+    // and does not run.
     void noLockCanBeMade()
     {
         TempDataHome home;
@@ -627,9 +768,14 @@ private slots:
         const auto tidy = qScopeGuard([&] { QDir().rmdir(inUserFolder); });
         // (made as the program makes it when it is missing: the user's alone)
         ::mkdir(QFile::encodeName(pnTest::userRuntimeFolder()).constData(), 0700);
+        std::vector<std::unique_ptr<pnTest::SmallDisk>> disks;
         for (const QString &place :
-             {pnTest::lockFile(home), inUserFolder, home.programFile(QStringLiteral("pebblenook.lock"))})
+             {pnTest::lockFile(home), inUserFolder, home.programFile(QStringLiteral("pebblenook.lock"))}) {
             QVERIFY(QDir().mkpath(place));
+            disks.push_back(std::make_unique<pnTest::SmallDisk>(place, QStringLiteral("24k")));
+            if (!disks.back()->isMounted())
+                QSKIP("no file system can be mounted here");
+        }
         const QStringList folders{runtime.path(), pnTest::userRuntimeFolder(), home.programFolder()};
 
         ProgramProcess launch;

@@ -455,6 +455,85 @@ private slots:
         QVERIFY2(program.endedWith(0), lastWords(program).constData());
     }
 
+    // The parent launches the program again while it ends (Ctrl+Q or a
+    // signal): while it hands the password just typed to a wallet that is
+    // slow, or shows the settings that could not be saved. The launch waits
+    // for the end and then runs, with its main window: never does it end
+    // while nothing runs.
+    void launchWhileTheProgramEnds_data()
+    {
+        QTest::addColumn<int>("signalNumber"); // 0: Ctrl+Q
+        QTest::addColumn<int>("walletDelay");
+        QTest::addColumn<bool>("storeHeld");
+        QTest::newRow("Ctrl+Q, a wallet answering at once") << 0 << 0 << false;
+        QTest::newRow("Ctrl+Q, a wallet answering in 8 s") << 0 << 8000 << false;
+        QTest::newRow("SIGTERM, a wallet answering in 8 s") << int(SIGTERM) << 8000 << false;
+        QTest::newRow("Ctrl+Q, the box of the settings not saved") << 0 << 0 << true;
+    }
+
+    void launchWhileTheProgramEnds()
+    {
+        QFETCH(int, signalNumber);
+        QFETCH(int, walletDelay);
+        QFETCH(bool, storeHeld);
+        TempDataHome home;
+        QVERIFY(prepareProxyStart(home, m_web.port()));
+        ProgramProcess program;
+        const QString window = openConnectionWindow(program);
+        QVERIFY(!window.isEmpty());
+        const QString main = windowNamed(program.pid(), kMainPrefix, true);
+        QVERIFY(!main.isEmpty());
+        std::unique_ptr<pnTest::StoreHold> hold;
+        const int callsBefore = walletCalls();
+        if (storeHeld) {
+            // A change that cannot be saved, quit at once.
+            hold = std::make_unique<pnTest::StoreHold>(prefsFile(home));
+            QVERIFY(hold->isHeld());
+            QVERIFY(clickAt(window, at::server));
+            QVERIFY(keys(window, {QStringLiteral("End"), QStringLiteral("x")}));
+        } else {
+            m_wallet->setDelay(walletDelay);
+            QVERIFY(typePassword(window, QStringLiteral("pebble")));
+        }
+        if (signalNumber != 0)
+            ::kill(pid_t(program.pid()), signalNumber);
+        else
+            QVERIFY(keys(main, {QStringLiteral("ctrl+q")}));
+        // The program is ending: it shows what could not be saved, or hands the
+        // typed password to the wallet.
+        if (storeHeld)
+            QVERIFY2(!waitForWindow(program.pid(), kBoxTitle).isEmpty(), program.errorText().constData());
+        else
+            QVERIFY(pnTest::waitUntil([&] { return walletCalls() > callsBefore; }));
+
+        ProgramProcess launch;
+        QVERIFY(pnTest::waitUntil(
+            [&] { return launch.errorText().contains("is ending") || !launch.isRunning() || !program.isRunning(); },
+            kEnds));
+        QVERIFY2(launch.isRunning(),
+                 "the launch ended while the program was ending: " + launch.howItEnded() + "; " + launch.errorText());
+        // (an end that lasts seconds is met by the launch)
+        if (walletDelay > 0 || storeHeld)
+            QVERIFY2(launch.errorText().contains("is ending"), launch.errorText().constData());
+        if (hold) {
+            // The parent answers each box the end shows (the saves that waited
+            // may have come first).
+            hold->release();
+            pnTest::giveUntilTaken(
+                [&] {
+                    const QString shown = windowNamed(program.pid(), kBoxTitle);
+                    if (!shown.isEmpty())
+                        keys(shown, {QStringLiteral("Return")});
+                },
+                [&] { return !program.isRunning(); }, 3000);
+        }
+        QVERIFY2(program.ends(kEnds), "the program was still running");
+        QVERIFY2(program.endedWith(0), lastWords(program).constData());
+        m_wallet->setDelay(0);
+        QVERIFY2(!waitForWindow(launch.pid(), kMainPrefix, true).isEmpty(),
+                 "the launch brought no main window: " + launch.howItEnded() + "; " + lastWords(launch));
+    }
+
     // A box open as the signal comes (the proxy's refusal; the store's
     // message that saves wait for another program's hold on the file): the
     // program ends by itself, tells on standard error what the box said, and
@@ -784,6 +863,16 @@ private:
         if (!sent)
             qWarning("%s", qPrintable(sentSoFar(kTestPage)));
         return sent;
+    }
+
+    // Every call the wallet has had so far, whatever its method.
+    int walletCalls() const
+    {
+        int calls = 0;
+        for (const char *method : {"isEnabled", "networkWallet", "localWallet", "open", "hasEntry", "entryType",
+                                   "readPassword", "writePassword", "removeEntry"})
+            calls += m_wallet->calls(QString::fromLatin1(method));
+        return calls;
     }
 
     pnTest::HttpFixture m_web;

@@ -2,7 +2,8 @@
 // real processes of the program: the second launch asks the running copy to
 // come forward and ends, and never opens windows of its own nor changes the
 // settings; a running copy that does not answer is named to the user, in the
-// chosen language; a killed copy's lock blocks nothing.
+// chosen language; a killed copy's lock blocks nothing; a launch told to quit
+// ends by itself.
 
 #include "OneCopyFixture.h"
 
@@ -20,6 +21,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTest>
+#include <csignal>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
@@ -190,6 +192,39 @@ private slots:
             first->resume();
             QVERIFY(first->isRunning());
         }
+    }
+
+    // A logout, a shutdown or Ctrl+C in a terminal comes while a launch waits
+    // for the running copy's answer, or while it tells that the copy does not
+    // answer: the launch ends by itself, with 0 as the program does at a quit.
+    void signalToALaunch_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<bool>("telling");
+        QTest::newRow("SIGTERM while it waits for the answer") << int(SIGTERM) << false;
+        QTest::newRow("SIGINT while it waits for the answer") << int(SIGINT) << false;
+        QTest::newRow("SIGTERM while it tells") << int(SIGTERM) << true;
+        QTest::newRow("SIGHUP while it tells") << int(SIGHUP) << true;
+    }
+
+    void signalToALaunch()
+    {
+        QFETCH(int, signalNumber);
+        QFETCH(bool, telling);
+        TempDataHome home;
+        PlayedCopy silent(home, false);
+        QVERIFY(silent.isReady());
+
+        ProgramProcess launch;
+        if (telling)
+            QVERIFY2(pnTest::waitUntil([&] { return launch.errorText().contains("already running"); }, kLaunchEnds),
+                     launch.errorText().constData());
+        else
+            QVERIFY(pnTest::waitUntil([&] { return silent.heard == "forward\n"; }, kLaunchEnds));
+        QVERIFY(launch.isRunning());
+        ::kill(pid_t(launch.pid()), signalNumber);
+        QVERIFY2(launch.ends(kLaunchEnds), "the launch was still running");
+        QVERIFY2(launch.endedWith(0), launch.howItEnded() + "; it said: " + launch.errorText());
     }
 };
 
