@@ -492,8 +492,11 @@ void frmBrowser::resizeEvent(QResizeEvent *event)
     QMainWindow::resizeEvent(event);
     // The window manager may make the window full screen long after it was
     // asked to (on a busy machine, after the home page was built): the page
-    // follows once the size has settled.
-    if (event->size().width() != event->oldSize().width())
+    // follows once the size has settled. The view's own width decides: a
+    // resize the toolkit held back while the window manager was busy can
+    // arrive with the sizes it had when it was held, after the window and
+    // its view already took the new ones.
+    if (m_htmlViewer1->viewWidth() != m_htmlViewer1->widthAtLastLoad())
         m_homePageSettle->start();
 }
 
