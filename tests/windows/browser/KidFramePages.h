@@ -1,9 +1,9 @@
 #pragma once
 // Pieces shared by the frame tests of the kid-mode window: the log line of a
-// refused frame, a named frame for links and scripts to aim at, a page kept
-// busy, a frame of the page's own origin, the widget the child's input really
-// reaches, a pen's tap, a page answer the test lets go, a load that is waited
-// for.
+// refused frame, a named frame for links and scripts to aim at, a page that
+// opens a box, a page kept busy, a frame of the page's own origin, the widget
+// the child's input really reaches, a pen's tap, a page answer the test lets
+// go, a load that is waited for.
 
 #include "support/EventLoopWait.h"
 #include "support/HttpFixture.h"
@@ -39,6 +39,18 @@ inline const QString kFrameCover =
 // An empty named frame below the part the child clicks.
 inline const QString kNamedBox = QStringLiteral("<iframe name=box style='position:fixed;left:0;top:200px;"
                                                 "width:300px;height:60px;border:0'></iframe>");
+
+// A page that, while it opens (its picture never arrives), opens a box with
+// the script statement `box` and, as the box returns, fills its named frame
+// with `foreign`.
+inline HttpReply pageOpeningABox(const QString &box, const QString &foreign)
+{
+    return HttpReply::page("Box",
+                           kNamedBox
+                               + "<img src='/games/held.png'><script>"
+                                 "setTimeout(function () { "
+                               + box + "; window.open('" + foreign + "', 'box'); }, 500);</script>");
+}
 
 // A script that keeps the page's scripts busy from `afterMs` after the
 // document was first on screen until the fixture has answered `path` (give its

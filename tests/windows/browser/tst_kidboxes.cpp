@@ -256,10 +256,7 @@ void TestKidBoxes::closingThePagesBoxIsInput()
     // frame is judged like a page, refused, logged and beeped.
     const QString page = QStringLiteral("http://kids.example/games/box.html");
     const QString foreign = QStringLiteral("http://evil.example/browse/b");
-    web()->setRoute("kids.example", "/games/box.html",
-                    HttpReply::page("Box", pnTest::kNamedBox + "<img src='/games/held.png'><script>"
-                                               "setTimeout(function () { " + box + "; window.open('"
-                                               + foreign + "', 'box'); }, 500);</script>"));
+    web()->setRoute("kids.example", "/games/box.html", pnTest::pageOpeningABox(box, foreign));
     frmBrowser *window = startKidMode(locked);
     QVERIFY(window);
 
