@@ -57,18 +57,20 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Show && event->type() != QEvent::KeyPress)
-            return false;
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (!widget)
-            return false;
-        if (event->type() == QEvent::Show && widget->isWindow() && widget->isModal() && !event->spontaneous()) {
-            ++shown;
-            box = widget;
-            pressesIntoBox = 0;
-        } else if (event->type() == QEvent::KeyPress && box && widget->window() == box
-                   && widget == QApplication::focusWidget() && static_cast<QKeyEvent *>(event)->key() == m_key) {
-            ++pressesIntoBox;
+        if (event->type() == QEvent::Show) {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (widget && widget->isWindow() && widget->isModal() && !event->spontaneous()) {
+                ++shown;
+                box = widget;
+                pressesIntoBox = 0;
+            }
+        } else if (event->type() == QEvent::KeyPress) {
+            // Only the focused widget is asked anything: keys also reach the
+            // web engine's inner objects, which carry no type information
+            // that even Qt's cast could look at.
+            QWidget *focus = QApplication::focusWidget();
+            if (watched == focus && box && focus->window() == box && static_cast<QKeyEvent *>(event)->key() == m_key)
+                ++pressesIntoBox;
         }
         return false;
     }
