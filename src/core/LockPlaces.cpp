@@ -117,9 +117,10 @@ void takeAway(const QByteArray &aside)
     struct stat info { };
     if (::lstat(aside.constData(), &info) != 0)
         return;
-    if (S_ISDIR(info.st_mode) ? ::rmdir(aside.constData()) : ::unlink(aside.constData())) {
-        // kept beside
-    }
+    if (S_ISDIR(info.st_mode))
+        ::rmdir(aside.constData()); // fails, and keeps it beside, when something is in it
+    else
+        ::unlink(aside.constData());
 }
 
 // Puts a lock file of the user's, open and locked, in the place of what
