@@ -50,6 +50,17 @@ ProgramProcess::ProgramProcess(const std::function<void(QProcess &)> &prepare)
     m_process.setProgram(programPath());
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     prepare(m_process);
+    // The program starts with the quit signals' own actions, whatever the
+    // test was started with (a shell's background job ignores SIGINT, nohup
+    // SIGHUP): a signal ignored at the start stays ignored in the program. A
+    // test that wants one ignored ignores it in its own child modifier.
+    const std::function<void()> modifier = m_process.childProcessModifier();
+    m_process.setChildProcessModifier([modifier] {
+        for (const int number : {SIGTERM, SIGHUP, SIGINT})
+            ::signal(number, SIG_DFL);
+        if (modifier)
+            modifier();
+    });
     giveSessionBus(m_process);
     m_process.start();
     m_process.waitForStarted(10000);
