@@ -194,9 +194,8 @@ private slots:
         QVERIFY(damaged.open(QIODevice::WriteOnly) && damaged.write("not a settings file") > 0);
         damaged.close();
         ProgramProcess first;
-        QVERIFY2(pnTest::waitUntil([&] {
-                     return lockHolder(home) == first.pid() && !pnTest::shownWindows(first.pid()).isEmpty();
-                 }),
+        QVERIFY2(pnTest::waitUntil(
+                     [&] { return lockHolder(home) == first.pid() && !pnTest::shownWindows(first.pid()).isEmpty(); }),
                  first.errorText() + "; " + first.howItEnded());
         if (killed)
             first.kill();
@@ -211,8 +210,8 @@ private slots:
             return;
         }
         const auto said = [&](const char *what) { return launch.errorText().contains(what); };
-        QVERIFY(pnTest::waitUntil(
-            [&] { return said("is starting") || said("does not answer") || !launch.isRunning(); }, kLaunchEnds));
+        QVERIFY(pnTest::waitUntil([&] { return said("is starting") || said("does not answer") || !launch.isRunning(); },
+                                  kLaunchEnds));
         first.resume();
         QVERIFY2(launch.isRunning() && !said("does not answer"),
                  "the launch did not wait for the start: " + launch.howItEnded() + "; it said: " + launch.errorText());
