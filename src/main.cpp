@@ -17,6 +17,8 @@ int main(int argc, char **argv)
 {
     // A logout, a shutdown or Ctrl+C in a terminal never ends the program by
     // the signal's own action, from the very start: it ends it as a quit does.
+    // A signal the program was started to ignore (nohup, a shell's background
+    // job) stays ignored.
     quitSignals::catchSignals();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

@@ -32,8 +32,9 @@ constexpr char kAnswer[] = "ok\n";
 constexpr qint64 kLongestLine = 64;
 constexpr int kPeerWaitMs = 5000;
 // Lines of the lock file after the first: a window of the copy holds the
-// keyboard; the copy is ending.
+// keyboard; the copy is starting; the copy is ending.
 constexpr char kKeyboardHeld[] = "keyboard";
+constexpr char kStarting[] = "starting";
 constexpr char kEnding[] = "ending";
 // How often the running copy makes sure that its lock files and channels are
 // in place and that its channels reach it, beside the folders' change notices
@@ -61,6 +62,7 @@ struct Holder {
     QString dataFolder;
     std::vector<std::unique_ptr<HeldPlace>> places;
     bool keyboardHeld = false;
+    bool starting = true;
     bool ending = false;
     std::unique_ptr<QObject> conversations; // parent of the launches being answered
     std::unique_ptr<QFileSystemWatcher> watcher;
@@ -88,6 +90,8 @@ void writeRecord(const HeldPlace &place)
         record += QByteArray(kKeyboardHeld) + '\n';
     if (holder().ending)
         record += QByteArray(kEnding) + '\n';
+    else if (holder().starting)
+        record += QByteArray(kStarting) + '\n';
     if (::pwrite(place.lockFd, record.constData(), size_t(record.size()), 0) != record.size()
         || ::ftruncate(place.lockFd, record.size()) != 0) {
         // a full folder: the lock holds all the same
@@ -271,9 +275,11 @@ void keepPlaces(bool tryChannels)
 
 enum class Reply { cameForward, silent, nobody };
 
-// Asks the copy on one channel to come forward. While the answer takes
-// long, givenUp is asked now and then whether to stop: nobody is heard then.
-Reply askAt(const QString &channel, const QDeadlineTimer &deadline, const std::function<bool()> &givenUp)
+// Asks the copy on one channel to come forward, until the deadline passes and
+// over() says that the wait is over. While the answer takes long, givenUp is
+// asked now and then whether to stop: nobody is heard then.
+Reply askAt(const QString &channel, const QDeadlineTimer &deadline, const std::function<bool()> &over,
+            const std::function<bool()> &givenUp)
 {
     int call = -1;
     for (;;) {
@@ -282,7 +288,7 @@ Reply askAt(const QString &channel, const QDeadlineTimer &deadline, const std::f
             break;
         if (reach == localChannel::Reach::nobody || givenUp())
             return Reply::nobody;
-        if (deadline.hasExpired())
+        if (over())
             return Reply::silent; // a copy that takes no calls
         ::usleep(kBusyChannelRetryMs * 1000);
     }
@@ -299,7 +305,7 @@ Reply askAt(const QString &channel, const QDeadlineTimer &deadline, const std::f
     }
     QByteArray said;
     while (!said.contains('\n') && said.size() <= kLongestLine) {
-        if (deadline.hasExpired()) {
+        if (over()) {
             hangUp();
             return Reply::silent;
         }
@@ -454,17 +460,29 @@ void setForwardHandler(std::function<void()> handler)
     holder().forward = std::move(handler);
 }
 
-Answer askToComeForward(const QString &folder, int timeoutMs, const std::function<bool()> &givenUp)
+Answer askToComeForward(const QString &folder, int timeoutMs, const std::function<bool()> &givenUp,
+                        const std::function<int()> &moreTime)
 {
-    const QDeadlineTimer deadline(qMax(timeoutMs, 1));
+    QDeadlineTimer deadline(qMax(timeoutMs, 1));
     const auto stop = [&givenUp] { return givenUp && givenUp(); };
+    // Whether the wait for an answer is over: its time has passed and no more
+    // is given.
+    const auto over = [&] {
+        if (!deadline.hasExpired())
+            return false;
+        const int more = moreTime ? moreTime() : 0;
+        if (more <= 0)
+            return true;
+        deadline = QDeadlineTimer(more);
+        return false;
+    };
     QStringList asked;
     for (const lockPlaces::Place &place : lockPlaces::placesOf(folder)) {
         const QString channel = lockPlaces::channelIn(place, lockPlaces::folderNow(place, false), folder);
         if (channel.isEmpty() || asked.contains(channel))
             continue;
         asked << channel;
-        switch (askAt(channel, deadline, stop)) {
+        switch (askAt(channel, deadline, over, stop)) {
         case Reply::cameForward:
             return Answer::cameForward;
         case Reply::silent:
@@ -480,6 +498,14 @@ Answer askToComeForward(const QString &folder, int timeoutMs, const std::functio
             break;
     }
     return Answer::nobody;
+}
+
+void setStarting(bool starting)
+{
+    if (holder().starting == starting)
+        return;
+    holder().starting = starting;
+    writeRecords();
 }
 
 void setKeyboardHeld(bool held)
@@ -501,6 +527,7 @@ RunningCopy runningCopy(const QString &folder)
         const QList<QByteArray> lines = record.split('\n');
         copy.held = true;
         copy.keyboardHeld = copy.keyboardHeld || lines.contains(kKeyboardHeld);
+        copy.starting = copy.starting || lines.contains(kStarting);
         copy.ending = copy.ending || lines.contains(kEnding);
     }
     return copy;
@@ -540,6 +567,7 @@ void release()
     held.conversations.reset();
     held.dataFolder.clear();
     held.keyboardHeld = false;
+    held.starting = true;
     held.ending = false;
     held.forward = nullptr;
 }

@@ -15,10 +15,11 @@
 // moved aside), and a place that comes back. A later launch asks the channels
 // first, only where a socket stands under the channel's name itself, and
 // believes only an answer from a process of the same user; a channel that does
-// not answer counts as a copy only while a copy holds a lock. Once the copy
-// begins to end it answers no launch: its lock files say that it ends, and a
-// launch waits for the end. Nothing found in a place is opened so that it
-// could wait.
+// not answer counts as a copy only while a copy holds a lock. Until its start
+// is over the copy's lock files say that it starts, and a launch waits for its
+// answer however long the start takes. Once the copy begins to end it answers
+// no launch: its lock files say that it ends, and a launch waits for the end.
+// Nothing found in a place is opened so that it could wait.
 
 #include <QString>
 #include <QStringList>
@@ -50,7 +51,7 @@ enum class Claim {
 // tried again). A channel that cannot be opened leaves the lock held and is
 // tried again: later launches are told that the program runs until then. When
 // no lock can be made, unusable (when given) names the folders of the places
-// tried.
+// tried. From here the copy says that it is starting, until setStarting(false).
 Claim claim(const QString &folder, QStringList *unusable = nullptr);
 
 // What the copy that holds the folder does when a later launch asks it to come
@@ -63,11 +64,21 @@ enum class Answer {
     nobody,      // nobody of ours listens on the channels
 };
 
-// Asks the copy on the channels of the folder to come forward, waiting at
-// most timeoutMs for its answer, and no longer once givenUp (when given) says
-// so. A listener of another user is asked nothing, nor one that a link leads
-// to; one that says nothing while no copy holds a lock is nobody.
-Answer askToComeForward(const QString &folder, int timeoutMs, const std::function<bool()> &givenUp = {});
+// Asks the copy on the channels of the folder to come forward, waiting
+// timeoutMs for its answer, and no longer once givenUp (when given) says so.
+// When the answer is late, moreTime (when given) says how much longer to wait
+// for it (0: no longer; a copy that is starting is waited for). A listener of
+// another user is asked nothing, nor one that a link leads to; one that says
+// nothing while no copy holds a lock is nobody.
+Answer askToComeForward(const QString &folder, int timeoutMs, const std::function<bool()> &givenUp = {},
+                        const std::function<int()> &moreTime = {});
+
+// Whether this copy is still starting: on its way to the window its start
+// leads to, its event loop perhaps busy making windows for seconds on a busy
+// machine. A launch that finds a starting copy silent waits for it instead of
+// telling that it does not answer. A process that ends lets its locks go,
+// so a copy that dies while it starts blocks nothing.
+void setStarting(bool starting);
 
 // Whether a window of this copy holds the keyboard (kid mode's kiosk lock): a
 // later launch then shows no message box, which nobody could reach.
@@ -77,6 +88,7 @@ void setKeyboardHeld(bool held);
 struct RunningCopy {
     bool held = false;         // a process holds a lock of the folder
     bool keyboardHeld = false; // a window of it holds the keyboard
+    bool starting = false;     // it is starting: it answers once its event loop serves
     bool ending = false;       // it is ending: it answers no launch, and lets the folder go soon
 };
 RunningCopy runningCopy(const QString &folder);

@@ -63,8 +63,14 @@ void catchSignals()
     action.sa_handler = onQuitSignal;
     ::sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int number : {SIGTERM, SIGHUP, SIGINT})
+    for (const int number : {SIGTERM, SIGHUP, SIGINT}) {
+        // A signal the program was started to ignore (SIGHUP under nohup,
+        // SIGINT in a shell's background job) stays ignored.
+        struct sigaction before { };
+        if (::sigaction(number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
         ::sigaction(number, &action, nullptr);
+    }
 }
 
 Notice *install()

@@ -41,6 +41,31 @@ void giveSessionBus(QProcess &process)
     process.setProcessEnvironment(environment);
 }
 
+// The program starts with the quit signals' own actions, whatever the test
+// was started with (a shell's background job ignores SIGINT, nohup SIGHUP):
+// a signal ignored at the start stays ignored in the program. Only an ignored
+// signal passes through the exec, so only then is the child told to undo it,
+// before a child modifier of the test's own (which may ignore one).
+constexpr int kQuitSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+void startWithQuitSignals(QProcess &process)
+{
+    bool ignored = false;
+    for (const int number : kQuitSignals) {
+        struct sigaction now { };
+        ignored = ignored || (::sigaction(number, nullptr, &now) == 0 && now.sa_handler == SIG_IGN);
+    }
+    if (!ignored)
+        return;
+    const std::function<void()> modifier = process.childProcessModifier();
+    process.setChildProcessModifier([modifier] {
+        for (const int number : kQuitSignals)
+            ::signal(number, SIG_DFL);
+        if (modifier)
+            modifier();
+    });
+}
+
 } // namespace
 
 ProgramProcess::ProgramProcess() : ProgramProcess([](QProcess &) {}) {}
@@ -50,6 +75,7 @@ ProgramProcess::ProgramProcess(const std::function<void(QProcess &)> &prepare)
     m_process.setProgram(programPath());
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     prepare(m_process);
+    startWithQuitSignals(m_process);
     giveSessionBus(m_process);
     m_process.start();
     m_process.waitForStarted(10000);

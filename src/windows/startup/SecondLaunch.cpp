@@ -11,6 +11,8 @@
 #include "localization/modLanguages.h"
 #include "windows/browser/frmBrowser.h"
 #include "windows/browser/frmMain.h"
+#include "windows/info/frmLangs.h"
+#include "windows/startup/frmAgreement.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -19,6 +21,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 #include <cstdio>
@@ -34,8 +37,13 @@ constexpr int kAnswerWaitMs = 5000;
 // and the time a parent takes to answer a box that the end shows.
 constexpr int kEndWaitMs = 60000;
 static_assert(kEndWaitMs > 4 * modUsefulFunctions::kKeyringEndGraceMs);
+// How long it waits for a copy that is starting to answer: the web engine's
+// start and the main window's making, which take seconds on a busy machine.
+constexpr int kStartWaitMs = 60000;
 // How often it looks again meanwhile.
 constexpr int kLookAgainMs = 100;
+// How often the running copy looks whether its start is over.
+constexpr int kStartLookMs = 100;
 
 QPointer<QWidget> &lastActive()
 {
@@ -117,6 +125,75 @@ bool isOnScreen(const QWidget *window)
         && window->windowType() != Qt::ToolTip;
 }
 
+// A launch's patience with a copy whose answer is late: while the copy's lock
+// files say that it is starting (up to kStartWaitMs from the moment the launch
+// first finds it so) the wait begins anew, and once its start is over the copy
+// is given the ordinary time to answer.
+class StartWait {
+public:
+    explicit StartWait(const QString &folder) : m_folder(folder) {}
+
+    // How much longer to wait for the copy's answer, or 0.
+    int moreTime()
+    {
+        if (toldToQuit())
+            return 0;
+        const programLock::RunningCopy copy = programLock::runningCopy(m_folder);
+        if (copy.starting && !copy.ending) {
+            if (!m_waiting) {
+                m_waiting = true;
+                m_limit = QDeadlineTimer(kStartWaitMs);
+                std::fprintf(stderr,
+                             "%s is starting on this data folder; this launch brings it forward once it answers.\n",
+                             qPrintable(QCoreApplication::applicationName()));
+                std::fflush(stderr);
+            }
+            return m_limit.hasExpired() ? 0 : kAnswerWaitMs;
+        }
+        if (m_waiting && !m_startOver) {
+            m_startOver = true;
+            return kAnswerWaitMs;
+        }
+        return 0;
+    }
+
+private:
+    QString m_folder;
+    QDeadlineTimer m_limit;
+    bool m_waiting = false;
+    bool m_startOver = false;
+};
+
+// Whether the start-up is still on its way to the window it leads to: the main
+// window, opened, with kid mode begun when the settings start in it. A first
+// run's agreement or language chooser waits for the parent: the start-up is
+// not under way meanwhile.
+bool startUnderWay()
+{
+    if (const frmMain *main = frmMain::existing())
+        return !main->kidModeAtStartDecided() || main->timKiosk()->isActive();
+    return !isOnScreen(frmAgreement::existing()) && !isOnScreen(frmLangs::existing());
+}
+
+// Says in the lock files whether the start is under way, looking from the
+// event loop, so that a copy that no longer says so serves its channels; once
+// the main window has opened the start is over for good.
+void watchTheStart()
+{
+    static QPointer<QTimer> look;
+    if (look)
+        return;
+    look = new QTimer(qApp);
+    look->setInterval(kStartLookMs);
+    QObject::connect(look, &QTimer::timeout, look, [] {
+        const bool underWay = startUnderWay();
+        programLock::setStarting(underWay);
+        if (!underWay && frmMain::existing())
+            look->deleteLater();
+    });
+    look->start();
+}
+
 } // namespace
 
 std::optional<int> handOver()
@@ -130,13 +207,17 @@ std::optional<int> handOver()
     // file; only when none answers may this launch take the folder. A copy
     // that holds the lock but has no channel yet (it is starting, or putting
     // back a channel someone took away) is given the time to open it; one that
-    // is ending answers no launch, and this one waits for it to end and runs
-    // then, so that the launch always brings a window.
+    // is starting is waited for however long its start takes (its event loop
+    // may be busy making windows, on a busy machine for seconds), and then
+    // brought forward; one that is ending answers no launch, and this one waits
+    // for it to end and runs then, so that the launch always brings a window.
     QDeadlineTimer deadline(kAnswerWaitMs);
     bool waitingForEnd = false;
+    StartWait startWait(folder);
+    const auto moreTime = [&] { return waitingForEnd ? 0 : startWait.moreTime(); };
     while (!toldToQuit()) {
         const programLock::Answer answer =
-            programLock::askToComeForward(folder, int(deadline.remainingTime()), toldToQuit);
+            programLock::askToComeForward(folder, int(deadline.remainingTime()), toldToQuit, moreTime);
         if (answer == programLock::Answer::cameForward)
             return 0;
         if (toldToQuit())
@@ -165,8 +246,12 @@ std::optional<int> handOver()
             break;
         }
         if (deadline.hasExpired()) {
-            tellAlreadyRunning(folder);
-            return endingCode(1);
+            const int more = moreTime();
+            if (more <= 0) {
+                tellAlreadyRunning(folder);
+                return endingCode(1);
+            }
+            deadline = QDeadlineTimer(more);
         }
         QThread::msleep(kLookAgainMs);
     }
@@ -180,6 +265,7 @@ void answerLaterLaunches()
             lastActive() = now->window();
     });
     programLock::setForwardHandler(bringForward);
+    watchTheStart();
     // The copy ends once its event loop has returned, or as soon as it is told
     // to quit: a launch from then on waits for the end instead of being told
     // that this copy came forward.

@@ -4,7 +4,8 @@
 // touches it and from then on brings its front window forward when a later
 // launch asks, until it begins to end; a later launch asks and ends, and tells
 // the user when the running copy does not answer. A launch while the copy
-// ends waits for the end and runs then.
+// starts waits for its answer, however long the start takes; a launch while
+// the copy ends waits for the end and runs then.
 
 #include <optional>
 
@@ -19,7 +20,9 @@ namespace secondLaunch {
 std::optional<int> handOver();
 
 // Answers later launches from now on, until the copy begins to end (its event
-// loop returns, or it is told to quit): this copy holds the data folder.
+// loop returns, or it is told to quit): this copy holds the data folder. Until
+// its start is over (its main window open, or a first run's window waiting for
+// the parent) the copy tells launches that it is starting.
 void answerLaterLaunches();
 
 // The window a later launch brings forward: in kid mode the kid-mode window,

@@ -314,6 +314,14 @@ inline bool lockSaysKeyboardHeld(const TempDataHome &home)
     return file.open(QIODevice::ReadOnly) && file.readAll().split('\n').value(1) == "keyboard";
 }
 
+// Whether the lock file says that the copy is still starting: a copy held
+// still meanwhile is waited for, never named as one that does not answer.
+inline bool lockSaysStarting(const TempDataHome &home)
+{
+    QFile file(lockFile(home));
+    return file.open(QIODevice::ReadOnly) && file.readAll().split('\n').contains("starting");
+}
+
 // The process the lock file names (its first line), or 0.
 inline qint64 lockHolder(const TempDataHome &home)
 {

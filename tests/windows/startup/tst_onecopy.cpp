@@ -806,6 +806,9 @@ private slots:
         QVERIFY2(waitForKidMode(first), first.errorText().constData());
         QVERIFY2(pnTest::waitUntil([&] { return pnTest::lockSaysKeyboardHeld(home); }),
                  "the running copy does not say that it holds the keyboard");
+        // (held still once it has started: a copy held still while it starts is waited for)
+        QVERIFY2(pnTest::waitUntil([&] { return !pnTest::lockSaysStarting(home); }),
+                 "the copy did not finish its start");
         first.pause();
 
         ProgramProcess second;

@@ -2,8 +2,10 @@
 // real processes of the program: the second launch asks the running copy to
 // come forward and ends, and never opens windows of its own nor changes the
 // settings; a running copy that does not answer is named to the user, in the
-// chosen language; a killed copy's lock blocks nothing; a launch told to quit
-// ends by itself.
+// chosen language; a copy still starting is waited for, however long it is
+// held still; a killed copy's lock blocks nothing; a launch told to quit ends
+// by itself; a signal ignored at the start (nohup, a background job) stays
+// ignored, by a launch and by the running copy.
 
 #include "OneCopyFixture.h"
 
@@ -23,12 +25,14 @@
 #include <QTest>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <sys/file.h>
 #include <unistd.h>
 
 using pnTest::dismissMessageOf;
 using pnTest::lockHolder;
+using pnTest::lockSaysStarting;
 using pnTest::ProgramProcess;
 using pnTest::TempDataHome;
 
@@ -37,6 +41,38 @@ namespace {
 // A launch that hands over or is told ends within a few seconds of its start
 // on an idle machine; this leaves room for a loaded one.
 constexpr int kLaunchEnds = 30000;
+
+// Starts the program with a signal ignored, as nohup (SIGHUP) or a shell's
+// background job (SIGINT) starts it.
+std::function<void(QProcess &)> ignoring(int signalNumber)
+{
+    return [signalNumber](QProcess &process) {
+        process.setChildProcessModifier([signalNumber] { ::signal(signalNumber, SIG_IGN); });
+    };
+}
+
+// Whether a signal sent to the process waits to be taken (by a handler of
+// its, or by the signal's own action), as /proc shows the process and each
+// of its threads.
+bool signalPending(qint64 pid, int signalNumber)
+{
+    const quint64 bit = quint64(1) << (signalNumber - 1);
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    QStringList statuses{QStringLiteral("/proc/%1/status").arg(pid)};
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        statuses << tasks.filePath(task + QStringLiteral("/status"));
+    for (const QString &path : statuses) {
+        QFile status(path);
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if ((line.startsWith("SigPnd:") || line.startsWith("ShdPnd:"))
+                && (line.mid(7).trimmed().toULongLong(nullptr, 16) & bit) != 0)
+                return true;
+        }
+    }
+    return false;
+}
 
 // The running copy played by the test: it holds the folder's lock and listens
 // on its channel; what each launch says is kept, and it answers as told.
@@ -136,6 +172,55 @@ private slots:
         QVERIFY(next.isRunning());
     }
 
+    // A launch while the copy is still starting (its start waits for the
+    // parent to read that the settings file was damaged), held still as a
+    // busy machine holds it: the launch waits for the start however long it
+    // takes, then brings the copy forward and ends with 0, and the copy is the
+    // one that runs. A copy killed while it starts blocks nothing: the launch
+    // runs, as the copy.
+    void launchWhileTheCopyStarts_data()
+    {
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("held still while it starts") << false;
+        QTest::newRow("killed while it starts") << true;
+    }
+
+    void launchWhileTheCopyStarts()
+    {
+        QFETCH(bool, killed);
+        TempDataHome home;
+        QVERIFY(QDir().mkpath(home.programFolder()));
+        QFile damaged(home.programFile(QStringLiteral("prefs.rsd")));
+        QVERIFY(damaged.open(QIODevice::WriteOnly) && damaged.write("not a settings file") > 0);
+        damaged.close();
+        ProgramProcess first;
+        QVERIFY2(pnTest::waitUntil(
+                     [&] { return lockHolder(home) == first.pid() && !pnTest::shownWindows(first.pid()).isEmpty(); }),
+                 first.errorText() + "; " + first.howItEnded());
+        if (killed)
+            first.kill();
+        else
+            first.pause();
+
+        ProgramProcess launch;
+        if (killed) {
+            QVERIFY2(pnTest::waitUntil([&] { return lockHolder(home) == launch.pid(); }, kLaunchEnds),
+                     launch.errorText() + "; " + launch.howItEnded());
+            QVERIFY(launch.isRunning());
+            return;
+        }
+        const auto said = [&](const char *what) { return launch.errorText().contains(what); };
+        QVERIFY(pnTest::waitUntil([&] { return said("is starting") || said("does not answer") || !launch.isRunning(); },
+                                  kLaunchEnds));
+        first.resume();
+        QVERIFY2(launch.isRunning() && !said("does not answer"),
+                 "the launch did not wait for the start: " + launch.howItEnded() + "; it said: " + launch.errorText());
+        QVERIFY2(launch.ends(kLaunchEnds), "the launch was still running; it said: " + launch.errorText());
+        QVERIFY2(launch.endedWith(0), launch.howItEnded() + "; it said: " + launch.errorText());
+        QVERIFY(first.isRunning());
+        QCOMPARE(lockHolder(home), first.pid());
+    }
+
     // A running copy that does not answer (one that listens and says nothing,
     // one stopped where it was): the launch tells the user, in the language the
     // parent chose, that the program runs already, and ends once told.
@@ -169,6 +254,8 @@ private slots:
             QVERIFY(pnTest::otherProgramWritesStore(
                 home.programFile("prefs.rsd"),
                 QStringLiteral("insert into prefs values ('Language', '%1');").arg(language)));
+            // (held still once it has started: a copy held still while it starts is waited for)
+            QVERIFY2(pnTest::waitUntil([&] { return !lockSaysStarting(home); }), "the copy did not finish its start");
             first->pause();
         } else {
             silent = std::make_unique<PlayedCopy>(home, false);
@@ -197,25 +284,31 @@ private slots:
     // A logout, a shutdown or Ctrl+C in a terminal comes while a launch waits
     // for the running copy's answer, or while it tells that the copy does not
     // answer: the launch ends by itself, with 0 as the program does at a quit.
+    // A signal the launch was started to ignore (nohup, a background job)
+    // changes nothing: it tells, and ends with 1 once the user has read it.
     void signalToALaunch_data()
     {
         QTest::addColumn<int>("signalNumber");
         QTest::addColumn<bool>("telling");
-        QTest::newRow("SIGTERM while it waits for the answer") << int(SIGTERM) << false;
-        QTest::newRow("SIGINT while it waits for the answer") << int(SIGINT) << false;
-        QTest::newRow("SIGTERM while it tells") << int(SIGTERM) << true;
-        QTest::newRow("SIGHUP while it tells") << int(SIGHUP) << true;
+        QTest::addColumn<bool>("ignored");
+        QTest::newRow("SIGTERM while it waits for the answer") << int(SIGTERM) << false << false;
+        QTest::newRow("SIGINT while it waits for the answer") << int(SIGINT) << false << false;
+        QTest::newRow("SIGTERM while it tells") << int(SIGTERM) << true << false;
+        QTest::newRow("SIGHUP while it tells") << int(SIGHUP) << true << false;
+        QTest::newRow("SIGINT ignored at the start, while it waits for the answer") << int(SIGINT) << false << true;
+        QTest::newRow("SIGHUP ignored at the start, while it tells") << int(SIGHUP) << true << true;
     }
 
     void signalToALaunch()
     {
         QFETCH(int, signalNumber);
         QFETCH(bool, telling);
+        QFETCH(bool, ignored);
         TempDataHome home;
         PlayedCopy silent(home, false);
         QVERIFY(silent.isReady());
 
-        ProgramProcess launch;
+        ProgramProcess launch(ignored ? ignoring(signalNumber) : [](QProcess &) {});
         if (telling)
             QVERIFY2(pnTest::waitUntil([&] { return launch.errorText().contains("already running"); }, kLaunchEnds),
                      launch.errorText().constData());
@@ -223,8 +316,61 @@ private slots:
             QVERIFY(pnTest::waitUntil([&] { return silent.heard == "forward\n"; }, kLaunchEnds));
         QVERIFY(launch.isRunning());
         ::kill(pid_t(launch.pid()), signalNumber);
+        if (ignored) {
+            QVERIFY(pnTest::waitUntil([&] { return !signalPending(launch.pid(), signalNumber); }));
+            QVERIFY(pnTest::waitUntil(
+                [&] { return launch.errorText().contains("already running") || !launch.isRunning(); }, kLaunchEnds));
+            QVERIFY2(launch.isRunning(), "the launch ended at the signal: " + launch.howItEnded());
+            QVERIFY(dismissMessageOf(launch));
+            QVERIFY2(launch.endedWith(1), launch.howItEnded() + "; it said: " + launch.errorText());
+            return;
+        }
         QVERIFY2(launch.ends(kLaunchEnds), "the launch was still running");
         QVERIFY2(launch.endedWith(0), launch.howItEnded() + "; it said: " + launch.errorText());
+    }
+
+    // The program started with a signal ignored (SIGHUP under nohup, SIGINT
+    // as a shell's background job, SIGTERM): that signal changes nothing, and
+    // the copy goes on (a later launch brings it forward), until another
+    // signal ends it as a quit. A signal not ignored ends it as a quit.
+    void signalIgnoredAtTheStart_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<bool>("ignored");
+        QTest::newRow("SIGHUP ignored") << int(SIGHUP) << true;
+        QTest::newRow("SIGINT ignored") << int(SIGINT) << true;
+        QTest::newRow("SIGTERM ignored") << int(SIGTERM) << true;
+        QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+        QTest::newRow("SIGINT") << int(SIGINT) << false;
+        QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+    }
+
+    void signalIgnoredAtTheStart()
+    {
+        QFETCH(int, signalNumber);
+        QFETCH(bool, ignored);
+        TempDataHome home;
+        ProgramProcess copy(ignored ? ignoring(signalNumber) : [](QProcess &) {});
+        QVERIFY2(pnTest::waitUntil([&] {
+                     return lockHolder(home) == copy.pid() && QFileInfo::exists(home.programFile("prefs.rsd"));
+                 }),
+                 copy.errorText() + "; " + copy.howItEnded());
+        ::kill(pid_t(copy.pid()), signalNumber);
+        if (!ignored) {
+            QVERIFY2(copy.ends(kLaunchEnds), "the copy was still running");
+            QVERIFY2(copy.endedWith(0), copy.howItEnded() + "; it said: " + copy.errorText());
+            return;
+        }
+        QVERIFY(pnTest::waitUntil([&] { return !signalPending(copy.pid(), signalNumber); }));
+
+        ProgramProcess later;
+        QVERIFY(pnTest::waitUntil([&] { return !later.isRunning() || !copy.isRunning(); }, kLaunchEnds));
+        QVERIFY2(copy.isRunning(), "the copy ended at the signal: " + copy.howItEnded());
+        QVERIFY2(later.endedWith(0), later.howItEnded() + "; it said: " + later.errorText());
+
+        ::kill(pid_t(copy.pid()), signalNumber == SIGTERM ? SIGINT : SIGTERM);
+        QVERIFY2(copy.ends(kLaunchEnds), "the copy was still running after another signal");
+        QVERIFY2(copy.endedWith(0), copy.howItEnded() + "; it said: " + copy.errorText());
     }
 };
 
