@@ -13,6 +13,7 @@
 #include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
 #include "support/SessionBus.h"
+#include "support/StoreFile.h"
 #include "support/StoreHold.h"
 #include "support/TempDataHome.h"
 #include "support/WalletStandIn.h"
@@ -34,6 +35,8 @@
 
 using pnTest::HttpReply;
 
+Q_DECLARE_METATYPE(pnTest::WalletStandIn::Writes)
+
 namespace {
 
 const QString kKey = QStringLiteral("sProxyPass");
@@ -46,6 +49,12 @@ QString stored(const char *key)
 void store(const char *key, const QString &value)
 {
     modPrefsStore::savePrefsData(QString::fromLatin1(key), value);
+}
+
+// What the settings file itself holds (as the next start reads it); "" for no row.
+QString inFile(const char *key)
+{
+    return pnTest::storedValue(modPrefsStore::DBPrefs, QString::fromLatin1(key)).value_or(QString());
 }
 
 QByteArray basic(const QByteArray &credentials)
@@ -236,6 +245,100 @@ private slots:
         }
         for (const char *key : {"sProxyUser", "sProxyPass", "sProxyPassNewer"})
             QCOMPARE(stored(key), QStringLiteral("<absent>"));
+    }
+
+    void newPasswordIsKeptWhateverTheWallet_data()
+    {
+        using Writes = pnTest::WalletStandIn::Writes;
+        QTest::addColumn<Writes>("writes");
+        QTest::addColumn<int>("walletDelay");    // a call's answer, ms (-1 never)
+        QTest::addColumn<int>("readBackDelay");  // the reads' after the write (-1 never)
+        QTest::addColumn<bool>("walletServes");  // false: no wallet on the desktop
+        QTest::addColumn<bool>("closeWindow");   // the window closes in place of Go
+        QTest::addColumn<bool>("believed");      // the wallet holds it, the file nothing
+        QTest::newRow("a write answered with a D-Bus error, Go") << Writes::refusedWithError << 0 << 0 << true << false << false;
+        QTest::newRow("a write answered with a D-Bus error, the window closes")
+            << Writes::refusedWithError << 0 << 0 << true << true << false;
+        QTest::newRow("a write answered with a failure code, Go") << Writes::refusedWithCode << 0 << 0 << true << false << false;
+        QTest::newRow("a write answered with a failure code in 1 s a call, Go")
+            << Writes::refusedWithCode << 1000 << 1000 << true << false << false;
+        QTest::newRow("a wallet answering at once, Go") << Writes::taken << 0 << 0 << true << false << true;
+        QTest::newRow("a wallet answering in 1 s a call, Go") << Writes::taken << 1000 << 1000 << true << false << true;
+        QTest::newRow("a wallet that never answers, Go") << Writes::taken << -1 << -1 << true << false << false;
+        QTest::newRow("a write taken, its read-back never answered, Go") << Writes::taken << 0 << -1 << true << false << false;
+        QTest::newRow("no wallet, Go") << Writes::taken << 0 << 0 << false << false << false;
+    }
+
+    // The parent gives a new password in place of the wallet's and Go shows
+    // the proxy takes it (or the window closes). A write is believed only when
+    // a read of the wallet gives the password back; until then the settings
+    // file keeps it, marked as the newest, so the next start's fetch sends it,
+    // whatever the wallet did with the write.
+    void newPasswordIsKeptWhateverTheWallet()
+    {
+        QFETCH(pnTest::WalletStandIn::Writes, writes);
+        QFETCH(int, walletDelay);
+        QFETCH(int, readBackDelay);
+        QFETCH(bool, walletServes);
+        QFETCH(bool, closeWindow);
+        QFETCH(bool, believed);
+        m_wallet->setEntry(kKey, QStringLiteral("old"));
+        useManualProxy(true);
+        pnTest::webFixture()->setRoute(QStringLiteral("kids.example"), QStringLiteral("/"),
+                                       HttpReply::html("<html><body>Through the proxy</body></html>"));
+        frmProxy *w = openInFront();
+        QTRY_COMPARE_WITH_TIMEOUT(w->txtPass()->text(), QStringLiteral("old"), 20000);
+
+        m_wallet->setWrites(writes);
+        m_wallet->setDelay(walletDelay);
+        for (const char *read : {"hasEntry", "entryType", "readPassword"})
+            m_wallet->setDelay(QString::fromLatin1(read), readBackDelay);
+        m_wallet->setServing(walletServes);
+        w->txtPass()->clear();
+        QTest::keyClicks(w->txtPass(), QStringLiteral("new"));
+        if (closeWindow) {
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            w->txtURL()->setText(QStringLiteral("http://kids.example/"));
+            QTest::mouseClick(w->cmdGO(), Qt::LeftButton);
+            QCOMPARE(pnTest::webFixture()->requestsTo(QStringLiteral("kids.example")).value(0).header("Proxy-Authorization"),
+                     basic("mum:new"));
+        }
+
+        if (believed) {
+            QVERIFY2(pnTest::waitUntil([&] {
+                         return m_wallet->entry(kKey) == QStringLiteral("new") && inFile("sProxyPass").isEmpty()
+                             && inFile("sProxyPassNewer").isEmpty();
+                     }),
+                     qPrintable(QStringLiteral("the wallet holds \"%1\", the file \"%2\"")
+                                    .arg(m_wallet->entry(kKey).value_or(QString()), inFile("sProxyPass"))));
+        } else {
+            QVERIFY2(pnTest::waitUntil([&] {
+                         return inFile("sProxyPass") == QStringLiteral("new")
+                             && inFile("sProxyPassNewer") == QStringLiteral("True");
+                     }),
+                     qPrintable(QStringLiteral("the wallet holds \"%1\" after %2 writes, the file \"%3\"")
+                                    .arg(m_wallet->entry(kKey).value_or(QString()))
+                                    .arg(m_wallet->calls(QStringLiteral("writePassword")))
+                                    .arg(inFile("sProxyPass"))));
+        }
+        if (walletServes && writes == pnTest::WalletStandIn::Writes::taken && walletDelay >= 0)
+            QCOMPARE(m_wallet->entry(kKey), std::optional<QString>(QStringLiteral("new")));
+        else
+            QCOMPARE(m_wallet->entry(kKey), std::optional<QString>(QStringLiteral("old")));
+
+        // The next start, the wallet as it was: its first fetch sends the new password.
+        if (frmProxy *open = frmProxy::existing()) {
+            open->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        modUsefulFunctions::resetKeyring();
+        m_wallet->setDelay(0);
+        pnTest::webFixture()->clearRequests();
+        modUsefulFunctions::getURLSource(QStringLiteral("http://kids.example/"), {}, 0, 30);
+        QCOMPARE(pnTest::webFixture()->requestsTo(QStringLiteral("kids.example")).value(0).header("Proxy-Authorization"),
+                 basic("mum:new"));
     }
 
     void fetchLimitLeavesOutTheKeyringWait_data()
