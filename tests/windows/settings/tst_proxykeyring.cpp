@@ -250,23 +250,31 @@ private slots:
     void newPasswordIsKeptWhateverTheWallet_data()
     {
         using Writes = pnTest::WalletStandIn::Writes;
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<Writes>("writes");
-        QTest::addColumn<int>("walletDelay");    // a call's answer, ms (-1 never)
-        QTest::addColumn<int>("readBackDelay");  // the reads' after the write (-1 never)
-        QTest::addColumn<bool>("walletServes");  // false: no wallet on the desktop
-        QTest::addColumn<bool>("closeWindow");   // the window closes in place of Go
-        QTest::addColumn<bool>("believed");      // the wallet holds it, the file nothing
-        QTest::newRow("a write answered with a D-Bus error, Go") << Writes::refusedWithError << 0 << 0 << true << false << false;
+        QTest::addColumn<int>("walletDelay");   // a call's answer, ms (-1 never)
+        QTest::addColumn<int>("readBackDelay"); // the reads' after the write (-1 never)
+        QTest::addColumn<bool>("walletServes"); // false: no wallet on the desktop
+        QTest::addColumn<bool>("closeWindow");  // the window closes in place of Go
+        QTest::addColumn<bool>("believed");     // the wallet holds it, the file nothing
+        const QString typed = QStringLiteral("new");
+        QTest::newRow("a write answered with a D-Bus error, Go")
+            << typed << Writes::refusedWithError << 0 << 0 << true << false << false;
         QTest::newRow("a write answered with a D-Bus error, the window closes")
-            << Writes::refusedWithError << 0 << 0 << true << true << false;
-        QTest::newRow("a write answered with a failure code, Go") << Writes::refusedWithCode << 0 << 0 << true << false << false;
+            << typed << Writes::refusedWithError << 0 << 0 << true << true << false;
+        QTest::newRow("a write answered with a failure code, Go")
+            << typed << Writes::refusedWithCode << 0 << 0 << true << false << false;
         QTest::newRow("a write answered with a failure code in 1 s a call, Go")
-            << Writes::refusedWithCode << 1000 << 1000 << true << false << false;
-        QTest::newRow("a wallet answering at once, Go") << Writes::taken << 0 << 0 << true << false << true;
-        QTest::newRow("a wallet answering in 1 s a call, Go") << Writes::taken << 1000 << 1000 << true << false << true;
-        QTest::newRow("a wallet that never answers, Go") << Writes::taken << -1 << -1 << true << false << false;
-        QTest::newRow("a write taken, its read-back never answered, Go") << Writes::taken << 0 << -1 << true << false << false;
-        QTest::newRow("no wallet, Go") << Writes::taken << 0 << 0 << false << false << false;
+            << typed << Writes::refusedWithCode << 1000 << 1000 << true << false << false;
+        QTest::newRow("a wallet answering at once, Go") << typed << Writes::taken << 0 << 0 << true << false << true;
+        QTest::newRow("the field emptied, a wallet answering at once, Go")
+            << QString() << Writes::taken << 0 << 0 << true << false << true;
+        QTest::newRow("a wallet answering in 1 s a call, Go")
+            << typed << Writes::taken << 1000 << 1000 << true << false << true;
+        QTest::newRow("a wallet that never answers, Go") << typed << Writes::taken << -1 << -1 << true << false << false;
+        QTest::newRow("a write taken, its read-back never answered, Go")
+            << typed << Writes::taken << 0 << -1 << true << false << false;
+        QTest::newRow("no wallet, Go") << typed << Writes::taken << 0 << 0 << false << false << false;
     }
 
     // The parent gives a new password in place of the wallet's and Go shows
@@ -276,6 +284,7 @@ private slots:
     // whatever the wallet did with the write.
     void newPasswordIsKeptWhateverTheWallet()
     {
+        QFETCH(QString, typed);
         QFETCH(pnTest::WalletStandIn::Writes, writes);
         QFETCH(int, walletDelay);
         QFETCH(int, readBackDelay);
@@ -295,7 +304,7 @@ private slots:
             m_wallet->setDelay(QString::fromLatin1(read), readBackDelay);
         m_wallet->setServing(walletServes);
         w->txtPass()->clear();
-        QTest::keyClicks(w->txtPass(), QStringLiteral("new"));
+        QTest::keyClicks(w->txtPass(), typed);
         if (closeWindow) {
             w->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -303,20 +312,18 @@ private slots:
             w->txtURL()->setText(QStringLiteral("http://kids.example/"));
             QTest::mouseClick(w->cmdGO(), Qt::LeftButton);
             QCOMPARE(pnTest::webFixture()->requestsTo(QStringLiteral("kids.example")).value(0).header("Proxy-Authorization"),
-                     basic("mum:new"));
+                     basic("mum:" + typed.toUtf8()));
         }
 
         if (believed) {
-            QVERIFY2(pnTest::waitUntil([&] {
-                         return m_wallet->entry(kKey) == QStringLiteral("new") && inFile("sProxyPass").isEmpty()
-                             && inFile("sProxyPassNewer").isEmpty();
-                     }),
-                     qPrintable(QStringLiteral("the wallet holds \"%1\", the file \"%2\"")
-                                    .arg(m_wallet->entry(kKey).value_or(QString()), inFile("sProxyPass"))));
+            // The write and its read-back end, as the program's end waits for them.
+            modUsefulFunctions::finishProxyPassword(pnTest::kConditionWait);
+            QCOMPARE(m_wallet->entry(kKey), std::optional<QString>(typed));
+            QCOMPARE(inFile("sProxyPass"), QString());
+            QCOMPARE(inFile("sProxyPassNewer"), QString());
         } else {
             QVERIFY2(pnTest::waitUntil([&] {
-                         return inFile("sProxyPass") == QStringLiteral("new")
-                             && inFile("sProxyPassNewer") == QStringLiteral("True");
+                         return inFile("sProxyPass") == typed && inFile("sProxyPassNewer") == QStringLiteral("True");
                      }),
                      qPrintable(QStringLiteral("the wallet holds \"%1\" after %2 writes, the file \"%3\"")
                                     .arg(m_wallet->entry(kKey).value_or(QString()))
@@ -324,7 +331,7 @@ private slots:
                                     .arg(inFile("sProxyPass"))));
         }
         if (walletServes && writes == pnTest::WalletStandIn::Writes::taken && walletDelay >= 0)
-            QCOMPARE(m_wallet->entry(kKey), std::optional<QString>(QStringLiteral("new")));
+            QCOMPARE(m_wallet->entry(kKey), std::optional<QString>(typed));
         else
             QCOMPARE(m_wallet->entry(kKey), std::optional<QString>(QStringLiteral("old")));
 
@@ -338,7 +345,7 @@ private slots:
         pnTest::webFixture()->clearRequests();
         modUsefulFunctions::getURLSource(QStringLiteral("http://kids.example/"), {}, 0, 30);
         QCOMPARE(pnTest::webFixture()->requestsTo(QStringLiteral("kids.example")).value(0).header("Proxy-Authorization"),
-                 basic("mum:new"));
+                 basic("mum:" + typed.toUtf8()));
     }
 
     void fetchLimitLeavesOutTheKeyringWait_data()
