@@ -10,6 +10,8 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <utility>
+#include <vector>
 
 namespace pnTest {
 
@@ -122,15 +124,27 @@ private:
         return m_state->methodDelayMs.value(method, m_state->delayMs.load());
     }
 
+public:
+    // Sends every answer held so far (on the stand-in's thread).
+    void answerHeld()
+    {
+        for (auto &[connection, reply] : std::exchange(m_held, {}))
+            connection.send(reply);
+    }
+
+private:
     void send(int delay, const QDBusMessage &reply)
     {
-        if (delay < 0)
-            return;
         QDBusConnection connection = this->connection();
+        if (delay < 0) {
+            m_held.push_back({connection, reply});
+            return;
+        }
         QTimer::singleShot(delay, this, [connection, reply]() mutable { connection.send(reply); });
     }
 
     std::shared_ptr<pnTest::WalletStandIn::State> m_state;
+    std::vector<std::pair<QDBusConnection, QDBusMessage>> m_held; // never sent unless answerHeld() says so
 };
 
 namespace pnTest {
@@ -192,6 +206,12 @@ void WalletStandIn::setDelay(const QString &method, int milliseconds)
 {
     QMutexLocker lock(&m_state->mutex);
     m_state->methodDelayMs.insert(method, milliseconds);
+}
+
+void WalletStandIn::answerHeld()
+{
+    QMetaObject::invokeMethod(m_service->object, [object = m_service->object] { object->answerHeld(); },
+                              Qt::BlockingQueuedConnection);
 }
 
 void WalletStandIn::setWrites(Writes answer)

@@ -31,10 +31,12 @@ public:
 
     // Every call is answered this many milliseconds after it came; a
     // negative value: never (calls held so are dropped unanswered when the
-    // stand-in goes).
+    // stand-in goes, unless answerHeld() answers them).
     void setDelay(int milliseconds);
     // The same for the calls of one method only (over the delay of the others).
     void setDelay(const QString &method, int milliseconds);
+    // Answers at once every call held unanswered so far.
+    void answerHeld();
 
     // How the wallet answers a write (writePassword, removeEntry): it takes
     // it, or refuses it and keeps its entries as they were, answering with a

@@ -83,7 +83,14 @@ private slots:
         m_seams = std::make_unique<pnTest::SeamRecorder>();
         modUsefulFunctions::resetKeyring(); // the system keyring, with nothing known yet
         m_wallet->setServing(true);
+        m_wallet->clear();
         m_wallet->setDelay(0);
+        // What the keyring still does for the test before has ended once a
+        // read asked now has its answer (the library runs its calls in turn).
+        m_wallet->answerHeld();
+        const auto earlierEnded = std::make_shared<bool>(false);
+        modUsefulFunctions::keyring().read(kKey, [earlierEnded](std::optional<QString>) { *earlierEnded = true; });
+        QVERIFY(pnTest::waitUntil([earlierEnded] { return *earlierEnded; }));
         m_wallet->clear();
         QFile::remove(modPrefsStore::DBPrefs);
         modPrefsStore::createDatabase();
