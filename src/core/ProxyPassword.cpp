@@ -30,6 +30,23 @@ QString serviceName()
     return modLivery::lvProgName.isEmpty() ? QStringLiteral("Pebblenook") : modLivery::lvProgName;
 }
 
+// Whether the keyring gives the secret back: done receives the answer once
+// the keyring has answered (never, when it does not answer). A keyring that
+// has no entry for the key holds the empty secret.
+void readBack(const QString &key, const QString &secret, std::function<void(bool)> done)
+{
+    auto *job = new QKeychain::ReadPasswordJob(serviceName());
+    job->setKey(key);
+    QObject::connect(job, &QKeychain::Job::finished, job, [secret, done](QKeychain::Job *ended) {
+        auto *read = static_cast<QKeychain::ReadPasswordJob *>(ended);
+        if (read->error() == QKeychain::NoError)
+            done(read->textData() == secret);
+        else
+            done(read->error() == QKeychain::EntryNotFound && secret.isEmpty());
+    });
+    job->start();
+}
+
 Keyring systemKeyring()
 {
     Keyring k;
@@ -42,12 +59,19 @@ Keyring systemKeyring()
         });
         job->start();
     };
+    // A write is believed only once a read of the keyring gives the secret
+    // back: on the desktop wallet's path the library reports a write the
+    // wallet refused (an error for an answer, or a failure code) as done.
     k.write = [](const QString &key, const QString &secret, std::function<void(bool)> done) {
         auto *job = new QKeychain::WritePasswordJob(serviceName());
         job->setKey(key);
         job->setTextData(secret);
-        QObject::connect(job, &QKeychain::Job::finished, job,
-                         [done](QKeychain::Job *ended) { done(ended->error() == QKeychain::NoError); });
+        QObject::connect(job, &QKeychain::Job::finished, job, [key, secret, done](QKeychain::Job *ended) {
+            if (ended->error() == QKeychain::NoError)
+                readBack(key, secret, done);
+            else
+                done(false);
+        });
         job->start();
     };
     return k;

@@ -52,7 +52,8 @@ std::optional<QString> askProxyPassword(QObject *context, std::function<void(con
 // Stores the proxy password without waiting: in the keyring, in the
 // background, then the fallback setting's copy is cleared; where the keyring
 // refuses it, or does not answer within kKeyringWaitMs, the fallback setting
-// keeps the newest value kept, marked as the newest ("sProxyPassNewer").
+// keeps the newest value kept, marked as the newest ("sProxyPassNewer"). A
+// write counts as taken only once a read of the keyring gives the value back.
 void storeProxyPassword(const QString &password);
 
 // The text the parent is typing into the password field: the program's
@@ -88,7 +89,9 @@ struct Keyring {
     // when the keyring has answered, at once or later from the event loop.
     std::function<void(const QString &key, std::function<void(std::optional<QString>)> done)> read;
     // Stores the secret under key without waiting: done receives, once, at
-    // once or later from the event loop, whether the keyring took it.
+    // once or later from the event loop, whether the keyring took it (the
+    // system keyring's: whether a read of it then gives the secret back;
+    // nothing while that read has no answer).
     std::function<void(const QString &key, const QString &secret, std::function<void(bool stored)> done)> write;
 };
 

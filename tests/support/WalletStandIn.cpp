@@ -10,6 +10,8 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <utility>
+#include <vector>
 
 namespace pnTest {
 
@@ -25,7 +27,9 @@ struct WalletStandIn::State {
     QMap<QString, QString> entries;
     QStringList writes;
     QMap<QString, int> calls;
+    QMap<QString, int> methodDelayMs; // over delayMs
     std::atomic<int> delayMs{0};
+    std::atomic<WalletStandIn::Writes> writeAnswer{WalletStandIn::Writes::taken};
 };
 
 } // namespace pnTest
@@ -57,21 +61,11 @@ public slots:
     }
     int writePassword(int, const QString &, const QString &key, const QString &value, const QString &)
     {
-        {
-            QMutexLocker lock(&m_state->mutex);
-            m_state->entries.insert(key, value);
-            m_state->writes << value;
-        }
-        return answer(QStringLiteral("writePassword"), 0);
+        return write(QStringLiteral("writePassword"), key, value);
     }
     int removeEntry(int, const QString &, const QString &key, const QString &)
     {
-        {
-            QMutexLocker lock(&m_state->mutex);
-            m_state->entries.remove(key);
-            m_state->writes << QString();
-        }
-        return answer(QStringLiteral("removeEntry"), 0);
+        return write(QStringLiteral("removeEntry"), key, std::nullopt);
     }
 
 private:
@@ -82,27 +76,75 @@ private:
         return it == m_state->entries.cend() ? std::nullopt : std::optional<QString>(*it);
     }
 
+    // A write (a value) or a removal (none), taken or refused as the test chose.
+    int write(const QString &method, const QString &key, const std::optional<QString> &value)
+    {
+        const pnTest::WalletStandIn::Writes how = m_state->writeAnswer.load();
+        {
+            QMutexLocker lock(&m_state->mutex);
+            m_state->writes << value.value_or(QString());
+            if (how == pnTest::WalletStandIn::Writes::taken) {
+                if (value)
+                    m_state->entries.insert(key, *value);
+                else
+                    m_state->entries.remove(key);
+            }
+        }
+        if (how == pnTest::WalletStandIn::Writes::refusedWithError)
+            return refuse(method);
+        return answer(method, how == pnTest::WalletStandIn::Writes::taken ? 0 : -1);
+    }
+
     // The answer now, later, or never, as the test chose.
     template <typename T>
     T answer(const QString &method, const T &value)
     {
-        {
-            QMutexLocker lock(&m_state->mutex);
-            ++m_state->calls[method];
-        }
-        const int delay = m_state->delayMs.load();
+        const int delay = count(method);
         if (delay == 0)
             return value;
         setDelayedReply(true);
-        if (delay > 0) {
-            const QDBusMessage reply = message().createReply(QVariant::fromValue(value));
-            QDBusConnection connection = this->connection();
-            QTimer::singleShot(delay, this, [connection, reply]() mutable { connection.send(reply); });
-        }
+        send(delay, message().createReply(QVariant::fromValue(value)));
         return T();
     }
 
+    // A D-Bus error in place of the answer, now, later, or never.
+    int refuse(const QString &method)
+    {
+        setDelayedReply(true);
+        send(count(method), message().createErrorReply(QStringLiteral("org.kde.KWallet.Error.WriteFailed"),
+                                                       QStringLiteral("The wallet refused the write.")));
+        return 0;
+    }
+
+    // Counts the call; its delay.
+    int count(const QString &method)
+    {
+        QMutexLocker lock(&m_state->mutex);
+        ++m_state->calls[method];
+        return m_state->methodDelayMs.value(method, m_state->delayMs.load());
+    }
+
+public:
+    // Sends every answer held so far (on the stand-in's thread).
+    void answerHeld()
+    {
+        for (auto &[connection, reply] : std::exchange(m_held, {}))
+            connection.send(reply);
+    }
+
+private:
+    void send(int delay, const QDBusMessage &reply)
+    {
+        QDBusConnection connection = this->connection();
+        if (delay < 0) {
+            m_held.push_back({connection, reply});
+            return;
+        }
+        QTimer::singleShot(delay, this, [connection, reply]() mutable { connection.send(reply); });
+    }
+
     std::shared_ptr<pnTest::WalletStandIn::State> m_state;
+    std::vector<std::pair<QDBusConnection, QDBusMessage>> m_held; // never sent unless answerHeld() says so
 };
 
 namespace pnTest {
@@ -160,6 +202,23 @@ void WalletStandIn::setDelay(int milliseconds)
     m_state->delayMs.store(milliseconds);
 }
 
+void WalletStandIn::setDelay(const QString &method, int milliseconds)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->methodDelayMs.insert(method, milliseconds);
+}
+
+void WalletStandIn::answerHeld()
+{
+    QMetaObject::invokeMethod(m_service->object, [object = m_service->object] { object->answerHeld(); },
+                              Qt::BlockingQueuedConnection);
+}
+
+void WalletStandIn::setWrites(Writes answer)
+{
+    m_state->writeAnswer.store(answer);
+}
+
 void WalletStandIn::setEntry(const QString &key, const QString &value)
 {
     QMutexLocker lock(&m_state->mutex);
@@ -179,6 +238,8 @@ void WalletStandIn::clear()
     m_state->entries.clear();
     m_state->writes.clear();
     m_state->calls.clear();
+    m_state->methodDelayMs.clear();
+    m_state->writeAnswer.store(Writes::taken);
 }
 
 QStringList WalletStandIn::writes() const

@@ -31,15 +31,28 @@ public:
 
     // Every call is answered this many milliseconds after it came; a
     // negative value: never (calls held so are dropped unanswered when the
-    // stand-in goes).
+    // stand-in goes, unless answerHeld() answers them).
     void setDelay(int milliseconds);
+    // The same for the calls of one method only (over the delay of the others).
+    void setDelay(const QString &method, int milliseconds);
+    // Answers at once every call held unanswered so far.
+    void answerHeld();
+
+    // How the wallet answers a write (writePassword, removeEntry): it takes
+    // it, or refuses it and keeps its entries as they were, answering with a
+    // D-Bus error or with the failure code the desktop wallet gives (-1).
+    enum class Writes { taken, refusedWithError, refusedWithCode };
+    void setWrites(Writes answer);
 
     // The entries, by key (the folder is the program's name): set by the test
     // or written by the program.
     void setEntry(const QString &key, const QString &value);
     std::optional<QString> entry(const QString &key) const;
+    // Forgets the entries, writes and calls, and puts back writes taken and
+    // the one delay for every method.
     void clear();
-    // Every value the program wrote, in the order the calls came (a removal: a null text).
+    // Every value the program asked to write, taken or refused, in the order
+    // the calls came (a removal: a null text).
     QStringList writes() const;
     // How many calls of this method came.
     int calls(const QString &method) const;

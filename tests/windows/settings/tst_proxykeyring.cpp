@@ -13,6 +13,7 @@
 #include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
 #include "support/SessionBus.h"
+#include "support/StoreFile.h"
 #include "support/StoreHold.h"
 #include "support/TempDataHome.h"
 #include "support/WalletStandIn.h"
@@ -34,6 +35,8 @@
 
 using pnTest::HttpReply;
 
+Q_DECLARE_METATYPE(pnTest::WalletStandIn::Writes)
+
 namespace {
 
 const QString kKey = QStringLiteral("sProxyPass");
@@ -46,6 +49,12 @@ QString stored(const char *key)
 void store(const char *key, const QString &value)
 {
     modPrefsStore::savePrefsData(QString::fromLatin1(key), value);
+}
+
+// What the settings file itself holds (as the next start reads it); "" for no row.
+QString inFile(const char *key)
+{
+    return pnTest::storedValue(modPrefsStore::DBPrefs, QString::fromLatin1(key)).value_or(QString());
 }
 
 QByteArray basic(const QByteArray &credentials)
@@ -74,7 +83,14 @@ private slots:
         m_seams = std::make_unique<pnTest::SeamRecorder>();
         modUsefulFunctions::resetKeyring(); // the system keyring, with nothing known yet
         m_wallet->setServing(true);
+        m_wallet->clear();
         m_wallet->setDelay(0);
+        // What the keyring still does for the test before has ended once a
+        // read asked now has its answer (the library runs its calls in turn).
+        m_wallet->answerHeld();
+        const auto earlierEnded = std::make_shared<bool>(false);
+        modUsefulFunctions::keyring().read(kKey, [earlierEnded](std::optional<QString>) { *earlierEnded = true; });
+        QVERIFY(pnTest::waitUntil([earlierEnded] { return *earlierEnded; }));
         m_wallet->clear();
         QFile::remove(modPrefsStore::DBPrefs);
         modPrefsStore::createDatabase();
@@ -236,6 +252,107 @@ private slots:
         }
         for (const char *key : {"sProxyUser", "sProxyPass", "sProxyPassNewer"})
             QCOMPARE(stored(key), QStringLiteral("<absent>"));
+    }
+
+    void newPasswordIsKeptWhateverTheWallet_data()
+    {
+        using Writes = pnTest::WalletStandIn::Writes;
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<Writes>("writes");
+        QTest::addColumn<int>("walletDelay");   // a call's answer, ms (-1 never)
+        QTest::addColumn<int>("readBackDelay"); // the reads' after the write (-1 never)
+        QTest::addColumn<bool>("walletServes"); // false: no wallet on the desktop
+        QTest::addColumn<bool>("closeWindow");  // the window closes in place of Go
+        QTest::addColumn<bool>("believed");     // the wallet holds it, the file nothing
+        const QString typed = QStringLiteral("new");
+        QTest::newRow("a write answered with a D-Bus error, Go")
+            << typed << Writes::refusedWithError << 0 << 0 << true << false << false;
+        QTest::newRow("a write answered with a D-Bus error, the window closes")
+            << typed << Writes::refusedWithError << 0 << 0 << true << true << false;
+        QTest::newRow("a write answered with a failure code, Go")
+            << typed << Writes::refusedWithCode << 0 << 0 << true << false << false;
+        QTest::newRow("a write answered with a failure code in 1 s a call, Go")
+            << typed << Writes::refusedWithCode << 1000 << 1000 << true << false << false;
+        QTest::newRow("a wallet answering at once, Go") << typed << Writes::taken << 0 << 0 << true << false << true;
+        QTest::newRow("the field emptied, a wallet answering at once, Go")
+            << QString() << Writes::taken << 0 << 0 << true << false << true;
+        QTest::newRow("a wallet answering in 1 s a call, Go")
+            << typed << Writes::taken << 1000 << 1000 << true << false << true;
+        QTest::newRow("a wallet that never answers, Go") << typed << Writes::taken << -1 << -1 << true << false << false;
+        QTest::newRow("a write taken, its read-back never answered, Go")
+            << typed << Writes::taken << 0 << -1 << true << false << false;
+        QTest::newRow("no wallet, Go") << typed << Writes::taken << 0 << 0 << false << false << false;
+    }
+
+    // The parent gives a new password in place of the wallet's and Go shows
+    // the proxy takes it (or the window closes). A write is believed only when
+    // a read of the wallet gives the password back; until then the settings
+    // file keeps it, marked as the newest, so the next start's fetch sends it,
+    // whatever the wallet did with the write.
+    void newPasswordIsKeptWhateverTheWallet()
+    {
+        QFETCH(QString, typed);
+        QFETCH(pnTest::WalletStandIn::Writes, writes);
+        QFETCH(int, walletDelay);
+        QFETCH(int, readBackDelay);
+        QFETCH(bool, walletServes);
+        QFETCH(bool, closeWindow);
+        QFETCH(bool, believed);
+        m_wallet->setEntry(kKey, QStringLiteral("old"));
+        useManualProxy(true);
+        pnTest::webFixture()->setRoute(QStringLiteral("kids.example"), QStringLiteral("/"),
+                                       HttpReply::html("<html><body>Through the proxy</body></html>"));
+        frmProxy *w = openInFront();
+        QTRY_COMPARE_WITH_TIMEOUT(w->txtPass()->text(), QStringLiteral("old"), 20000);
+
+        m_wallet->setWrites(writes);
+        m_wallet->setDelay(walletDelay);
+        for (const char *read : {"hasEntry", "entryType", "readPassword"})
+            m_wallet->setDelay(QString::fromLatin1(read), readBackDelay);
+        m_wallet->setServing(walletServes);
+        w->txtPass()->clear();
+        QTest::keyClicks(w->txtPass(), typed);
+        if (closeWindow) {
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            w->txtURL()->setText(QStringLiteral("http://kids.example/"));
+            QTest::mouseClick(w->cmdGO(), Qt::LeftButton);
+            QCOMPARE(pnTest::webFixture()->requestsTo(QStringLiteral("kids.example")).value(0).header("Proxy-Authorization"),
+                     basic("mum:" + typed.toUtf8()));
+        }
+
+        if (believed) {
+            // The write and its read-back end, as the program's end waits for them.
+            modUsefulFunctions::finishProxyPassword(pnTest::kConditionWait);
+            QCOMPARE(m_wallet->entry(kKey), std::optional<QString>(typed));
+            QCOMPARE(inFile("sProxyPass"), QString());
+            QCOMPARE(inFile("sProxyPassNewer"), QString());
+        } else {
+            QVERIFY2(pnTest::waitUntil([&] {
+                         return inFile("sProxyPass") == typed && inFile("sProxyPassNewer") == QStringLiteral("True");
+                     }),
+                     qPrintable(QStringLiteral("the wallet holds \"%1\" after %2 writes, the file \"%3\"")
+                                    .arg(m_wallet->entry(kKey).value_or(QString()))
+                                    .arg(m_wallet->calls(QStringLiteral("writePassword")))
+                                    .arg(inFile("sProxyPass"))));
+        }
+        if (walletServes && writes == pnTest::WalletStandIn::Writes::taken && walletDelay >= 0)
+            QCOMPARE(m_wallet->entry(kKey), std::optional<QString>(typed));
+        else
+            QCOMPARE(m_wallet->entry(kKey), std::optional<QString>(QStringLiteral("old")));
+
+        // The next start, the wallet as it was: its first fetch sends the new password.
+        if (frmProxy *open = frmProxy::existing()) {
+            open->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        modUsefulFunctions::resetKeyring();
+        m_wallet->setDelay(0);
+        pnTest::webFixture()->clearRequests();
+        modUsefulFunctions::getURLSource(QStringLiteral("http://kids.example/"), {}, 0, 30);
+        QCOMPARE(pnTest::webFixture()->requestsTo(QStringLiteral("kids.example")).value(0).header("Proxy-Authorization"),
+                 basic("mum:" + typed.toUtf8()));
     }
 
     void fetchLimitLeavesOutTheKeyringWait_data()

@@ -413,23 +413,29 @@ private slots:
     // a row end the program as one does.
     void quitWhileTheWalletWrites_data()
     {
-        QTest::addColumn<bool>("walletAnswers");
+        QTest::addColumn<int>("walletDelay"); // a call's answer, ms (-1 never)
         QTest::addColumn<bool>("twoSignals");
-        QTest::newRow("Ctrl+Q, a wallet answering in 1 s") << true << false;
-        QTest::newRow("Ctrl+Q, a wallet that never answers") << false << false;
-        QTest::newRow("two signals, a wallet that never answers") << false << true;
+        QTest::addColumn<bool>("refuses"); // the wallet answers the write with an error
+        QTest::newRow("Ctrl+Q, a wallet answering in 1 s") << 1000 << false << false;
+        QTest::newRow("Ctrl+Q, a wallet that never answers") << -1 << false << false;
+        QTest::newRow("two signals, a wallet that never answers") << -1 << true << false;
+        QTest::newRow("Ctrl+Q, a wallet refusing the write in 0.5 s a call") << 500 << false << true;
     }
 
     void quitWhileTheWalletWrites()
     {
-        QFETCH(bool, walletAnswers);
+        QFETCH(int, walletDelay);
         QFETCH(bool, twoSignals);
+        QFETCH(bool, refuses);
+        const bool walletAnswers = walletDelay >= 0 && !refuses;
         TempDataHome home;
         QVERIFY(prepareProxyStart(home, m_web.port()));
         ProgramProcess program;
         const QString window = openConnectionWindow(program);
         QVERIFY(!window.isEmpty());
-        m_wallet->setDelay(walletAnswers ? 1000 : -1);
+        m_wallet->setDelay(walletDelay);
+        if (refuses)
+            m_wallet->setWrites(pnTest::WalletStandIn::Writes::refusedWithError);
         QVERIFY(typePassword(window, QStringLiteral("pebble")));
         QVERIFY(goAccepts(window, QStringLiteral("pebble")));
         if (walletAnswers) // only the wallet's answer is on its way
@@ -452,6 +458,8 @@ private slots:
             QCOMPARE(inFile(home, kKey), QStringLiteral("pebble"));
             QCOMPARE(inFile(home, QStringLiteral("sProxyPassNewer")), QStringLiteral("True"));
         }
+        if (refuses)
+            QVERIFY(m_wallet->calls(QStringLiteral("writePassword")) > 0);
         QVERIFY2(program.endedWith(0), lastWords(program).constData());
     }
 
@@ -721,25 +729,34 @@ private slots:
     {
         QTest::addColumn<QString>("inWallet"); // the wallet's older entry ("" none)
         QTest::addColumn<int>("walletDelay");
-        QTest::addColumn<bool>("noWalletFirst"); // a start with no wallet on the desktop comes first
-        QTest::newRow("a wallet answering at once") << QString() << 0 << false;
-        QTest::newRow("a wallet with an older one, answering in 3 s") << QStringLiteral("old") << 3000 << false;
-        QTest::newRow("no wallet at one start, a wallet at the next") << QStringLiteral("old") << 0 << true;
+        QTest::addColumn<QString>("firstStart"); // the wallet of a start that comes first ("" none)
+        QTest::newRow("a wallet answering at once") << QString() << 0 << QString();
+        QTest::newRow("a wallet with an older one, answering in 3 s") << QStringLiteral("old") << 3000 << QString();
+        QTest::newRow("no wallet at one start, a wallet at the next")
+            << QStringLiteral("old") << 0 << QStringLiteral("none");
+        QTest::newRow("a wallet answering the write with a D-Bus error at one start, one taking it at the next")
+            << QStringLiteral("old") << 0 << QStringLiteral("error");
+        QTest::newRow("a wallet answering the write with a failure code at one start, one taking it at the next")
+            << QStringLiteral("old") << 0 << QStringLiteral("code");
     }
 
     void startMovesThePasswordIntoTheWallet()
     {
         QFETCH(QString, inWallet);
         QFETCH(int, walletDelay);
-        QFETCH(bool, noWalletFirst);
+        QFETCH(QString, firstStart);
         TempDataHome home;
         QVERIFY(prepareProxyStart(home, m_web.port(),
                                   QStringLiteral("insert into prefs values ('sProxyPass', 'pebble');"
                                                  "insert into prefs values ('sProxyPassNewer', 'True');")));
         if (!inWallet.isEmpty())
             m_wallet->setEntry(kKey, inWallet);
-        if (noWalletFirst) {
-            m_wallet->setServing(false);
+        if (!firstStart.isEmpty()) {
+            using Writes = pnTest::WalletStandIn::Writes;
+            m_wallet->setServing(firstStart != QLatin1String("none"));
+            m_wallet->setWrites(firstStart == QLatin1String("error")  ? Writes::refusedWithError
+                                : firstStart == QLatin1String("code") ? Writes::refusedWithCode
+                                                                      : Writes::taken);
             ProgramProcess first;
             const QString main = waitForWindow(first.pid(), kMainPrefix, true);
             QVERIFY(!main.isEmpty());
@@ -747,7 +764,11 @@ private slots:
             QVERIFY2(first.ends(kEnds), "the program was still running");
             QCOMPARE(inFile(home, kKey), QStringLiteral("pebble"));
             QCOMPARE(inFile(home, QStringLiteral("sProxyPassNewer")), QStringLiteral("True"));
+            QCOMPARE(m_wallet->entry(kKey), std::optional<QString>(inWallet));
+            if (firstStart != QLatin1String("none"))
+                QVERIFY(m_wallet->calls(QStringLiteral("writePassword")) > 0);
             m_wallet->setServing(true);
+            m_wallet->setWrites(Writes::taken);
         }
         m_wallet->setDelay(walletDelay);
         ProgramProcess program;
