@@ -11,19 +11,18 @@
 #include "KidFramePages.h"
 #include "KidWindowFixture.h"
 
-#include "platform/X11KioskBackend.h"
 #include "support/PageScript.h"
 #include "support/WebEngineTestMain.h"
 #include "support/WindowManager.h"
 #include "support/XTestInput.h"
 
-#include <QPointer>
 #include <QTest>
 #include <QWindow>
 #include <optional>
 
 using pnTest::HttpReply;
 using pnTest::KidWindowFixture;
+using pnTest::pageHasFocus;
 using pnTest::waitUntil;
 
 namespace {
@@ -49,12 +48,6 @@ const HttpReply kSitePage = HttpReply::page(
           " if (list.getEntriesByName('first-contentful-paint').length) document.title = 'Site'; })"
           ".observe({ type: 'paint', buffered: true });</script>");
 
-bool pageHasFocus(HTMLViewer *view)
-{
-    const std::optional<QVariant> focus = pnTest::runScript(view->page(), QStringLiteral("document.hasFocus()"));
-    return focus && focus->toBool();
-}
-
 int scrolledBy(HTMLViewer *view)
 {
     const std::optional<QVariant> y = pnTest::runScript(view->page(), QStringLiteral("Math.round(window.scrollY)"));
@@ -77,27 +70,6 @@ QString focusReport(HTMLViewer *view)
         .arg(QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle() : QStringLiteral("none"));
 }
 
-// Counts the clicks that come to a window (each release once, as the window
-// system delivers it).
-class ClicksSeen : public QObject {
-public:
-    explicit ClicksSeen(QWidget *window) : m_window(window->windowHandle()) { qApp->installEventFilter(this); }
-    ~ClicksSeen() override { qApp->removeEventFilter(this); }
-    int count() const { return m_count; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease && watched == m_window)
-            ++m_count;
-        return false;
-    }
-
-private:
-    QPointer<QWindow> m_window;
-    int m_count = 0;
-};
-
 } // namespace
 
 class TestPageFocus : public QObject {
@@ -115,8 +87,6 @@ private:
     // The window's view, its start page shown and on screen: kid mode (the
     // kiosk lock on or off) or the parent's main window.
     HTMLViewer *start(const QString &window, bool locked);
-    std::optional<QPoint> homePicture(HTMLViewer *view) const;
-    bool embedDecided(const QString &embed) const;
 
     std::optional<pnTest::XTestInput> m_input;
     std::optional<KidWindowFixture> m_kid;
@@ -124,12 +94,8 @@ private:
 
 void TestPageFocus::initTestCase()
 {
-    if (const char *missing = pnTest::windowManagerMissing())
+    if (const char *missing = pnTest::startRealInput(m_input))
         QSKIP(missing);
-    m_input.emplace();
-    if (!m_input->isReady())
-        QSKIP("No X display with the XTEST extension");
-    installX11KioskBackend([] { return static_cast<QWidget *>(frmBrowser::existing()); });
 }
 
 void TestPageFocus::init()
@@ -152,48 +118,14 @@ HTMLViewer *TestPageFocus::start(const QString &window, bool locked)
         if (!QTest::qWaitForWindowActive(main, pnTest::kWindowManagerWait))
             return nullptr;
         HTMLViewer *view = main->HTMLViewer1();
-        waitUntil([&] {
+        const bool home = waitUntil([&] {
             return modPebblenook::currURL == QLatin1String("pnhomepage.html") && !view->page()->isLoading()
                 && !modGlobals::bLoadingHomePage;
         });
-        return view;
+        return home ? view : nullptr;
     }
-    KidWindowFixture::setUserSetting(QStringLiteral("chkKiosk"),
-                                     locked ? QStringLiteral("True") : QStringLiteral("False"));
-    if (locked)
-        m_kid->kiosk.reset(); // the real kiosk of the desktop
-    frmBrowser *kid = m_kid->startKidMode();
-    if (!kid || !QTest::qWaitForWindowActive(kid, pnTest::kWindowManagerWait))
-        return nullptr;
-    if (locked) {
-        auto *backend = dynamic_cast<X11KioskBackend *>(MacKioskMode::backend());
-        if (!backend || !waitUntil([&] { return backend->lockedWindow() == kid && backend->displayGrabActive(); }))
-            return nullptr;
-    }
-    return kid->HTMLViewer1();
-}
-
-std::optional<QPoint> TestPageFocus::homePicture(HTMLViewer *view) const
-{
-    const std::optional<QVariant> centre =
-        pnTest::runScript(view->page(),
-                          "(function () { var r = document.querySelector(\"a[href='" + kSite
-                              + "'] img\").getBoundingClientRect();"
-                                " return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]; })()");
-    if (!centre || centre->toList().size() != 2)
-        return std::nullopt;
-    return QPoint(centre->toList().at(0).toInt(), centre->toList().at(1).toInt());
-}
-
-bool TestPageFocus::embedDecided(const QString &embed) const
-{
-    const QUrl address(embed);
-    if (!web()->requestsTo(address.host(), address.path()).isEmpty())
-        return true;
-    for (const QString &line : KidWindowFixture::logLines())
-        if (line.endsWith(u'\t' + embed))
-            return true;
-    return false;
+    frmBrowser *kid = m_kid->startKidModeOnDisplay(locked);
+    return kid ? kid->HTMLViewer1() : nullptr;
 }
 
 void TestPageFocus::openedPageTakesTheKeys_data()
@@ -244,7 +176,7 @@ void TestPageFocus::openedPageTakesTheKeys()
         // (the window may still build its home page again for its size)
         std::optional<QPoint> picture;
         QVERIFY2(waitUntil([&] {
-                     picture = view->page()->isLoading() ? std::nullopt : homePicture(view);
+                     picture = view->page()->isLoading() ? std::nullopt : pnTest::homePicture(view, kSite);
                      return picture.has_value();
                  }),
                  "the home page shows no picture of the site");
@@ -265,7 +197,7 @@ void TestPageFocus::openedPageTakesTheKeys()
     m_kid->seams->clearRecords();
     web()->clearRequests();
 
-    const ClicksSeen seen(view->window());
+    const pnTest::ClicksSeen seen(view->window());
     m_input->clicksApart(view, at, clicks, 150);
     QVERIFY(waitUntil([&] { return seen.count() == clicks; }));
     held.release();
@@ -290,10 +222,10 @@ void TestPageFocus::openedPageTakesTheKeys()
         // None of the child's input: the page still opens (its picture never
         // arrives), its own embeds load, and so does the one its script adds
         // once the second in which a frame is the child's doing has passed.
-        QVERIFY(waitUntil([this] { return embedDecided(kOwnEmbed); }));
+        QVERIFY(waitUntil([this] { return pnTest::frameDecided(*web(), kOwnEmbed, KidWindowFixture::logLines()); }));
         pnTest::settle(int(modPebblenook::FrameNavigationRule::kChildInputMs) + 200);
         QVERIFY(pnTest::runScript(view->page(), pnTest::appendFrame(kLaterEmbed) + " 0"));
-        QVERIFY(waitUntil([this] { return embedDecided(kLaterEmbed); }));
+        QVERIFY(waitUntil([this] { return pnTest::frameDecided(*web(), kLaterEmbed, KidWindowFixture::logLines()); }));
         pnTest::settle(300);
         QStringList refused = KidWindowFixture::logLines();
         refused.removeAll("Allowed\t" + kSite);
