@@ -449,6 +449,9 @@ HTMLViewer::HTMLViewer(QWidget *parent) : QWebEngineView(parent)
 
 bool HTMLViewer::event(QEvent *event)
 {
+    // Put away with the view, the engine's widget keeps no claim on the keys.
+    if (event->type() == QEvent::Hide)
+        m_focusToNextWidget = false;
     // A drop comes to the view itself, which takes the engine's drags.
     if (event->type() == QEvent::Drop)
         countChildInput(m_frames.childInputMark(), event);
@@ -463,7 +466,33 @@ bool HTMLViewer::event(QEvent *event)
 bool HTMLViewer::eventFilter(QObject *watched, QEvent *event)
 {
     countChildInput(m_frames.childInputMark(), event);
+    keepFocusAcrossWidgets(watched, event);
     return QWebEngineView::eventFilter(watched, event);
+}
+
+void HTMLViewer::keepFocusAcrossWidgets(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Hide: {
+        // The engine puts its widget away while the view stays on screen: the
+        // keys would stay with a widget that is going, and then be nowhere.
+        if (!isVisible() || watched != QApplication::focusWidget())
+            break;
+        QWidget *next = focusProxy();
+        if (next && next != watched && next->isVisible())
+            next->setFocus(Qt::OtherFocusReason);
+        else
+            m_focusToNextWidget = true;
+        break;
+    }
+    case QEvent::Show:
+        // Its successor comes.
+        if (watched == focusProxy() && std::exchange(m_focusToNextWidget, false))
+            setFocus(Qt::OtherFocusReason);
+        break;
+    default:
+        break;
+    }
 }
 
 void HTMLViewer::attachPage()

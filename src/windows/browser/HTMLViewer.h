@@ -181,6 +181,13 @@ private:
     // A text of the program's own script in the page: a new document of the
     // main frame, or the child's input that reached a frame of the document.
     void documentMessage(QStringView text);
+    // The engine shows a page through a widget of its own inside the view,
+    // and replaces it with another when another renderer process takes the
+    // page over (a local page, such as the home page, left for a site): the
+    // keyboard's focus that the old widget had goes to the new one, as it
+    // stays with the page after a link within a site. The focus is none of
+    // the user's input.
+    void keepFocusAcrossWidgets(QObject *watched, QEvent *event);
     void onLinkHovered(const QString &url);
     void onTitleChanged(const QString &title);
 
@@ -212,5 +219,6 @@ private:
     QString m_documentToken; // the token of the main frame's latest document
     qint64 m_documentCreated = 0; // its creation, the system clock's milliseconds
     bool m_lockedDown = false;
+    bool m_focusToNextWidget = false; // the engine's widget went with the keys; its successor takes them
     int m_widthAtLastLoad = -1;
 };

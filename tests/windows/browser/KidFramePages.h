@@ -3,21 +3,29 @@
 // refused frame, a named frame for links and scripts to aim at, a page that
 // opens a box, a page kept busy, a frame of the page's own origin, the widget
 // the child's input really reaches, a pen's tap, a page answer the test lets
-// go, a load that is waited for.
+// go, a load that is waited for, a site's picture on the home page, whether
+// a page has the keys, a frame the program has decided on, the clicks a
+// window got.
 
 #include "support/EventLoopWait.h"
 #include "support/HttpFixture.h"
+#include "support/PageScript.h"
 #include "windows/browser/HTMLViewer.h"
 
 #include <QApplication>
 #include <QObject>
+#include <QPoint>
+#include <QPointer>
 #include <QPointingDevice>
 #include <QSemaphore>
 #include <QString>
+#include <QStringList>
 #include <QTabletEvent>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
 #include <memory>
+#include <optional>
 
 namespace pnTest {
 
@@ -155,5 +163,60 @@ inline bool loadAndWait(HTMLViewer *view, const QString &url, int timeoutMs = 80
     };
     return ok && plain(view->url()) == plain(QUrl(shown.isEmpty() ? url : shown));
 }
+
+// Where the home page shows the picture of the site at `site`, in the view's
+// widget; nothing while it shows none.
+inline std::optional<QPoint> homePicture(HTMLViewer *view, const QString &site)
+{
+    const std::optional<QVariant> centre =
+        runScript(view->page(), "(function () { var r = document.querySelector(\"a[href='" + site
+                                    + "'] img\").getBoundingClientRect();"
+                                      " return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];"
+                                      " })()");
+    if (!centre || centre->toList().size() != 2)
+        return std::nullopt;
+    return QPoint(centre->toList().at(0).toInt(), centre->toList().at(1).toInt());
+}
+
+// Whether the page in the view has the keyboard's focus, by its own word.
+inline bool pageHasFocus(HTMLViewer *view)
+{
+    const std::optional<QVariant> focus = runScript(view->page(), QStringLiteral("document.hasFocus()"));
+    return focus && focus->toBool();
+}
+
+// Whether the program has let the frame at `address` through (its request
+// came) or refused it (a line of the browsing log `log` says so).
+inline bool frameDecided(const HttpFixture &web, const QString &address, const QStringList &log)
+{
+    const QUrl url(address);
+    if (!web.requestsTo(url.host(), url.path()).isEmpty())
+        return true;
+    for (const QString &line : log)
+        if (line.endsWith(u'\t' + address))
+            return true;
+    return false;
+}
+
+// Counts the clicks that come to a window (each release once, as the window
+// system delivers it).
+class ClicksSeen : public QObject {
+public:
+    explicit ClicksSeen(QWidget *window) : m_window(window->windowHandle()) { qApp->installEventFilter(this); }
+    ~ClicksSeen() override { qApp->removeEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && watched == m_window)
+            ++m_count;
+        return false;
+    }
+
+private:
+    QPointer<QWindow> m_window;
+    int m_count = 0;
+};
 
 } // namespace pnTest

@@ -8,6 +8,8 @@
 #include "support/KioskRecorder.h"
 #include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
+#include "support/WindowManager.h"
+#include "support/XTestInput.h"
 
 #include "core/Settings.h"
 #include "core/modDoLivery.h"
@@ -17,6 +19,7 @@
 #include "filter/KidMode.h"
 #include "filter/modPebblenook.h"
 #include "localization/modLanguages.h"
+#include "platform/X11KioskBackend.h"
 #include "windows/browser/BrowserWindowsLink.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/browser/frmBrowser.h"
@@ -26,9 +29,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <memory>
+#include <optional>
 
 namespace pnTest {
 
@@ -48,6 +53,20 @@ bool waitGone(const QPointer<W> &window, int timeoutMs = 5000)
 inline const QString kKidsSiteList = QStringLiteral(
     "Kids|http://kids.example/games/|True|False|False|False|False|Local,none|True*^*"
     "No Popups|http://nopop.example/|True|False|False|False|False|Local,none|False*^*");
+
+// For tests of the child's real input on the test's X display: makes `input`
+// (XTest) and puts the X11 kiosk backend in place for kid mode's window.
+// Answers why the test cannot run (no window manager, no XTest), else nullptr.
+inline const char *startRealInput(std::optional<XTestInput> &input)
+{
+    if (const char *missing = windowManagerMissing())
+        return missing;
+    input.emplace();
+    if (!input->isReady())
+        return "No X display with the XTEST extension";
+    installX11KioskBackend([] { return static_cast<QWidget *>(frmBrowser::existing()); });
+    return nullptr;
+}
 
 class KidWindowFixture {
 public:
@@ -123,6 +142,26 @@ public:
         QObject::disconnect(watch);
         clearLog();
         seams->clearRecords();
+        return window;
+    }
+
+    // Kid mode on the test's X display with the kiosk lock on (the desktop's
+    // own kiosk: the X11 backend the test installed) or off; waits until its
+    // window is active and, with the lock on, holds the keyboard. nullptr
+    // when it did not come so far.
+    frmBrowser *startKidModeOnDisplay(bool locked)
+    {
+        setUserSetting(QStringLiteral("chkKiosk"), locked ? QStringLiteral("True") : QStringLiteral("False"));
+        if (locked)
+            kiosk.reset();
+        frmBrowser *window = startKidMode();
+        if (!window || !QTest::qWaitForWindowActive(window, kWindowManagerWait))
+            return nullptr;
+        if (locked) {
+            auto *backend = dynamic_cast<X11KioskBackend *>(MacKioskMode::backend());
+            if (!backend || !waitUntil([&] { return backend->lockedWindow() == window && backend->displayGrabActive(); }))
+                return nullptr;
+        }
         return window;
     }
 

@@ -13,7 +13,6 @@
 #include "KidWindowFixture.h"
 
 #include "core/ExitPassword.h"
-#include "platform/X11KioskBackend.h"
 #include "platform/widgetSeams.h"
 #include "support/PageScript.h"
 #include "support/WebEngineTestMain.h"
@@ -186,12 +185,8 @@ private:
 
 void TestKidBoxes::initTestCase()
 {
-    if (const char *missing = pnTest::windowManagerMissing())
+    if (const char *missing = pnTest::startRealInput(m_input))
         QSKIP(missing);
-    m_input.emplace();
-    if (!m_input->isReady())
-        QSKIP("No X display with the XTEST extension");
-    installX11KioskBackend([] { return static_cast<QWidget *>(frmBrowser::existing()); });
     seams::installWidgetSeams(); // the program's real message boxes
 }
 
@@ -215,19 +210,7 @@ void TestKidBoxes::cleanup()
 frmBrowser *TestKidBoxes::startKidMode(bool locked)
 {
     m_kid.emplace();
-    KidWindowFixture::setUserSetting(QStringLiteral("chkKiosk"),
-                                     locked ? QStringLiteral("True") : QStringLiteral("False"));
-    if (locked)
-        m_kid->kiosk.reset(); // the real kiosk of the desktop
-    frmBrowser *window = m_kid->startKidMode();
-    if (!window || !QTest::qWaitForWindowActive(window, pnTest::kWindowManagerWait))
-        return nullptr;
-    if (locked) {
-        auto *backend = dynamic_cast<X11KioskBackend *>(MacKioskMode::backend());
-        if (!backend || !waitUntil([&] { return backend->lockedWindow() == window && backend->displayGrabActive(); }))
-            return nullptr;
-    }
-    return window;
+    return m_kid->startKidModeOnDisplay(locked);
 }
 
 void TestKidBoxes::closingThePagesBoxIsInput_data()

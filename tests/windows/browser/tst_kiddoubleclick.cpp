@@ -47,27 +47,6 @@ constexpr int kDoubleClickMs = 2000;
 // Covers the whole page: what the child clicks.
 const QString kWholePage = QStringLiteral("position:fixed;left:0;top:0;width:100%;height:100%;display:block;margin:0");
 
-// Counts the clicks that come to a window (each release once, as the window
-// system delivers it).
-class ClicksSeen : public QObject {
-public:
-    explicit ClicksSeen(QWidget *window) : m_window(window->windowHandle()) { qApp->installEventFilter(this); }
-    ~ClicksSeen() override { qApp->removeEventFilter(this); }
-    int count() const { return m_count; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease && watched == m_window)
-            ++m_count;
-        return false;
-    }
-
-private:
-    QPointer<QWindow> m_window;
-    int m_count = 0;
-};
-
 // The pop-up windows of kid mode that are open.
 QList<frmNewBrowser *> openPopups()
 {
@@ -92,10 +71,6 @@ private slots:
 
 private:
     pnTest::HttpFixture *web() const { return pnTest::webFixture(); }
-    // Where the home page shows the listed site's picture, in the view's widget.
-    std::optional<QPoint> homePicture(HTMLViewer *view) const;
-    // Whether the program has let the embed through (its request came) or refused it (the log says so).
-    bool embedDecided(const QString &embed) const;
     // The second click of a double click on a link whose pop-up opens under
     // the pointer, given there once the pop-up shows; returns its view.
     HTMLViewer *clickIntoThePopup(QPoint global, const pnTest::HeldAnswer &site);
@@ -128,29 +103,6 @@ void TestKidDoubleClick::cleanup()
     m_window = nullptr;
 }
 
-std::optional<QPoint> TestKidDoubleClick::homePicture(HTMLViewer *view) const
-{
-    const std::optional<QVariant> centre =
-        pnTest::runScript(view->page(),
-                          "(function () { var r = document.querySelector(\"a[href='" + kSite
-                              + "'] img\").getBoundingClientRect();"
-                                " return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]; })()");
-    if (!centre || centre->toList().size() != 2)
-        return std::nullopt;
-    return QPoint(centre->toList().at(0).toInt(), centre->toList().at(1).toInt());
-}
-
-bool TestKidDoubleClick::embedDecided(const QString &embed) const
-{
-    const QUrl address(embed);
-    if (!web()->requestsTo(address.host(), address.path()).isEmpty())
-        return true;
-    for (const QString &line : KidWindowFixture::logLines())
-        if (line.endsWith(u'\t' + embed))
-            return true;
-    return false;
-}
-
 HTMLViewer *TestKidDoubleClick::clickIntoThePopup(QPoint global, const pnTest::HeldAnswer &site)
 {
     frmNewBrowser *popup = nullptr;
@@ -165,7 +117,7 @@ HTMLViewer *TestKidDoubleClick::clickIntoThePopup(QPoint global, const pnTest::H
         || !waitUntil([this] { return !web()->requestsTo("kids.example", "/games/").isEmpty(); }))
         return nullptr;
     HTMLViewer *view = popup->HTMLViewer1();
-    const ClicksSeen clicks(popup);
+    const pnTest::ClicksSeen clicks(popup);
     m_input.click(view, view->mapFromGlobal(global));
     // The site answers once the empty pop-up has taken the click.
     if (!waitUntil([&] { return clicks.count() == 1; }))
@@ -288,7 +240,7 @@ void TestKidDoubleClick::doubleClickKeepsTheNextPagesEmbeds()
         // (the window may still build its home page again for its size)
         std::optional<QPoint> picture;
         const auto shown = [&] {
-            picture = view->page()->isLoading() ? std::nullopt : homePicture(view);
+            picture = view->page()->isLoading() ? std::nullopt : pnTest::homePicture(view, kSite);
             return picture.has_value();
         };
         QVERIFY2(waitUntil(shown), "the home page shows no picture of the site");
@@ -330,7 +282,7 @@ void TestKidDoubleClick::doubleClickKeepsTheNextPagesEmbeds()
             QVERIFY(waitUntil([view] { return view->page()->title() == QLatin1String("touched"); }));
         }
     } else {
-        const ClicksSeen seen(view->window());
+        const pnTest::ClicksSeen seen(view->window());
         m_input.clicksApart(view, at, std::min(clicks, 2), apartMs);
         QVERIFY(waitUntil([&] { return seen.count() == std::min(clicks, 2); }));
         if (clicks > 2) {
@@ -348,7 +300,7 @@ void TestKidDoubleClick::doubleClickKeepsTheNextPagesEmbeds()
                             .arg(web()->requestsTo("kids.example", "/games/").size())
                             .arg(view->url().toString(), view->page()->title(),
                                  KidWindowFixture::logLines().join(QStringLiteral(" | ")))));
-    QVERIFY(waitUntil([this] { return embedDecided(kOwnEmbed); }));
+    QVERIFY(waitUntil([this] { return pnTest::frameDecided(*web(), kOwnEmbed, KidWindowFixture::logLines()); }));
 
     if (!then.isEmpty()) {
         // The child touches the page that came.
@@ -373,7 +325,7 @@ void TestKidDoubleClick::doubleClickKeepsTheNextPagesEmbeds()
     QVERIFY(since);
     qInfo("the later embed came %lld ms after the page was asked for; the site was asked for %lld times",
           since->toLongLong(), qint64(web()->requestsTo("kids.example", "/games/").size()));
-    QVERIFY(waitUntil([this] { return embedDecided(kLaterEmbed); }));
+    QVERIFY(waitUntil([this] { return pnTest::frameDecided(*web(), kLaterEmbed, KidWindowFixture::logLines()); }));
 
     pnTest::settle(500);
     // Each click that reached the page left asked for the site once; nothing else is logged.

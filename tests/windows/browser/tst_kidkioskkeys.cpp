@@ -9,7 +9,6 @@
 #include "KidFramePages.h"
 #include "KidWindowFixture.h"
 
-#include "platform/X11KioskBackend.h"
 #include "support/PageScript.h"
 #include "support/WebEngineTestMain.h"
 #include "support/WindowManager.h"
@@ -22,6 +21,7 @@
 
 using pnTest::HttpReply;
 using pnTest::KidWindowFixture;
+using pnTest::pageHasFocus;
 using pnTest::waitUntil;
 
 namespace {
@@ -54,12 +54,6 @@ QString allSeen(HTMLViewer *view)
     return view->url().toString() + QStringLiteral(": ") + (seen ? seen->toString() : QStringLiteral("no answer"));
 }
 
-bool pageHasFocus(HTMLViewer *view)
-{
-    const std::optional<QVariant> focus = pnTest::runScript(view->page(), QStringLiteral("document.hasFocus()"));
-    return focus && focus->toBool();
-}
-
 } // namespace
 
 class TestKidKioskKeys : public QObject {
@@ -87,12 +81,8 @@ private:
 
 void TestKidKioskKeys::initTestCase()
 {
-    if (const char *missing = pnTest::windowManagerMissing())
+    if (const char *missing = pnTest::startRealInput(m_input))
         QSKIP(missing);
-    m_input.emplace();
-    if (!m_input->isReady())
-        QSKIP("No X display with the XTEST extension");
-    installX11KioskBackend([] { return static_cast<QWidget *>(frmBrowser::existing()); });
 }
 
 void TestKidKioskKeys::init()
@@ -110,18 +100,9 @@ void TestKidKioskKeys::cleanup()
 HTMLViewer *TestKidKioskKeys::startOn(bool locked, const QString &address)
 {
     m_kid.emplace();
-    KidWindowFixture::setUserSetting(QStringLiteral("chkKiosk"),
-                                     locked ? QStringLiteral("True") : QStringLiteral("False"));
-    if (locked)
-        m_kid->kiosk.reset(); // the real kiosk of the desktop
-    frmBrowser *window = m_kid->startKidMode();
-    if (!window || !QTest::qWaitForWindowActive(window, pnTest::kWindowManagerWait))
+    frmBrowser *window = m_kid->startKidModeOnDisplay(locked);
+    if (!window)
         return nullptr;
-    if (locked) {
-        auto *backend = dynamic_cast<X11KioskBackend *>(MacKioskMode::backend());
-        if (!backend || !waitUntil([&] { return backend->lockedWindow() == window && backend->displayGrabActive(); }))
-            return nullptr;
-    }
     HTMLViewer *view = window->HTMLViewer1();
     if (!pnTest::loadAndWait(view, address, pnTest::kConditionWait))
         return nullptr;

@@ -1,0 +1,245 @@
+// The page a child opens takes the keys, on a real X display (Xvfb, openbox,
+// clicks and keys made by the X server through XTest): after a site's picture
+// on the home page (a single or a double click) the site's page scrolls at
+// Page Down, an arrow or Space as after a link inside a page, with kid mode's
+// kiosk lock on and off, in a pop-up window a link opened, and in the
+// parent's main window. The keyboard's focus comes with the page and is none
+// of the child's input: the page's own embeds, also one its script adds
+// later while the page still opens, load on the page test, with no refusal,
+// log line or beep.
+
+#include "KidFramePages.h"
+#include "KidWindowFixture.h"
+
+#include "support/PageScript.h"
+#include "support/WebEngineTestMain.h"
+#include "support/WindowManager.h"
+#include "support/XTestInput.h"
+
+#include <QTest>
+#include <QWindow>
+#include <optional>
+
+using pnTest::HttpReply;
+using pnTest::KidWindowFixture;
+using pnTest::pageHasFocus;
+using pnTest::waitUntil;
+
+namespace {
+
+const QString kSite = QStringLiteral("http://kids.example/games/");
+const QString kOwnEmbed = QStringLiteral("http://video.example/embed/own");
+const QString kLaterEmbed = QStringLiteral("http://video.example/embed/later");
+
+constexpr unsigned long kPageDown = 0xff56;
+constexpr unsigned long kDown = 0xff54;
+constexpr unsigned long kSpace = 0x20;
+
+// The listed site's page: far taller than the screen, an embed of another
+// site in its text, a picture that never arrives (so it keeps opening), and
+// the title "Site" once its text is on screen (the engine holds input back
+// from a page until then).
+const HttpReply kSitePage = HttpReply::page(
+    "Arriving",
+    "<div style='height:20000px'>Games</div><iframe src='" + kOwnEmbed
+        + "' style='position:fixed;left:0;top:300px;width:300px;height:60px;border:0'></iframe>"
+          "<img src='/games/held.png'><script>"
+          "new PerformanceObserver(function (list) {"
+          " if (list.getEntriesByName('first-contentful-paint').length) document.title = 'Site'; })"
+          ".observe({ type: 'paint', buffered: true });</script>");
+
+int scrolledBy(HTMLViewer *view)
+{
+    const std::optional<QVariant> y = pnTest::runScript(view->page(), QStringLiteral("Math.round(window.scrollY)"));
+    return y ? y->toInt() : -1;
+}
+
+// Where the keyboard's focus is, for a failure's message.
+QString focusReport(HTMLViewer *view)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    const QWindow *window = QGuiApplication::focusWindow();
+    return QStringLiteral("focus widget %1 (%2), the view's focus proxy %3, focus window %4, active window %5")
+        .arg(focus ? QString::fromLatin1(focus->metaObject()->className()) + u' ' + focus->objectName()
+                   : QStringLiteral("none"))
+        .arg(focus && (focus == view || view->isAncestorOf(focus)) ? QStringLiteral("in the view")
+                                                                 : QStringLiteral("not in the view"))
+        .arg(view->focusProxy() ? QString::fromLatin1(view->focusProxy()->metaObject()->className())
+                                : QStringLiteral("none"))
+        .arg(window ? window->title() : QStringLiteral("none"))
+        .arg(QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle() : QStringLiteral("none"));
+}
+
+} // namespace
+
+class TestPageFocus : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void openedPageTakesTheKeys_data();
+    void openedPageTakesTheKeys();
+
+private:
+    pnTest::HttpFixture *web() const { return pnTest::webFixture(); }
+    // The window's view, its start page shown and on screen: kid mode (the
+    // kiosk lock on or off) or the parent's main window.
+    HTMLViewer *start(const QString &window, bool locked);
+
+    std::optional<pnTest::XTestInput> m_input;
+    std::optional<KidWindowFixture> m_kid;
+};
+
+void TestPageFocus::initTestCase()
+{
+    if (const char *missing = pnTest::startRealInput(m_input))
+        QSKIP(missing);
+}
+
+void TestPageFocus::init()
+{
+    pnTest::routeFramePages(*web());
+}
+
+void TestPageFocus::cleanup()
+{
+    m_kid.reset();
+    delete frmMain::existing();
+}
+
+HTMLViewer *TestPageFocus::start(const QString &window, bool locked)
+{
+    m_kid.emplace();
+    if (window == QLatin1String("main")) {
+        frmMain *main = frmMain::instance();
+        main->show();
+        if (!QTest::qWaitForWindowActive(main, pnTest::kWindowManagerWait))
+            return nullptr;
+        HTMLViewer *view = main->HTMLViewer1();
+        const bool home = waitUntil([&] {
+            return modPebblenook::currURL == QLatin1String("pnhomepage.html") && !view->page()->isLoading()
+                && !modGlobals::bLoadingHomePage;
+        });
+        return home ? view : nullptr;
+    }
+    frmBrowser *kid = m_kid->startKidModeOnDisplay(locked);
+    return kid ? kid->HTMLViewer1() : nullptr;
+}
+
+void TestPageFocus::openedPageTakesTheKeys_data()
+{
+    QTest::addColumn<QString>("window"); // "kid" (kid mode) or "main" (the parent's main window)
+    QTest::addColumn<bool>("locked");    // kid mode's kiosk lock
+    // "home" (the site's picture on the home page), "link" (a link of a listed
+    // page), "popup" (a link of a listed page that opens the site in a pop-up window)
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<unsigned long>("keysym");
+
+    for (const bool locked : {true, false}) {
+        const char *lock = locked ? "lock on" : "lock off";
+        QTest::addRow("%s, a click on a home-page picture, Page Down", lock)
+            << "kid" << locked << "home" << 1 << kPageDown;
+        QTest::addRow("%s, a click on a home-page picture, Space", lock) << "kid" << locked << "home" << 1 << kSpace;
+        QTest::addRow("%s, a double click on a home-page picture, an arrow", lock)
+            << "kid" << locked << "home" << 2 << kDown;
+        QTest::addRow("%s, a link that opens a pop-up window, Page Down", lock)
+            << "kid" << locked << "popup" << 1 << kPageDown;
+        // Control: a link inside a page.
+        QTest::addRow("%s, a click on a link of a page, Page Down", lock) << "kid" << locked << "link" << 1 << kPageDown;
+    }
+    QTest::newRow("main window, a click on a home-page picture, Page Down") << "main" << false << "home" << 1 << kPageDown;
+    QTest::newRow("main window, a double click on a home-page picture, an arrow")
+        << "main" << false << "home" << 2 << kDown;
+    QTest::newRow("main window, a click on a link of a page, Space") << "main" << false << "link" << 1 << kSpace;
+}
+
+void TestPageFocus::openedPageTakesTheKeys()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, locked);
+    QFETCH(QString, from);
+    QFETCH(int, clicks);
+    QFETCH(unsigned long, keysym);
+    const bool kid = window == QLatin1String("kid");
+    // The site answers once every click has come: a double click's two land
+    // on the page the child picked the site on.
+    const pnTest::HeldAnswer held;
+    web()->setRoute("kids.example", "/games/", held.responder(kSitePage));
+
+    HTMLViewer *view = start(window, locked);
+    QVERIFY(view);
+    QPoint at(100, 60);
+    if (from == QLatin1String("home")) {
+        // (the window may still build its home page again for its size)
+        std::optional<QPoint> picture;
+        QVERIFY2(waitUntil([&] {
+                     picture = view->page()->isLoading() ? std::nullopt : pnTest::homePicture(view, kSite);
+                     return picture.has_value();
+                 }),
+                 "the home page shows no picture of the site");
+        at = *picture;
+    } else {
+        const QString target = from == QLatin1String("popup") ? QStringLiteral(" target=_blank") : QString();
+        web()->setRoute("kids.example", "/games/start.html",
+                        HttpReply::page("Start", "<a href='" + kSite + "'" + target + " style='" + pnTest::kFrameCover
+                                                     + "'>go</a>"));
+        QVERIFY(pnTest::loadAndWait(view, QStringLiteral("http://kids.example/games/start.html")));
+    }
+    // The engine may drop input that comes before a page is on screen.
+    QVERIFY(pnTest::runScript(view->page(), QStringLiteral("requestAnimationFrame(function () {"
+                                                           " requestAnimationFrame(function () {"
+                                                           " document.title = 'on screen'; }); }); 0")));
+    QVERIFY(waitUntil([view] { return view->page()->title() == QLatin1String("on screen"); }));
+    KidWindowFixture::clearLog();
+    m_kid->seams->clearRecords();
+    web()->clearRequests();
+
+    const pnTest::ClicksSeen seen(view->window());
+    m_input->clicksApart(view, at, clicks, 150);
+    QVERIFY(waitUntil([&] { return seen.count() == clicks; }));
+    held.release();
+    if (from == QLatin1String("popup")) {
+        frmNewBrowser *popup = nullptr;
+        QVERIFY2(waitUntil([&] {
+                     for (QWidget *top : QApplication::topLevelWidgets())
+                         if (auto *opened = qobject_cast<frmNewBrowser *>(top); opened && opened->isVisible())
+                             popup = opened;
+                     return popup != nullptr;
+                 }),
+                 "no pop-up window opened");
+        QVERIFY(QTest::qWaitForWindowActive(popup, pnTest::kWindowManagerWait));
+        view = popup->HTMLViewer1();
+    }
+    QVERIFY2(waitUntil([view] { return view->url() == QUrl(kSite) && view->page()->title() == QLatin1String("Site"); }),
+             qPrintable(view->url().toString() + QStringLiteral(" titled ") + view->page()->title()));
+
+    // The page has the keyboard's focus, as a page the child clicked.
+    QVERIFY2(waitUntil([view] { return pageHasFocus(view); }), qPrintable(focusReport(view)));
+    if (kid) {
+        // None of the child's input: the page still opens (its picture never
+        // arrives), its own embeds load, and so does the one its script adds
+        // once the second in which a frame is the child's doing has passed.
+        QVERIFY(waitUntil([this] { return pnTest::frameDecided(*web(), kOwnEmbed, KidWindowFixture::logLines()); }));
+        pnTest::settle(int(modPebblenook::FrameNavigationRule::kChildInputMs) + 200);
+        QVERIFY(pnTest::runScript(view->page(), pnTest::appendFrame(kLaterEmbed) + " 0"));
+        QVERIFY(waitUntil([this] { return pnTest::frameDecided(*web(), kLaterEmbed, KidWindowFixture::logLines()); }));
+        pnTest::settle(300);
+        QStringList refused = KidWindowFixture::logLines();
+        refused.removeAll("Allowed\t" + kSite);
+        QCOMPARE(refused.join(QStringLiteral(" | ")), QString());
+        QCOMPARE(m_kid->seams->beeps, 0);
+        QVERIFY(!web()->requestsTo("video.example", "/embed/own").isEmpty());
+        QVERIFY(!web()->requestsTo("video.example", "/embed/later").isEmpty());
+    }
+
+    // The child's key scrolls the page.
+    QCOMPARE(scrolledBy(view), 0);
+    QVERIFY2(pnTest::giveUntilTaken([&] { m_input->key(keysym); }, [view] { return scrolledBy(view) > 0; }),
+             qPrintable(focusReport(view)));
+}
+
+PN_WEBENGINE_TEST_MAIN_UNDER_WINDOW_MANAGER(TestPageFocus)
+#include "tst_pagefocus.moc"
