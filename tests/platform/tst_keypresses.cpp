@@ -279,12 +279,5 @@ void TestKeyPresses::keyToABlockedWindowIsFollowed()
     QCOMPARE(watch.pressesDelivered, 0);
 }
 
-int main(int argc, char **argv)
-{
-    pnTest::WindowManager windowManager; // before the application connects to the display
-    QApplication app(argc, argv);
-    TestKeyPresses test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+PN_TEST_MAIN_UNDER_WINDOW_MANAGER(TestKeyPresses)
 #include "tst_keypresses.moc"
