@@ -89,24 +89,16 @@ void ChildInputMark::buttonReleased(qint64 nowMs, quint32 button, quint64 eventT
     pointerReleased(nowMs, allUp);
 }
 
-bool ChildInputMark::keyPressed(quint32 key, qint64 nowMs, quint64 eventTime, bool flaggedRepeat)
+bool ChildInputMark::keyPressed(qint64 nowMs, quint64 firstPress)
 {
-    KeyState &state = m_keys[key];
-    const KeyState before = state;
-    state.down = true;
-    state.pressedAt = nowMs;
-    state.released = false;
-    if (before.down && nowMs - before.pressedAt <= kKeyHeldMs)
-        return false; // held: a repeat
-    if (flaggedRepeat)
-        return false;
-    if (before.released) {
-        // Up again only if it stayed up longer than a repeat's two halves are apart.
-        const bool bothTimed = eventTime != 0 && before.releasedTime != 0 && eventTime >= before.releasedTime;
-        const qint64 gap = bothTimed ? qint64(eventTime - before.releasedTime) : nowMs - before.releasedAt;
-        if (gap <= kKeyRepeatMs)
-            return false;
+    if (firstPress == 0)
+        return false; // a held key's repeat
+    for (const quint64 counted : m_keyPresses) {
+        if (counted == firstPress)
+            return false; // that press again
     }
+    m_keyPresses[m_nextKeyPress] = firstPress;
+    m_nextKeyPress = (m_nextKeyPress + 1) % m_keyPresses.size();
     mark(nowMs, m_count + 1);
     m_lastKeyNumber = m_count;
     return true;
@@ -114,7 +106,13 @@ bool ChildInputMark::keyPressed(quint32 key, qint64 nowMs, quint64 eventTime, bo
 
 bool ChildInputMark::textEntered(qint64 nowMs)
 {
-    return keyPressed(kInputMethodKey, nowMs, 0, false);
+    const bool held = m_lastTextAt && nowMs - *m_lastTextAt <= kTextHeldMs;
+    m_lastTextAt = nowMs;
+    if (held)
+        return false;
+    mark(nowMs, m_count + 1);
+    m_lastKeyNumber = m_count;
+    return true;
 }
 
 void ChildInputMark::wheelTurned(qint64 nowMs)
@@ -136,19 +134,6 @@ void ChildInputMark::dropped(qint64 nowMs)
 void ChildInputMark::boxClosed(qint64 nowMs)
 {
     mark(nowMs, m_count + 1);
-}
-
-void ChildInputMark::keyReleased(quint32 key, qint64 nowMs, quint64 eventTime, bool flaggedRepeat)
-{
-    KeyState &state = m_keys[key];
-    if (flaggedRepeat) {
-        state.pressedAt = nowMs; // still held
-        return;
-    }
-    state.down = false;
-    state.released = true;
-    state.releasedAt = nowMs;
-    state.releasedTime = eventTime;
 }
 
 } // namespace modPebblenook

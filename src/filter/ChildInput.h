@@ -1,15 +1,16 @@
 #pragma once
 // The child's input, as the frame rule counts it (FrameNavigation.h): a press
 // or release of a mouse button, a touch or a pen, a turn of the wheel (or a
-// scroll or a gesture on a touchpad), a drop, or the first press of a key that
-// was up (or text that an input method enters for the child's keys). A key
-// held down sends repeats for as long as it is held; on X they come mostly as
-// release/press pairs that are not flagged as repeats, with the release and
-// the press at the same moment. None of them counts: a key press counts only
-// when that key was up, i.e. its first press, or a press that follows the
-// key's own release by more than kKeyRepeatMs. A key's release never counts (it
-// may be the first half of a repeat). A wheel holds nothing down: every step
-// of its turn counts.
+// scroll or a gesture on a touchpad), a drop, the close of a page's box by its
+// close button, or the first press of a key that was up (or text that an
+// input method enters for the child's keys). A key held down sends repeats for
+// as long as it is held; none of them counts. Which presses are first presses
+// the caller says, from the program's one record of what the window system
+// delivered (platform/KeyPresses.h, which also guards the boxes): each first
+// press has its number there, and counts once however often it is delivered
+// (to a widget and its parent, handed on by the kiosk lock, in a box). A
+// key's release never counts (it may be the first half of a repeat). A wheel
+// holds nothing down: every step of its turn counts.
 //
 // Each input has its number (1, 2, ... in the order they came), and each knows
 // the input it continues: a release the last press still held when it came
@@ -40,15 +41,10 @@ namespace modPebblenook {
 
 class ChildInputMark {
 public:
-    // Repeats come at most a few dozen times a second; the two halves of one
-    // come at the same moment. A second press of a key this soon after its
-    // release is taken for a repeat.
-    static constexpr qint64 kKeyRepeatMs = 50;
-    // A key held down repeats within this time (the longest usual delay
-    // before the first repeat is under a second). A key that has sent nothing
-    // for longer is taken to be up, so that a release the program never saw
-    // (it went to another window) cannot make the key's next press not count.
-    static constexpr qint64 kKeyHeldMs = 1000;
+    // A key held down through an input method sends text again within this
+    // time (the longest usual delay before a held key's first repeat is under
+    // a second); text after a longer pause is typed anew.
+    static constexpr qint64 kTextHeldMs = 1000;
 
     // The desktop's double click (as Qt's style hints give it): the second
     // press comes less than intervalMs after the first, at most `distance`
@@ -74,14 +70,15 @@ public:
     void pointerPressed(qint64 nowMs);
     // One came up; allUp when nothing is held down any more.
     void pointerReleased(qint64 nowMs, bool allUp);
-    // Returns true when the press counted as the child's input. `key`
-    // identifies the physical key; `flaggedRepeat` is the event's own flag.
-    bool keyPressed(quint32 key, qint64 nowMs, quint64 eventTime, bool flaggedRepeat);
-    void keyReleased(quint32 key, qint64 nowMs, quint64 eventTime, bool flaggedRepeat);
+    // A key's press reached the program: `firstPress` is the number the
+    // record of the keys gives it when it is a first press, 0 for a held
+    // key's repeat. Returns true when the press counted as the child's input
+    // (a first press not counted before).
+    bool keyPressed(qint64 nowMs, quint64 firstPress);
     // An input method entered or changed the text it composes for the child's
     // keys (which it took for itself). It tells of no key, nor of a key's
     // release: the text counts as a key's first press when none came for
-    // kKeyHeldMs before it (a key held down through an input method sends
+    // kTextHeldMs before it (a key held down through an input method sends
     // text for as long as it is held). Returns true when it counted.
     bool textEntered(qint64 nowMs);
     // The wheel turned: a notch, or one of the many steps of a smooth wheel's
@@ -119,18 +116,11 @@ private:
     void held(quint64 number, bool doubleClick);
     bool isSecondClick(qint64 nowMs, quint32 button, quint64 eventTime, QPoint global, DoubleClickLimits limits) const;
 
-    struct KeyState {
-        bool down = false;
-        qint64 pressedAt = 0;      // the last press, caller's clock
-        bool released = false;     // a release came after the last press
-        qint64 releasedAt = 0;     // caller's clock
-        quint64 releasedTime = 0;  // the release event's own time; 0 when it had none
-    };
     static constexpr quint64 kRecent = 64;
-    // The key an input method's text stands for: no physical key has it
-    // (X key codes and Qt's key numbers stay below it).
-    static constexpr quint32 kInputMethodKey = 0xffffffffu;
-    QHash<quint32, KeyState> m_keys;
+    // The first presses counted lately (a press delivered again comes soon after).
+    std::array<quint64, 16> m_keyPresses{};
+    std::size_t m_nextKeyPress = 0;
+    std::optional<qint64> m_lastTextAt; // caller's clock
     // Input number n continues input m_continues[n % kRecent].
     std::array<quint64, kRecent> m_continues{};
     quint64 m_count = 0;

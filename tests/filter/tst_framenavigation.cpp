@@ -6,8 +6,8 @@
 // navigation that made the page was let through (of several to its address,
 // the latest: a double click) or received by the page, except a double click's
 // second click begun on the page left, wherever it lands; which press is a
-// double click's second; and what counts as the child's input when a key is
-// held down.
+// double click's second; and which key presses count (each first press once,
+// never a held key's repeats).
 
 #include "filter/ChildInput.h"
 #include "filter/FrameNavigation.h"
@@ -360,7 +360,7 @@ private slots:
             else if (name == QLatin1String("down") || name == QLatin1String("up"))
                 playButton(rule.childInputMark(), name, at, quint64(at), point(event), kDoubleClick);
             else if (name == QLatin1String("key"))
-                rule.childInputMark().keyPressed(65, at, 0, false);
+                rule.childInputMark().keyPressed(at, quint64(at)); // (a first press, numbered by its time)
             else if (name == QLatin1String("wheel"))
                 rule.childInputMark().wheelTurned(at);
             else if (name == QLatin1String("carried"))
@@ -429,7 +429,7 @@ private slots:
             else if (event == QLatin1String("release"))
                 mark.pointerReleased(at, true);
             else if (event == QLatin1String("key"))
-                QVERIFY(mark.keyPressed(65, at, 0, false));
+                QVERIFY(mark.keyPressed(at, quint64(at)));
             else if (event == QLatin1String("wheel"))
                 mark.wheelTurned(at);
             else if (event == QLatin1String("carried"))
@@ -510,39 +510,30 @@ private slots:
         QCOMPARE(mark.lastPointerDoubleClickOf(), quint64(doubleClickOf));
     }
 
-    // Each row plays key events on a mark and lists which presses counted as
-    // the child's input. Events: "down@T" and "up@T" (unflagged press and
-    // release of one key at T ms, the event's own time T too), "down@T/0" and
-    // "up@T/0" (events with no time of their own), "rdown@T" and "rup@T"
-    // (flagged as repeats), "other@T" (the press of another key), "text@T" (an
-    // input method's text, which tells of no key).
+    // Each row plays key presses and an input method's text on a mark and
+    // lists which counted as the child's input. Events: "first@T#N" (a first
+    // press, numbered N by the record of the keys), "repeat@T" (a held key's
+    // repeat), "text@T" (an input method's text, which tells of no key).
     void keys_data()
     {
         QTest::addColumn<QString>("events");
         QTest::addColumn<QString>("counted");
 
-        QTest::newRow("a tap") << "down@0 up@80" << "yes";
-        QTest::newRow("two taps") << "down@0 up@80 down@300 up@380" << "yes yes";
-        // Held down on X: release/press pairs at the same moment, some flagged, some not.
-        QTest::newRow("held, pairs not flagged") << "down@0 up@660 down@660 up@700 down@700 up@740 down@740"
-                                                 << "yes no no no";
-        QTest::newRow("held, pairs flagged") << "down@0 rup@660 rdown@660 rup@700 rdown@700" << "yes no no";
-        QTest::newRow("held, mixed") << "down@0 rup@660 rdown@660 up@700 down@700 rup@740 rdown@740 up@780 down@780"
-                                     << "yes no no no no";
-        QTest::newRow("held, presses only") << "down@0 down@660 down@700 down@740" << "yes no no no";
-        // The pair's two halves reach the program apart on a busy machine; their own times still match.
-        QTest::newRow("held, pair handled late") << "down@0 up@660 down@660+90" << "yes no";
-        QTest::newRow("events without a time") << "down@0/0 up@80/0 down@82/0 up@200/0 down@400/0" << "yes no yes";
-        QTest::newRow("another key while held") << "down@0 up@660 down@660 other@680" << "yes no yes";
-        // A release that went elsewhere: the key's next press after a while counts.
-        QTest::newRow("release never seen") << "down@0 down@3000" << "yes yes";
+        QTest::newRow("a tap") << "first@0#1" << "yes";
+        QTest::newRow("two taps") << "first@0#1 first@300#2" << "yes yes";
+        QTest::newRow("held") << "first@0#1 repeat@660 repeat@700 repeat@740" << "yes no no no";
+        // One press delivered again: to a widget and its parent, handed on by
+        // the kiosk lock, into a box and the view alike.
+        QTest::newRow("a press delivered twice") << "first@0#1 first@0#1 first@5#1" << "yes no no";
+        QTest::newRow("a press delivered again after others") << "first@0#1 first@10#2 first@20#1" << "yes yes no";
+        QTest::newRow("another key while held") << "first@0#1 repeat@660 first@680#2 repeat@700" << "yes no yes no";
         // An input method's text counts unless text came just before: a key
         // held down through it sends text for as long as it is held.
         QTest::newRow("input method's text") << "text@0 text@2000 text@4500" << "yes yes yes";
         QTest::newRow("held through an input method") << "text@0 text@600 text@640 text@680 text@720"
                                                        << "yes no no no no";
         QTest::newRow("typed on through an input method") << "text@0 text@300 text@1500" << "yes no yes";
-        QTest::newRow("text and keys") << "down@0 up@80 text@100 down@300" << "yes yes yes";
+        QTest::newRow("text and keys") << "first@0#1 text@100 first@300#2" << "yes yes yes";
     }
 
     void keys()
@@ -555,20 +546,17 @@ private slots:
         for (const QString &event : events.split(u' ')) {
             const QString name = event.section(u'@', 0, 0);
             const QString when = event.section(u'@', 1);
-            // "T", "T/stamp" or "T+late" (the event's own time T, handled at T+late).
-            const qint64 at = when.section(u'/', 0, 0).section(u'+', 0, 0).toLongLong();
-            const qint64 handled = at + when.section(u'+', 1).toLongLong();
-            const quint64 stamp = when.contains(u'/') ? when.section(u'/', 1).toULongLong() : quint64(at) + 1000;
-            const quint32 key = name == QLatin1String("other") ? 2 : 1;
-            if (name == QLatin1String("down") || name == QLatin1String("rdown") || name == QLatin1String("other"))
-                got << (mark.keyPressed(key, handled, stamp, name.startsWith(u'r')) ? QStringLiteral("yes")
-                                                                                    : QStringLiteral("no"));
+            const qint64 at = when.section(u'#', 0, 0).toLongLong();
+            bool counts = false;
+            if (name == QLatin1String("first"))
+                counts = mark.keyPressed(at, when.section(u'#', 1).toULongLong());
+            else if (name == QLatin1String("repeat"))
+                counts = mark.keyPressed(at, 0);
             else if (name == QLatin1String("text"))
-                got << (mark.textEntered(handled) ? QStringLiteral("yes") : QStringLiteral("no"));
-            else if (name == QLatin1String("up") || name == QLatin1String("rup"))
-                mark.keyReleased(key, handled, stamp, name.startsWith(u'r'));
+                counts = mark.textEntered(at);
             else
                 QFAIL(qPrintable(QStringLiteral("unknown event ") + event));
+            got << (counts ? QStringLiteral("yes") : QStringLiteral("no"));
         }
         QCOMPARE(got.join(u' '), counted);
         QCOMPARE(mark.count(), quint64(counted.count(QStringLiteral("yes"))));

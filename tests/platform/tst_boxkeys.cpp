@@ -2,9 +2,10 @@
 // key's repeats, however the window system sends them (flagged, or as
 // release/press pairs at the same moment), leave the box open, and a new
 // press of the key answers it: also one that comes right after a release the
-// program made (no window system's time, so no half of a repeat), or one
-// whose release the program never saw. The events reach the widgets as the window system's do
-// (spontaneous, with its times).
+// program made (no window system's time, so no half of a repeat), one a quick
+// tap gives a few dozen milliseconds after a real release, or one whose
+// release the program never saw. The events reach the widgets as the window
+// system's do (spontaneous, with its times).
 
 #include "platform/BoxKeys.h"
 
@@ -51,18 +52,24 @@ private slots:
 
 void TestBoxKeys::keyPressedWhileTheBoxIsOpenAnswersIt_data()
 {
-    // What reaches the box after the press that opened it, then the new press.
+    // What reaches the box after the press that opened it, then the new press
+    // (gapMs after the key's last release, by the window system's times).
     QTest::addColumn<QString>("held");
+    QTest::addColumn<int>("gapMs");
 
-    QTest::newRow("repeats flagged") << "flagged";
-    QTest::newRow("repeats as release/press pairs") << "pairs";
-    QTest::newRow("its release unseen, nothing more") << "unseen release";
-    QTest::newRow("a program's keys, the next one at once") << "program";
+    QTest::newRow("repeats flagged") << "flagged" << 500;
+    QTest::newRow("repeats as release/press pairs") << "pairs" << 500;
+    QTest::newRow("its release unseen, nothing more") << "unseen release" << 0;
+    QTest::newRow("a program's keys, the next one at once") << "program" << 0;
+    QTest::newRow("its release, a quick tap 30 ms later") << "released" << 30;
+    QTest::newRow("its release, a quick tap 45 ms later") << "released" << 45;
+    QTest::newRow("its release, a tap 1 ms later") << "released" << 1;
 }
 
 void TestBoxKeys::keyPressedWhileTheBoxIsOpenAnswersIt()
 {
     QFETCH(QString, held);
+    QFETCH(int, gapMs);
     QWidget window;
     auto *field = new QLineEdit(&window);
     window.show();
@@ -98,7 +105,13 @@ void TestBoxKeys::keyPressedWhileTheBoxIsOpenAnswersIt()
             time += 40;
             deliver(target, QEvent::KeyRelease, time);
             openAfterHeld = open && open->isVisible();
-            time += 500;
+            time += gapMs;
+            deliver(target, QEvent::KeyPress, time);
+        } else if (held == QLatin1String("released")) {
+            time += 100;
+            deliver(target, QEvent::KeyRelease, time);
+            openAfterHeld = open && open->isVisible();
+            time += gapMs;
             deliver(target, QEvent::KeyPress, time);
         } else if (held == QLatin1String("unseen release")) {
             openAfterHeld = open->isVisible();

@@ -127,12 +127,5 @@ void tst_X11Kiosk::mode3WithoutWindowFails()
     QCOMPARE(MacKioskMode::Error, QStringLiteral("SetSystemUIMode failed. Error code: -50"));
 }
 
-int main(int argc, char **argv)
-{
-    pnTest::WindowManager windowManager; // before the application connects to the display
-    QApplication app(argc, argv);
-    tst_X11Kiosk test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+PN_TEST_MAIN_UNDER_WINDOW_MANAGER(tst_X11Kiosk)
 #include "tst_x11kiosk.moc"

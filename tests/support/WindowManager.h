@@ -129,3 +129,15 @@ inline const char *windowManagerMissing()
 }
 
 } // namespace pnTest
+
+// A widget test's main() under the window manager (instead of QTEST_MAIN):
+// openbox is started before the application connects to the display.
+#define PN_TEST_MAIN_UNDER_WINDOW_MANAGER(TestObject)                                                                  \
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        pnTest::WindowManager windowManager;                                                                           \
+        QApplication app(argc, argv);                                                                                  \
+        TestObject test;                                                                                               \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&test, argc, argv);                                                                        \
+    }

@@ -120,6 +120,18 @@ public:
     void keyDown(unsigned long keysym) { fakeKey(keysym, 1); }
     void keyUp(unsigned long keysym) { fakeKey(keysym, 0); }
 
+    // The key (held down) let go now, pressed again `gapMs` later and let go
+    // `holdMs` after that: a quick tap, timed by the X server itself (the call
+    // returns at once, and the events' own times are that far apart).
+    void releaseThenTap(unsigned long keysym, int gapMs, int holdMs)
+    {
+        const unsigned int code = m_keycode(m_display, keysym);
+        m_key(m_display, code, 0, 0);
+        m_key(m_display, code, 1, static_cast<unsigned long>(gapMs));
+        m_key(m_display, code, 0, static_cast<unsigned long>(holdMs));
+        m_flush(m_display);
+    }
+
     // The window manager's close of a window, as its title bar's close button
     // (or a task bar) asks for it: a _NET_CLOSE_WINDOW message to the root
     // window, which the window manager answers by asking the window's program

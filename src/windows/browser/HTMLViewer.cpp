@@ -2,6 +2,7 @@
 
 #include "windows/browser/BrowserProfile.h"
 #include "core/TypedAddress.h"
+#include "platform/KeyPresses.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -26,6 +27,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -168,7 +170,8 @@ bool isChildInputKind(QEvent::Type type)
 // input counted already:
 // - moves and hovers of the pointer or a pen, a drag passing over: the engine
 //   makes moves of its own as pages change under a resting pointer;
-// - a key's release (the first half of a held key's repeat, on X);
+// - a held key's repeats, and a key's release (the first half of a repeat,
+//   on X): which presses are first presses the record of the keys says;
 // - the context menu's request, made from a button's press or the menu key's,
 //   which count themselves (a held menu key asks for it at each repeat);
 // - Qt's gestures, made from the touches counted;
@@ -185,13 +188,11 @@ void countChildInput(modPebblenook::ChildInputMark &mark, QEvent *event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         // A held key repeats for as long as the child scrolls: only a press of
-        // a key that was up is the child's doing.
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const quint32 id = key->nativeScanCode() != 0 ? key->nativeScanCode() : quint32(key->key());
+        // a key that was up is the child's doing. (A release is followed too:
+        // it ends its key's press.)
+        const std::optional<keyPresses::Press> press = keyPresses::answer(*static_cast<QKeyEvent *>(event));
         if (event->type() == QEvent::KeyPress)
-            mark.keyPressed(id, frameClockMs(), key->timestamp(), key->isAutoRepeat());
-        else
-            mark.keyReleased(id, frameClockMs(), key->timestamp(), key->isAutoRepeat());
+            mark.keyPressed(frameClockMs(), press && press->first ? press->number : 0);
         break;
     }
     case QEvent::InputMethod: {
@@ -440,6 +441,8 @@ QStringList HTMLViewerPage::chooseFiles(FileSelectionMode mode, const QStringLis
 
 HTMLViewer::HTMLViewer(QWidget *parent) : QWebEngineView(parent)
 {
+    // The keys' first presses are told from what the window system delivers from now on.
+    keyPresses::install();
     attachPage();
     // The page's input reaches the engine's widget inside the view, not the
     // view itself.

@@ -1,13 +1,17 @@
 // Boxes and the keyboard on a real X display (Xvfb, openbox, input made by the
 // X server through XTest), with the program's real message boxes:
 // - closing a box the page opened is the child's input, however it is closed
-//   (the window manager's close button, a key, a click): what the page does
-//   when the box returns is judged;
+//   (the window manager's close button, a key, Escape, a click), with the
+//   kiosk lock on and off, also when the Return that led to the page was let
+//   go as the box came (Qt hands that release to no window): what the page
+//   does when the box returns is judged; a box the program closes itself is
+//   no input, and what the page then does is its own;
 // - a box is answered only by a key pressed while it is open: Return held
 //   after a wrong exit password opens one box, which the repeats leave alone
 //   until the key is pressed anew, in the kid-mode window (the kiosk lock on
 //   and off) and in the parent's password window alike, and the same holds
-//   for a box the page opened while the key was down.
+//   for a box the page opened while the key was down; a quick real tap, a few
+//   dozen milliseconds after the key was let go, answers it.
 
 #include "KidFramePages.h"
 #include "KidWindowFixture.h"
@@ -28,6 +32,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 using pnTest::HttpReply;
@@ -42,7 +47,8 @@ constexpr unsigned long kLetterW = 0x77;
 
 // The modal boxes as they come on screen, and the presses of a key that reach
 // the box open (each press once, where it arrives), whatever the box then
-// does with them.
+// does with them. onShown runs as a box is being shown, before it is on the
+// display: nothing the display sends can reach it yet.
 class BoxWatch : public QObject {
 public:
     explicit BoxWatch(int key = 0) : m_key(key) { qApp->installEventFilter(this); }
@@ -51,7 +57,17 @@ public:
     int shown = 0;
     int pressesIntoBox = 0;
     QPointer<QWidget> box;
+    std::function<void()> onShown;
     bool isOpen() const { return box && box->isVisible(); }
+    // The box is open, in front and takes the keys: with the kiosk lock on,
+    // once the display has given it the keyboard.
+    bool takesKeys(bool locked) const
+    {
+        if (!isOpen() || QApplication::activeWindow() != box || !box->windowHandle()->isExposed())
+            return false;
+        auto *backend = dynamic_cast<X11KioskBackend *>(MacKioskMode::backend());
+        return !locked || (backend && backend->displayGrabActive());
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -62,6 +78,8 @@ protected:
                 ++shown;
                 box = widget;
                 pressesIntoBox = 0;
+                if (onShown)
+                    onShown();
             }
         } else if (event->type() == QEvent::KeyPress) {
             // Only the focused widget is asked anything: keys also reach the
@@ -216,18 +234,34 @@ frmBrowser *TestKidBoxes::startKidMode(bool locked)
 void TestKidBoxes::closingThePagesBoxIsInput_data()
 {
     QTest::addColumn<QString>("box");    // the page's call that opens the box
-    QTest::addColumn<QString>("answer"); // how the child answers it
+    QTest::addColumn<QString>("answer"); // how the child answers it ("program": the program closes it)
     QTest::addColumn<bool>("locked");    // the kiosk lock
+    QTest::addColumn<bool>("keyLost");   // the page came on Return held, let go as the box came
 
-    QTest::newRow("alert, the close button") << "alert('Hello')" << "close button" << false;
-    QTest::newRow("confirm, the close button") << "confirm('Go on?')" << "close button" << false;
-    QTest::newRow("prompt, the close button") << "prompt('Name?', 'Kim')" << "close button" << false;
-    QTest::newRow("alert, the close button, lock on") << "alert('Hello')" << "close button" << true;
-    QTest::newRow("alert, Return") << "alert('Hello')" << "Return" << false;
-    QTest::newRow("confirm, Escape") << "confirm('Go on?')" << "Escape" << false;
-    QTest::newRow("confirm, Escape, lock on") << "confirm('Go on?')" << "Escape" << true;
-    QTest::newRow("alert, a click on OK") << "alert('Hello')" << "click" << false;
-    QTest::newRow("confirm, a click on Cancel, lock on") << "confirm('Go on?')" << "click" << true;
+    QTest::newRow("alert, the close button") << "alert('Hello')" << "close button" << false << false;
+    QTest::newRow("confirm, the close button") << "confirm('Go on?')" << "close button" << false << false;
+    QTest::newRow("prompt, the close button") << "prompt('Name?', 'Kim')" << "close button" << false << false;
+    QTest::newRow("alert, the close button, lock on") << "alert('Hello')" << "close button" << true << false;
+    QTest::newRow("alert, Return") << "alert('Hello')" << "Return" << false << false;
+    QTest::newRow("alert, Return, lock on") << "alert('Hello')" << "Return" << true << false;
+    QTest::newRow("confirm, Escape") << "confirm('Go on?')" << "Escape" << false << false;
+    QTest::newRow("confirm, Escape, lock on") << "confirm('Go on?')" << "Escape" << true << false;
+    QTest::newRow("alert, a click on OK") << "alert('Hello')" << "click" << false << false;
+    QTest::newRow("confirm, a click on Cancel, lock on") << "confirm('Go on?')" << "click" << true << false;
+    QTest::newRow("alert, closed by the program") << "alert('Hello')" << "program" << false << false;
+    for (const bool locked : {false, true}) {
+        const char *lock = locked ? "lock on" : "lock off";
+        QTest::addRow("Return's release lost, alert, Return, %s", lock)
+            << "alert('Hello')" << "Return" << locked << true;
+        QTest::addRow("Return's release lost, confirm, Escape, %s", lock)
+            << "confirm('Go on?')" << "Escape" << locked << true;
+        QTest::addRow("Return's release lost, confirm, a click on Cancel, %s", lock)
+            << "confirm('Go on?')" << "click" << locked << true;
+        QTest::addRow("Return's release lost, alert, the close button, %s", lock)
+            << "alert('Hello')" << "close button" << locked << true;
+        QTest::addRow("Return's release lost, alert, closed by the program, %s", lock)
+            << "alert('Hello')" << "program" << locked << true;
+    }
 }
 
 void TestKidBoxes::closingThePagesBoxIsInput()
@@ -235,15 +269,35 @@ void TestKidBoxes::closingThePagesBoxIsInput()
     QFETCH(QString, box);
     QFETCH(QString, answer);
     QFETCH(bool, locked);
+    QFETCH(bool, keyLost);
     // While an allowed page opens (a picture never arrives), it opens a box
     // and, as the box returns, fills its named frame with a page of another
     // site. However the child closed the box, that was the child's input: the
-    // frame is judged like a page, refused, logged and beeped.
-    const QString page = QStringLiteral("http://kids.example/games/box.html");
+    // frame is judged like a page, refused, logged and beeped. A box the
+    // program closes is no input: the frame is the page's own and loads.
     const QString foreign = QStringLiteral("http://evil.example/browse/b");
-    web()->setRoute("kids.example", "/games/box.html", pnTest::pageOpeningABox(box, foreign));
+    QString page = QStringLiteral("http://kids.example/games/box.html");
+    if (!keyLost) {
+        web()->setRoute("kids.example", "/games/box.html", pnTest::pageOpeningABox(box, foreign));
+    } else {
+        // The child's Return on a page of the site leads to the next one,
+        // which opens its box as it starts.
+        page = QStringLiteral("http://kids.example/games/next-box.html");
+        web()->setRoute("kids.example", "/games/keys.html",
+                        HttpReply::page("Keys", "<script>var gone = false;"
+                                                "addEventListener('keydown', function (e) {"
+                                                " document.title = 'down ' + e.key;"
+                                                " if (e.key !== 'Enter' || gone) return; gone = true;"
+                                                " location.href = '"
+                                            + page + "'; });</script>"));
+        web()->setRoute("kids.example", "/games/next-box.html",
+                        HttpReply::page("Box", pnTest::kNamedBox
+                                                   + "<img src='/games/held.png'><script>setTimeout(function () { "
+                                                   + box + "; window.open('" + foreign + "', 'box'); }, 0);</script>"));
+    }
     frmBrowser *window = startKidMode(locked);
     QVERIFY(window);
+    HTMLViewer *view = window->HTMLViewer1();
 
     // The box runs its own event loop: the child answers it from a timer, once
     // it is on screen and in front.
@@ -260,12 +314,14 @@ void TestKidBoxes::closingThePagesBoxIsInput()
             if (auto *dialog = qobject_cast<QDialog *>(boxes.box.data()))
                 dialog->reject();
         }
-        if (answered || !boxes.isOpen() || QApplication::activeWindow() != boxes.box
-            || !boxes.box->windowHandle()->isExposed())
+        if (answered || !boxes.takesKeys(locked))
             return;
         answered = true;
         closedBy = QDeadlineTimer(20000);
-        if (answer == QLatin1String("close button")) {
+        if (answer == QLatin1String("program")) {
+            if (auto *dialog = qobject_cast<QDialog *>(boxes.box.data()))
+                dialog->reject();
+        } else if (answer == QLatin1String("close button")) {
             m_input->closeThroughWindowManager(boxes.box);
         } else if (answer == QLatin1String("Return")) {
             m_input->key(kReturn);
@@ -282,17 +338,45 @@ void TestKidBoxes::closingThePagesBoxIsInput()
         }
     });
     child.start();
-    window->HTMLViewer1()->loadURL(page);
+    if (!keyLost) {
+        view->loadURL(page);
+    } else {
+        QVERIFY(pnTest::loadAndWait(view, QStringLiteral("http://kids.example/games/keys.html"),
+                                    pnTest::kConditionWait));
+        view->setFocus();
+        // A key typed before the view has the display's focus is lost.
+        QVERIFY(pnTest::giveUntilTaken([&] { m_input->key(kLetterW); },
+                                       [&] { return view->page()->title() == QLatin1String("down w"); }));
+        KidWindowFixture::clearLog();
+        m_kid->seams->clearRecords();
+        // Return held leads to the next page; the key comes up as its box is
+        // being shown, before the box is on the display: the window the key
+        // was in is blocked by then, and Qt hands the release to no window.
+        bool held = true;
+        boxes.onShown = [&] {
+            if (held)
+                m_input->keyUp(kReturn);
+            held = false;
+        };
+        m_input->keyDown(kReturn);
+    }
     // (a frame let through unjudged is not logged: its request says so)
     QVERIFY(waitUntil([&] {
         return KidWindowFixture::logLines().size() >= 2 || !web()->requestsTo("evil.example").isEmpty();
     }));
     pnTest::settle(500);
     child.stop();
+    boxes.onShown = nullptr;
     QVERIFY(answered);
     QVERIFY2(!lost, "the answer did not close the box");
     QCOMPARE(boxes.shown, 1);
     QVERIFY(!boxes.isOpen());
+    if (answer == QLatin1String("program")) {
+        QCOMPARE(KidWindowFixture::logLines(), QStringList{"Allowed\t" + page});
+        QCOMPARE(m_kid->seams->beeps, 0);
+        QVERIFY(!web()->requestsTo("evil.example").isEmpty());
+        return;
+    }
     QCOMPARE(KidWindowFixture::logLines(), (QStringList{"Allowed\t" + page, pnTest::kFrameBlocked + foreign}));
     QCOMPARE(m_kid->seams->beeps, 1);
     QVERIFY(web()->requestsTo("evil.example").isEmpty());
@@ -393,21 +477,34 @@ void TestKidBoxes::newPressSoonAfterATapAnswersTheBox_data()
 {
     QTest::addColumn<QString>("where");
     QTest::addColumn<bool>("locked");
+    // 0: Return tapped opens the box. Else Return held opens it, and once the
+    // box takes the keys the key is let go, pressed again gapMs later and let
+    // go holdMs after that (by the display's own times).
+    QTest::addColumn<int>("gapMs");
+    QTest::addColumn<int>("holdMs");
 
-    QTest::newRow("kid mode's exit panel, lock on") << "exit panel" << true;
-    QTest::newRow("kid mode's exit panel, lock off") << "exit panel" << false;
-    QTest::newRow("the parent's password window") << "password window" << false;
+    QTest::newRow("kid mode's exit panel, lock on") << "exit panel" << true << 0 << 0;
+    QTest::newRow("kid mode's exit panel, lock off") << "exit panel" << false << 0 << 0;
+    QTest::newRow("the parent's password window") << "password window" << false << 0 << 0;
+    QTest::newRow("exit panel, lock on, a tap 30 ms after the release") << "exit panel" << true << 30 << 30;
+    QTest::newRow("exit panel, lock off, a tap 45 ms after the release") << "exit panel" << false << 45 << 30;
+    QTest::newRow("exit panel, lock on, a 100 ms tap 40 ms after the release") << "exit panel" << true << 40 << 100;
+    QTest::newRow("password window, a tap 30 ms after the release") << "password window" << false << 30 << 30;
+    QTest::newRow("password window, a 100 ms tap 45 ms after the release")
+        << "password window" << false << 45 << 100;
 }
 
 void TestKidBoxes::newPressSoonAfterATapAnswersTheBox()
 {
     QFETCH(QString, where);
     QFETCH(bool, locked);
+    QFETCH(int, gapMs);
+    QFETCH(int, holdMs);
     QVERIFY(typeWrongPassword(where, locked));
-    // Return tapped checks the password (the key is often let go only once the
+    // Return checks the password (a tap's key is often let go only once the
     // box has blocked the window, which then never hears of it); the next
-    // press, as soon as the box is in front, answers it. A box still open long
-    // after that is closed by the test: the press was lost.
+    // press, as soon as the box takes the keys, answers it. A box still open
+    // long after that is closed by the test: the press was lost.
     BoxWatch boxes;
     bool pressed = false;
     bool lost = false;
@@ -416,10 +513,13 @@ void TestKidBoxes::newPressSoonAfterATapAnswersTheBox()
     connect(&parent, &QTimer::timeout, this, [&] {
         if (!boxes.isOpen())
             return;
-        if (!pressed && QApplication::activeWindow() == boxes.box && boxes.box->windowHandle()->isExposed()) {
+        if (!pressed && boxes.takesKeys(locked)) {
             pressed = true;
             closedBy = QDeadlineTimer(20000);
-            m_input->key(kReturn);
+            if (gapMs == 0)
+                m_input->key(kReturn);
+            else
+                m_input->releaseThenTap(kReturn, gapMs, holdMs);
         } else if (pressed && closedBy.hasExpired()) {
             lost = true;
             if (auto *dialog = qobject_cast<QDialog *>(boxes.box.data()))
@@ -427,7 +527,10 @@ void TestKidBoxes::newPressSoonAfterATapAnswersTheBox()
         }
     });
     parent.start(20);
-    m_input->key(kReturn);
+    if (gapMs == 0)
+        m_input->key(kReturn);
+    else
+        m_input->keyDown(kReturn);
     QVERIFY(waitUntil([&] { return pressed && !boxes.isOpen(); }));
     pnTest::settle(300);
     QVERIFY2(!lost, "the new press did not answer the box");
