@@ -9,31 +9,11 @@
 #include <array>
 #include <optional>
 
+#include <xcb/xcb.h>
+
 namespace keyPresses {
 
 namespace {
-
-// A key press or release as the X protocol sends it, as Qt's display
-// connection hands it to a native event filter (32 bytes).
-struct XKeyEvent {
-    quint8 responseType; // the kind of event; the top bit marks one another client sent
-    quint8 keycode;
-    quint16 sequence;
-    quint32 time; // the X server's milliseconds
-    quint32 root;
-    quint32 window;
-    quint32 child;
-    qint16 rootX;
-    qint16 rootY;
-    qint16 windowX;
-    qint16 windowY;
-    quint16 state;
-    quint8 sameScreen;
-    quint8 pad;
-};
-static_assert(sizeof(XKeyEvent) == 32, "the X protocol's key event");
-constexpr quint8 kXKeyPress = 2;
-constexpr quint8 kXKeyRelease = 3;
 
 // One way of hearing of the keys (the display connection, or the events Qt
 // delivers): each key's state, and the events answered lately.
@@ -116,10 +96,11 @@ public:
     {
         if (eventType != "xcb_generic_event_t")
             return false;
-        const auto *event = static_cast<const XKeyEvent *>(message);
-        const quint8 type = event->responseType & 0x7f;
-        if (type == kXKeyPress || type == kXKeyRelease)
-            m_display.follow(type == kXKeyPress, event->keycode, event->time, false, nullptr, m_firstPresses);
+        // (the top bit of the kind marks an event another client sent)
+        const auto *event = static_cast<const xcb_key_press_event_t *>(message);
+        const quint8 type = event->response_type & 0x7f;
+        if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE)
+            m_display.follow(type == XCB_KEY_PRESS, event->detail, event->time, false, nullptr, m_firstPresses);
         return false;
     }
 

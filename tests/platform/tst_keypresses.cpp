@@ -24,33 +24,18 @@
 #include <optional>
 #include <vector>
 
-namespace {
+#include <xcb/xcb.h>
 
-// A key press or release of the X protocol, as the display connection reads it.
-struct XKeyEvent {
-    quint8 responseType = 0;
-    quint8 keycode = 0;
-    quint16 sequence = 0;
-    quint32 time = 0;
-    quint32 root = 0;
-    quint32 window = 0;
-    quint32 child = 0;
-    qint16 rootX = 0;
-    qint16 rootY = 0;
-    qint16 windowX = 0;
-    qint16 windowY = 0;
-    quint16 state = 0;
-    quint8 sameScreen = 1;
-    quint8 pad = 0;
-};
-static_assert(sizeof(XKeyEvent) == 32, "the X protocol's key event");
+namespace {
 
 void readFromDisplay(bool press, quint8 keycode, quint32 time)
 {
-    XKeyEvent event;
-    event.responseType = press ? 2 : 3;
-    event.keycode = keycode;
+    // A key press or release as the display connection reads it.
+    xcb_key_press_event_t event{};
+    event.response_type = press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+    event.detail = keycode;
     event.time = time;
+    event.same_screen = 1;
     qintptr result = 0;
     QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &event, &result);
 }
