@@ -411,7 +411,9 @@ void frmSites::showListOf(const QString &user)
 // in the language loaded now.
 void frmSites::showTexts()
 {
-    modLanguages::translateForm(this, QStringLiteral("FRMSITES"));
+    // At the opening the same as translateForm; after another language, what
+    // this one does not translate as before the first translation.
+    modLanguages::retranslateForm(this, QStringLiteral("FRMSITES"));
     setWindowTitle(getCaption(QStringLiteral("MSG_SITES")) + QStringLiteral(" | ") + getCaption(QStringLiteral("MSG_USER"))
                    + QStringLiteral(": ") + m_user);
     InitColumns();
