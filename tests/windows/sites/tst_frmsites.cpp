@@ -83,6 +83,35 @@ frmSites *showEditor()
     return editor;
 }
 
+// The shipped language files installed and offered in the chooser while it
+// lives; English again at its end.
+struct ShippedLanguages {
+    ShippedLanguages()
+    {
+        const QString folder = modUsefulFunctions::getProgramFolder();
+        installed = modLanguages::langFile::writeFile(folder + "/Localization.xml", Localization())
+            && modLanguages::langFile::writeFile(folder + "/LocalizationGlobal.xml", LocalizationGlobal());
+        modLanguages::aLangList = modLanguages::ListLangs();
+    }
+    ~ShippedLanguages()
+    {
+        modLanguages::LoadLang(QStringLiteral("English - English"));
+        modLanguages::aLangData.clear();
+    }
+    bool installed = false;
+};
+
+// The parent picks a language in the chooser's list.
+bool pickLanguage(frmLangs *chooser, const QString &language)
+{
+    const int row = chooser->cmbLang()->findText(language);
+    if (row < 0)
+        return false;
+    chooser->cmbLang()->setCurrentIndex(row);
+    emit chooser->cmbLang()->activated(row);
+    return true;
+}
+
 QString siteListTextOf(frmSites *editor)
 {
     return modPebblenook::siteListText(editor->rowRecords());
@@ -799,31 +828,15 @@ void TestFrmSites::aColumnDraggedWiderKeepsItsWidth()
 // the buttons, the True/False chooser and the title follow, as the cells do.
 void TestFrmSites::editorFollowsALanguageChange()
 {
-    const QString folder = modUsefulFunctions::getProgramFolder();
-    QVERIFY(modLanguages::langFile::writeFile(folder + "/Localization.xml", Localization()));
-    QVERIFY(modLanguages::langFile::writeFile(folder + "/LocalizationGlobal.xml", LocalizationGlobal()));
-    modLanguages::aLangList = modLanguages::ListLangs();
-    struct BackToEnglish {
-        ~BackToEnglish()
-        {
-            modLanguages::LoadLang(QStringLiteral("English - English"));
-            modLanguages::aLangData.clear();
-        }
-    } backToEnglish;
+    const ShippedLanguages shipped;
+    QVERIFY(shipped.installed);
 
     frmSites *editor = openEditor();
     QTreeWidget *list = editor->lstWebsites();
     modMainForm::handleMenuGlobal(QStringLiteral("mnuChangeLanguages"));
     frmLangs *chooser = frmLangs::existing();
     QVERIFY(chooser);
-    auto pick = [chooser](const QString &language) {
-        const int row = chooser->cmbLang()->findText(language);
-        QVERIFY2(row >= 0, qPrintable(language));
-        chooser->cmbLang()->setCurrentIndex(row);
-        emit chooser->cmbLang()->activated(row);
-    };
-
-    pick(QStringLiteral("German - Deutsch"));
+    QVERIFY(pickLanguage(chooser, QStringLiteral("German - Deutsch")));
     QCOMPARE(list->topLevelItem(0)->text(frmSites::ColPreDirs), QStringLiteral("Ja"));
     QCOMPARE(editor->rbTrue(0)->text(), QStringLiteral("Ja"));
     QCOMPARE(editor->rbTrue(1)->text(), QStringLiteral("Nein"));
@@ -844,7 +857,7 @@ void TestFrmSites::editorFollowsALanguageChange()
     QTest::mouseClick(editor->rbTrue(1), Qt::LeftButton, {}, QPoint(8, 10));
     QCOMPARE(list->topLevelItem(0)->text(frmSites::ColPreDirs), QStringLiteral("Nein"));
 
-    pick(QStringLiteral("English - English"));
+    QVERIFY(pickLanguage(chooser, QStringLiteral("English - English")));
     QCOMPARE(editor->rbTrue(0)->text(), QStringLiteral("True"));
     QCOMPARE(list->headerItem()->text(frmSites::ColPageChange), QStringLiteral("Same Directory"));
     QCOMPARE(editor->cmdOK()->text(), QStringLiteral("Apply"));
@@ -872,17 +885,8 @@ void TestFrmSites::editorFollowsALanguageChangeAsOpenedAnew()
 {
     QFETCH(QStringList, languages);
     QFETCH(int, parentWidth);
-    const QString folder = modUsefulFunctions::getProgramFolder();
-    QVERIFY(modLanguages::langFile::writeFile(folder + "/Localization.xml", Localization()));
-    QVERIFY(modLanguages::langFile::writeFile(folder + "/LocalizationGlobal.xml", LocalizationGlobal()));
-    modLanguages::aLangList = modLanguages::ListLangs();
-    struct BackToEnglish {
-        ~BackToEnglish()
-        {
-            modLanguages::LoadLang(QStringLiteral("English - English"));
-            modLanguages::aLangData.clear();
-        }
-    } backToEnglish;
+    const ShippedLanguages shipped;
+    QVERIFY(shipped.installed);
     auto columnWidths = [](frmSites *editor) {
         QList<int> widths;
         for (int column = 0; column < frmSites::ColumnCount; ++column)
@@ -909,12 +913,8 @@ void TestFrmSites::editorFollowsALanguageChangeAsOpenedAnew()
     modMainForm::handleMenuGlobal(QStringLiteral("mnuChangeLanguages"));
     frmLangs *chooser = frmLangs::existing();
     QVERIFY(chooser);
-    for (const QString &language : languages.mid(1)) {
-        const int row = chooser->cmbLang()->findText(language);
-        QVERIFY2(row >= 0, qPrintable(language));
-        chooser->cmbLang()->setCurrentIndex(row);
-        emit chooser->cmbLang()->activated(row);
-    }
+    for (const QString &language : languages.mid(1))
+        QVERIFY2(pickLanguage(chooser, language), qPrintable(language));
     QCOMPARE(editor->height(), freshSize.height());
     if (parentWidth == 0 || parentWidth < freshSize.width()) {
         QCOMPARE(editor->width(), freshSize.width());

@@ -425,6 +425,20 @@ void startIn(const QString &language)
     LoadHelp(language);
 }
 
+// The window opened and shown in a program started in that language, with
+// what it sets itself set; none when it does not come on screen.
+QWidget *openIn(const QString &language, const OpenWindow &c)
+{
+    startIn(language);
+    QWidget *window = c.open();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window, pnTest::kConditionWait))
+        return nullptr;
+    for (const auto &step : c.later)
+        step();
+    return window;
+}
+
 // The page a local page view shows (its file and its text) once it is there;
 // nothing while it is on its way.
 std::optional<QString> pageShown(const LocalPageView *view)
@@ -585,24 +599,16 @@ private slots:
         const OpenWindow &c = windowsOpenDuringAChange().at(row);
 
         // What a window opened anew in the last language shows.
-        startIn(languages.last());
-        QPointer<QWidget> fresh = c.open();
-        fresh->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fresh, pnTest::kConditionWait));
-        for (const auto &step : c.later)
-            step();
+        QPointer<QWidget> fresh = openIn(languages.last(), c);
+        QVERIFY(fresh);
         QStringList anew;
         QVERIFY(pnTest::waitUntil([&] { return !onItsWay(anew = shownState(fresh)); }));
         closeAll();
         QVERIFY(fresh.isNull());
 
         // Opened in the first language, with what it sets itself set there.
-        startIn(languages.first());
-        QPointer<QWidget> window = c.open();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window, pnTest::kConditionWait));
-        for (const auto &step : c.later)
-            step();
+        QPointer<QWidget> window = openIn(languages.first(), c);
+        QVERIFY(window);
         for (const QString &language : languages.mid(1))
             QVERIFY(chooseLanguage(language));
         // Once laid out (a tool bar lays its buttons out as the event loop runs).
