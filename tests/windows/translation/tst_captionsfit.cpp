@@ -567,9 +567,10 @@ private slots:
     }
 
     // Each window open while the parent changes the language (from English to
-    // every other shipped language, back to English, there and back, and
-    // between two others) shows what it shows when opened anew in the language
-    // it ends in: its size, captions, the place of each control and its page.
+    // every other language, back to English, there and back, between two
+    // others, and to one that translates little) shows what it shows when
+    // opened anew in the language it ends in: its size, captions, the place of
+    // each control and its page.
     void openWindowFollowsALanguageChange_data()
     {
         QTest::addColumn<int>("row");
