@@ -255,8 +255,15 @@ void LoadLang(const QString &requested)
     }
 
     // A name neither file knows keeps the previous language's entries.
-    if (programGroup || sharedFound)
+    if (programGroup || sharedFound) {
         aLangData = langFile::splitLines(programItems + u'\n' + sharedItems);
+        strLangLoaded = requested;
+    }
+}
+
+QString languageShown()
+{
+    return strLangLoaded.isEmpty() ? strLang : strLangLoaded;
 }
 
 QString getLangShort(const QString &name)

@@ -5,6 +5,7 @@
 namespace modLanguages {
 
 QString strLang;
+QString strLangLoaded;
 QString strHelpFile;
 QString langTransSource = QStringLiteral("Human");
 QString frmCallingName;

@@ -21,6 +21,7 @@ namespace modLanguages {
 // Set at program start to the values given here; lives until the program quits.
 
 extern QString strLang;           // chosen language name ("" at start)
+extern QString strLangLoaded;     // name of the language whose entries aLangData holds ("")
 extern QString strHelpFile;       // HTML of the help page of the chosen language ("")
 extern QString langTransSource;   // translation source of the loaded language ("Human")
 extern QString frmCallingName;    // key prefix of the window that opened the chooser, or "Startup" ("")
@@ -58,6 +59,10 @@ QStringList ListLangs();
 // older than the program's own (whether or not the start could replace it),
 // the shared texts come from the program's own shared file.
 void LoadLang(const QString &name);
+// The language the program's texts are in: the one last loaded (a language
+// picked in the chooser is loaded before OK makes it the chosen one), else the
+// chosen one. The help is built for it.
+QString languageShown();
 // The code of the named language's group in "Localization.xml", or "".
 QString getLangShort(const QString &name);
 // The built-in list of language names offered when "Localization.xml" is missing.

@@ -88,6 +88,12 @@ bool LocalPageView::showPage(const QString &path, const QString &html)
     return false;
 }
 
+void LocalPageView::showNothing()
+{
+    if (!url().isEmpty())
+        showText(QString());
+}
+
 void LocalPageView::showText(const QString &html)
 {
     auto *page = static_cast<LocalPage *>(this->page());

@@ -19,6 +19,8 @@ public:
     // and the page shows from its text all the same, never the page shown
     // before; false then.
     bool showPage(const QString &path, const QString &html);
+    // Shows no page: the view is empty.
+    void showNothing();
 
 private:
     void showText(const QString &html);

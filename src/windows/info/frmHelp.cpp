@@ -20,11 +20,17 @@
 #include <QVBoxLayout>
 #include <utility>
 
+namespace {
+
+const QString kDesignedTitle = QStringLiteral("Help");
+
+} // namespace
+
 frmHelp::frmHelp()
 {
     setObjectName(QStringLiteral("frmHelp"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
-    setWindowTitle(QStringLiteral("Help"));
+    setWindowTitle(kDesignedTitle);
     setMinimumSize(600, 400);
     setMaximumSize(32000, 32000);
     resize(600, 400);
@@ -40,9 +46,9 @@ frmHelp::frmHelp()
     windowPlacement::centreOnMainScreen(this);
     // The program's quit closes no window: the page file goes all the same.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &frmHelp::Event_Close);
-    // A language chosen while it is open: the chooser has built the help of
-    // that language, which the window shows with its captions.
-    languageFollow::follow(this, [this] { translateAndShow(); });
+    // A language picked while it is open: the window shows what it shows
+    // when opened anew in that language.
+    languageFollow::follow(this, [this] { followLanguage(); });
 }
 
 frmHelp::~frmHelp()
@@ -64,22 +70,25 @@ void frmHelp::translateAndShow()
 void frmHelp::Event_Open()
 {
     using namespace modLanguages;
+    // The help of the language the texts are in, also one picked in the
+    // chooser and not yet made the chosen one by its OK.
+    const QString language = languageShown();
     if (!Localization().isEmpty()) {
-        LoadHelpLocalNew(strLang);
+        LoadHelpLocalNew(language);
         translateAndShow();
         return;
     }
     const QString folder = modUsefulFunctions::getProgramFolder();
     if (!folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Help.xml")))) {
-        LoadHelp(strLang);
+        LoadHelp(language);
         translateAndShow();
         return;
     }
-    if (strLang.compare(QStringLiteral("English - English"), Qt::CaseInsensitive) != 0) {
+    if (language.compare(QStringLiteral("English - English"), Qt::CaseInsensitive) != 0) {
         if (!seams::services().askOkCancel(getCaption(QStringLiteral("MSG_HELPDL"))))
             return;
         if (DownloadLanguageHelp()) {
-            LoadHelp(strLang);
+            LoadHelp(language);
             translateAndShow();
         } else {
             seams::services().messageBox(takeDownloadFailures());
@@ -90,6 +99,19 @@ void frmHelp::Event_Open()
     openHelpFile();
 }
 
+void frmHelp::followLanguage()
+{
+    // Back to the window as designed (its title, no page, no page file), then
+    // opened again: the help source is chosen anew for the language now
+    // loaded, its page built, the window translated.
+    Event_Close();
+    setWindowTitle(kDesignedTitle);
+    m_pageShown = false;
+    Event_Open();
+    if (!m_pageShown)
+        m_htmlViewer1->showNothing();
+}
+
 void frmHelp::openHelpFile()
 {
     // A page file that cannot be written is reported and the page shows from
@@ -97,6 +119,7 @@ void frmHelp::openHelpFile()
     const QString path = helpPagePath();
     if (m_htmlViewer1->showPage(path, modLanguages::strHelpFile))
         m_fTempHelp = path;
+    m_pageShown = true;
 }
 
 void frmHelp::Event_Close()

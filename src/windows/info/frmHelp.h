@@ -3,8 +3,10 @@
 // opens, written to "temphelp.html" in the program data folder and shown with
 // scripts and local-file access off (from its text, the parent told, when the
 // file cannot be written). Closing the window, or the program's quit with the
-// window open, removes the file. A language chosen while it is open brings
-// its help and captions at once.
+// window open, removes the file. The help is that of the language the
+// program's texts are in (modLanguages::languageShown). A language picked
+// while the window is open makes it show what it shows when opened anew in
+// that language: its help and title.
 
 #include "windows/translation/FormControls.h"
 #include "windows/ImplicitWindow.h"
@@ -37,8 +39,10 @@ protected:
 
 private:
     void translateAndShow();
+    void followLanguage();
 
     MenuBarEmpty *m_menuBar;
     LocalPageView *m_htmlViewer1;
     QString m_fTempHelp;
+    bool m_pageShown = false; // the view shows a help page (from its file or its text)
 };

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -147,17 +148,23 @@ void frmLangs::cmbLang_Change()
         modLanguages::createLanguageFiles();
     modLanguages::LoadLang(chosen);
     modLanguages::LoadHelp(chosen);
-    modLanguages::translateForm(this, QStringLiteral("FRMLANGS"));
+    // The chooser and its caller as opened anew in this language: what it
+    // does not translate as before their first translation.
+    modLanguages::retranslateForm(this, QStringLiteral("FRMLANGS"));
     m_lblSource->setText(sourceText());
     const QString &caller = modLanguages::frmCallingName;
     if (!caller.isEmpty() && caller.compare(QStringLiteral("Startup"), CI) != 0 && modLanguages::frmCalling)
-        modLanguages::translateForm(modLanguages::frmCalling, caller);
+        modLanguages::retranslateForm(modLanguages::frmCalling, caller);
     // Every other open window hears of the new language in Qt's own way, and
     // the parent's windows follow it (languageFollow, the site list editor).
+    // A window may ask the parent something as it follows (the help window
+    // opening anew may offer a download), and another may close meanwhile.
     QEvent changed(QEvent::LanguageChange);
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (window != this && window != modLanguages::frmCalling)
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        windows.append(window);
+    for (const QPointer<QWidget> &window : windows) {
+        if (window && window != this && window != modLanguages::frmCalling)
             QCoreApplication::sendEvent(window, &changed);
     }
 }

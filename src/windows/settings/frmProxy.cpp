@@ -242,7 +242,7 @@ void frmProxy::followLanguage()
 {
     // The panel back at its design width first: the new texts may need less.
     widenProxyPanel(-m_panelWidened);
-    modLanguages::translateForm(this, QStringLiteral("FRMPROXY"));
+    modLanguages::retranslateForm(this, QStringLiteral("FRMPROXY"));
     fitProxyPanel();
     for (auto it = m_rbProxy.cbegin(); it != m_rbProxy.cend(); ++it) {
         if (it.value()->isChecked())

@@ -152,7 +152,7 @@ void frmSettings::showTitle()
 
 void frmSettings::followLanguage()
 {
-    modLanguages::translateForm(this, QStringLiteral("FRMSETTINGS"));
+    modLanguages::retranslateForm(this, QStringLiteral("FRMSETTINGS"));
     showTitle();
     captionDefaultUser();
 }

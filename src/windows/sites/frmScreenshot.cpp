@@ -26,7 +26,7 @@ frmScreenshot::frmScreenshot()
     Layout();
     CreateControls();
     languageFollow::follow(this, [this] {
-        modLanguages::translateForm(this, QStringLiteral("frmScreenshot"));
+        modLanguages::retranslateForm(this, QStringLiteral("frmScreenshot"));
         if (iTim < kCountdown) // the countdown has begun: it goes on in the title
             setWindowTitle(countdownTitle(iTim + 1));
     });

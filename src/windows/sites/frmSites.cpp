@@ -41,6 +41,9 @@ using modPebblenook::SiteListRecord;
 
 namespace {
 
+// Where the list stands in the window as designed.
+constexpr QRect kListDesign(20, 48, 720, 390);
+
 // The in-place editor of the name and address cells: it refuses what the
 // stored list cannot carry, and reports every change of its text at once.
 class SiteCellDelegate : public QStyledItemDelegate {
@@ -157,7 +160,7 @@ void frmSites::CreateControls()
     m_lstWebsites->setColumnHidden(ColPicture, true);
     m_lstWebsites->setItemDelegate(
         new SiteCellDelegate(m_lstWebsites, [this](int row, int column) { lstWebsites_CellTextChange(row, column); }));
-    m_locks->add(m_lstWebsites, QRect(20, 48, 720, 390), LockedEdges::All);
+    m_locks->add(m_lstWebsites, kListDesign, LockedEdges::All);
     registerControl(QStringLiteral("lstWebsites"), m_lstWebsites);
 
     auto button = [this](const QString &name, const QString &text, const QRect &rect, LockedEdges::Edges locks) {
@@ -411,7 +414,9 @@ void frmSites::showListOf(const QString &user)
 // in the language loaded now.
 void frmSites::showTexts()
 {
-    modLanguages::translateForm(this, QStringLiteral("FRMSITES"));
+    // At the opening the same as translateForm; after another language, what
+    // this one does not translate as before the first translation.
+    modLanguages::retranslateForm(this, QStringLiteral("FRMSITES"));
     setWindowTitle(getCaption(QStringLiteral("MSG_SITES")) + QStringLiteral(" | ") + getCaption(QStringLiteral("MSG_USER"))
                    + QStringLiteral(": ") + m_user);
     InitColumns();
@@ -493,19 +498,38 @@ QList<int> frmSites::flagHeadingWidths() const
     return needs;
 }
 
-void frmSites::widenForHeadings()
+int frmSites::widthForHeadings() const
 {
+    // Worked out from the design, never from the width of the moment, so that
+    // the same headings always ask for the same width.
     const QHeaderView *header = m_lstWebsites->header();
-    const int width = m_lstWebsites->maximumViewportSize().width();
-    const int needed = siteColumns::widthForHeadings(width, header->sectionSizeHint(ColName),
+    const int frame = m_lstWebsites->width() - m_lstWebsites->maximumViewportSize().width();
+    const int designed = kListDesign.width() - frame;
+    const int needed = siteColumns::widthForHeadings(designed, header->sectionSizeHint(ColName),
                                                      header->sectionSizeHint(ColURL), flagHeadingWidths());
-    if (needed <= width)
-        return;
-    int windowWidth = this->width() + needed - width;
+    int windowWidth = kDesignSize.width() + qMax(0, needed - designed);
     if (const QScreen *screen = this->screen())
         windowWidth = qMin(windowWidth, screen->availableGeometry().width());
-    if (windowWidth <= this->width())
+    return windowWidth;
+}
+
+void frmSites::widenForHeadings()
+{
+    // The room taken for the headings shown before goes back first (unless the
+    // parent has sized the window since): these may need less.
+    if (m_widenedTo > 0 && width() == m_widenedTo)
+        setWidth(m_widenedFrom);
+    m_widenedTo = 0;
+    const int wanted = widthForHeadings();
+    if (wanted <= width())
         return;
+    m_widenedFrom = width();
+    setWidth(wanted);
+    m_widenedTo = width();
+}
+
+void frmSites::setWidth(int windowWidth)
+{
     const QPoint centre = geometry().center();
     resize(windowWidth, height());
     if (!isVisible())

@@ -8,7 +8,9 @@
 // "MSG_TRUE" or "MSG_FALSE" in the language of the moment, so a change of
 // language changes what the cells say, never the flags they hold; a language
 // picked in the chooser while the editor is open (a LanguageChange event)
-// translates its headings, buttons, choices and title too. Names and
+// translates its headings, buttons, choices and title too, and the window is
+// as wide as when opened anew in that language (a width the parent gave it
+// stays where the headings fit in it). Names and
 // addresses are edited in place, and every change typed there stores the whole
 // list at once, with every earlier change of the rows; flags are switched with
 // a True/False chooser placed over the cell, rows are reordered by dragging.
@@ -138,8 +140,13 @@ private:
     void fitColumns();
     // What each flag column's heading needs, in column order.
     QList<int> flagHeadingWidths() const;
-    // Widens the window (within the screen) until every column heading fits.
+    // The window width (within the screen) at which every column heading fits.
+    int widthForHeadings() const;
+    // Widens the window to that width; the width it widened to before for
+    // other headings goes first, so that it is as wide as opened anew.
     void widenForHeadings();
+    // The window that wide; one not yet shown stays centred.
+    void setWidth(int windowWidth);
 
     LockedEdges *m_locks = nullptr;
     QTreeWidget *m_lstWebsites = nullptr;
@@ -158,4 +165,6 @@ private:
     QString m_user;                      // the user whose list is shown, fixed at opening
     QSet<int> m_columnsSetByParent;      // columns whose width the parent dragged; they keep it
     bool m_fittingColumns = false;       // fitColumns is sizing the columns
+    int m_widenedTo = 0;                 // the width the window took for its headings; 0 when it took none
+    int m_widenedFrom = 0;               // the width it had before
 };

@@ -40,7 +40,7 @@ void follow(QWidget *window, std::function<void()> showTexts)
 
 void follow(QWidget *window, const QString &prefix)
 {
-    follow(window, [window, prefix] { modLanguages::translateForm(window, prefix); });
+    follow(window, [window, prefix] { modLanguages::retranslateForm(window, prefix); });
 }
 
 } // namespace languageFollow

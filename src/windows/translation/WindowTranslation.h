@@ -15,6 +15,11 @@ namespace modLanguages {
 // text as the window shows it. Separators in menus keep no text. Controls whose
 // captions need more room than designed grow to fit (CaptionFit.h).
 void translateForm(QWidget *window, const QString &prefix);
+// translateForm for a window that may show another language already (one
+// picked while it is open): a text this language does not translate goes back
+// to what the window showed before its first translation, so the window says
+// what it says when opened anew in this language.
+void retranslateForm(QWidget *window, const QString &prefix);
 // The texts the window shows, as language-file entry lines under the keys that
 // translateForm looks them up by.
 QString getLangXML(QWidget *window, const QString &prefix);

@@ -202,6 +202,57 @@ private slots:
         QVERIFY(QFile::exists(path));
     }
 
+    // The help follows the language the parent picks in the chooser: a help
+    // window open meanwhile, or one opened after the pick (before OK), shows
+    // the help of the language picked under that language's title, and the page
+    // file holds it.
+    void helpFollowsTheLanguagePicked_data()
+    {
+        QTest::addColumn<bool>("openBefore"); // the help window is open while the parent picks
+        QTest::addColumn<QStringList>("picks");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("contents"); // how the page begins: its contents heading and first section
+        const QString german = QStringLiteral("Inhaltsverzeichnis\nErste Schritte\n");
+        const QString english = QStringLiteral("Table of Contents\nGetting started\n");
+        QTest::newRow("open through the pick") << true << QStringList{kGerman} << "Hilfe" << german;
+        QTest::newRow("opened after the pick") << false << QStringList{kGerman} << "Hilfe" << german;
+        QTest::newRow("open there and back") << true << QStringList{kGerman, kEnglish} << "Help" << english;
+        QTest::newRow("opened after there and back") << false << QStringList{kGerman, kEnglish} << "Help" << english;
+    }
+
+    void helpFollowsTheLanguagePicked()
+    {
+        QFETCH(bool, openBefore);
+        QFETCH(QStringList, picks);
+        QFETCH(QString, title);
+        QFETCH(QString, contents);
+        frmLangs *chooser = frmLangs::instance();
+        chooser->show();
+        frmHelp *help = nullptr;
+        if (openBefore) {
+            help = frmHelp::instance();
+            help->show();
+            QVERIFY(pnTest::waitUntil(
+                [&] { return pageText(help->HTMLViewer1()).startsWith(QStringLiteral("Table of Contents")); }));
+        }
+        for (const QString &language : picks)
+            pick(chooser, language);
+        if (!help) {
+            help = frmHelp::instance();
+            help->show();
+        }
+        QCOMPARE(help->windowTitle(), title);
+        QString shown;
+        QVERIFY2(pnTest::waitUntil([&] { return (shown = pageText(help->HTMLViewer1())).startsWith(contents); }),
+                 qPrintable(shown.left(200)));
+        QFile page(help->fTempHelp());
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(page.readAll());
+        for (const QString &text : contents.split(u'\n', Qt::SkipEmptyParts))
+            QVERIFY2(written.contains(text), qPrintable(text));
+        QCOMPARE(strLang, kEnglish); // a pick stores nothing
+    }
+
     void helpRunsNoScript()
     {
         frmHelp *help = frmHelp::instance();

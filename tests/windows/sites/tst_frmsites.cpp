@@ -2,6 +2,7 @@
 // edits stored at once, and its commands.
 
 #include "SitesFixture.h"
+#include "support/DesktopScreen.h"
 #include "support/EventLoopWait.h"
 #include "support/WebEngineTestMain.h"
 
@@ -82,6 +83,35 @@ frmSites *showEditor()
     return editor;
 }
 
+// The shipped language files installed and offered in the chooser while it
+// lives; English again at its end.
+struct ShippedLanguages {
+    ShippedLanguages()
+    {
+        const QString folder = modUsefulFunctions::getProgramFolder();
+        installed = modLanguages::langFile::writeFile(folder + "/Localization.xml", Localization())
+            && modLanguages::langFile::writeFile(folder + "/LocalizationGlobal.xml", LocalizationGlobal());
+        modLanguages::aLangList = modLanguages::ListLangs();
+    }
+    ~ShippedLanguages()
+    {
+        modLanguages::LoadLang(QStringLiteral("English - English"));
+        modLanguages::aLangData.clear();
+    }
+    bool installed = false;
+};
+
+// The parent picks a language in the chooser's list.
+bool pickLanguage(frmLangs *chooser, const QString &language)
+{
+    const int row = chooser->cmbLang()->findText(language);
+    if (row < 0)
+        return false;
+    chooser->cmbLang()->setCurrentIndex(row);
+    emit chooser->cmbLang()->activated(row);
+    return true;
+}
+
 QString siteListTextOf(frmSites *editor)
 {
     return modPebblenook::siteListText(editor->rowRecords());
@@ -119,6 +149,8 @@ private slots:
     void hiddenExportWritesTheRows();
     void aColumnDraggedWiderKeepsItsWidth();
     void editorFollowsALanguageChange();
+    void editorFollowsALanguageChangeAsOpenedAnew_data();
+    void editorFollowsALanguageChangeAsOpenedAnew();
 
 private:
     // The main window open, the filter judging by the list stored.
@@ -796,31 +828,15 @@ void TestFrmSites::aColumnDraggedWiderKeepsItsWidth()
 // the buttons, the True/False chooser and the title follow, as the cells do.
 void TestFrmSites::editorFollowsALanguageChange()
 {
-    const QString folder = modUsefulFunctions::getProgramFolder();
-    QVERIFY(modLanguages::langFile::writeFile(folder + "/Localization.xml", Localization()));
-    QVERIFY(modLanguages::langFile::writeFile(folder + "/LocalizationGlobal.xml", LocalizationGlobal()));
-    modLanguages::aLangList = modLanguages::ListLangs();
-    struct BackToEnglish {
-        ~BackToEnglish()
-        {
-            modLanguages::LoadLang(QStringLiteral("English - English"));
-            modLanguages::aLangData.clear();
-        }
-    } backToEnglish;
+    const ShippedLanguages shipped;
+    QVERIFY(shipped.installed);
 
     frmSites *editor = openEditor();
     QTreeWidget *list = editor->lstWebsites();
     modMainForm::handleMenuGlobal(QStringLiteral("mnuChangeLanguages"));
     frmLangs *chooser = frmLangs::existing();
     QVERIFY(chooser);
-    auto pick = [chooser](const QString &language) {
-        const int row = chooser->cmbLang()->findText(language);
-        QVERIFY2(row >= 0, qPrintable(language));
-        chooser->cmbLang()->setCurrentIndex(row);
-        emit chooser->cmbLang()->activated(row);
-    };
-
-    pick(QStringLiteral("German - Deutsch"));
+    QVERIFY(pickLanguage(chooser, QStringLiteral("German - Deutsch")));
     QCOMPARE(list->topLevelItem(0)->text(frmSites::ColPreDirs), QStringLiteral("Ja"));
     QCOMPARE(editor->rbTrue(0)->text(), QStringLiteral("Ja"));
     QCOMPARE(editor->rbTrue(1)->text(), QStringLiteral("Nein"));
@@ -841,7 +857,7 @@ void TestFrmSites::editorFollowsALanguageChange()
     QTest::mouseClick(editor->rbTrue(1), Qt::LeftButton, {}, QPoint(8, 10));
     QCOMPARE(list->topLevelItem(0)->text(frmSites::ColPreDirs), QStringLiteral("Nein"));
 
-    pick(QStringLiteral("English - English"));
+    QVERIFY(pickLanguage(chooser, QStringLiteral("English - English")));
     QCOMPARE(editor->rbTrue(0)->text(), QStringLiteral("True"));
     QCOMPARE(list->headerItem()->text(frmSites::ColPageChange), QStringLiteral("Same Directory"));
     QCOMPARE(editor->cmdOK()->text(), QStringLiteral("Apply"));
@@ -850,5 +866,65 @@ void TestFrmSites::editorFollowsALanguageChange()
     chooser->close();
 }
 
-PN_WEBENGINE_TEST_MAIN(TestFrmSites)
+void TestFrmSites::editorFollowsALanguageChangeAsOpenedAnew_data()
+{
+    QTest::addColumn<QStringList>("languages"); // the one it opens in, then each one picked
+    QTest::addColumn<int>("parentWidth");       // a width the parent gives it first; 0 for none
+    const QString english = QStringLiteral("English - English");
+    const QString german = QStringLiteral("German - Deutsch");
+    QTest::newRow("to German") << QStringList{english, german} << 0;
+    QTest::newRow("German and back") << QStringList{english, german, english} << 0;
+    QTest::newRow("German and back, the parent's width") << QStringList{english, german, english} << 950;
+    QTest::newRow("German, the parent's width") << QStringList{english, german} << 950;
+}
+
+// The editor open while the parent picks languages is as wide as the editor
+// opened anew in the last one, its columns as wide, unless the parent gave it
+// a width of its own, which it keeps as far as the headings allow.
+void TestFrmSites::editorFollowsALanguageChangeAsOpenedAnew()
+{
+    QFETCH(QStringList, languages);
+    QFETCH(int, parentWidth);
+    const ShippedLanguages shipped;
+    QVERIFY(shipped.installed);
+    auto columnWidths = [](frmSites *editor) {
+        QList<int> widths;
+        for (int column = 0; column < frmSites::ColumnCount; ++column)
+            widths << editor->lstWebsites()->header()->sectionSize(column);
+        return widths;
+    };
+
+    openMainWith();
+    modLanguages::LoadLang(languages.last());
+    frmSites *fresh = showEditor();
+    QVERIFY(QTest::qWaitForWindowExposed(fresh, pnTest::kConditionWait));
+    const QSize freshSize = fresh->size();
+    const QList<int> freshColumns = columnWidths(fresh);
+    fresh->close();
+    QTRY_VERIFY(!frmSites::existing());
+
+    modLanguages::LoadLang(languages.first());
+    frmSites *editor = showEditor();
+    QVERIFY(QTest::qWaitForWindowExposed(editor, pnTest::kConditionWait));
+    if (parentWidth > 0) {
+        editor->resize(parentWidth, editor->height());
+        QTRY_COMPARE(editor->width(), parentWidth);
+    }
+    modMainForm::handleMenuGlobal(QStringLiteral("mnuChangeLanguages"));
+    frmLangs *chooser = frmLangs::existing();
+    QVERIFY(chooser);
+    for (const QString &language : languages.mid(1))
+        QVERIFY2(pickLanguage(chooser, language), qPrintable(language));
+    QCOMPARE(editor->height(), freshSize.height());
+    if (parentWidth == 0 || parentWidth < freshSize.width()) {
+        QCOMPARE(editor->width(), freshSize.width());
+        QCOMPARE(columnWidths(editor), freshColumns);
+    } else {
+        QCOMPARE(editor->width(), parentWidth);
+    }
+    chooser->close();
+}
+
+// The editor widens for its headings on a desktop screen.
+PN_WEBENGINE_TEST_MAIN_WITH(TestFrmSites, pnTest::useDesktopScreen();)
 #include "tst_frmsites.moc"

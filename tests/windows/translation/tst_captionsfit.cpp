@@ -10,18 +10,23 @@
 #include "core/ProxyPassword.h"
 #include "core/modUsefulFunctions.h"
 #include "core/seams.h"
+#include "localization/HelpPage.h"
 #include "localization/LanguageFileText.h"
 #include "localization/modLanguages.h"
 #include "platform/widgetSeams.h"
+#include "support/DesktopScreen.h"
 #include "support/EventLoopWait.h"
+#include "support/PageScript.h"
 #include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
 #include "support/WebEngineTestMain.h"
+#include "windows/browser/BrowserWindowsLink.h"
 #include "windows/browser/frmBrowser.h"
 #include "windows/browser/frmMain.h"
 #include "windows/info/frmAbout.h"
 #include "windows/info/frmHelp.h"
 #include "windows/info/frmLangs.h"
+#include "windows/LocalPageView.h"
 #include "windows/settings/frmPass.h"
 #include "windows/settings/frmProxy.h"
 #include "windows/settings/frmSettings.h"
@@ -34,11 +39,14 @@
 
 #include <QtTest>
 #include <QtWidgets>
+#include <algorithm>
 #include <functional>
 
 using namespace modLanguages;
 
 namespace {
+
+const QString kPartial = QStringLiteral("Partial - Teilweise");
 
 struct WindowCase {
     QString name;
@@ -133,6 +141,8 @@ const QList<OpenWindow> &windowsOpenDuringAChange()
         {"frmScreenshot", [] { return static_cast<QWidget *>(frmScreenshot::instance()); }},
         {"frmAbout", [] { return static_cast<QWidget *>(frmAbout::instance()); }},
         {"frmHelp", [] { return static_cast<QWidget *>(frmHelp::instance()); }},
+        // The window whose language menu opened the chooser.
+        {"frmMain", [] { return static_cast<QWidget *>(frmMain::instance()); }},
     };
     return cases;
 }
@@ -387,9 +397,14 @@ QStringList shownTexts(QWidget *window)
     return texts;
 }
 
-// The parent picks the language in the chooser, which loads it at once.
+// The parent picks the language in the chooser, which loads it at once. The
+// chooser is opened from the main window's language menu when there is one.
 bool chooseLanguage(const QString &language)
 {
+    if (frmMain *main = frmMain::existing(); main && !frmLangs::existing()) {
+        frmCalling = main;
+        frmCallingName = QStringLiteral("FRMMAIN");
+    }
     frmLangs *chooser = frmLangs::instance();
     chooser->show();
     QComboBox *box = chooser->cmbLang();
@@ -401,12 +416,69 @@ bool chooseLanguage(const QString &language)
     return true;
 }
 
-// The window closed (and gone), as the parent closes it.
-bool closed(QPointer<QWidget> window)
+// The program as a start in that language leaves it: the language chosen, and
+// loaded with its help.
+void startIn(const QString &language)
 {
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return window.isNull();
+    strLang = language;
+    LoadLang(language);
+    LoadHelp(language);
+}
+
+// The window opened and shown in a program started in that language, with
+// what it sets itself set; none when it does not come on screen.
+QWidget *openIn(const QString &language, const OpenWindow &c)
+{
+    startIn(language);
+    QWidget *window = c.open();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window, pnTest::kConditionWait))
+        return nullptr;
+    for (const auto &step : c.later)
+        step();
+    return window;
+}
+
+// The page a local page view shows (its file and its text) once it is there;
+// nothing while it is on its way.
+std::optional<QString> pageShown(const LocalPageView *view)
+{
+    if (view->url().isEmpty() && view->page()->requestedUrl().isEmpty())
+        return QStringLiteral("no page");
+    if (view->url().isEmpty() || view->page()->isLoading())
+        return std::nullopt;
+    const std::optional<QString> text = pnTest::pageText(view->page());
+    if (!text)
+        return std::nullopt;
+    return view->url().fileName() + QStringLiteral(": ") + *text;
+}
+
+// All the window shows: its size, its texts, where each control on screen is,
+// and the pages its local page views show ("on its way" for one not there yet).
+QStringList shownState(QWidget *window)
+{
+    QStringList state{QStringLiteral("size: %1 x %2").arg(window->width()).arg(window->height())};
+    state << shownTexts(window);
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        bool inside = false;
+        for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            inside = inside || p->inherits("QWebEngineView") || p->inherits("QComboBox");
+        if (inside || !shownIn(w, window))
+            continue;
+        const QRect at = w->geometry();
+        state << describe(w)
+                + QStringLiteral(" at %1, %2, %3 x %4").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height());
+        if (const auto *view = qobject_cast<const LocalPageView *>(w))
+            state << describe(w) + QStringLiteral(" shows ") + pageShown(view).value_or(QStringLiteral("on its way"));
+    }
+    return state;
+}
+
+bool onItsWay(const QStringList &state)
+{
+    return std::any_of(state.cbegin(), state.cend(),
+                       [](const QString &line) { return line.endsWith(QStringLiteral(" shows on its way")); });
 }
 
 void closeAll()
@@ -425,21 +497,6 @@ void closeAll()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The windows are laid out for a desktop screen, the smallest in common use
-// being 1366x768; the offscreen platform's own screen is 800x600.
-void useDesktopScreen()
-{
-    if (qgetenv("QT_QPA_PLATFORM") != "offscreen")
-        return;
-    static QTemporaryFile config;
-    if (!config.open())
-        return;
-    config.write(R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": 1366, "height": 768,
-                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    config.flush();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
-}
-
 } // namespace
 
 class CaptionsFitTest : public QObject {
@@ -449,12 +506,24 @@ private slots:
     void initTestCase()
     {
         QApplication::setApplicationName(QStringLiteral("Pebblenook"));
+        // The shipped languages, and one that translates little (as a
+        // translation may): a title and a button.
+        bundleTexts::setStandIn(QStringLiteral("Localization.txt"),
+                                Localization()
+                                    + "\n<LANGUAGE_GROUP xml:lang=\"xx\">\n<LANGUAGE_NAME>" + kPartial.toUtf8()
+                                    + "</LANGUAGE_NAME>\n<TRANSLATION_SOURCE>Computer</TRANSLATION_SOURCE>\n"
+                                      "<TRANSLATION_ITEMS>\n<FRMPASS_CAPTION>Passwort?</FRMPASS_CAPTION>\n"
+                                      "<FRMSITES_CMDOK>Anwenden</FRMSITES_CMDOK>\n</TRANSLATION_ITEMS>\n"
+                                      "</LANGUAGE_GROUP>\n");
         pnTest::prepareProgram();
         const QString folder = modUsefulFunctions::getProgramFolder();
         QVERIFY(langFile::writeFile(folder + "/Localization.xml", Localization()));
         QVERIFY(langFile::writeFile(folder + "/LocalizationGlobal.xml", LocalizationGlobal()));
-        QVERIFY(ListLangs().size() >= 3);
+        QVERIFY(ListLangs().size() >= 4);
+        QCOMPARE(ListLangs().last(), kPartial);
         aLangList = ListLangs();
+        // The home page titles the main window, as in the program.
+        browserWindows::install();
     }
 
     void cleanup()
@@ -462,6 +531,7 @@ private slots:
         closeAll();
         modUsefulFunctions::resetKeyring();
         LoadLang("English - English");
+        strLang.clear();
     }
 
     // Every window in every shipped language, and a message box in each.
@@ -496,61 +566,67 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
     }
 
-    // Each window open while the parent changes the language, from English to
-    // every other shipped language and back.
+    // Each window open while the parent changes the language (from English to
+    // every other language, back to English, there and back, between two
+    // others, and to one that translates little) shows what it shows when
+    // opened anew in the language it ends in: its size, captions, the place of
+    // each control and its page.
     void openWindowFollowsALanguageChange_data()
     {
         QTest::addColumn<int>("row");
-        QTest::addColumn<QString>("from");
-        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("languages"); // the one it opens in, then each one picked
         const QString english = QStringLiteral("English - English");
         QStringList others = ListLangs();
         others.removeAll(english);
+        QList<QPair<QString, QStringList>> paths;
+        for (const QString &language : others)
+            paths.append({"to " + language, {english, language}});
+        paths.append({"from " + others.first(), {others.first(), english}});
+        paths.append({others.first() + " and back", {english, others.first(), english}});
+        paths.append({others.at(0) + " to " + others.at(1), {others.at(0), others.at(1)}});
+        // To a language that translates little: the rest as designed, nothing of the one before.
+        paths.append({others.at(0) + " to " + kPartial, {others.at(0), kPartial}});
         for (int i = 0; i < windowsOpenDuringAChange().size(); ++i) {
-            const QString &name = windowsOpenDuringAChange().at(i).name;
-            for (const QString &language : others)
-                QTest::newRow(qPrintable(name + " to " + language)) << i << english << language;
-            QTest::newRow(qPrintable(name + " from " + others.first())) << i << others.first() << english;
+            for (const auto &[path, languages] : paths)
+                QTest::newRow(qPrintable(windowsOpenDuringAChange().at(i).name + " " + path)) << i << languages;
         }
     }
 
     void openWindowFollowsALanguageChange()
     {
         QFETCH(int, row);
-        QFETCH(QString, from);
-        QFETCH(QString, to);
+        QFETCH(QStringList, languages);
         pnTest::SeamRecorder seams;
-        LoadLang(from);
         const OpenWindow &c = windowsOpenDuringAChange().at(row);
-        QPointer<QWidget> window = c.open();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window, pnTest::kConditionWait));
 
-        QVERIFY(chooseLanguage(to));
-        QStringList faults = captionFaults(window, {});
+        // What a window opened anew in the last language shows.
+        QPointer<QWidget> fresh = openIn(languages.last(), c);
+        QVERIFY(fresh);
+        QStringList anew;
+        QVERIFY(pnTest::waitUntil([&] { return !onItsWay(anew = shownState(fresh)); }));
+        closeAll();
+        QVERIFY(fresh.isNull());
+
+        // Opened in the first language, with what it sets itself set there.
+        QPointer<QWidget> window = openIn(languages.first(), c);
+        QVERIFY(window);
+        for (const QString &language : languages.mid(1))
+            QVERIFY(chooseLanguage(language));
+        // Once laid out (a tool bar lays its buttons out as the event loop runs).
+        QStringList faults;
+        pnTest::waitUntil([&] { return (faults = captionFaults(window, {})).isEmpty(); });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
-        // What it sets later fits too.
+        QStringList followed;
+        pnTest::waitUntil([&] { return (followed = shownState(window)) == anew; });
+        QCOMPARE(followed, anew);
+
+        // What it sets later fits too, and is what it sets when opened anew.
         for (const auto &step : c.later) {
             step();
             faults = captionFaults(window, {});
             QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
         }
-
-        // It says what a window opened in that language says; a window of a
-        // fixed size is as large as that one (one the parent may size keeps
-        // the room it took).
-        const QStringList followed = shownTexts(window);
-        const QSize size = window->size();
-        const bool fixedSize = window->minimumSize() == window->maximumSize();
-        QVERIFY(closed(window));
-        QWidget *fresh = c.open();
-        fresh->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fresh, pnTest::kConditionWait));
-        for (const auto &step : c.later)
-            step();
-        QCOMPARE(followed, shownTexts(fresh));
-        if (fixedSize)
-            QCOMPARE(size, fresh->size());
+        QCOMPARE(shownState(window), anew);
     }
 
     // A caption widened for its language stays so while the window is shown
@@ -610,5 +686,5 @@ private:
     }
 };
 
-PN_WEBENGINE_TEST_MAIN_WITH(CaptionsFitTest, useDesktopScreen();)
+PN_WEBENGINE_TEST_MAIN_WITH(CaptionsFitTest, pnTest::useDesktopScreen();)
 #include "tst_captionsfit.moc"

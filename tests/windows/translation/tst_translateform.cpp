@@ -206,6 +206,44 @@ private slots:
         QCOMPARE(window.texts(), expected);
     }
 
+    // A window that follows a language change: what the new language does
+    // not translate shows as before the window's first translation, so the
+    // window says what a window opened anew in that language says, markup
+    // and all; translated texts stay plain text.
+    void retranslationAsOpenedAnew_data()
+    {
+        QTest::addColumn<QList<QStringList>>("languages"); // each one the window is translated into, in turn
+        const QStringList few = {"<FRMTEST_rbChoice>erste</FRMTEST_rbChoice>", "<FRMTEST_mnuCut>cortar</FRMTEST_mnuCut>",
+                                 "<FRMTEST_CAPTION>  </FRMTEST_CAPTION>"};
+        QTest::newRow("to one that translates a few") << QList<QStringList>{kFirstLanguage, few};
+        QTest::newRow("to one that translates nothing") << QList<QStringList>{kFirstLanguage, {}};
+        QTest::newRow("there and back") << QList<QStringList>{kFirstLanguage, few, kFirstLanguage};
+        QTest::newRow("the same again") << QList<QStringList>{kFirstLanguage, kFirstLanguage};
+        QTest::newRow("from none") << QList<QStringList>{{}, few};
+    }
+
+    void retranslationAsOpenedAnew()
+    {
+        QFETCH(QList<QStringList>, languages);
+        modLivery_programName();
+        TestWindow window;
+        auto *title = qobject_cast<QLabel *>(window.control("lblTitle"));
+        title->setText("<i>Designed</i> title");
+        aLangData = languages.first();
+        translateForm(&window, "FRMTEST");
+        for (const QStringList &language : languages.mid(1)) {
+            aLangData = language;
+            retranslateForm(&window, "FRMTEST");
+        }
+
+        TestWindow anew;
+        auto *anewTitle = qobject_cast<QLabel *>(anew.control("lblTitle"));
+        anewTitle->setText("<i>Designed</i> title");
+        translateForm(&anew, "FRMTEST");
+        QCOMPARE(window.texts(), anew.texts());
+        QCOMPARE(title->textFormat(), anewTitle->textFormat());
+    }
+
     void mainWindowHook()
     {
         int calls = 0;
