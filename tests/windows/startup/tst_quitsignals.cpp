@@ -437,9 +437,15 @@ private slots:
         if (refuses)
             m_wallet->setWrites(pnTest::WalletStandIn::Writes::refusedWithError);
         QVERIFY(typePassword(window, QStringLiteral("pebble")));
+        const int readsBefore = m_wallet->calls(QStringLiteral("readPassword"));
         QVERIFY(goAccepts(window, QStringLiteral("pebble")));
-        if (walletAnswers) // only the wallet's answer is on its way
-            QVERIFY(pnTest::waitUntil([&] { return m_wallet->entry(kKey) == QStringLiteral("pebble"); }));
+        // Only the wallet's last answer is on its way: the write has landed and
+        // the read that confirms it has asked for the password.
+        if (walletAnswers)
+            QVERIFY(pnTest::waitUntil([&] {
+                return m_wallet->entry(kKey) == QStringLiteral("pebble")
+                       && m_wallet->calls(QStringLiteral("readPassword")) > readsBefore;
+            }));
 
         if (twoSignals) {
             ::kill(pid_t(program.pid()), SIGTERM);
