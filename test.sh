@@ -12,7 +12,9 @@ pn_webengine_env
 export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}"
 build="$(pn_build_dir)"
 rm -rf "$build/testdata"
-# One job per core, at least two; a web-view test counts as two (tests/CMakeLists.txt), so each
-# one has about two cores to itself whatever the machine: a two-core machine runs one at a time.
-jobs="${PEBBLENOOK_TEST_JOBS:-$(( $(nproc) > 2 ? $(nproc) : 2 ))}"
+# One job per core, at least four; a web-view test counts as two (tests/CMakeLists.txt), so on
+# a larger machine each one has about two cores to itself. The tests wait far more than they
+# compute (for pages, windows, other processes: over the whole suite a test keeps less than half
+# a core busy), so a machine of two cores still runs two web-view tests side by side.
+jobs="${PEBBLENOOK_TEST_JOBS:-$(( $(nproc) > 4 ? $(nproc) : 4 ))}"
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$jobs" "$@"

@@ -38,8 +38,11 @@ const QString kFileName = QStringLiteral("prefs.rsd");
 constexpr int kSaveWaitMs = 200;
 constexpr int kExitWaitMs = 1000;
 constexpr int kStartWaitMs = 5000;
-// Saves that wait are tried again this often.
+// Saves that wait are tried again this often (a test may ask for sooner retries).
 constexpr int kRetryMs = 3000;
+int retryMs = kRetryMs;
+// The retries made so far, for a test to wait for the next one.
+int retries = 0;
 
 // The settings in memory, shared by every thread.
 struct Memory {
@@ -257,8 +260,11 @@ void retryLater()
         return; // no event loop to try again in: the next save or the end tries
     if (!retryTimer) {
         retryTimer = new QTimer(app);
-        retryTimer->setInterval(kRetryMs);
-        QObject::connect(retryTimer, &QTimer::timeout, [] { land(kSaveWaitMs, true); });
+        retryTimer->setInterval(retryMs);
+        QObject::connect(retryTimer, &QTimer::timeout, [] {
+            ++retries;
+            land(kSaveWaitMs, true);
+        });
     }
     if (!retryTimer->isActive())
         retryTimer->start();
@@ -575,6 +581,18 @@ void finishSaves()
     tell(QStringLiteral("MSG_PREFSLOST"),
          shownNames(names) + QLatin1Char('\n') + modLanguages::getCaption(QStringLiteral("MSG_PREFSPLACE"))
              + QLatin1Char('\n') + QDir::toNativeSeparators(DBPrefs));
+}
+
+void setRetryInterval(int ms)
+{
+    retryMs = ms > 0 ? ms : kRetryMs;
+    if (retryTimer)
+        retryTimer->setInterval(retryMs);
+}
+
+int retriesMade()
+{
+    return retries;
 }
 
 } // namespace modPrefsStore

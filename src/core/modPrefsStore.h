@@ -69,6 +69,12 @@ bool saveUnlessHeld(const QString &name, const QString &value);
 // told the names of those that could not land.
 void finishSaves();
 
+// For tests: the time between the tries of waiting saves, every 3 s unless a
+// test asks for sooner ones (0: back to 3 s), and the number of tries so far,
+// so that a test waits for the next try rather than for a clock. Main thread only.
+void setRetryInterval(int ms);
+int retriesMade();
+
 // What the start-up finds at DBPrefs.
 enum class StoreState {
     Healthy,    // a database with its table, now read into memory

@@ -7,6 +7,7 @@
 #include "core/modPrefsStore.h"
 #include "core/modUsefulFunctions.h"
 #include "support/ActionClock.h"
+#include "support/EventLoopWait.h"
 #include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
 #include "support/StoreFile.h"
@@ -100,6 +101,9 @@ void TestPrefsStore::initTestCase()
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
     modDoLivery::doLivery();
     modLanguages::setMessages(); // the store's failure message has its English text
+    // Waiting saves are tried again every 3 s; here sooner, so that the many
+    // waits for a retry below take a moment each.
+    setRetryInterval(250);
 }
 
 void TestPrefsStore::init()
@@ -916,7 +920,9 @@ void TestPrefsStore::waitPastTheFirstRetryIsTold()
         QVERIFY(savePrefsData(QStringLiteral("chkSound"), QStringLiteral("False")));
         QCOMPARE(m_seams.messages.size(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(m_seams.messages.size(), 1, kLanding);
-        QTest::qWait(3500); // a second failed retry tells nothing more
+        // More failed retries tell nothing more.
+        const int triesBefore = retriesMade();
+        QVERIFY(pnTest::waitUntil([triesBefore] { return retriesMade() >= triesBefore + 2; }));
         QCOMPARE(m_seams.messages.size(), 1);
     }
     const QString told = m_seams.messages.first();
@@ -1000,7 +1006,9 @@ void TestPrefsStore::remakeIsWholeOrNotAtAll()
     QCOMPARE(m_seams.messages.first().section(u'\n', 0, 0),
              modLanguages::getCaption(QStringLiteral("MSG_PREFSNOTSAVED")));
     QVERIFY(savePrefsData(QStringLiteral("DefaultchkKiosk"), QStringLiteral("False")));
-    QTest::qWait(3500); // another failed try tells nothing more, and leaves nothing behind
+    // More failed tries tell nothing more, and leave nothing behind.
+    const int triesBefore = retriesMade();
+    QVERIFY(pnTest::waitUntil([triesBefore] { return retriesMade() >= triesBefore + 2; }));
     QCOMPARE(m_seams.messages.size(), 1);
     QVERIFY(!QFileInfo::exists(DBPrefs));
     QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList());

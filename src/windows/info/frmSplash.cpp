@@ -26,12 +26,19 @@ frmSplash::frmSplash()
     m_timSplash = new QTimer(this);
     m_timSplash->setObjectName(QStringLiteral("timSplash"));
     m_timSplash->setSingleShot(true);
-    m_timSplash->setInterval(kSplashMilliseconds);
+    m_timSplash->setInterval(splashMilliseconds());
     connect(m_timSplash, &QTimer::timeout, this, &frmSplash::timSplash_Action);
     registerControl(QStringLiteral("timSplash"), m_timSplash);
     m_timSplash->start();
 
     windowPlacement::centreOnMainScreen(this);
+}
+
+int frmSplash::splashMilliseconds()
+{
+    bool given = false;
+    const int asked = qEnvironmentVariableIntValue("PEBBLENOOK_SPLASH_MS", &given);
+    return given && asked >= 0 && asked < kSplashMilliseconds ? asked : kSplashMilliseconds;
 }
 
 std::function<void()> &frmSplash::mainWindowOpener()

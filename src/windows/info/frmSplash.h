@@ -18,6 +18,10 @@ public:
     frmSplash();
 
     static constexpr int kSplashMilliseconds = 3000;
+    // A test that starts the program again and again may ask for a shorter
+    // splash: PEBBLENOOK_SPLASH_MS in the environment, milliseconds below the
+    // three seconds (a longer or unreadable one is ignored).
+    static int splashMilliseconds();
 
     QLabel *imgSplash() const { return m_imgSplash; }
     QTimer *timSplash() const { return m_timSplash; }

@@ -46,6 +46,10 @@ class TestSettingsSave : public QObject
     Q_OBJECT
 
 private slots:
+    // Saves that wait are tried again every 3 s; here sooner, so that a wait
+    // for a retry takes a moment (the looks past the first retry stay as long).
+    void initTestCase() { modPrefsStore::setRetryInterval(250); }
+
     // Saves that cannot land (the store locked by another program, or gone) hold
     // in the program at once and land once they can: the parent hears once that
     // saves wait, and once that they have landed.

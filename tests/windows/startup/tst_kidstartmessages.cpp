@@ -31,6 +31,7 @@
 #include "windows/startup/AppOpen.h"
 
 #include <QFile>
+#include <QTimer>
 #include <optional>
 
 using namespace pnTest;
@@ -194,6 +195,9 @@ void TestKidStartMessages::messagesWaitForTheParent()
         QVERIFY(QFile::remove(modPrefsStore::DBPrefs));
         break;
     }
+    // All the row does while the splash shows is done: the splash need not
+    // show its three seconds.
+    frmSplash::existing()->timSplash()->setInterval(200);
 
     QVERIFY(waitUntil(kidModeShows));
     if (source == Source::bannerListRefused)

@@ -21,6 +21,7 @@
 #include "support/WindowManager.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <csignal>
 #include <memory>
@@ -77,10 +78,17 @@ QString windowNamed(qint64 pid, const QString &name, bool prefix = false)
     return QString();
 }
 
+// Looks for the window until it comes. Each look starts xdotool a few times,
+// which takes the processor from the program that is to show the window: the
+// looks leave it a moment between them.
 QString waitForWindow(qint64 pid, const QString &name, bool prefix = false, int timeoutMs = kWindowComes)
 {
+    constexpr int kBetweenLooks = 100;
     QString found;
-    pnTest::waitUntil([&] { return !(found = windowNamed(pid, name, prefix)).isEmpty(); }, timeoutMs);
+    QElapsedTimer clock;
+    clock.start();
+    while ((found = windowNamed(pid, name, prefix)).isEmpty() && clock.elapsed() < timeoutMs)
+        pnTest::settle(kBetweenLooks);
     return found;
 }
 
@@ -92,12 +100,22 @@ bool xdotool(const QStringList &arguments)
     return run.ok;
 }
 
-// Makes the window the active one (the window manager's), so the keys typed
-// next go to it.
-bool activate(const QString &window)
+// Makes the window the active one (the window manager's; where it cannot,
+// the window gets the focus), so the keys typed next go to it, then does what
+// is asked there. One run of xdotool does both (each start of it takes the
+// processor from the program for a moment); a run whose activation failed
+// stops before the action, which then follows the focus.
+bool inWindow(const QString &window, const QStringList &action)
 {
-    return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window})
-        || xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    const QStringList activate{QStringLiteral("windowactivate"), QStringLiteral("--sync"), window};
+    const pnTest::ToolRun run = pnTest::runXdotool(activate + action);
+    if (run.ok)
+        return true;
+    if (!run.err.contains("xdo_activate_window")) {
+        qWarning("xdotool %s: %s", qPrintable((activate + action).join(u' ')), run.err.constData());
+        return false;
+    }
+    return xdotool(QStringList{QStringLiteral("windowfocus"), QStringLiteral("--sync"), window} + action);
 }
 
 // A click of the left button at a point of the window (window coordinates).
@@ -105,19 +123,18 @@ bool activate(const QString &window)
 // to see the pointer move would wait for ever where it is already.
 bool clickAt(const QString &window, int x, int y)
 {
-    return activate(window)
-        && xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
-                    QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+    return inWindow(window, {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+                             QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 bool keys(const QString &window, const QStringList &names)
 {
-    return activate(window) && xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers")} + names);
+    return inWindow(window, QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers")} + names);
 }
 
 bool typeText(const QString &window, const QString &text)
 {
-    return activate(window) && xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
+    return inWindow(window, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
 }
 
 // Points of the windows, in window coordinates (the middle of a control, or
@@ -908,6 +925,8 @@ private:
 
 int main(int argc, char *argv[])
 {
+    // Every row starts the program anew: its splash shows only a moment.
+    qputenv("PEBBLENOOK_SPLASH_MS", "200");
     // The program a test starts finds the wallet where a KDE session has it,
     // on the bus of the test's own, and a window manager on the display.
     pnTest::WalletStandIn::useKdeDesktop();
