@@ -338,6 +338,7 @@ void TestKidBoxes::closingThePagesBoxIsInput()
         }
     });
     child.start();
+    bool held = false; // Return is down, its release still to come as the box shows
     if (!keyLost) {
         view->loadURL(page);
     } else {
@@ -352,7 +353,7 @@ void TestKidBoxes::closingThePagesBoxIsInput()
         // Return held leads to the next page; the key comes up as its box is
         // being shown, before the box is on the display: the window the key
         // was in is blocked by then, and Qt hands the release to no window.
-        bool held = true;
+        held = true;
         boxes.onShown = [&] {
             if (held)
                 m_input->keyUp(kReturn);
