@@ -304,7 +304,12 @@ void TestKidKiosk::kidModesHomePageFitsTheScreenWhenFullScreenComesLate()
     // Not full screen yet: the page shown (once it has loaded; a busy machine
     // may still be at it) was built for the window as it is.
     QVERIFY(!coversTheScreen(window));
-    QVERIFY(waitUntil([&] { return !modGlobals::bLoadingHomePage && !view->page()->isLoading(); }));
+    // The rebuild for the window's size, a moment after the first build, is
+    // over too, and its table is on screen.
+    QVERIFY(waitUntil([&] {
+        return !window->homePageWaitsForSize() && !modGlobals::bLoadingHomePage && !view->page()->isLoading()
+            && columnsShown(view) > 0;
+    }));
     const int before = columnsShown(view);
     QCOMPARE(before, modPebblenook::pages::homePageColumns(view->widthAtLastLoad(), 200));
 
@@ -353,6 +358,12 @@ void TestKidKiosk::fullScreenComingLateKeepsTheChildsPage()
     QVERIFY(window);
     HTMLViewer *view = window->HTMLViewer1();
 
+    // The child leaves the home page once it is there: built, and built again
+    // for the window's size a moment later.
+    QVERIFY(waitUntil([&] {
+        return window->bOnHomepage && !window->homePageWaitsForSize() && !modGlobals::bLoadingHomePage
+            && !view->page()->isLoading();
+    }));
     QStringList loadsEnded;
     connect(view, &HTMLViewer::LoadEnded, this, [&loadsEnded](const QString &url) { loadsEnded << url; });
     const QString page = QStringLiteral("http://kids.example/games/a.html");
