@@ -8,7 +8,7 @@
 PEBBLENOOK_PACKAGES=(
   qt6-base-dev qt6-webengine-dev libqt6sql6-sqlite qt6-image-formats-plugins
   qtkeychain-qt6-dev tango-icon-theme cmake ninja-build g++ xvfb xauth
-  sqlite3 openbox x11-utils xdotool fonts-dejavu-core libpsl-dev publicsuffix libcurl4-openssl-dev
+  sqlite3 openbox x11-utils x11-xkb-utils xdotool fonts-dejavu-core libpsl-dev publicsuffix libcurl4-openssl-dev
   dbus-daemon libsqlite3-dev libxcb1-dev
 )
 

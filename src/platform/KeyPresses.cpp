@@ -88,7 +88,7 @@ private:
     std::size_t m_size = 0;
 };
 
-class Record : public QObject, public QAbstractNativeEventFilter {
+class Record : public FirstPresses, public QAbstractNativeEventFilter {
 public:
     // On X: every key event the display connection reads, before Qt routes it
     // to a window (or drops it, for a window a box blocks).
@@ -99,8 +99,12 @@ public:
         // (the top bit of the kind marks an event another client sent)
         const auto *event = static_cast<const xcb_key_press_event_t *>(message);
         const quint8 type = event->response_type & 0x7f;
-        if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE)
-            m_display.follow(type == XCB_KEY_PRESS, event->detail, event->time, false, nullptr, m_firstPresses);
+        if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+            const Press read =
+                m_display.follow(type == XCB_KEY_PRESS, event->detail, event->time, false, nullptr, m_firstPresses);
+            if (read.first)
+                emit pressed(read.number);
+        }
         return false;
     }
 
@@ -126,7 +130,10 @@ public:
                 return Press{m_delivered.lastPressOf(key), false};
             return std::nullopt;
         }
-        return m_delivered.follow(press, key, time, event.isAutoRepeat(), &event, m_firstPresses);
+        const Press delivered = m_delivered.follow(press, key, time, event.isAutoRepeat(), &event, m_firstPresses);
+        if (delivered.first)
+            emit pressed(delivered.number);
+        return delivered;
     }
 
     quint64 firstPresses() const { return m_firstPresses; }
@@ -175,6 +182,12 @@ quint64 firstPresses()
 {
     install();
     return record() ? record()->firstPresses() : 0;
+}
+
+FirstPresses *firstPressNews()
+{
+    install();
+    return record();
 }
 
 } // namespace keyPresses

@@ -24,12 +24,24 @@
 // the view, a widget to its parent) keeps its answer; an event without a time
 // (made by a program) is known by its place in memory while it is delivered.
 
+#include <QObject>
 #include <QtGlobal>
 #include <optional>
 
 class QKeyEvent;
 
 namespace keyPresses {
+
+// Tells of each first press as the record follows it: on X as the display
+// connection reads it, before Qt hands it to a window, to an input method or
+// to the compose step (which may keep it for themselves: a dead key, the
+// Compose key, the keys an input method converts reach no widget).
+class FirstPresses : public QObject {
+    Q_OBJECT
+signals:
+    // A first press, numbered as answer() numbers it.
+    void pressed(quint64 number);
+};
 
 // What the record says of a key event.
 struct Press {
@@ -52,5 +64,8 @@ std::optional<Press> answer(const QKeyEvent &event);
 
 // How many first presses the record has counted so far.
 quint64 firstPresses();
+
+// The first presses as they come; nullptr without the application.
+FirstPresses *firstPressNews();
 
 } // namespace keyPresses

@@ -15,6 +15,9 @@
 #include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QQuickWindow>
 #include <QTabletEvent>
 #include <QTouchEvent>
 #include <QWheelEvent>
@@ -26,6 +29,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -264,6 +268,31 @@ void countChildInput(modPebblenook::ChildInputMark &mark, QEvent *event)
     }
 }
 
+// Sees the text that input methods and the compose step hand to any object of
+// the application: the engine's own item inside a view, which takes the text
+// of the page's fields, is no widget, and no filter on the view's widgets sees
+// its events. Only the kind is looked at before `seen` is told.
+class TextDeliveries : public QObject {
+public:
+    TextDeliveries(QObject *owner, std::function<void(QObject *, QEvent *)> seen)
+        : QObject(owner), m_seen(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~TextDeliveries() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::InputMethod)
+            m_seen(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject *, QEvent *)> m_seen;
+};
+
 // While a box the page opened (its message, question, prompt or file chooser)
 // is shown, the child's input into it is the child's input for the page: the
 // page goes on when the box returns, and what it does then is the child's
@@ -277,6 +306,15 @@ public:
     explicit PageBoxInput(std::shared_ptr<modPebblenook::ChildInputMark> mark) : m_mark(std::move(mark))
     {
         qApp->installEventFilter(this);
+        // A key pressed in the box counts as the window system delivers it,
+        // also one that the compose step or an input method keeps for itself
+        // (the text it then makes comes to the box's field, and counts too).
+        connect(keyPresses::firstPressNews(), &keyPresses::FirstPresses::pressed, this, [this](quint64 number) {
+            const QWidget *focus = QApplication::focusWidget();
+            const QWidget *box = QApplication::activeModalWidget();
+            if (focus && box && focus->window() == box)
+                m_mark->keyPressed(frameClockMs(), number);
+        });
     }
     ~PageBoxInput() override { qApp->removeEventFilter(this); }
 
@@ -448,6 +486,43 @@ HTMLViewer::HTMLViewer(QWidget *parent) : QWebEngineView(parent)
     // view itself.
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
+    // Every key pressed into the page is input, whatever road it then takes:
+    // the compose step (a dead key, a Compose sequence) and input methods keep
+    // the keys they use for themselves, so a key counts as the window system
+    // delivers it, when the keys are headed into the view; the same press
+    // counts once however often it arrives. The text they make of the keys
+    // counts again where it arrives inside the view, the engine's item
+    // included.
+    connect(keyPresses::firstPressNews(), &keyPresses::FirstPresses::pressed, this, [this](quint64 number) {
+        if (hasTheKeys())
+            m_frames.childInputMark().keyPressed(frameClockMs(), number);
+    });
+    new TextDeliveries(this, [this](QObject *receiver, QEvent *event) {
+        if (isWithin(receiver))
+            countChildInput(m_frames.childInputMark(), event);
+    });
+}
+
+bool HTMLViewer::hasTheKeys() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == this || isAncestorOf(focus));
+}
+
+bool HTMLViewer::isWithin(QObject *receiver) const
+{
+    if (const QWidget *widget = qobject_cast<QWidget *>(receiver))
+        return widget == this || isAncestorOf(widget);
+    // The engine shows the page through a Qt Quick item in a widget of its
+    // own inside the view; the compose step hands its text to that item
+    // directly, which is no widget (nor a child of one).
+    const QQuickItem *item = qobject_cast<QQuickItem *>(receiver);
+    const QQuickWindow *scene = item ? item->window() : qobject_cast<QQuickWindow *>(receiver);
+    if (!scene)
+        return false;
+    const QList<QQuickWidget *> hosts = findChildren<QQuickWidget *>();
+    return std::any_of(hosts.cbegin(), hosts.cend(),
+                       [scene](const QQuickWidget *host) { return host->quickWindow() == scene; });
 }
 
 bool HTMLViewer::event(QEvent *event)
@@ -468,7 +543,9 @@ bool HTMLViewer::event(QEvent *event)
 
 bool HTMLViewer::eventFilter(QObject *watched, QEvent *event)
 {
-    countChildInput(m_frames.childInputMark(), event);
+    // (an input method's text is counted wherever inside the view it comes, above)
+    if (event->type() != QEvent::InputMethod)
+        countChildInput(m_frames.childInputMark(), event);
     keepFocusAcrossWidgets(watched, event);
     return QWebEngineView::eventFilter(watched, event);
 }

@@ -153,6 +153,10 @@ public:
     // The text form of an engine address used in every event.
     static QString urlText(const QUrl &url);
 
+    // The child's input as this view's frame rule counts it (shared by the
+    // child's windows).
+    const modPebblenook::ChildInputMark &childInput() { return m_frames.childInputMark(); }
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -188,6 +192,11 @@ private:
     // stays with the page after a link within a site. The focus is none of
     // the user's input.
     void keepFocusAcrossWidgets(QObject *watched, QEvent *event);
+    // The keyboard's focus is in the view (its own, or a widget inside it).
+    bool hasTheKeys() const;
+    // An event to `receiver` is delivered inside the view: to it, a widget
+    // inside it, or the engine's own item (or scene) inside one.
+    bool isWithin(QObject *receiver) const;
     void onLinkHovered(const QString &url);
     void onTitleChanged(const QString &title);
 
