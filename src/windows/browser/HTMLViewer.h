@@ -155,7 +155,7 @@ public:
 
     // The child's input as this view's frame rule counts it (shared by the
     // child's windows).
-    const modPebblenook::ChildInputMark &childInput() { return m_frames.childInputMark(); }
+    const modPebblenook::ChildInputMark &childInput() const { return *m_frames.sharedChildInputMark(); }
 
 protected:
     bool event(QEvent *event) override;

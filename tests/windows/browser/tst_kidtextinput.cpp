@@ -18,6 +18,10 @@
 #include "support/XTestInput.h"
 
 #include <QDeadlineTimer>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <functional>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QProcess>
@@ -109,6 +113,64 @@ bool readyForKeys(HTMLViewer *view)
     return focus && focus->toBool();
 }
 
+// The child's hand on a box the page opened (a prompt), from a timer (the box
+// runs its own event loop): once the box is open, in front and takes the
+// keys (with the kiosk lock on, once the display has given it the keyboard),
+// the keys are typed; once its field shows `text`, the inputs counted since
+// the box opened are noted and Return answers the box. A box still open long
+// after is closed here.
+class HandOnTheBox : public QObject {
+public:
+    HandOnTheBox(std::function<void()> typeKeys, QString text, bool locked, const HTMLViewer *view)
+        : m_typeKeys(std::move(typeKeys)), m_text(std::move(text)), m_locked(locked), m_view(view)
+    {
+        connect(&m_timer, &QTimer::timeout, this, &HandOnTheBox::step);
+        m_timer.start(20);
+    }
+
+    bool answered = false;
+    int inputsForTheText = -1;
+
+private:
+    void step()
+    {
+        auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!box) {
+            answered = m_typed;
+            if (m_typed)
+                m_timer.stop();
+            return;
+        }
+        if (!m_typed) {
+            auto *backend = dynamic_cast<X11KioskBackend *>(MacKioskMode::backend());
+            if (QApplication::activeWindow() != box || !box->windowHandle()->isExposed()
+                || (m_locked && !(backend && backend->displayGrabActive())))
+                return;
+            m_before = m_view->childInput().count();
+            m_typed = true;
+            m_until = QDeadlineTimer(pnTest::kConditionWait);
+            m_typeKeys();
+            return;
+        }
+        const auto *field = box->findChild<QLineEdit *>();
+        if (inputsForTheText < 0 && field && field->text() == m_text) {
+            inputsForTheText = int(m_view->childInput().count() - m_before);
+            QTest::keyClick(box, Qt::Key_Return); // (answered as the program does: not counted again here)
+        } else if (m_until.hasExpired()) {
+            box->reject();
+        }
+    }
+
+    std::function<void()> m_typeKeys;
+    QString m_text;
+    bool m_locked;
+    const HTMLViewer *m_view;
+    bool m_typed = false;
+    quint64 m_before = 0;
+    QDeadlineTimer m_until;
+    QTimer m_timer;
+};
+
 } // namespace
 
 class TestKidTextInput : public QObject {
@@ -120,6 +182,8 @@ private slots:
     void cleanup();
     void typedTextIsTheChildsInput_data();
     void typedTextIsTheChildsInput();
+    void keysComposedInAPagesBoxAreTheChildsInput_data();
+    void keysComposedInAPagesBoxAreTheChildsInput();
 
 private:
     pnTest::HttpFixture *web() const { return pnTest::webFixture(); }
@@ -222,12 +286,12 @@ void TestKidTextInput::typedTextIsTheChildsInput_data()
     QTest::addColumn<bool>("locked");  // the kiosk lock
     QTest::addColumn<int>("way");      // Way
     QTest::addColumn<QString>("text"); // what the field then holds
-    QTest::addColumn<int>("inputs");   // how many inputs the program counts for it; -1: not looked at
+    QTest::addColumn<int>("inputs");   // how many inputs the program counts: every key's press, and the text
 
     for (const bool locked : {true, false}) {
         const char *lock = locked ? "lock on" : "lock off";
-        QTest::addRow("%s, a dead key and a letter", lock) << locked << int(Way::DeadKey) << "é" << -1;
-        QTest::addRow("%s, a Compose sequence", lock) << locked << int(Way::Compose) << "æ" << -1;
+        QTest::addRow("%s, a dead key and a letter", lock) << locked << int(Way::DeadKey) << "é" << 3;
+        QTest::addRow("%s, a Compose sequence", lock) << locked << int(Way::Compose) << "æ" << 4;
         QTest::addRow("%s, an input method's text", lock) << locked << int(Way::InputMethod) << "é" << 1;
         QTest::addRow("%s, text to the engine's item", lock) << locked << int(Way::TextToItem) << "é" << 1;
         QTest::addRow("%s, a plain key", lock) << locked << int(Way::PlainKey) << "x" << 1;
@@ -282,8 +346,7 @@ void TestKidTextInput::typedTextIsTheChildsInput()
         }));
         const qint64 decidedAfter = QDeadlineTimer::current().deadline() - answeredAt;
         pnTest::settle(300);
-        if (inputs >= 0)
-            QCOMPARE(view->childInput().count() - countBefore, quint64(inputs));
+        QCOMPARE(view->childInput().count() - countBefore, quint64(inputs));
 
         const QStringList log = KidWindowFixture::logLines();
         if (typed == Way::Nothing) {
@@ -316,6 +379,42 @@ void TestKidTextInput::typedTextIsTheChildsInput()
         }
         QVERIFY2(attempt < kTries, "in no try did the child's text come while the page could still open");
     }
+}
+
+void TestKidTextInput::keysComposedInAPagesBoxAreTheChildsInput_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<int>("way");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("inputs"); // every key's press, and the text once it arrives
+
+    for (const bool locked : {true, false}) {
+        const char *lock = locked ? "lock on" : "lock off";
+        QTest::addRow("%s, a dead key and a letter", lock) << locked << int(Way::DeadKey) << "é" << 3;
+        QTest::addRow("%s, a Compose sequence", lock) << locked << int(Way::Compose) << "æ" << 4;
+        QTest::addRow("%s, a plain key", lock) << locked << int(Way::PlainKey) << "x" << 1;
+    }
+}
+
+void TestKidTextInput::keysComposedInAPagesBoxAreTheChildsInput()
+{
+    QFETCH(bool, locked);
+    QFETCH(int, way);
+    QFETCH(QString, text);
+    QFETCH(int, inputs);
+    // A page asks the child something as soon as it is on screen; the child
+    // types into the box's field, with keys that the compose step keeps.
+    HTMLViewer *view = startOnDisplay(locked);
+    QVERIFY(view);
+    web()->setRoute("kids.example", "/games/ask.html",
+                    HttpReply::page("Ask", "<p>Ask</p><script>requestAnimationFrame(function () {"
+                                           " setTimeout(function () { var answer = prompt('Name?', '');"
+                                           " document.title = 'answer ' + answer; }, 100); });</script>"));
+    HandOnTheBox hand([this, way] { type(static_cast<Way>(way)); }, text, locked, view);
+    view->loadURL(QStringLiteral("http://kids.example/games/ask.html"));
+    QVERIFY(waitUntil([&] { return hand.answered; }));
+    QCOMPARE(hand.inputsForTheText, inputs);
+    QVERIFY2(waitUntil([&] { return view->page()->title() == "answer " + text; }), qPrintable(view->page()->title()));
 }
 
 PN_WEBENGINE_TEST_MAIN_UNDER_WINDOW_MANAGER(TestKidTextInput)
