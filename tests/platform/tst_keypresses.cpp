@@ -15,6 +15,7 @@
 #include "support/XTestInput.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QSet>
@@ -233,9 +234,24 @@ void TestKeyPresses::keyToABlockedWindowIsFollowed()
     QVERIFY(QTest::qWaitForWindowActive(&window, pnTest::kWindowManagerWait));
     // A key pressed as a modal window is being shown, before it is on the
     // display: the display sends the key to the window it blocks, and Qt
-    // hands it to none.
+    // hands it to none. The key stays down until the record has followed it:
+    // from the display's repeat delay on (however short the display makes it,
+    // or long a busy machine takes), the key repeats, and its repeats go to
+    // whichever window has the keyboard by then, the box among them. Only the
+    // press itself, known by the display's time of it, is looked for.
+    struct PressTime : QAbstractNativeEventFilter {
+        std::optional<quint32> time;
+        bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+        {
+            const auto *event = static_cast<const xcb_key_press_event_t *>(message);
+            if (eventType == "xcb_generic_event_t" && !time && (event->response_type & 0x7f) == XCB_KEY_PRESS)
+                time = event->time;
+            return false;
+        }
+    } pressTime;
     struct Watch : QObject {
         pnTest::XTestInput *input = nullptr;
+        const PressTime *pressTime = nullptr;
         bool pressed = false;
         int pressesDelivered = 0;
         bool eventFilter(QObject *watched, QEvent *event) override
@@ -244,13 +260,16 @@ void TestKeyPresses::keyToABlockedWindowIsFollowed()
                 && !pressed) {
                 pressed = true;
                 input->keyDown(kLetterB);
-            } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_B) {
+            } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_B
+                       && pressTime->time && static_cast<QKeyEvent *>(event)->timestamp() == *pressTime->time) {
                 ++pressesDelivered;
             }
             return false;
         }
     } watch;
     watch.input = &input;
+    watch.pressTime = &pressTime;
+    qApp->installNativeEventFilter(&pressTime);
     qApp->installEventFilter(&watch);
     const quint64 before = keyPresses::firstPresses();
     QWidget blocker;
@@ -259,7 +278,9 @@ void TestKeyPresses::keyToABlockedWindowIsFollowed()
     const bool followed = pnTest::waitUntil([&] { return keyPresses::firstPresses() == before + 1; });
     input.keyUp(kLetterB);
     qApp->removeEventFilter(&watch);
+    qApp->removeNativeEventFilter(&pressTime);
     QVERIFY(watch.pressed);
+    QVERIFY(pressTime.time);
     QVERIFY(followed);
     QCOMPARE(watch.pressesDelivered, 0);
 }

@@ -316,6 +316,7 @@ void frmBrowser::HTMLViewer1_LoadEnded(const QString &url, bool succeeded)
     else
         m_leavingHome = false;
     if (bTimeout && isTimeoutPageUrl(url)) {
+        m_timeoutPageOnItsWay = false;
         m_timeoutPageShown = succeeded && m_timeoutPageWritten;
         if (m_timeoutPageShown || !m_timeoutPageWritten)
             tellParent();
@@ -330,12 +331,15 @@ void frmBrowser::showTimeoutPage()
     m_timeoutPageWaits = 0;
     m_htmlViewer1->dropPage();
     // A page whose renderer died shows nothing any more.
-    connect(m_htmlViewer1->page(), &QWebEnginePage::renderProcessTerminated, this,
-            [this] { m_timeoutPageShown = false; });
+    connect(m_htmlViewer1->page(), &QWebEnginePage::renderProcessTerminated, this, [this] {
+        m_timeoutPageShown = false;
+        m_timeoutPageOnItsWay = false;
+    });
     // No message box may hold the time-out page up (nor keep the dropped page
     // alive while it waits for its OK): the parent is told afterwards.
     seams::HeldMessages held;
     m_timeoutPageWritten = MakeTimeoutPage(*m_htmlViewer1);
+    m_timeoutPageOnItsWay = m_timeoutPageWritten;
     m_parentMessages += held.take();
 }
 
@@ -361,8 +365,11 @@ void frmBrowser::checkTimeoutPage()
         return;
     // A page that is still on its way gets a few seconds, and twice as long
     // each time it was made again while still loading: on a busy machine a
-    // slow page is only late, it is never dropped again and again.
-    const bool loading = onPage && m_timeoutPageWritten && m_htmlViewer1->page()->isLoading();
+    // slow page is only late, it is never dropped again and again. It is on
+    // its way from the moment it is sent for, also before its load has begun
+    // to show it: until then the new page shows no address at all.
+    const bool loading = m_timeoutPageWritten
+        && (m_timeoutPageOnItsWay || (onPage && m_htmlViewer1->page()->isLoading()));
     if (loading && ++m_timeoutPageWaits < m_timeoutPagePatience)
         return;
     if (loading)

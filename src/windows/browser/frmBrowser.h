@@ -145,6 +145,7 @@ private:
     QTimer *m_timeoutCheck = nullptr;
     bool m_timeoutPageWritten = false;
     bool m_timeoutPageShown = false;
+    bool m_timeoutPageOnItsWay = false; // sent for, and its load has not ended yet
     int m_timeoutPageWaits = 0;
     // Checks a time-out page still loading is given before it is made again;
     // doubled each time it was still loading then.

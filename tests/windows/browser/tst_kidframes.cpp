@@ -8,6 +8,7 @@
 // page was on its way; a held key's repeats are not input.
 
 #include "FrameReady.h"
+#include "KidFramePages.h"
 #include "KidWindowFixture.h"
 
 #include "support/WebEngineTestMain.h"
@@ -85,16 +86,19 @@ private:
         bool ended = false;
         auto c = connect(view, &HTMLViewer::LoadEnded, this, [&](const QString &, bool) { ended = true; });
         view->loadURL(url);
-        const bool ok = waitUntil([&] { return ended && !view->page()->isLoading(); }, 8000);
+        const bool ok = waitUntil([&] { return ended && !view->page()->isLoading(); });
         disconnect(c);
         return ok && view->url() == QUrl(url);
     }
 
-    // Shows an allowed page with a link to `target`, runs `beforeClick`, and
-    // clicks the link (again, while the page does not take clicks yet) until
-    // `target` is asked for; sinceClick then runs from the click that asked for it.
+    // Shows an allowed page with a link to `target` and waits until it is on
+    // screen (the engine drops input that comes before), runs `beforeClick`,
+    // and clicks the link once; sinceClick runs from that click. Answers
+    // whether `target` was asked for while the page still showed. With
+    // `busyMs`, the page keeps its scripts busy that long from the moment it
+    // is on screen, so that the click reaches it late, as on a busy machine.
     bool clickLinkTo(HTMLViewer *view, const QString &target, QElapsedTimer *sinceClick,
-                     const std::function<void()> &beforeClick = {});
+                     const std::function<void()> &beforeClick = {}, int busyMs = 0);
 
     std::optional<KidWindowFixture> m_kid;
     frmBrowser *m_window = nullptr;
@@ -118,26 +122,35 @@ void TestKidFrames::cleanup()
 }
 
 bool TestKidFrames::clickLinkTo(HTMLViewer *view, const QString &target, QElapsedTimer *sinceClick,
-                                const std::function<void()> &beforeClick)
+                                const std::function<void()> &beforeClick, int busyMs)
 {
+    // A click given again while the first is still on its way would be a
+    // second click on the link, and a second navigation: the page tells the
+    // fixture when it is on screen (and, with busyMs, busy), and the one click
+    // comes only then.
     const QString links = QStringLiteral("http://kids.example/games/links.html");
+    const QString shown = busyMs > 0 ? QStringLiteral("/games/busy") : QStringLiteral("/games/shown");
+    const QString tellShown = busyMs > 0
+        ? pnTest::busyFrom(shown, 0)
+        : QStringLiteral("<script>requestAnimationFrame(function () { requestAnimationFrame(function () {"
+                         " fetch('%1', {cache: 'no-store'}); }); });</script>")
+              .arg(shown);
+    web()->setRoute("kids.example", "/games/busy", HttpReply::data("{}", "application/json").withDelay(busyMs));
     web()->setRoute("kids.example", "/games/links.html",
                     HttpReply::page("Links", "<a href='" + target + "' style='" + kCover + "'>go</a>"
-                                                 "<p style='height:3000px'></p>"));
-    if (!loadAndWait(view, links))
+                                                 "<p style='height:3000px'></p>" + tellShown));
+    web()->clearRequests();
+    if (!loadAndWait(view, links) || !waitUntil([&] { return !web()->requestsTo("kids.example", shown).isEmpty(); }))
         return false;
     KidWindowFixture::clearLog();
     web()->clearRequests();
     const QUrl address(target);
-    const auto asked = [&] { return !web()->requestsTo(address.host(), address.path()).isEmpty(); };
     if (beforeClick)
         beforeClick();
-    for (int attempt = 0; attempt < 10 && !asked(); ++attempt) {
-        QTest::mouseClick(inputTarget(view), Qt::LeftButton, {}, QPoint(100, 60));
-        sinceClick->start();
-        waitUntil(asked, 1500);
-    }
-    return asked() && view->url() == QUrl(links);
+    QTest::mouseClick(inputTarget(view), Qt::LeftButton, {}, QPoint(100, 60));
+    sinceClick->start();
+    return waitUntil([&] { return !web()->requestsTo(address.host(), address.path()).isEmpty(); })
+        && view->url() == QUrl(links);
 }
 
 void TestKidFrames::clickAimedAtAnEmptyNamedFrame_data()
@@ -279,15 +292,21 @@ void TestKidFrames::pagesOwnEmbedsLoadAfterTheClickThatOpenedIt_data()
 {
     QTest::addColumn<QString>("then"); // what the child does while the page is on its way
     QTest::addColumn<bool>("refused"); // the page's embed is judged like a page, and refused
-    QTest::newRow("nothing more") << "" << false;
-    QTest::newRow("presses Down") << "down" << true;
-    QTest::newRow("clicks a blank spot") << "click" << true;
+    QTest::addColumn<int>("busyMs");   // how long the page with the link is busy as the click comes
+    QTest::newRow("nothing more") << "" << false << 0;
+    QTest::newRow("presses Down") << "down" << true << 0;
+    QTest::newRow("clicks a blank spot") << "click" << true << 0;
+    // The click reaches the page late (its scripts busy, as on a busy
+    // machine): the navigation it makes comes long after the program had it.
+    QTest::newRow("nothing more, the click reaching the page late") << "" << false << 4000;
+    QTest::newRow("presses Down, the click reaching the page late") << "down" << true << 4000;
 }
 
 void TestKidFrames::pagesOwnEmbedsLoadAfterTheClickThatOpenedIt()
 {
     QFETCH(QString, then);
     QFETCH(bool, refused);
+    QFETCH(int, busyMs);
     // The child clicks a link to an allowed page; the widget of another site
     // that the page embeds loads by itself as the page opens and keeps the
     // page test. When the child presses a key or clicks again while that page
@@ -299,7 +318,7 @@ void TestKidFrames::pagesOwnEmbedsLoadAfterTheClickThatOpenedIt()
                     held.responder(HttpReply::page("Embeds", "<iframe src='http://video.example/embed/widget'></iframe>")));
     HTMLViewer *view = m_window->HTMLViewer1();
     QElapsedTimer sinceClick;
-    QVERIFY(clickLinkTo(view, embeds, &sinceClick));
+    QVERIFY(clickLinkTo(view, embeds, &sinceClick, {}, busyMs));
     // 150 ms after the click, the page still on its way.
     pnTest::settle(int(qMax<qint64>(0, 150 - sinceClick.elapsed())));
     if (then == QLatin1String("down"))
@@ -308,17 +327,17 @@ void TestKidFrames::pagesOwnEmbedsLoadAfterTheClickThatOpenedIt()
         QTest::mouseClick(inputTarget(view), Qt::LeftButton, {}, QPoint(100, 400));
     held.release();
 
-    QVERIFY(waitUntil([&] { return view->url() == QUrl(embeds); }, 5000));
+    QVERIFY(waitUntil([&] { return view->url() == QUrl(embeds); }));
     if (refused) {
         const QStringList lines{"Allowed\t" + embeds, kBlocked + "http://video.example/embed/widget"};
-        waitUntil([&] { return KidWindowFixture::logLines().size() >= lines.size(); }, 5000);
+        waitUntil([&] { return KidWindowFixture::logLines().size() >= lines.size(); });
         pnTest::settle(300);
         QCOMPARE(KidWindowFixture::logLines(), lines);
         QVERIFY(web()->requestsTo("video.example").isEmpty());
         return;
     }
     // A refused frame is never asked for.
-    QVERIFY(waitUntil([this] { return !web()->requestsTo("video.example", "/embed/widget").isEmpty(); }, 5000));
+    QVERIFY(waitUntil([this] { return !web()->requestsTo("video.example", "/embed/widget").isEmpty(); }));
     pnTest::settle(300);
     QCOMPARE(KidWindowFixture::logLines(), QStringList{"Allowed\t" + embeds});
     QCOMPARE(m_kid->seams->beeps, 0);

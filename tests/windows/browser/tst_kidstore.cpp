@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -36,6 +37,7 @@ class TestKidStore : public QObject
 private slots:
     void cleanup()
     {
+        modPrefsStore::setRetryInterval(0);
         QDir(modPrefsStore::DBPrefs).removeRecursively();
         if (QFileInfo(homePageFile()).isDir())
             QDir(homePageFile()).removeRecursively();
@@ -124,9 +126,22 @@ private slots:
 
     // Time runs out while the store cannot be read and the time-out page needs
     // a setting saved: the child's page goes and the time-out page shows before
-    // the parent's message, which holds nothing up.
+    // the parent's message, which holds nothing up. On a busy machine the check
+    // of the time-out page comes round before the page has even begun to show
+    // (once, or more often than that): a page on its way is waited for, never
+    // made again at each check, which a machine too slow to show a page within
+    // a check's second would do for ever.
+    void timeUpComesBeforeAnyMessage_data()
+    {
+        QTest::addColumn<int>("checks"); // the checks that come round before the page has begun to show
+        QTest::newRow("no check before it shows") << 0;
+        QTest::newRow("a check before it shows") << 1;
+        QTest::newRow("two checks before it shows") << 2;
+    }
+
     void timeUpComesBeforeAnyMessage()
     {
+        QFETCH(int, checks);
         m_kid.emplace();
         KidWindowFixture::setUserSetting(QStringLiteral("chkTimeout"), QStringLiteral("True"));
         KidWindowFixture::setUserSetting(QStringLiteral("txtTimeout"), QStringLiteral("30"));
@@ -145,6 +160,10 @@ private slots:
             QVERIFY(QFile::remove(modUsefulFunctions::getProgramFolder() + u'/' + name));
         QVERIFY(QFile::remove(modPrefsStore::DBPrefs));
         QVERIFY(QDir().mkdir(modPrefsStore::DBPrefs));
+        // The store tries the waiting save again when the test brings it, after
+        // it has looked at the time-out page: its 3 s are a clock that a busy
+        // machine's first showing of a page can outrun.
+        modPrefsStore::setRetryInterval(kRetryHeldMs);
 
         const auto timeoutShows = [view] {
             return modPebblenook::isTimeoutPageUrl(HTMLViewer::urlText(view->url())) && !view->page()->isLoading()
@@ -155,14 +174,20 @@ private slots:
         m_kid->seams->advance(1800);
         window->timTimeout_Action();
         QVERIFY(modPebblenook::bTimeout);
-        // On a busy machine the check of the time-out page comes round before
-        // the page has loaded: it must not tell the parent early either.
+        // The checks of the time-out page come when the test brings them,
+        // before the page has begun to show: they must neither tell the parent
+        // early nor make the page again.
         auto *check = window->findChild<QTimer *>(QStringLiteral("timeoutCheck"));
         QVERIFY(check);
+        check->stop();
         QVERIFY(!timeoutShows());
-        QMetaObject::invokeMethod(check, "timeout");
+        const QPointer<QWebEnginePage> made = view->page();
+        for (int i = 0; i < checks; ++i)
+            QMetaObject::invokeMethod(check, "timeout");
         QVERIFY(pnTest::waitUntil(timeoutShows));
+        QVERIFY2(view->page() == made, "the time-out page was made again while it was on its way");
         // The parent hears of the waiting save once it has waited past its first retry.
+        modPrefsStore::setRetryInterval(1);
         QVERIFY(pnTest::waitUntil([&] { return !m_kid->seams->messages.isEmpty(); }));
         pnTest::settle(300);
         QVERIFY2(m_kid->seams->messages.first().startsWith(QStringLiteral("A setting could not be saved")),
@@ -291,6 +316,9 @@ private:
     {
         return modUsefulFunctions::getProgramFolder() + QStringLiteral("/pnhomepage.html");
     }
+
+    // Longer than any wait of the test's: a retry comes only when the test brings it.
+    static constexpr int kRetryHeldMs = 10 * pnTest::kConditionWait;
 
     std::optional<KidWindowFixture> m_kid;
 };
