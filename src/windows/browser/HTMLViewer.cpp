@@ -509,20 +509,39 @@ bool HTMLViewer::hasTheKeys() const
     return focus && (focus == this || isAncestorOf(focus));
 }
 
-bool HTMLViewer::isWithin(QObject *receiver) const
+namespace {
+
+// Whether `receiver` is the item or one inside it (compared, never asked).
+bool holds(const QQuickItem *item, const QObject *receiver)
 {
-    if (const QWidget *widget = qobject_cast<QWidget *>(receiver))
-        return widget == this || isAncestorOf(widget);
+    if (!item)
+        return false;
+    if (item == receiver)
+        return true;
+    const QList<QQuickItem *> children = item->childItems();
+    return std::any_of(children.cbegin(), children.cend(),
+                       [receiver](const QQuickItem *child) { return holds(child, receiver); });
+}
+
+} // namespace
+
+bool HTMLViewer::isWithin(const QObject *receiver) const
+{
+    // The engine's own objects carry no type information that even Qt's cast
+    // could look at: the receiver is only compared with what the view holds.
+    if (receiver == this)
+        return true;
+    const QList<QWidget *> widgets = findChildren<QWidget *>();
+    if (std::find(widgets.cbegin(), widgets.cend(), receiver) != widgets.cend())
+        return true;
     // The engine shows the page through a Qt Quick item in a widget of its
     // own inside the view; the compose step hands its text to that item
     // directly, which is no widget (nor a child of one).
-    const QQuickItem *item = qobject_cast<QQuickItem *>(receiver);
-    const QQuickWindow *scene = item ? item->window() : qobject_cast<QQuickWindow *>(receiver);
-    if (!scene)
-        return false;
     const QList<QQuickWidget *> hosts = findChildren<QQuickWidget *>();
-    return std::any_of(hosts.cbegin(), hosts.cend(),
-                       [scene](const QQuickWidget *host) { return host->quickWindow() == scene; });
+    return std::any_of(hosts.cbegin(), hosts.cend(), [receiver](const QQuickWidget *host) {
+        const QQuickWindow *scene = host->quickWindow();
+        return scene && (scene == receiver || holds(scene->contentItem(), receiver));
+    });
 }
 
 bool HTMLViewer::event(QEvent *event)

@@ -196,7 +196,7 @@ private:
     bool hasTheKeys() const;
     // An event to `receiver` is delivered inside the view: to it, a widget
     // inside it, or the engine's own item (or scene) inside one.
-    bool isWithin(QObject *receiver) const;
+    bool isWithin(const QObject *receiver) const;
     void onLinkHovered(const QString &url);
     void onTitleChanged(const QString &title);
 
