@@ -93,7 +93,13 @@ frmMain::frmMain()
             &frmMain::workOutVerdictAgain);
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // From here on this is no longer the main window. Its view goes first,
+    // while the window is whole: the view's handlers and signals lead into it.
+    leaveImplicitInstance();
+    delete std::exchange(m_htmlViewer1, nullptr);
+}
 
 // ---- Construction --------------------------------------------------------------
 
