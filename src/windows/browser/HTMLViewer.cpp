@@ -550,6 +550,9 @@ void HTMLViewer::dropPage()
 
 HTMLViewer::~HTMLViewer()
 {
+    // A view in its teardown tells its window nothing more (as the engine's
+    // own part of it does, later); its destroyed signal still comes.
+    blockSignals(true);
     // The page goes before the view's own teardown, while the view still exists.
     HTMLViewerPage *page = m_page;
     setPage(nullptr);
