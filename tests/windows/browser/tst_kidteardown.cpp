@@ -1,10 +1,14 @@
-// The browser windows as they are taken down, through the real engine: a web
+// The browser windows, and what sees every object's events, as things are
+// taken down, through the real engine: a web
 // view goes while its window is still whole (its handlers and signals lead
 // into that window), and from the moment a window's teardown has begun the
 // windows' port (filter/BrowserWindows.h) hands out neither the window nor a
 // view of it. A call through the port to a view in its teardown would reach
 // the view's interface after its own part of it is gone ("pure virtual
-// method called"), or a view already freed.
+// method called"), or a view already freed. A filter that sees every
+// object's events (a page's box counts the child's input into it) sees the
+// engine's inner objects too, which carry no type information and may be on
+// their way out: it only compares them, never calls them.
 
 #include "support/WebEngineTestMain.h"
 #include "KidWindowFixture.h"
@@ -12,26 +16,24 @@
 #include "filter/BrowserWindows.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <optional>
 
 using pnTest::KidWindowFixture;
+using pnTest::openPopups;
 using pnTest::waitUntil;
 
 namespace {
 
 const QString kGames = QStringLiteral("http://kids.example/games/index.html");
-
-QList<frmNewBrowser *> openPopups()
-{
-    QList<frmNewBrowser *> found;
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (auto *popup = qobject_cast<frmNewBrowser *>(window))
-            found << popup;
-    return found;
-}
 
 // What the windows' port handed out while something was being taken down.
 struct PortSeen {
@@ -55,6 +57,7 @@ private slots:
     void portHandsOutNothingBeingTakenDown();
     void viewsGoWhileTheirWindowIsWhole_data();
     void viewsGoWhileTheirWindowIsWhole();
+    void pageBoxCallsNoObjectOfTheEngine();
 
 private:
     pnTest::HttpFixture *web() { return pnTest::webFixture(); }
@@ -241,6 +244,66 @@ void TestKidTeardown::viewsGoWhileTheirWindowIsWhole()
     takeDown(how);
     // (a window's destroyed signal comes as its teardown begins, before its children go)
     QCOMPARE(m_gone, order);
+}
+
+namespace {
+
+// The engine's own item that shows a page, inside its widget in a view: the
+// one item under the widget's root item (the widget's scene is the engine's
+// alone). Only Qt's own items are asked: the engine's carries no type
+// information, and the sanitizer build ends the test at a call on it.
+QObject *enginePageItem()
+{
+    const QWindowList windows = QGuiApplication::allWindows();
+    for (QWindow *window : windows) {
+        auto *quick = qobject_cast<QQuickWindow *>(window);
+        if (!quick)
+            continue;
+        const QList<QQuickItem *> roots = quick->contentItem()->childItems();
+        if (roots.size() != 1)
+            continue;
+        const QList<QQuickItem *> items = roots.first()->childItems();
+        if (items.size() == 1)
+            return items.first();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TestKidTeardown::pageBoxCallsNoObjectOfTheEngine()
+{
+    // While a page's box is open, a key reaches the engine's own item (as it
+    // does when the engine's widget goes and hands the keys on): the box's
+    // count of the child's input lets it pass unlooked-at. (The item's class
+    // carries no type information: the sanitizer build ends the test at any
+    // call on it.)
+    QVERIFY(startKidModeOnAPage(false));
+    QObject *item = enginePageItem();
+    QVERIFY(item);
+    // The box runs its own event loop: it is answered from there.
+    bool keysSent = false;
+    bool boxStayed = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!box || keysSent)
+            return;
+        keysSent = true;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(item, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(item, &release);
+        // The box is still the page's, open until answered.
+        boxStayed = QApplication::activeModalWidget() == box;
+        box->reject();
+    });
+    poll.start();
+    frmBrowser::existing()->HTMLViewer1()->page()->runJavaScript(
+        QStringLiteral("setTimeout(function () { alert('box'); }, 0)"));
+    QVERIFY(waitUntil([&] { return keysSent && !QApplication::activeModalWidget(); }));
+    QVERIFY(boxStayed);
 }
 
 PN_WEBENGINE_TEST_MAIN(TestKidTeardown)
