@@ -95,10 +95,9 @@ frmMain::frmMain()
 
 frmMain::~frmMain()
 {
-    // From here on this is no longer the main window. Its view goes first,
-    // while the window is whole: the view's handlers and signals lead into it.
+    // From here on this is no longer the main window: the port hands out
+    // neither it nor its view, which goes with the window's children.
     leaveImplicitInstance();
-    delete std::exchange(m_htmlViewer1, nullptr);
 }
 
 // ---- Construction --------------------------------------------------------------

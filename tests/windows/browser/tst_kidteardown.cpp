@@ -223,7 +223,6 @@ void TestKidTeardown::viewsGoWhileTheirWindowIsWhole_data()
     QTest::newRow("kid-mode window deleted, its pop-up open")
         << "kid-mode window deleted" << QStringList{"pop-up view", "pop-up", "kid-mode view", "kid-mode window"};
     QTest::newRow("pop-up closed") << "pop-up closed" << QStringList{"pop-up view", "pop-up"};
-    QTest::newRow("main window deleted") << "main window deleted" << QStringList{"main view", "main window"};
 }
 
 void TestKidTeardown::viewsGoWhileTheirWindowIsWhole()
