@@ -319,27 +319,34 @@ public:
     ~PageBoxInput() override { qApp->removeEventFilter(this); }
 
 protected:
+    // Every object's events pass here, the engine's inner ones too: those carry
+    // no type information, and some are on their way out (the engine hands a
+    // key to its own item as its widget goes). So watched is only compared
+    // with the box and the box's own widgets, never called, not even by Qt's cast.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // (the box itself is only compared with, never asked anything)
+        const QWidget *box = QApplication::activeModalWidget();
         if (event->type() == QEvent::Close) {
-            if (event->spontaneous() && watched == QApplication::activeModalWidget())
+            if (event->spontaneous() && box && watched == box)
                 m_mark->boxClosed(frameClockMs());
             return false;
         }
-        // Only the kinds of event that countChildInput may count. Others (the
-        // hovers that the engine's inner objects get) are never looked at: those
-        // objects carry no type information, so even Qt's cast is for the rest.
-        if (!isChildInputKind(event->type()))
-            return false;
-        const QWidget *widget = qobject_cast<QWidget *>(watched);
-        const QWidget *box = QApplication::activeModalWidget();
-        if (widget && box && widget->window() == box)
+        // Only the kinds of event that countChildInput may count.
+        if (box && isChildInputKind(event->type()) && isWidgetOf(box, watched))
             countChildInput(*m_mark, event);
         return false;
     }
 
 private:
+    static bool isWidgetOf(const QWidget *box, const QObject *watched)
+    {
+        if (watched == box)
+            return true;
+        const QList<QWidget *> widgets = box->findChildren<QWidget *>();
+        return std::any_of(widgets.begin(), widgets.end(),
+                           [&](const QWidget *widget) { return widget == watched && widget->window() == box; });
+    }
+
     std::shared_ptr<modPebblenook::ChildInputMark> m_mark;
 };
 
@@ -646,6 +653,9 @@ void HTMLViewer::dropPage()
 
 HTMLViewer::~HTMLViewer()
 {
+    // A view in its teardown tells its window nothing more (as the engine's
+    // own part of it does, later); its destroyed signal still comes.
+    blockSignals(true);
     // The page goes before the view's own teardown, while the view still exists.
     HTMLViewerPage *page = m_page;
     setPage(nullptr);

@@ -63,7 +63,15 @@ frmBrowser::frmBrowser()
     CreateControls();
 }
 
-frmBrowser::~frmBrowser() = default;
+frmBrowser::~frmBrowser()
+{
+    // From here on this is no longer the kid-mode window. Its pop-ups and its
+    // view go first, while the window is whole: their handlers and signals lead
+    // into it.
+    leaveImplicitInstance();
+    qDeleteAll(findChildren<frmNewBrowser *>(Qt::FindDirectChildrenOnly));
+    delete std::exchange(m_htmlViewer1, nullptr);
+}
 
 // ---- Construction ----------------------------------------------------------
 

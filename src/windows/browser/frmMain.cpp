@@ -93,7 +93,12 @@ frmMain::frmMain()
             &frmMain::workOutVerdictAgain);
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // From here on this is no longer the main window: the port hands out
+    // neither it nor its view, which goes with the window's children.
+    leaveImplicitInstance();
+}
 
 // ---- Construction --------------------------------------------------------------
 

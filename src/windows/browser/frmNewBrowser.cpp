@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <utility>
 
 using namespace modPebblenook;
 
@@ -71,6 +72,12 @@ void frmNewBrowser::CreateControls()
     m_txtStatus->setTextFormat(Qt::PlainText);
     m_txtStatus->setAutoFillBackground(true);
     m_locks->add(m_txtStatus, QRect(0, 382, 594, 18), LockedEdges::Left | LockedEdges::Right | LockedEdges::Bottom);
+}
+
+frmNewBrowser::~frmNewBrowser()
+{
+    // The view goes while the window is whole: its handlers and signals lead into it.
+    delete std::exchange(m_htmlViewer1, nullptr);
 }
 
 HTMLViewer *frmNewBrowser::HTMLViewer1_NewWindow()

@@ -19,6 +19,7 @@ class frmNewBrowser : public QWidget {
 public:
     // A pop-up of the kid-mode window gets it as opener: it then stays above it.
     explicit frmNewBrowser(QWidget *opener = nullptr);
+    ~frmNewBrowser() override;
 
     // ---- Controls ----
     HTMLViewer *HTMLViewer1() const { return m_htmlViewer1; }

@@ -48,6 +48,16 @@ bool waitGone(const QPointer<W> &window, int timeoutMs = 5000)
     }, timeoutMs);
 }
 
+// The pop-up windows that are there, shown or not.
+inline QList<frmNewBrowser *> openPopups()
+{
+    QList<frmNewBrowser *> found;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *popup = qobject_cast<frmNewBrowser *>(window))
+            found << popup;
+    return found;
+}
+
 // Sites: kids.example/games/ (its own folder only, pop-ups allowed) and
 // nopop.example (pop-ups not allowed).
 inline const QString kKidsSiteList = QStringLiteral(

@@ -33,21 +33,13 @@
 
 using pnTest::HttpReply;
 using pnTest::KidWindowFixture;
+using pnTest::openPopups;
 using pnTest::waitUntil;
 
 namespace {
 
 const QString kGames = QStringLiteral("http://kids.example/games/index.html");
 const QString kAllowedBlocked = QStringLiteral("Blocked - Not in Allowed List");
-
-QList<frmNewBrowser *> openPopups()
-{
-    QList<frmNewBrowser *> found;
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (auto *popup = qobject_cast<frmNewBrowser *>(window))
-            found << popup;
-    return found;
-}
 
 // A page that asks "leave this page?" whenever it is left.
 const QString kStay = QStringLiteral("http://kids.example/games/stay.html");
