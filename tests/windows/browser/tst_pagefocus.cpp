@@ -84,6 +84,29 @@ QString typedInto(HTMLViewer *view)
     return typed ? typed->toString() : QStringLiteral("?");
 }
 
+// Where the home page shows the site's picture, once it shows one and has
+// finished loading (the window may still build its home page again for its
+// size).
+std::optional<QPoint> sitesHomePicture(HTMLViewer *view)
+{
+    std::optional<QPoint> picture;
+    waitUntil([&] {
+        picture = view->page()->isLoading() ? std::nullopt : pnTest::homePicture(view, kSite);
+        return picture.has_value();
+    });
+    return picture;
+}
+
+// Whether the page shown is on screen, two frames drawn: the engine may drop
+// input that comes before.
+bool onScreen(HTMLViewer *view)
+{
+    return pnTest::runScript(view->page(), QStringLiteral("requestAnimationFrame(function () {"
+                                                          " requestAnimationFrame(function () {"
+                                                          " document.title = 'on screen'; }); }); 0"))
+        && waitUntil([view] { return view->page()->title() == QLatin1String("on screen"); });
+}
+
 int scrolledBy(HTMLViewer *view)
 {
     const std::optional<QVariant> y = pnTest::runScript(view->page(), QStringLiteral("Math.round(window.scrollY)"));
@@ -118,31 +141,12 @@ public:
         });
     }
     ~FocusTrail() { QObject::disconnect(m_watch); }
+    Q_DISABLE_COPY_MOVE(FocusTrail)
     QString text() const { return QStringLiteral("the focus went to: ") + m_trail.join(QStringLiteral(", ")); }
 
 private:
     QMetaObject::Connection m_watch;
     QStringList m_trail;
-};
-
-// Counts the key presses that come to a window, as the window system delivers them.
-class KeysSeen : public QObject {
-public:
-    explicit KeysSeen(QWidget *window) : m_window(window->windowHandle()) { qApp->installEventFilter(this); }
-    ~KeysSeen() override { qApp->removeEventFilter(this); }
-    int count() const { return m_count; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress && watched == m_window)
-            ++m_count;
-        return false;
-    }
-
-private:
-    QPointer<QWindow> m_window;
-    int m_count = 0;
 };
 
 } // namespace
@@ -281,13 +285,8 @@ void TestPageFocus::openedPageTakesTheKeys()
     QVERIFY(view);
     QPoint at(100, 60);
     if (from == QLatin1String("home")) {
-        // (the window may still build its home page again for its size)
-        std::optional<QPoint> picture;
-        QVERIFY2(waitUntil([&] {
-                     picture = view->page()->isLoading() ? std::nullopt : pnTest::homePicture(view, kSite);
-                     return picture.has_value();
-                 }),
-                 "the home page shows no picture of the site");
+        const std::optional<QPoint> picture = sitesHomePicture(view);
+        QVERIFY2(picture, "the home page shows no picture of the site");
         at = *picture;
     } else {
         const QString target = from == QLatin1String("popup") ? QStringLiteral(" target=_blank") : QString();
@@ -296,11 +295,7 @@ void TestPageFocus::openedPageTakesTheKeys()
                                                      + "'>go</a>"));
         QVERIFY(pnTest::loadAndWait(view, QStringLiteral("http://kids.example/games/start.html")));
     }
-    // The engine may drop input that comes before a page is on screen.
-    QVERIFY(pnTest::runScript(view->page(), QStringLiteral("requestAnimationFrame(function () {"
-                                                           " requestAnimationFrame(function () {"
-                                                           " document.title = 'on screen'; }); }); 0")));
-    QVERIFY(waitUntil([view] { return view->page()->title() == QLatin1String("on screen"); }));
+    QVERIFY(onScreen(view));
     KidWindowFixture::clearLog();
     m_kid->seams->clearRecords();
     web()->clearRequests();
@@ -394,12 +389,8 @@ void TestPageFocus::parentsPageTakesTheKeys()
     QPoint at(100, 60);
     const bool away = way == QLatin1String("picture, away");
     if (way.startsWith(QLatin1String("picture"))) {
-        std::optional<QPoint> picture;
-        QVERIFY2(waitUntil([&] {
-                     picture = view->page()->isLoading() ? std::nullopt : pnTest::homePicture(view, kSite);
-                     return picture.has_value();
-                 }),
-                 "the home page shows no picture of the site");
+        const std::optional<QPoint> picture = sitesHomePicture(view);
+        QVERIFY2(picture, "the home page shows no picture of the site");
         at = *picture;
     } else if (!fromAddress) {
         const QString start = way == QLatin1String("other site") ? QStringLiteral("http://nopop.example/start.html")
@@ -409,10 +400,7 @@ void TestPageFocus::parentsPageTakesTheKeys()
                         HttpReply::page("Start", "<a href='" + kSite + "' style='" + pnTest::kFrameCover + "'>go</a>"));
         QVERIFY(pnTest::loadAndWait(view, start));
     }
-    QVERIFY(pnTest::runScript(view->page(), QStringLiteral("requestAnimationFrame(function () {"
-                                                           " requestAnimationFrame(function () {"
-                                                           " document.title = 'on screen'; }); }); 0")));
-    QVERIFY(waitUntil([view] { return view->page()->title() == QLatin1String("on screen"); }));
+    QVERIFY(onScreen(view));
 
     const FocusTrail trail;
     const auto report = [&] { return focusReport(view) + QStringLiteral("; ") + trail.text(); };
@@ -462,7 +450,7 @@ void TestPageFocus::parentsPageTakesTheKeys()
         QVERIFY2(QApplication::focusWidget() == parentsControl, qPrintable(report()));
         QVERIFY(!pageHasFocus(view));
         const QString typed = parentsControl == address ? kSite + QLatin1Char('x') : kSite;
-        const KeysSeen keys(main);
+        const pnTest::WindowEventsSeen keys(main, QEvent::KeyPress);
         m_input->key(keysym);
         QVERIFY(waitUntil([&] { return keys.count() == 1; }));
         QCOMPARE(address->text(), typed);
