@@ -581,14 +581,23 @@ void HTMLViewer::keepFocusAcrossWidgets(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::Hide: {
         // The engine puts its widget away while the view stays on screen: the
-        // keys would stay with a widget that is going, and then be nowhere.
-        if (!isVisible() || watched != QApplication::focusWidget())
+        // keys would stay with a widget that is going, and then be nowhere,
+        // also once its window, inactive meanwhile, is active again.
+        if (!isVisible() || watched != window()->focusWidget())
             break;
         QWidget *next = focusProxy();
-        if (next && next != watched && next->isVisible())
+        if (next && next != watched && next->isVisible()) {
             next->setFocus(Qt::OtherFocusReason);
-        else
-            m_focusToNextWidget = true;
+            break;
+        }
+        // Qt would move the keys on from the hidden widget as a Tab does, and
+        // the engine's widget passes a Tab into the page going away: from its
+        // last link that page hands the keys on to the window's next control
+        // (the main window's address field, all its text selected), after the
+        // widget's successor has taken them. The going widget lets them go
+        // first, and nothing has them until its successor shows.
+        static_cast<QWidget *>(watched)->clearFocus();
+        m_focusToNextWidget = true;
         break;
     }
     case QEvent::Show:

@@ -189,8 +189,9 @@ private:
     // and replaces it with another when another renderer process takes the
     // page over (a local page, such as the home page, left for a site): the
     // keyboard's focus that the old widget had goes to the new one, as it
-    // stays with the page after a link within a site. The focus is none of
-    // the user's input.
+    // stays with the page after a link within a site, and the page left gets
+    // no key on its way out. The focus is none of the user's input. Focus
+    // elsewhere (a field the user types in) stays where it is.
     void keepFocusAcrossWidgets(QObject *watched, QEvent *event);
     // The keyboard's focus is in the view (its own, or a widget inside it).
     bool hasTheKeys() const;

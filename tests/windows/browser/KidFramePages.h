@@ -4,8 +4,8 @@
 // opens a box, a page kept busy, a frame of the page's own origin, the widget
 // the child's input really reaches, a pen's tap, a page answer the test lets
 // go, a load that is waited for, a site's picture on the home page, whether
-// a page has the keys, a frame the program has decided on, the clicks a
-// window got.
+// a page has the keys, a frame the program has decided on, the clicks (or
+// other events) a window got.
 
 #include "support/EventLoopWait.h"
 #include "support/HttpFixture.h"
@@ -198,25 +198,35 @@ inline bool frameDecided(const HttpFixture &web, const QString &address, const Q
     return false;
 }
 
-// Counts the clicks that come to a window (each release once, as the window
-// system delivers it).
-class ClicksSeen : public QObject {
+// Counts the events of one type that come to a window, as the window system
+// delivers them.
+class WindowEventsSeen : public QObject {
 public:
-    explicit ClicksSeen(QWidget *window) : m_window(window->windowHandle()) { qApp->installEventFilter(this); }
-    ~ClicksSeen() override { qApp->removeEventFilter(this); }
+    WindowEventsSeen(QWidget *window, QEvent::Type type) : m_window(window->windowHandle()), m_type(type)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~WindowEventsSeen() override { qApp->removeEventFilter(this); }
     int count() const { return m_count; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::MouseButtonRelease && watched == m_window)
+        if (event->type() == m_type && watched == m_window)
             ++m_count;
         return false;
     }
 
 private:
     QPointer<QWindow> m_window;
+    QEvent::Type m_type;
     int m_count = 0;
+};
+
+// Counts the clicks that come to a window (each release once).
+class ClicksSeen : public WindowEventsSeen {
+public:
+    explicit ClicksSeen(QWidget *window) : WindowEventsSeen(window, QEvent::MouseButtonRelease) {}
 };
 
 } // namespace pnTest
