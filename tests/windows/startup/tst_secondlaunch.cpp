@@ -26,6 +26,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTest>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -136,19 +137,40 @@ public:
         return ::poll(&waiting, 1, 0) == 1 && (waiting.revents & POLLIN) != 0;
     }
     // Calls its channel once, as a launch that says nothing: with oneCall, its
-    // queue is full until it takes that call.
+    // queue is full until it takes that call, and a further call is refused
+    // for now (as the program's launches find a busy channel).
     bool callItself()
+    {
+        m_call = call(false);
+        return m_call >= 0;
+    }
+    bool takesNoMoreCalls() const
+    {
+        const int refused = call(true);
+        const bool busy = refused < 0 && errno == EAGAIN;
+        if (refused >= 0)
+            ::close(refused);
+        return busy;
+    }
+
+private:
+    int call(bool nonBlocking) const
     {
         sockaddr_un address{};
         int folder = -1;
         const bool named = pnTest::socketAddress(m_channel, address, folder);
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0), 0);
+        const bool connected =
+            named && socket >= 0 && ::connect(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+        const int error = errno;
         if (folder >= 0)
             ::close(folder);
-        m_call = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        return named && m_call >= 0 && ::connect(m_call, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+        if (!connected && socket >= 0)
+            ::close(socket);
+        errno = error;
+        return connected ? socket : -1;
     }
 
-private:
     QString m_channel;
     int m_lock = -1;
     int m_call = -1;
@@ -347,7 +369,7 @@ private slots:
             break;
         }
         if (busyChannel)
-            QVERIFY(copy->callItself());
+            QVERIFY(copy->callItself() && copy->takesNoMoreCalls());
 
         // From here the copy is busy until the launch shows how long it waits.
         ProgramProcess launch;
@@ -385,6 +407,33 @@ private slots:
         QVERIFY2(launch.ends(kLaunchEnds), "the launch was still running; it said: " + launch.errorText());
         QVERIFY2(launch.endedWith(0) && !said("does not answer"), lastWords());
         QVERIFY(copy->heard.endsWith("forward\n"));
+    }
+
+    // The same with the program as the copy, held still (as a busy machine
+    // holds it) as soon as its lock files say that its start is over: a first
+    // run's agreement waiting for the parent. The launch gives it its time, and
+    // once it runs again it comes forward.
+    void copyHeldStillAsItsStartEnds()
+    {
+        TempDataHome home;
+        ProgramProcess first;
+        QVERIFY2(pnTest::waitUntil([&] { return lockHolder(home) == first.pid() && !lockSaysStarting(home); }),
+                 first.errorText() + "; " + first.howItEnded());
+        first.pause();
+
+        ProgramProcess launch;
+        const auto said = [&](const char *what) { return launch.errorText().contains(what); };
+        const auto lastWords = [&] { return launch.howItEnded() + "; it said: " + launch.errorText(); };
+        QVERIFY2(pnTest::waitUntil(
+                     [&] { return said("finished starting") || said("does not answer") || !launch.isRunning(); },
+                     kLaunchEnds),
+                 lastWords());
+        QVERIFY2(said("finished starting") && !said("does not answer") && launch.isRunning(),
+                 "the launch did not give the copy its time after its start: " + lastWords());
+        first.resume();
+        QVERIFY2(launch.ends(kLaunchEnds), "the launch was still running; it said: " + launch.errorText());
+        QVERIFY2(launch.endedWith(0) && !said("does not answer"), lastWords());
+        QVERIFY(first.isRunning());
     }
 
     // A running copy that does not answer (one that listens and says nothing,
