@@ -25,6 +25,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <cerrno>
 #include <csignal>
@@ -376,7 +377,16 @@ private slots:
         const auto said = [&](const char *what) { return launch.errorText().contains(what); };
         const auto toldOrEnded = [&] { return said("does not answer") || !launch.isRunning(); };
         const auto lastWords = [&] { return launch.howItEnded() + "; it said: " + launch.errorText(); };
-        if (startOver == StartOver::afterTheLaunchsLook) {
+        if (startOver == StartOver::beforeTheLaunch) {
+            // Whenever the launch first looks (however long its own start
+            // takes), the copy's start has just ended.
+            QVERIFY2(whileTheCopyIsBusy(launch,
+                                        [&] {
+                                            copy->says(startOverSince(0));
+                                            return copy->isCalled() || toldOrEnded();
+                                        }),
+                     lastWords());
+        } else if (startOver == StartOver::afterTheLaunchsLook) {
             QVERIFY2(whileTheCopyIsBusy(launch, [&] { return said("is starting") || toldOrEnded(); }), lastWords());
             QVERIFY(copy->says(ended));
         } else if (startOver == StartOver::whileTheLaunchWaits) {
@@ -409,31 +419,31 @@ private slots:
         QVERIFY(copy->heard.endsWith("forward\n"));
     }
 
-    // The same with the program as the copy, held still (as a busy machine
-    // holds it) as soon as its lock files say that its start is over: a first
-    // run's agreement waiting for the parent. The launch gives it its time, and
-    // once it runs again it comes forward.
-    void copyHeldStillAsItsStartEnds()
+    // The same with this program's own lock files, kept by the test as the
+    // copy (its event loop held while the launch waits): the launch saw the
+    // copy starting, the start ends, and the launch gives the copy its time;
+    // the copy comes forward once its event loop runs.
+    void startOverAsTheProgramSaysIt()
     {
         TempDataHome home;
-        ProgramProcess first;
-        QVERIFY2(pnTest::waitUntil([&] { return lockHolder(home) == first.pid() && !lockSaysStarting(home); }),
-                 first.errorText() + "; " + first.howItEnded());
-        first.pause();
+        QVERIFY(QDir().mkpath(home.programFolder()));
+        const auto letGo = qScopeGuard([] { programLock::release(); });
+        QCOMPARE(programLock::claim(home.programFolder()), programLock::Claim::held);
+        int forwards = 0;
+        programLock::setForwardHandler([&forwards] { ++forwards; });
 
         ProgramProcess launch;
         const auto said = [&](const char *what) { return launch.errorText().contains(what); };
+        const auto toldOrEnded = [&] { return said("does not answer") || !launch.isRunning(); };
         const auto lastWords = [&] { return launch.howItEnded() + "; it said: " + launch.errorText(); };
-        QVERIFY2(pnTest::waitUntil(
-                     [&] { return said("finished starting") || said("does not answer") || !launch.isRunning(); },
-                     kLaunchEnds),
-                 lastWords());
-        QVERIFY2(said("finished starting") && !said("does not answer") && launch.isRunning(),
+        QVERIFY2(whileTheCopyIsBusy(launch, [&] { return said("is starting") || toldOrEnded(); }), lastWords());
+        programLock::setStarting(false);
+        QVERIFY2(whileTheCopyIsBusy(launch, [&] { return said("finished starting") || toldOrEnded(); }), lastWords());
+        QVERIFY2(said("finished starting") && !toldOrEnded(),
                  "the launch did not give the copy its time after its start: " + lastWords());
-        first.resume();
         QVERIFY2(launch.ends(kLaunchEnds), "the launch was still running; it said: " + launch.errorText());
         QVERIFY2(launch.endedWith(0) && !said("does not answer"), lastWords());
-        QVERIFY(first.isRunning());
+        QCOMPARE(forwards, 1);
     }
 
     // A running copy that does not answer (one that listens and says nothing,
