@@ -104,6 +104,7 @@ private slots:
 
     void cleanup()
     {
+        modLanguages::aLangData.clear();
         if (frmProxy *w = frmProxy::existing()) {
             w->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -208,6 +209,21 @@ private slots:
             << QStringList{"click", "Tab", "answer"} << false << old << false << old;
         QTest::newRow("in the field, the answer, out again")
             << QStringList{"click", "answer", "Tab"} << false << old << false << old;
+        // The other ways the field is filled anew while the answer is on its way.
+        QTest::newRow("in the field, another language, the answer, typing")
+            << QStringList{"click", "Ctrl+A", "language", "answer", "type pebblenook12"} << false << typed << false
+            << typed;
+        QTest::newRow("in the field, another language, the answer")
+            << QStringList{"click", "Ctrl+A", "language", "answer"} << false << QString() << true << old;
+        QTest::newRow("typed, another language, the answer")
+            << QStringList{"click", "type pebblenook12", "language", "answer"} << false << typed << false << typed;
+        QTest::newRow("typed, automatic and manual again, the answer")
+            << QStringList{"click", "type pebblenook12", "automatic", "manual", "answer"} << false << typed << false
+            << typed;
+        QTest::newRow("typed, the window closed and opened again, the answer")
+            << QStringList{"click", "type pebblenook12", "reopen", "answer"} << false << typed << false << typed;
+        QTest::newRow("the window closed and opened again, in the field, the answer, typing")
+            << QStringList{"reopen", "click", "answer", "type pebblenook12"} << false << typed << false << typed;
         QTest::newRow("nothing done") << QStringList{"answer"} << false << old << false << old;
         QTest::newRow("nothing done; the window joined a read on its way")
             << QStringList{"answer"} << true << old << false << old;
@@ -242,15 +258,14 @@ private slots:
         if (joinsRead) // a fetch of the program's own that does not wait (the banner's)
             modUsefulFunctions::readProxyPasswordLater(&earlier, [](const QString &) {});
         frmProxy *w = openInFront();
-        w->txtURL()->setText(QStringLiteral("http://kids.example/"));
         QCOMPARE(w->txtPass()->text(), QString());
-        const QString kept = modLanguages::getCaption(QStringLiteral("MSG_PROXY06"));
-        QCOMPARE(w->txtPass()->placeholderText(), kept);
+        const auto kept = [] { return modLanguages::getCaption(QStringLiteral("MSG_PROXY06")); };
+        QCOMPARE(w->txtPass()->placeholderText(), kept());
 
         // The X server's keys and clicks, each one handled before the next step.
-        pnTest::ReleaseCount releases(w->windowHandle());
+        auto releases = std::make_unique<pnTest::ReleaseCount>(w->windowHandle());
         const auto handled = [&releases](int before, int more) {
-            return pnTest::waitUntil([&releases, before, more] { return releases.count >= before + more; });
+            return pnTest::waitUntil([&releases, before, more] { return releases->count >= before + more; });
         };
         const auto withControl = [this](unsigned long keysym) {
             m_input.keyDown(0xffe3); // Control_L
@@ -259,7 +274,7 @@ private slots:
         };
         for (const QString &step : steps) {
             const QString text = step.section(QLatin1Char(' '), 1);
-            const int before = releases.count;
+            const int before = releases->count;
             if (step == QLatin1String("answer")) {
                 m_wallet->setDelay(QStringLiteral("readPassword"), 0);
                 m_wallet->answerHeld();
@@ -269,6 +284,19 @@ private slots:
                 modUsefulFunctions::keyring().read(kKey, [ended](std::optional<QString>) { *ended = true; });
                 QVERIFY(pnTest::waitUntil([ended] { return *ended; }));
                 QCoreApplication::processEvents();
+            } else if (step == QLatin1String("language")) {
+                // The parent picks German in the language chooser: every window hears of it.
+                modLanguages::aLangData = {QStringLiteral("<MSG_PROXY06>Gespeichertes Passwort bleibt</MSG_PROXY06>")};
+                QEvent change(QEvent::LanguageChange);
+                QCoreApplication::sendEvent(w, &change);
+            } else if (step == QLatin1String("automatic") || step == QLatin1String("manual")) {
+                m_input.click(w->rbProxy(step == QLatin1String("manual") ? 3 : 1));
+                QVERIFY(handled(before, 1));
+            } else if (step == QLatin1String("reopen")) {
+                w->close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                w = openInFront();
+                releases = std::make_unique<pnTest::ReleaseCount>(w->windowHandle());
             } else if (step == QLatin1String("click")) {
                 m_input.click(w->txtPass());
                 QVERIFY(handled(before, 1));
@@ -287,7 +315,7 @@ private slots:
                 // One key at a time: the platform takes a key pressed again
                 // straight after its release, both queued, for a held key's repeat.
                 for (const QChar c : text) {
-                    const int released = releases.count;
+                    const int released = releases->count;
                     m_input.key(c.unicode());
                     QVERIFY(handled(released, 1));
                 }
@@ -302,8 +330,9 @@ private slots:
             }
         }
         QCOMPARE(w->txtPass()->text(), shown);
-        QCOMPARE(w->txtPass()->placeholderText(), hint ? kept : QString());
+        QCOMPARE(w->txtPass()->placeholderText(), hint ? kept() : QString());
 
+        w->txtURL()->setText(QStringLiteral("http://kids.example/"));
         m_input.click(w->cmdGO());
         QVERIFY2(pnTest::waitUntil([w] { return w->ta1()->toPlainText().contains(QStringLiteral("Through the proxy")); }),
                  qPrintable(w->ta1()->toPlainText()));
