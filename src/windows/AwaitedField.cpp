@@ -1,6 +1,6 @@
 #include "windows/AwaitedField.h"
 
-#include <QFocusEvent>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -29,6 +29,13 @@ AwaitedField::AwaitedField(QLineEdit *field) : QObject(field), m_field(field)
     // Every edit of the user's (keys, a paste, a drop, an input method's
     // text); text the window sets is none.
     connect(field, &QLineEdit::textEdited, this, &AwaitedField::userEdit);
+    // A value that came while the user was in the field comes in once the
+    // focus is in another control of the window; a window that becomes
+    // inactive (or closes), or a menu of the field's own, leaves it waiting.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (m_came && now && now != m_field && now->window() == m_field->window())
+            show(*std::exchange(m_came, std::nullopt));
+    });
 }
 
 void AwaitedField::show(const QString &value)
@@ -84,17 +91,9 @@ void AwaitedField::userEdit(const QString &text)
 
 bool AwaitedField::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_field || !m_awaited)
-        return false;
-    if (event->type() == QEvent::KeyPress && deletes(static_cast<QKeyEvent *>(event))) {
-        // Before the field takes the key: what the key then changes follows as any edit.
+    // Before the field takes the key: what the key then changes follows as any edit.
+    if (watched == m_field && m_awaited && event->type() == QEvent::KeyPress
+        && deletes(static_cast<QKeyEvent *>(event)))
         userEdit(m_field->text());
-    } else if (event->type() == QEvent::FocusOut && m_came) {
-        // The focus leaves for another control of the window; a window that
-        // becomes inactive, or a menu of the field's own, keeps it there.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            show(*std::exchange(m_came, std::nullopt));
-    }
     return false;
 }

@@ -224,6 +224,11 @@ private slots:
             << QStringList{"click", "type pebblenook12", "reopen", "answer"} << false << typed << false << typed;
         QTest::newRow("the window closed and opened again, in the field, the answer, typing")
             << QStringList{"reopen", "click", "answer", "type pebblenook12"} << false << typed << false << typed;
+        QTest::newRow("in the field, another window, the answer, back, typing")
+            << QStringList{"click", "another window", "answer", "back", "type pebblenook12"} << false << typed << false
+            << typed;
+        QTest::newRow("in the field, another window, the answer, back by a click on another field")
+            << QStringList{"click", "another window", "answer", "click the address"} << false << old << false << old;
         QTest::newRow("nothing done") << QStringList{"answer"} << false << old << false << old;
         QTest::newRow("nothing done; the window joined a read on its way")
             << QStringList{"answer"} << true << old << false << old;
@@ -264,6 +269,7 @@ private slots:
 
         // The X server's keys and clicks, each one handled before the next step.
         auto releases = std::make_unique<pnTest::ReleaseCount>(w->windowHandle());
+        std::unique_ptr<QWidget> other;
         const auto handled = [&releases](int before, int more) {
             return pnTest::waitUntil([&releases, before, more] { return releases->count >= before + more; });
         };
@@ -292,6 +298,18 @@ private slots:
             } else if (step == QLatin1String("automatic") || step == QLatin1String("manual")) {
                 m_input.click(w->rbProxy(step == QLatin1String("manual") ? 3 : 1));
                 QVERIFY(handled(before, 1));
+            } else if (step == QLatin1String("another window")) {
+                other = std::make_unique<QWidget>();
+                other->resize(200, 100);
+                windowPlacement::showInFront(other.get());
+                QVERIFY(QTest::qWaitForWindowActive(other.get(), pnTest::kConditionWait));
+            } else if (step == QLatin1String("back")) {
+                windowPlacement::showInFront(w);
+                QVERIFY(QTest::qWaitForWindowActive(w, pnTest::kConditionWait));
+            } else if (step == QLatin1String("click the address")) {
+                m_input.click(w->txtURL());
+                QVERIFY(handled(before, 1));
+                QVERIFY(pnTest::waitUntil([w] { return w->txtURL()->hasFocus(); }));
             } else if (step == QLatin1String("reopen")) {
                 w->close();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
