@@ -8,10 +8,10 @@
 #include "core/ProxyPassword.h"
 #include "core/modPrefsStore.h"
 #include "localization/modLanguages.h"
+#include "support/EventCount.h"
 #include "support/EventLoopWait.h"
 #include "support/PictureBytes.h"
 #include "support/ProgramData.h"
-#include "support/ReleaseCount.h"
 #include "support/SeamRecorder.h"
 #include "support/SessionBus.h"
 #include "support/StoreFile.h"
@@ -268,7 +268,7 @@ private slots:
         QCOMPARE(w->txtPass()->placeholderText(), kept());
 
         // The X server's keys and clicks, each one handled before the next step.
-        auto releases = std::make_unique<pnTest::ReleaseCount>(w->windowHandle());
+        auto releases = std::make_unique<pnTest::EventCount>(w->windowHandle(), pnTest::isRelease);
         std::unique_ptr<QWidget> other;
         const auto handled = [&releases](int before, int more) {
             return pnTest::waitUntil([&releases, before, more] { return releases->count >= before + more; });
@@ -314,7 +314,7 @@ private slots:
                 w->close();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 w = openInFront();
-                releases = std::make_unique<pnTest::ReleaseCount>(w->windowHandle());
+                releases = std::make_unique<pnTest::EventCount>(w->windowHandle(), pnTest::isRelease);
             } else if (step == QLatin1String("click")) {
                 m_input.click(w->txtPass());
                 QVERIFY(handled(before, 1));
