@@ -12,7 +12,7 @@
 #include "bench.h"
 
 #include "filter/KidNavigation.h"
-#include "support/PaintCount.h"
+#include "support/EventCount.h"
 #include "support/ScreenDamage.h"
 #include "windows/browser/HTMLViewer.h"
 #include "windows/browser/frmMain.h"
@@ -58,14 +58,14 @@ Usage usageNow()
 }
 
 // One case: the focus given to `focus`, then kSeconds of idleness measured.
-void measure(const char *name, frmMain *window, QWidget *focus, pnTest::PaintCount &blinks,
+void measure(const char *name, frmMain *window, QWidget *focus, pnTest::EventCount &blinks,
              pnTest::ScreenDamage &damage)
 {
     window->activateWindow();
     focus->setFocus();
     runFor(kSettleMs);
     damage.clear();
-    blinks.paints = 0;
+    blinks.count = 0;
     const Usage before = usageNow();
     QElapsedTimer clock;
     clock.start();
@@ -74,7 +74,7 @@ void measure(const char *name, frmMain *window, QWidget *focus, pnTest::PaintCou
     const double seconds = clock.elapsed() / 1000.0;
     damage.collect();
     std::printf("IDLE-RESULT %s %.4f %.2f %d %lld %.3f\n", name, (after.cpuSeconds - before.cpuSeconds) / seconds * 100,
-                (after.wakeups - before.wakeups) / seconds, blinks.paints, static_cast<long long>(damage.pixels()),
+                (after.wakeups - before.wakeups) / seconds, blinks.count, static_cast<long long>(damage.pixels()),
                 seconds);
     std::fflush(stdout);
 }
@@ -91,7 +91,7 @@ void runProgram()
             return;
         started = true;
         QTimer::singleShot(0, [window, view] {
-            pnTest::PaintCount blinks(window->txtURL());
+            pnTest::EventCount blinks(window->txtURL(), pnTest::isPaint);
             pnTest::ScreenDamage damage(window->winId());
             if (!damage.isReady())
                 std::printf("IDLE-NOTE the X server's DAMAGE extension is missing: no pixels counted\n");

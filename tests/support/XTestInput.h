@@ -71,6 +71,17 @@ public:
         m_flush(m_display);
     }
 
+    // A middle click in the middle of the widget (X's paste of the selection
+    // into a text field); returns once the server has made it.
+    void middleClick(const QWidget *widget)
+    {
+        const QPoint global = widget->mapToGlobal(widget->rect().center());
+        m_motion(m_display, -1, global.x(), global.y(), 0);
+        m_button(m_display, 2, 1, 0);
+        m_button(m_display, 2, 0, 0);
+        m_sync(m_display, 0);
+    }
+
     // The left button pressed in the middle of the widget (or at `at` in it), held until release().
     void press(const QWidget *widget) { press(widget, widget->rect().center()); }
     void press(const QWidget *widget, QPoint at) { pressAt(widget->mapToGlobal(at)); }

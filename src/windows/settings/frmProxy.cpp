@@ -10,6 +10,7 @@
 #include "windows/translation/CaptionFit.h"
 #include "windows/translation/LanguageFollow.h"
 #include "windows/translation/WindowTranslation.h"
+#include "windows/AwaitedField.h"
 #include "windows/LocalPageView.h"
 #include "windows/UpDownArrows.h"
 #include "windows/WindowPlacement.h"
@@ -126,6 +127,7 @@ void frmProxy::buildControls()
     place(m_lblPassword, m_grpManual, 33, 253, 100, 20);
     m_txtPass = new QLineEdit(m_grpManual);
     m_txtPass->setEchoMode(QLineEdit::Password);
+    m_passField = new AwaitedField(m_txtPass);
     place(m_txtPass, m_grpManual, 137, 253, 151, 22);
 
     m_txtStatus = new QLabel(QStringLiteral("Proxy Status"), m_grpProxy);
@@ -186,7 +188,8 @@ void frmProxy::buildControls()
     connect(m_txtServer, &QLineEdit::textEdited, this, &frmProxy::txtServer_KeyUp);
     connect(m_txtPort, &QLineEdit::textEdited, this, &frmProxy::txtPort_KeyUp);
     connect(m_txtUser, &QLineEdit::textEdited, this, &frmProxy::txtUser_KeyUp);
-    connect(m_txtPass, &QLineEdit::textEdited, this, &frmProxy::txtPass_KeyUp);
+    connect(m_passField, &AwaitedField::edited, this, &frmProxy::txtPass_KeyUp);
+    connect(m_passField, &AwaitedField::filled, this, [this](const QString &password) { m_passShown = password; });
     connect(m_txtPass, &QLineEdit::returnPressed, this, [] { modUsefulFunctions::keepTypedProxyPassword(); });
     connect(m_upDownArrows1, &UpDownArrows::up, this, &frmProxy::UpDownArrows1_Up);
     connect(m_upDownArrows1, &UpDownArrows::down, this, &frmProxy::UpDownArrows1_Down);
@@ -248,8 +251,7 @@ void frmProxy::followLanguage()
         if (it.value()->isChecked())
             m_txtStatus->setText(statusText(it.key()));
     }
-    if (m_passAwaited)
-        m_txtPass->setPlaceholderText(caption("MSG_PROXY06"));
+    m_passField->setHint(caption("MSG_PROXY06"));
 }
 
 void frmProxy::Event_Open()
@@ -289,7 +291,7 @@ void frmProxy::rbProxy_Action(int index)
         m_txtPort->clear();
         m_txtUser->clear();
         ++m_passAsk;
-        showPassword(QString());
+        m_passField->show(QString());
         m_chkAuth->setChecked(false);
         break;
     case 3:
@@ -311,27 +313,17 @@ void frmProxy::showStoredPassword()
     const int ask = ++m_passAsk;
     const std::optional<QString> known =
         modUsefulFunctions::askProxyPassword(this, [this, ask](const QString &password) {
-            // Only while the field still waits for it: what the parent typed meanwhile stays.
-            if (ask == m_passAsk && m_passAwaited)
-                showPassword(password);
+            // Only into a field the parent has left as it was: what they made of it stays.
+            if (ask == m_passAsk)
+                m_passField->arrive(password);
         });
     if (known) {
-        showPassword(*known);
+        m_passField->show(*known);
         return;
     }
     // Unknown is not empty: the field stays empty, says that the stored
     // password is kept, and nothing stores one in its place.
-    showPassword(QString());
-    m_passAwaited = true;
-    m_txtPass->setPlaceholderText(caption("MSG_PROXY06"));
-}
-
-void frmProxy::showPassword(const QString &password)
-{
-    m_passAwaited = false;
-    m_txtPass->setPlaceholderText(QString());
-    m_txtPass->setText(password);
-    m_passShown = password;
+    m_passField->await(caption("MSG_PROXY06"));
 }
 
 void frmProxy::stepPort(int delta)
@@ -379,8 +371,7 @@ void frmProxy::txtUser_KeyUp()
 // program ends), never a part of it.
 void frmProxy::txtPass_KeyUp()
 {
-    m_passAwaited = false;
-    m_txtPass->setPlaceholderText(QString());
+    m_passField->stand();
     m_passShown = m_txtPass->text();
     modUsefulFunctions::typeProxyPassword(m_passShown);
 }
@@ -400,7 +391,7 @@ void frmProxy::saveProxy()
     if (m_txtPass->text() != m_passShown) {
         password = m_txtPass->text();
         m_passShown = *password;
-        m_passAwaited = false;
+        m_passField->stand();
     }
     settings::saveManualProxy(m_txtServer->text(), m_txtPort->text(), m_chkAuth->isChecked(), m_txtUser->text(),
                               password);

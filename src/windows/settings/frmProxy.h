@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class AwaitedField;
 class LocalPageView;
 class QCheckBox;
 class QGroupBox;
@@ -88,9 +89,9 @@ private:
     void stepPort(int delta);
     // The stored password in the password field: at once when the program
     // knows it, otherwise once the keyring answers (the field meanwhile says
-    // that the stored one is kept).
+    // that the stored one is kept), unless the parent has changed the field
+    // by then (AwaitedField.h).
     void showStoredPassword();
-    void showPassword(const QString &password);
 
     QGroupBox *m_grpProxy;
     // The pixels the proxy panel (and the window) grew by for the texts of
@@ -110,11 +111,12 @@ private:
     QLineEdit *m_txtPort;
     QLineEdit *m_txtUser;
     QLineEdit *m_txtPass;
-    // The password the window put into the field itself: the field showing it
-    // is no change of the parent's.
+    // The password field's text, as the window put it there or the parent
+    // changed it, and the stored password coming late.
+    AwaitedField *m_passField;
+    // The password the field shows that the program has already: put there
+    // by the window, or handed over as the parent typed it.
     QString m_passShown;
-    // The keyring has not told the stored password yet.
-    bool m_passAwaited = false;
     // Counts the asks: an answer to an ask before the last one is old.
     int m_passAsk = 0;
     QLabel *m_txtStatus;

@@ -7,8 +7,8 @@
 
 #include "KidWindowFixture.h"
 
+#include "support/EventCount.h"
 #include "support/MainWindowFixture.h"
-#include "support/PaintCount.h"
 #include "support/ScreenDamage.h"
 #include "support/WebEngineTestMain.h"
 #include "windows/LocalPageView.h"
@@ -120,14 +120,14 @@ void TestCaretBlink::blinkDrawsOnlyTheField()
 
     pnTest::ScreenDamage damage(window->winId());
     QVERIFY(damage.isReady());
-    pnTest::PaintCount blinks(shown.field);
+    pnTest::EventCount blinks(shown.field, pnTest::isPaint);
     // From a blink on: what the opening drew is behind.
-    QVERIFY(waitUntil([&] { return blinks.paints > 0; }));
+    QVERIFY(waitUntil([&] { return blinks.count > 0; }));
     damage.clear();
-    blinks.paints = 0;
+    blinks.count = 0;
     QVERIFY(waitUntil([&] {
         damage.collect();
-        return blinks.paints >= 6;
+        return blinks.count >= 6;
     }));
     damage.collect();
 
@@ -140,7 +140,7 @@ void TestCaretBlink::blinkDrawsOnlyTheField()
     }
     QVERIFY2(elsewhere.isEmpty(),
              qPrintable(QStringLiteral("%1 blinks of the field (%2) drew %3 pixels, outside it and the page: %4")
-                            .arg(blinks.paints)
+                            .arg(blinks.count)
                             .arg(describe(field))
                             .arg(damage.pixels())
                             .arg(elsewhere.mid(0, 4).join(QStringLiteral("; ")))));

@@ -8,6 +8,7 @@
 #include "core/ProxyPassword.h"
 #include "core/modPrefsStore.h"
 #include "localization/modLanguages.h"
+#include "support/EventCount.h"
 #include "support/EventLoopWait.h"
 #include "support/PictureBytes.h"
 #include "support/ProgramData.h"
@@ -22,6 +23,9 @@
 #include "windows/WindowPlacement.h"
 #include "windows/settings/frmProxy.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -100,6 +104,7 @@ private slots:
 
     void cleanup()
     {
+        modLanguages::aLangData.clear();
         if (frmProxy *w = frmProxy::existing()) {
             w->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -165,6 +170,200 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(w->txtPass()->text(), QStringLiteral("s3cret"), 40000);
         QCOMPARE(w->txtPass()->placeholderText(), QString());
         QCOMPARE(m_wallet->writes(), QStringList());
+    }
+
+    void lateAnswerLeavesTheParentsFieldAlone_data()
+    {
+        QTest::addColumn<QStringList>("steps"); // the parent's, and "answer": the wallet's read ends there
+        QTest::addColumn<bool>("joinsRead");    // the read was on its way before the window opened
+        QTest::addColumn<QString>("shown");     // the field once the steps are done
+        QTest::addColumn<bool>("hint");         // it still says that the stored password is kept
+        QTest::addColumn<QString>("password");  // what Go sends and the wallet holds in the end
+        const QString old = QStringLiteral("oldpassword1");
+        const QString typed = QStringLiteral("pebblenook12");
+        const QStringList selectAllType = {"click", "Ctrl+A", "answer", "type pebblenook12"};
+        QTest::newRow("Ctrl+A, the answer, typing") << selectAllType << false << typed << false << typed;
+        QTest::newRow("Ctrl+A, the answer, typing; the window joined a read on its way")
+            << selectAllType << true << typed << false << typed;
+        QTest::newRow("End, the answer, typing")
+            << QStringList{"click", "End", "answer", "type pebblenook12"} << false << typed << false << typed;
+        QTest::newRow("in the field, the answer, Ctrl+V")
+            << QStringList{"click", "answer", "Ctrl+V"} << false << typed << false << typed;
+        QTest::newRow("in the field, the answer, a middle click")
+            << QStringList{"click", "answer", "middle-click"} << false << typed << false << typed;
+        QTest::newRow("an input method composing, the answer, its text")
+            << QStringList{"click", "preedit pebble", "answer", "commit pebblenook12"} << false << typed << false
+            << typed;
+        QTest::newRow("Ctrl+A, Backspace, the answer")
+            << QStringList{"click", "Ctrl+A", "Backspace", "answer"} << false << QString() << false << QString();
+        QTest::newRow("typed, cleared with Backspace, the answer")
+            << QStringList{"click", "type p", "Backspace", "answer"} << false << QString() << false << QString();
+        QTest::newRow("typed before the answer")
+            << QStringList{"click", "Ctrl+A", "type pebblenook12", "answer"} << false << typed << false << typed;
+        QTest::newRow("typed before the answer; the window joined a read on its way")
+            << QStringList{"click", "type pebblenook12", "answer"} << true << typed << false << typed;
+        // The stored password stays unless the parent changes the field.
+        QTest::newRow("Ctrl+A, the answer, nothing typed")
+            << QStringList{"click", "Ctrl+A", "answer"} << false << QString() << true << old;
+        QTest::newRow("in the field and out again, the answer")
+            << QStringList{"click", "Tab", "answer"} << false << old << false << old;
+        QTest::newRow("in the field, the answer, out again")
+            << QStringList{"click", "answer", "Tab"} << false << old << false << old;
+        // The other ways the field is filled anew while the answer is on its way.
+        QTest::newRow("in the field, another language, the answer, typing")
+            << QStringList{"click", "Ctrl+A", "language", "answer", "type pebblenook12"} << false << typed << false
+            << typed;
+        QTest::newRow("in the field, another language, the answer")
+            << QStringList{"click", "Ctrl+A", "language", "answer"} << false << QString() << true << old;
+        QTest::newRow("typed, another language, the answer")
+            << QStringList{"click", "type pebblenook12", "language", "answer"} << false << typed << false << typed;
+        QTest::newRow("typed, automatic and manual again, the answer")
+            << QStringList{"click", "type pebblenook12", "automatic", "manual", "answer"} << false << typed << false
+            << typed;
+        QTest::newRow("typed, the window closed and opened again, the answer")
+            << QStringList{"click", "type pebblenook12", "reopen", "answer"} << false << typed << false << typed;
+        QTest::newRow("the window closed and opened again, in the field, the answer, typing")
+            << QStringList{"reopen", "click", "answer", "type pebblenook12"} << false << typed << false << typed;
+        QTest::newRow("in the field, another window, the answer, back, typing")
+            << QStringList{"click", "another window", "answer", "back", "type pebblenook12"} << false << typed << false
+            << typed;
+        QTest::newRow("in the field, another window, the answer, back by a click on another field")
+            << QStringList{"click", "another window", "answer", "click the address"} << false << old << false << old;
+        QTest::newRow("nothing done") << QStringList{"answer"} << false << old << false << old;
+        QTest::newRow("nothing done; the window joined a read on its way")
+            << QStringList{"answer"} << true << old << false << old;
+        // A wallet that answered before the parent began: the field edits as any.
+        QTest::newRow("the answer first, Ctrl+A, typing")
+            << QStringList{"answer", "click", "Ctrl+A", "type pebblenook12"} << false << typed << false << typed;
+        QTest::newRow("the answer first, End, typing")
+            << QStringList{"answer", "click", "End", "type 3"} << false << old + "3" << false << old + "3";
+    }
+
+    // A wallet that answers only after the parent has begun in the password
+    // field: what the parent made of the field stays as it is, it is what Go
+    // sends and what the wallet keeps; the stored password comes into the
+    // field only while the parent has changed nothing, and not under their
+    // keys (only once they have left the field).
+    void lateAnswerLeavesTheParentsFieldAlone()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, joinsRead);
+        QFETCH(QString, shown);
+        QFETCH(bool, hint);
+        QFETCH(QString, password);
+        const QString old = QStringLiteral("oldpassword1");
+        m_wallet->setEntry(kKey, old);
+        m_wallet->setDelay(QStringLiteral("readPassword"), -1); // held until the step "answer"
+        useManualProxy(true);
+        pnTest::webFixture()->setRoute(QStringLiteral("kids.example"), QStringLiteral("/"),
+                                       HttpReply::html("<html><body>Through the proxy</body></html>"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("pebblenook12"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("pebblenook12"), QClipboard::Selection);
+        QObject earlier;
+        if (joinsRead) // a fetch of the program's own that does not wait (the banner's)
+            modUsefulFunctions::readProxyPasswordLater(&earlier, [](const QString &) {});
+        frmProxy *w = openInFront();
+        QCOMPARE(w->txtPass()->text(), QString());
+        const auto kept = [] { return modLanguages::getCaption(QStringLiteral("MSG_PROXY06")); };
+        QCOMPARE(w->txtPass()->placeholderText(), kept());
+
+        // The X server's keys and clicks, each one handled before the next step.
+        auto releases = std::make_unique<pnTest::EventCount>(w->windowHandle(), pnTest::isRelease);
+        std::unique_ptr<QWidget> other;
+        const auto handled = [&releases](int before, int more) {
+            return pnTest::waitUntil([&releases, before, more] { return releases->count >= before + more; });
+        };
+        const auto withControl = [this](unsigned long keysym) {
+            m_input.keyDown(0xffe3); // Control_L
+            m_input.key(keysym);
+            m_input.keyUp(0xffe3);
+        };
+        for (const QString &step : steps) {
+            const QString text = step.section(QLatin1Char(' '), 1);
+            const int before = releases->count;
+            if (step == QLatin1String("answer")) {
+                m_wallet->setDelay(QStringLiteral("readPassword"), 0);
+                m_wallet->answerHeld();
+                // The library runs its calls in turn: the window's read has
+                // ended once one asked now has its answer.
+                const auto ended = std::make_shared<bool>(false);
+                modUsefulFunctions::keyring().read(kKey, [ended](std::optional<QString>) { *ended = true; });
+                QVERIFY(pnTest::waitUntil([ended] { return *ended; }));
+                QCoreApplication::processEvents();
+            } else if (step == QLatin1String("language")) {
+                // The parent picks German in the language chooser: every window hears of it.
+                modLanguages::aLangData = {QStringLiteral("<MSG_PROXY06>Gespeichertes Passwort bleibt</MSG_PROXY06>")};
+                QEvent change(QEvent::LanguageChange);
+                QCoreApplication::sendEvent(w, &change);
+            } else if (step == QLatin1String("automatic") || step == QLatin1String("manual")) {
+                m_input.click(w->rbProxy(step == QLatin1String("manual") ? 3 : 1));
+                QVERIFY(handled(before, 1));
+            } else if (step == QLatin1String("another window")) {
+                other = std::make_unique<QWidget>();
+                other->resize(200, 100);
+                windowPlacement::showInFront(other.get());
+                QVERIFY(QTest::qWaitForWindowActive(other.get(), pnTest::kConditionWait));
+            } else if (step == QLatin1String("back")) {
+                windowPlacement::showInFront(w);
+                QVERIFY(QTest::qWaitForWindowActive(w, pnTest::kConditionWait));
+            } else if (step == QLatin1String("click the address")) {
+                m_input.click(w->txtURL());
+                QVERIFY(handled(before, 1));
+                QVERIFY(pnTest::waitUntil([w] { return w->txtURL()->hasFocus(); }));
+            } else if (step == QLatin1String("reopen")) {
+                w->close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                w = openInFront();
+                releases = std::make_unique<pnTest::EventCount>(w->windowHandle(), pnTest::isRelease);
+            } else if (step == QLatin1String("click")) {
+                m_input.click(w->txtPass());
+                QVERIFY(handled(before, 1));
+                QVERIFY(w->txtPass()->hasFocus());
+            } else if (step == QLatin1String("middle-click")) {
+                m_input.middleClick(w->txtPass());
+                QVERIFY(handled(before, 1));
+            } else if (step == QLatin1String("Ctrl+A") || step == QLatin1String("Ctrl+V")) {
+                withControl(step.back().toLower().unicode());
+                QVERIFY(handled(before, 2));
+            } else if (step == QLatin1String("End") || step == QLatin1String("Backspace")
+                       || step == QLatin1String("Tab")) {
+                m_input.key(step == QLatin1String("End") ? 0xff57 : step == QLatin1String("Tab") ? 0xff09 : 0xff08);
+                QVERIFY(handled(before, 1));
+            } else if (step.startsWith(QLatin1String("type "))) {
+                // One key at a time: the platform takes a key pressed again
+                // straight after its release, both queued, for a held key's repeat.
+                for (const QChar c : text) {
+                    const int released = releases->count;
+                    m_input.key(c.unicode());
+                    QVERIFY(handled(released, 1));
+                }
+            } else if (step.startsWith(QLatin1String("preedit ")) || step.startsWith(QLatin1String("commit "))) {
+                // As Qt hands an input method's text to the focused field.
+                QInputMethodEvent event(step.startsWith(QLatin1String("preedit ")) ? text : QString(), {});
+                if (step.startsWith(QLatin1String("commit ")))
+                    event.setCommitString(text);
+                QCoreApplication::sendEvent(w->txtPass(), &event);
+            } else {
+                QFAIL(qPrintable(QStringLiteral("no such step: ") + step));
+            }
+        }
+        QCOMPARE(w->txtPass()->text(), shown);
+        QCOMPARE(w->txtPass()->placeholderText(), hint ? kept() : QString());
+
+        w->txtURL()->setText(QStringLiteral("http://kids.example/"));
+        m_input.click(w->cmdGO());
+        QVERIFY2(pnTest::waitUntil([w] { return w->ta1()->toPlainText().contains(QStringLiteral("Through the proxy")); }),
+                 qPrintable(w->ta1()->toPlainText()));
+        QCOMPARE(pnTest::webFixture()->requestsTo(QStringLiteral("kids.example")).value(0).header("Proxy-Authorization"),
+                 basic(QStringLiteral("mum:%1").arg(password).toUtf8()));
+        QCOMPARE(w->txtPass()->text(), password);
+        QCOMPARE(w->txtPass()->placeholderText(), QString());
+
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        modUsefulFunctions::finishProxyPassword(pnTest::kConditionWait);
+        QCOMPARE(m_wallet->entry(kKey).value_or(QStringLiteral("<none>")), password);
+        QCOMPARE(m_wallet->writes(), password == old ? QStringList() : QStringList{password});
     }
 
     // Go with nothing changed while the wallet is that slow: nothing is written
