@@ -3,6 +3,7 @@
 
 #include "support/BlockedFile.h"
 #include "support/EventLoopWait.h"
+#include "support/LanguageSource.h"
 #include "support/PageScript.h"
 #include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
@@ -70,17 +71,6 @@ QString pageText(LocalPageView *view)
 
 // A language that no file of the program knows, as a setting may hold one.
 const QString kUnknown = QStringLiteral("Klingon - tlhIngan Hol");
-
-// A help source in the layout of "Help.xml", one group per (language, help).
-QString helpSource(const QList<QPair<QString, QString>> &groups)
-{
-    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    for (const auto &[language, help] : groups)
-        text += QStringLiteral("<LANGUAGE_GROUP><LANGUAGE_NAME>") + language
-            + QStringLiteral("</LANGUAGE_NAME><TRANSLATION_ITEMS>") + help
-            + QStringLiteral("</TRANSLATION_ITEMS></LANGUAGE_GROUP>\n");
-    return text;
-}
 
 // The program started anew with this language saved: nothing of a language
 // loaded before, as at a launch.
@@ -437,9 +427,11 @@ private slots:
 
         const QString englishPage = QStringLiteral("Table of Contents\nGetting started\n");
         const QString germanPage = QStringLiteral("Inhaltsverzeichnis\nErste Schritte\n");
-        const QString bothHelps = helpSource({{kGerman, QStringLiteral("<h1>Willkommen</h1>Heruntergeladene Hilfe")},
-                                              {kEnglish, QStringLiteral("<h1>Welcome</h1>Downloaded help")}});
-        const QString englishHelpOnly = helpSource({{kEnglish, QStringLiteral("<h1>Welcome</h1>Downloaded help")}});
+        const QString bothHelps =
+            pnTest::languageSource({{kGerman, QStringLiteral("<h1>Willkommen</h1>Heruntergeladene Hilfe")},
+                                    {kEnglish, QStringLiteral("<h1>Welcome</h1>Downloaded help")}});
+        const QString englishHelpOnly =
+            pnTest::languageSource({{kEnglish, QStringLiteral("<h1>Welcome</h1>Downloaded help")}});
         const QString downloadedEnglish = QStringLiteral("Table of Contents\nWelcome\n\nWelcome\nDownloaded help");
         const QString noHelp =
             QStringLiteral("No help was found: the help files of Pebblenook are missing or hold no help.");
