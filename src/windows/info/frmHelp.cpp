@@ -92,9 +92,9 @@ void frmHelp::Event_Open()
         }
         LoadHelp(language);
     } else {
-        LoadHelpLocal();
-        if (strHelpFile.isEmpty())
-            LoadEnglishHelpInstead();
+        // English with neither source: the program's own English help, or the
+        // page that says no help was found.
+        LoadEnglishHelpInstead();
         openHelpFile();
         return;
     }
