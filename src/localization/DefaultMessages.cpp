@@ -24,6 +24,7 @@ const char *const kGeneralMessages[] = {
     "<MSG_HUMAN>Human</MSG_HUMAN>",
     "<MSG_UNKNOWN>Unknown</MSG_UNKNOWN>",
     "<MSG_HELPDL>Please wait while the help file is downloaded.  You will only have to do this once.</MSG_HELPDL>",
+    "<MSG_NOHELP>No help was found: the help files of [ProgramName] are missing or hold no help.</MSG_NOHELP>",
     "<MSG_DEFAULTUSER>Default</MSG_DEFAULTUSER>",
     "<MSG_DEFAULTUSER2>You cannot delete the default user.</MSG_DEFAULTUSER2>",
     "<MSG_DEFAULTUSER3>Are you sure you want to delete</MSG_DEFAULTUSER3>",

@@ -263,7 +263,9 @@ void LoadLang(const QString &requested)
 
 QString languageShown()
 {
-    return strLangLoaded.isEmpty() ? strLang : strLangLoaded;
+    // Until a language has been loaded (also when the chosen one is known to
+    // no language file), the texts are the built-in English ones.
+    return strLangLoaded.isEmpty() ? QStringLiteral("English - English") : strLangLoaded;
 }
 
 QString getLangShort(const QString &name)

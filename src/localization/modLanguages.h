@@ -60,8 +60,9 @@ QStringList ListLangs();
 // the shared texts come from the program's own shared file.
 void LoadLang(const QString &name);
 // The language the program's texts are in: the one last loaded (a language
-// picked in the chooser is loaded before OK makes it the chosen one), else the
-// chosen one. The help is built for it.
+// picked in the chooser is loaded before OK makes it the chosen one), else
+// English, whose built-in texts show until a language is loaded (a chosen
+// language that no language file knows loads nothing). The help is built for it.
 QString languageShown();
 // The code of the named language's group in "Localization.xml", or "".
 QString getLangShort(const QString &name);

@@ -53,6 +53,7 @@ const ShippedVersion kShippedVersions[] = {
     {"LocalizationGlobal.txt", "1.1", "105fbc3fe36686ed66a59eb748b6b94d38f8194b60a575842d19f36133b1ada0"},
     {"LocalizationGlobal.txt", "1.2", "c18cd71e2b38bbc9a291ed69bf66ac92246989986562a704857922ae9b957a5b"},
     {"LocalizationGlobal.txt", "1.3", "c1be82e2df4c98351b74104de8f9f7fbab2796fc2d91cf19aaedad8d8c573c1a"},
+    {"LocalizationGlobal.txt", "1.4", "60eca5e945cc6670213a3056980e8811b31af86ffc881ab961951f60be814cb2"},
 };
 
 } // namespace

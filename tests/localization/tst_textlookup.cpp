@@ -120,7 +120,7 @@ private slots:
 
     void messageTableShape()
     {
-        QCOMPARE(aMessages.size(), 101);
+        QCOMPARE(aMessages.size(), 102);
         QVERIFY(aMessages.last().isEmpty());
         QCOMPARE(aMessages.first(), QString("MSG_TOLLGATE04|Unable to create a preferences database.  "
                                             "Your preferences will not be saved."));

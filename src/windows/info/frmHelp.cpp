@@ -3,6 +3,7 @@
 #include "core/BundleTexts.h"
 #include "core/modUsefulFunctions.h"
 #include "core/seams.h"
+#include "localization/HelpFallback.h"
 #include "localization/HelpPage.h"
 #include "localization/LanguageDownload.h"
 #include "localization/modLanguages.h"
@@ -70,33 +71,38 @@ void frmHelp::translateAndShow()
 void frmHelp::Event_Open()
 {
     using namespace modLanguages;
-    // The help of the language the texts are in, also one picked in the
-    // chooser and not yet made the chosen one by its OK.
+    // The help of the language the texts are in: one picked in the chooser and
+    // not yet made the chosen one by its OK, and English while the texts are
+    // the built-in English ones (a chosen language no language file knows).
     const QString language = languageShown();
+    // Built anew at each opening: no page of an earlier language stands in
+    // for one that cannot be built.
+    strHelpFile.clear();
     if (!Localization().isEmpty()) {
         LoadHelpLocalNew(language);
-        translateAndShow();
-        return;
-    }
-    const QString folder = modUsefulFunctions::getProgramFolder();
-    if (!folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Help.xml")))) {
+    } else if (const QString folder = modUsefulFunctions::getProgramFolder();
+               !folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Help.xml")))) {
         LoadHelp(language);
-        translateAndShow();
-        return;
-    }
-    if (language.compare(QStringLiteral("English - English"), Qt::CaseInsensitive) != 0) {
+    } else if (language.compare(QStringLiteral("English - English"), Qt::CaseInsensitive) != 0) {
         if (!seams::services().askOkCancel(getCaption(QStringLiteral("MSG_HELPDL"))))
             return;
-        if (DownloadLanguageHelp()) {
-            LoadHelp(language);
-            translateAndShow();
-        } else {
+        if (!DownloadLanguageHelp()) {
             seams::services().messageBox(takeDownloadFailures());
+            return;
         }
+        LoadHelp(language);
+    } else {
+        // English with neither source: the program's own English help, or the
+        // page that says no help was found.
+        LoadEnglishHelpInstead();
+        openHelpFile();
         return;
     }
-    LoadHelpLocal();
-    openHelpFile();
+    // A language without help of its own: the English help, under the
+    // window's title in the language of its texts.
+    if (strHelpFile.isEmpty())
+        LoadEnglishHelpInstead();
+    translateAndShow();
 }
 
 void frmHelp::followLanguage()

@@ -4,9 +4,11 @@
 // scripts and local-file access off (from its text, the parent told, when the
 // file cannot be written). Closing the window, or the program's quit with the
 // window open, removes the file. The help is that of the language the
-// program's texts are in (modLanguages::languageShown). A language picked
-// while the window is open makes it show what it shows when opened anew in
-// that language: its help and title.
+// program's texts are in (modLanguages::languageShown); for a language that
+// has no help of its own, the English help (HelpFallback.h), and where no help
+// can be found at all, a page that says so. A language picked while the
+// window is open makes it show what it shows when opened anew in that
+// language: its help and title.
 
 #include "windows/translation/FormControls.h"
 #include "windows/ImplicitWindow.h"

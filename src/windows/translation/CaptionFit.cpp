@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMargins>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -23,8 +24,15 @@ namespace captionFit {
 
 namespace {
 
-const char *const kDesignGeometry = "designGeometry";
-const char *const kGrownGeometry = "grownGeometry";
+// The pixels a control grew by on its left and on its right, beyond its
+// design: kept apart from its geometry, which the window's resizing moves and
+// stretches, so that it can be given back wherever the control is then.
+const char *const kGrownBy = "captionFitGrownBy";
+
+QMargins grownBy(const QWidget *widget)
+{
+    return widget->property(kGrownBy).value<QMargins>();
+}
 
 int textWidth(const QWidget *control, const QString &text, bool mnemonic)
 {
@@ -221,11 +229,21 @@ int grow(QWidget *control, int needs, Sides sides)
     }
     if (left == 0 && right == 0)
         return 0;
-    if (!control->property(kDesignGeometry).isValid())
-        control->setProperty(kDesignGeometry, from);
     place(control, from, from.adjusted(-left, 0, right, 0));
-    control->setProperty(kGrownGeometry, control->geometry());
+    control->setProperty(kGrownBy, QVariant::fromValue(grownBy(control) + QMargins(left, 0, right, 0)));
     return left + right;
+}
+
+// The room the widget took for a caption goes back: it is as designed again,
+// at the place and size the window's resizing gives it now.
+void giveBack(QWidget *widget)
+{
+    const QMargins grown = grownBy(widget);
+    widget->setProperty(kGrownBy, QVariant());
+    if (grown.isNull())
+        return;
+    const QRect from = widget->geometry();
+    place(widget, from, from.marginsRemoved(grown));
 }
 
 // Grows the control until it needs nothing more (`needs`: the pixels it needs
@@ -234,10 +252,8 @@ void fit(QWidget *control, const std::function<int()> &needs)
 {
     if (!control || !control->parentWidget() || control->isWindow())
         return;
-    // A control that grew for an earlier language starts again from its design.
-    const QVariant designed = control->property(kDesignGeometry);
-    if (designed.isValid() && control->geometry() == control->property(kGrownGeometry).toRect())
-        place(control, control->geometry(), designed.toRect());
+    // A control that grew for an earlier text starts again from its design.
+    giveBack(control);
 
     grow(control, needs(), Sides::Preferred);
     // Still short: the panel around it grows, and the control with it, or else
@@ -309,10 +325,26 @@ void fitTexts(QWidget *control, const QStringList &texts)
     });
 }
 
+std::optional<QRect> designGeometry(const QWidget *control)
+{
+    const QMargins grown = grownBy(control);
+    if (grown.isNull())
+        return std::nullopt;
+    return control->geometry().marginsRemoved(grown);
+}
+
 void fitCaptions(QWidget *window)
 {
     if (!window)
         return;
+    // Every control and panel of the window that grew for the texts shown
+    // before is as designed again first: the texts now may need less room, or
+    // none (a language without them shows the designed ones).
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        if (widget->window() == window)
+            giveBack(widget);
+    }
     for (const FormControl &control : formWalk::controlsOf(window)) {
         if (control.kind != ControlKind::Picture)
             fitCaption(qobject_cast<QWidget *>(control.control));

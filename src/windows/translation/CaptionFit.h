@@ -6,9 +6,11 @@
 // the side its text is aligned to. A control whose caption fits keeps its
 // designed geometry. When the room on that side is not enough, the group box
 // or frame around it grows the same way, and the control with it; the control
-// grows on its other side last. A control that
-// grew keeps its designed geometry in its property "designGeometry", and a
-// later fit (another language) starts again from it.
+// grows on its other side last. A control or panel that grew remembers by how
+// much on each side, wherever the window's resizing takes it afterwards; a
+// later fit (another language, another text) gives that room back first and
+// starts again from the design, so that a window that follows a change of
+// language is laid out as one opened anew in it.
 //
 // Handled by Qt class: QLabel (not word-wrapped), QCheckBox, QRadioButton,
 // QPushButton, QToolButton showing text, QGroupBox (its title). Other kinds
@@ -18,7 +20,9 @@
 // line, the hint an empty text field shows) fits the control to them the same
 // way (fitTexts), so that whichever it shows later reads whole.
 
+#include <QRect>
 #include <QStringList>
+#include <optional>
 
 class QWidget;
 
@@ -39,7 +43,12 @@ void fitCaption(QWidget *control);
 // texts (shortfall with a text) fit.
 void fitTexts(QWidget *control, const QStringList &texts);
 
-// fitCaption for every registered control of a translatable window.
+// fitCaption for every registered control of a translatable window, once
+// every control and panel of the window that grew before is as designed again.
 void fitCaptions(QWidget *window);
+
+// Where the control would be without the room it took for its texts: its
+// geometry less what it grew by; none for a control that has not grown.
+std::optional<QRect> designGeometry(const QWidget *control);
 
 } // namespace captionFit

@@ -1,6 +1,10 @@
 // The help page builders: sections, contents, placeholders, link targets, the
 // three sources and what each leaves alone.
 
+#include "support/LanguageSource.h"
+#include "support/TempDataHome.h"
+
+#include "support/LanguageSource.h"
 #include "support/TempDataHome.h"
 
 #include "core/modDoLivery.h"
@@ -31,21 +35,9 @@ QString wrapped(const QString &contents)
     return QStringLiteral("<font face='Helvetica'><h3>") + contents + QStringLiteral("</h3></font>");
 }
 
-// A help source with one group per (name, items) pair.
-QString source(const QList<QPair<QString, QString>> &groups, const QString &version = QStringLiteral("1.00"))
-{
-    QString text = QStringLiteral("<?xml version=\"1.0\"?>\n<LOCALIZATION_FILE_VERSION>") + version
-                   + QStringLiteral("</LOCALIZATION_FILE_VERSION>\n");
-    for (const auto &[name, items] : groups)
-        text += QStringLiteral("<LANGUAGE_GROUP xml:lang=\"x\">\n<LANGUAGE_NAME>") + name
-                + QStringLiteral("</LANGUAGE_NAME>\n<TRANSLATION_ITEMS>") + items
-                + QStringLiteral("</TRANSLATION_ITEMS>\n</LANGUAGE_GROUP>\n");
-    return text;
-}
-
 QString english(const QString &help)
 {
-    return source({{QStringLiteral("English - English"), QStringLiteral("<APP_HELP_HTML>") + help
+    return pnTest::languageSource({{QStringLiteral("English - English"), QStringLiteral("<APP_HELP_HTML>") + help
                                                               + QStringLiteral("</APP_HELP_HTML>")}});
 }
 
@@ -120,20 +112,20 @@ private slots:
                                     "<h1>Tom's <b>tips</b> & more</h1>t")
                    + kTail;
         QTest::newRow("name with a star and in other letter case; the first of two groups counts")
-            << source({{QStringLiteral("german - deutsch"), QStringLiteral("erste")},
+            << pnTest::languageSource({{QStringLiteral("german - deutsch"), QStringLiteral("erste")},
                        {QStringLiteral("German - Deutsch"), QStringLiteral("zweite")}})
             << QStringLiteral("*German - Deutsch") << file << kHead + wrapped(kContents) + QStringLiteral("erste") + kTail;
         QTest::newRow("no group of the language: empty page")
             << english(QStringLiteral("x")) << QStringLiteral("German - Deutsch") << file << QString();
         QTest::newRow("language file: only the help item, groups without one passed over")
-            << source({{QStringLiteral("Spanish - Español"), QStringLiteral("<MSG_USER>Usuario</MSG_USER>")},
+            << pnTest::languageSource({{QStringLiteral("Spanish - Español"), QStringLiteral("<MSG_USER>Usuario</MSG_USER>")},
                        {QStringLiteral("Spanish - Español"),
                         QStringLiteral("<MSG_USER>U</MSG_USER><APP_HELP_HTML><h1>Ayuda</h1>sí</APP_HELP_HTML>")}})
             << QStringLiteral("Spanish - Español") << languageFile
             << kHead + kContents
                    + QStringLiteral("<a href='#Ayuda'>Ayuda</a><BR><a name='Ayuda'></a><h1>Ayuda</h1>sí") + kTail;
         QTest::newRow("help file: every item is help, the help tags removed")
-            << source({{en, QStringLiteral("<MSG_X>x</MSG_X><app_help_html>y</APP_HELP_HTML>")}}) << en << local
+            << pnTest::languageSource({{en, QStringLiteral("<MSG_X>x</MSG_X><app_help_html>y</APP_HELP_HTML>")}}) << en << local
             << kHead + kContents + QStringLiteral("<MSG_X>x</MSG_X>y") + kTail;
     }
 
@@ -252,7 +244,7 @@ private slots:
         QVERIFY2(strHelpFile.startsWith(kHead + contents + QStringLiteral("<a href='#")),
                  qPrintable(strHelpFile.left(200)));
 
-        writeFile(home->programFile(QStringLiteral("Help.xml")), source({{language, QStringLiteral("<h1>A</h1>a")}}));
+        writeFile(home->programFile(QStringLiteral("Help.xml")), pnTest::languageSource({{language, QStringLiteral("<h1>A</h1>a")}}));
         LoadHelp(language);
         QCOMPARE(strHelpFile,
                  kHead + wrapped(contents + QStringLiteral("<a href='#A'>A</a><BR>"))

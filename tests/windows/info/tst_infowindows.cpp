@@ -3,6 +3,7 @@
 
 #include "support/BlockedFile.h"
 #include "support/EventLoopWait.h"
+#include "support/LanguageSource.h"
 #include "support/PageScript.h"
 #include "support/ProgramData.h"
 #include "support/SeamRecorder.h"
@@ -14,12 +15,14 @@
 #include "core/modPrefsStore.h"
 #include "localization/HelpPage.h"
 #include "localization/LanguageDownload.h"
+#include "localization/LanguageFileText.h"
 #include "localization/modLanguages.h"
 #include "windows/LocalPageView.h"
 #include "windows/browser/ProgramCommands.h"
 #include "windows/info/frmAbout.h"
 #include "windows/info/frmHelp.h"
 #include "windows/info/frmLangs.h"
+#include "windows/startup/AppOpen.h"
 #include "windows/startup/frmAgreement.h"
 #include "windows/startup/frmStartup.h"
 
@@ -66,6 +69,22 @@ QString pageText(LocalPageView *view)
     return pnTest::pageText(view->page()).value_or(QString());
 }
 
+// A language that no file of the program knows, as a setting may hold one.
+const QString kUnknown = QStringLiteral("Klingon - tlhIngan Hol");
+
+// The program started anew with this language saved: nothing of a language
+// loaded before, as at a launch.
+void startWithSavedLanguage(const QString &saved)
+{
+    QVERIFY(modPrefsStore::savePrefsData(QStringLiteral("Language"), saved));
+    strLang.clear();
+    strLangLoaded.clear();
+    aLangData.clear();
+    strHelpFile.clear();
+    modLivery::eventAppOpen();
+    QCOMPARE(strLang, saved);
+}
+
 } // namespace
 
 class TestInfoWindows : public QObject {
@@ -87,6 +106,7 @@ private slots:
     void cleanup()
     {
         bundleTexts::setStandIn(QStringLiteral("Localization.txt"), std::nullopt);
+        bundleTexts::setStandIn(QStringLiteral("HelpEN.txt"), std::nullopt);
         setTranslationHost(QString());
         for (QWidget *w : {static_cast<QWidget *>(frmAbout::existing()), static_cast<QWidget *>(frmLangs::existing()),
                            static_cast<QWidget *>(frmHelp::existing()),
@@ -383,6 +403,118 @@ private slots:
         const QString text = pageText(help->HTMLViewer1());
         QVERIFY2(text.contains(page), qPrintable(text.left(300)));
         QVERIFY(QFile::exists(helpPath) || answer < 0);
+    }
+
+    // The help window shows the help of the language its texts are shown in,
+    // however the program came to show them: a saved language that no
+    // language file knows (the texts are then the built-in English ones), a
+    // language with no help of its own (its help is then the English one,
+    // under its own title), or, when no help can be found at all, a page that
+    // says so; never an empty page, and no question to download the help of a
+    // language the texts are not in.
+    void helpIsOfTheLanguageTheTextsAreShownIn_data()
+    {
+        QTest::addColumn<QString>("programFile"); // the bundle's program translations: "shipped", "none",
+                                                  // or "with a language without help"
+        QTest::addColumn<QString>("installed");   // what the data folder holds before the start: "" nothing
+                                                  // more, "language files", "a file that knew it" (the
+                                                  // saved language, in a file the start replaces)
+        QTest::addColumn<QString>("helpFile");    // "Help.xml" in the data folder; "" for none
+        QTest::addColumn<bool>("englishHelp");    // the program's own English help ("HelpEN.txt") is there
+        QTest::addColumn<QString>("saved");       // the language setting
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("contents"); // how the page begins
+
+        const QString englishPage = QStringLiteral("Table of Contents\nGetting started\n");
+        const QString germanPage = QStringLiteral("Inhaltsverzeichnis\nErste Schritte\n");
+        const QString bothHelps =
+            pnTest::languageSource({{kGerman, QStringLiteral("<h1>Willkommen</h1>Heruntergeladene Hilfe")},
+                                    {kEnglish, QStringLiteral("<h1>Welcome</h1>Downloaded help")}});
+        const QString englishHelpOnly =
+            pnTest::languageSource({{kEnglish, QStringLiteral("<h1>Welcome</h1>Downloaded help")}});
+        const QString downloadedEnglish = QStringLiteral("Table of Contents\nWelcome\n\nWelcome\nDownloaded help");
+        const QString noHelp =
+            QStringLiteral("No help was found: the help files of Pebblenook are missing or hold no help.");
+        const QString partial = QStringLiteral("Partial - Teilweise");
+
+        QTest::newRow("saved language that no file knows")
+            << "shipped" << "" << "" << true << kUnknown << "Help" << englishPage;
+        QTest::newRow("saved language of a file the start replaced")
+            << "shipped" << "a file that knew it" << "" << true << kUnknown << "Help" << englishPage;
+        QTest::newRow("saved language that no file knows, downloaded help")
+            << "none" << "language files" << bothHelps << true << kUnknown << "Help" << downloadedEnglish;
+        QTest::newRow("saved language that no file knows, no help file")
+            << "none" << "language files" << "" << true << kUnknown << "Help" << englishPage;
+        QTest::newRow("saved language whose language files are gone, downloaded help")
+            << "none" << "" << bothHelps << true << kGerman << "Help" << downloadedEnglish;
+        QTest::newRow("language without help in the language file")
+            << "with a language without help" << "" << "" << true << partial << "Help" << englishPage;
+        QTest::newRow("language without help in the downloaded help")
+            << "none" << "language files" << englishHelpOnly << true << kGerman << "Hilfe"
+            << QStringLiteral("Inhaltsverzeichnis\nWelcome\n\nWelcome\nDownloaded help");
+        QTest::newRow("no help anywhere") << "none" << "language files" << "" << false << kEnglish << "Help" << noHelp;
+        // Controls: a language with its help, from each source.
+        QTest::newRow("German, shipped") << "shipped" << "" << "" << true << kGerman << "Hilfe" << germanPage;
+        QTest::newRow("English, shipped") << "shipped" << "" << "" << true << kEnglish << "Help" << englishPage;
+        QTest::newRow("German, downloaded help")
+            << "none" << "language files" << bothHelps << true << kGerman << "Hilfe"
+            << QStringLiteral("Inhaltsverzeichnis\nWillkommen\n\nWillkommen\nHeruntergeladene Hilfe");
+        QTest::newRow("English, built-in help")
+            << "none" << "language files" << "" << true << kEnglish << "Help" << englishPage;
+    }
+
+    void helpIsOfTheLanguageTheTextsAreShownIn()
+    {
+        QFETCH(QString, programFile);
+        QFETCH(QString, installed);
+        QFETCH(QString, helpFile);
+        QFETCH(bool, englishHelp);
+        QFETCH(QString, saved);
+        QFETCH(QString, title);
+        QFETCH(QString, contents);
+
+        const QByteArray shipped = Localization();
+        const QByteArray withoutHelp =
+            "\n<LANGUAGE_GROUP xml:lang=\"xx\">\n<LANGUAGE_NAME>Partial - Teilweise"
+            "</LANGUAGE_NAME>\n<TRANSLATION_ITEMS>\n<FRMSITES_CMDOK>Anwenden</FRMSITES_CMDOK>\n"
+            "</TRANSLATION_ITEMS>\n</LANGUAGE_GROUP>\n";
+        const QByteArray knewIt = "\n<LANGUAGE_GROUP xml:lang=\"tlh\">\n<LANGUAGE_NAME>" + kUnknown.toUtf8()
+            + "</LANGUAGE_NAME>\n<TRANSLATION_ITEMS>\n<FRMHELP_CAPTION>QaH</FRMHELP_CAPTION>\n"
+              "<APP_HELP_HTML><h1>QaH</h1>tlhIngan</APP_HELP_HTML>\n</TRANSLATION_ITEMS>\n"
+              "</LANGUAGE_GROUP>\n";
+        for (const QString &file :
+             {QStringLiteral("Localization.xml"), QStringLiteral("LocalizationGlobal.xml"), QStringLiteral("Help.xml")})
+            QFile::remove(home->programFile(file));
+        if (installed == QLatin1String("language files")) {
+            QVERIFY(langFile::writeFile(home->programFile(QStringLiteral("Localization.xml")), shipped));
+            QVERIFY(
+                langFile::writeFile(home->programFile(QStringLiteral("LocalizationGlobal.xml")), LocalizationGlobal()));
+        } else if (installed == QLatin1String("a file that knew it")) {
+            QVERIFY(langFile::writeFile(home->programFile(QStringLiteral("Localization.xml")), shipped + knewIt));
+        }
+        if (!helpFile.isEmpty())
+            QVERIFY(langFile::writeFile(home->programFile(QStringLiteral("Help.xml")), helpFile.toUtf8()));
+        if (programFile == QLatin1String("none"))
+            bundleTexts::setStandIn(QStringLiteral("Localization.txt"), QByteArray());
+        else if (programFile == QLatin1String("with a language without help"))
+            bundleTexts::setStandIn(QStringLiteral("Localization.txt"), shipped + withoutHelp);
+        if (!englishHelp)
+            bundleTexts::setStandIn(QStringLiteral("HelpEN.txt"), QByteArray());
+        startWithSavedLanguage(saved);
+
+        frmHelp *help = frmHelp::instance();
+        help->show();
+        QCOMPARE(seams->questions, QStringList());
+        QCOMPARE(seams->messages, QStringList());
+        QCOMPARE(help->windowTitle(), title);
+        QString shown;
+        QVERIFY2(pnTest::waitUntil([&] { return (shown = pageText(help->HTMLViewer1())).startsWith(contents); }),
+                 qPrintable(QStringLiteral("shows \"%1\"").arg(shown.left(200))));
+        QFile page(help->fTempHelp());
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(page.readAll());
+        for (const QString &text : contents.split(u'\n', Qt::SkipEmptyParts))
+            QVERIFY2(written.contains(text.toHtmlEscaped()), qPrintable(text));
     }
 
     // A page file that cannot be written (a folder stands where it goes): the

@@ -83,18 +83,30 @@ frmSites *showEditor()
     return editor;
 }
 
+// A language whose texts for some of the editor's buttons are longer than
+// any shipped one's, and which has none for the rest.
+const QString kLonger = QStringLiteral("Longer - L\u00e4nger");
+
 // The shipped language files installed and offered in the chooser while it
-// lives; English again at its end.
+// lives, with kLonger after them; English again at its end.
 struct ShippedLanguages {
     ShippedLanguages()
     {
         const QString folder = modUsefulFunctions::getProgramFolder();
+        const QByteArray longer = "\n<LANGUAGE_GROUP xml:lang=\"xx\">\n<LANGUAGE_NAME>" + kLonger.toUtf8()
+            + "</LANGUAGE_NAME>\n<TRANSLATION_ITEMS>\n"
+              "<FRMSITES_CMDDEFAULTS>Standardeinstellungen wiederherstellen</FRMSITES_CMDDEFAULTS>\n"
+              "<FRMSITES_CMDREMOVE1>Alle Eintr\xc3\xa4ge entfernen</FRMSITES_CMDREMOVE1>\n"
+              "</TRANSLATION_ITEMS>\n</LANGUAGE_GROUP>\n";
+        // The program's own translations with it, as the start installs them.
+        bundleTexts::setStandIn(QStringLiteral("Localization.txt"), Localization() + longer);
         installed = modLanguages::langFile::writeFile(folder + "/Localization.xml", Localization())
             && modLanguages::langFile::writeFile(folder + "/LocalizationGlobal.xml", LocalizationGlobal());
         modLanguages::aLangList = modLanguages::ListLangs();
     }
     ~ShippedLanguages()
     {
+        bundleTexts::setStandIn(QStringLiteral("Localization.txt"), std::nullopt);
         modLanguages::LoadLang(QStringLiteral("English - English"));
         modLanguages::aLangData.clear();
     }
@@ -869,13 +881,21 @@ void TestFrmSites::editorFollowsALanguageChange()
 void TestFrmSites::editorFollowsALanguageChangeAsOpenedAnew_data()
 {
     QTest::addColumn<QStringList>("languages"); // the one it opens in, then each one picked
-    QTest::addColumn<int>("parentWidth");       // a width the parent gives it first; 0 for none
+    QTest::addColumn<int>("parentWidth");       // a width the parent gives it; 0 for none
+    QTest::addColumn<int>("widthAfter");        // after how many picks it gives it (0: first)
     const QString english = QStringLiteral("English - English");
     const QString german = QStringLiteral("German - Deutsch");
-    QTest::newRow("to German") << QStringList{english, german} << 0;
-    QTest::newRow("German and back") << QStringList{english, german, english} << 0;
-    QTest::newRow("German and back, the parent's width") << QStringList{english, german, english} << 950;
-    QTest::newRow("German, the parent's width") << QStringList{english, german} << 950;
+    QTest::newRow("to German") << QStringList{english, german} << 0 << 0;
+    QTest::newRow("German and back") << QStringList{english, german, english} << 0 << 0;
+    QTest::newRow("German and back, the parent's width") << QStringList{english, german, english} << 950 << 0;
+    QTest::newRow("German, the parent's width") << QStringList{english, german} << 950 << 0;
+    // Buttons widened for longer captions are as designed again in a language
+    // without them, also where the window was resized meanwhile.
+    QTest::newRow("longer captions and back") << QStringList{english, kLonger, english} << 0 << 0;
+    QTest::newRow("longer captions to German") << QStringList{english, kLonger, german} << 0 << 0;
+    QTest::newRow("longer captions, the parent's width, back") << QStringList{english, kLonger, english} << 950 << 1;
+    QTest::newRow("longer captions, the parent's width, to German")
+        << QStringList{english, kLonger, german} << 1200 << 1;
 }
 
 // The editor open while the parent picks languages is as wide as the editor
@@ -885,6 +905,7 @@ void TestFrmSites::editorFollowsALanguageChangeAsOpenedAnew()
 {
     QFETCH(QStringList, languages);
     QFETCH(int, parentWidth);
+    QFETCH(int, widthAfter);
     const ShippedLanguages shipped;
     QVERIFY(shipped.installed);
     auto columnWidths = [](frmSites *editor) {
@@ -893,6 +914,12 @@ void TestFrmSites::editorFollowsALanguageChangeAsOpenedAnew()
             widths << editor->lstWebsites()->header()->sectionSize(column);
         return widths;
     };
+    auto buttonSizes = [](frmSites *editor) {
+        QStringList sizes;
+        for (const QPushButton *button : editor->findChildren<QPushButton *>())
+            sizes << QStringLiteral("%1: %2 x %3").arg(button->objectName()).arg(button->width()).arg(button->height());
+        return sizes;
+    };
 
     openMainWith();
     modLanguages::LoadLang(languages.last());
@@ -900,22 +927,27 @@ void TestFrmSites::editorFollowsALanguageChangeAsOpenedAnew()
     QVERIFY(QTest::qWaitForWindowExposed(fresh, pnTest::kConditionWait));
     const QSize freshSize = fresh->size();
     const QList<int> freshColumns = columnWidths(fresh);
+    const QStringList freshButtons = buttonSizes(fresh);
     fresh->close();
     QTRY_VERIFY(!frmSites::existing());
 
     modLanguages::LoadLang(languages.first());
     frmSites *editor = showEditor();
     QVERIFY(QTest::qWaitForWindowExposed(editor, pnTest::kConditionWait));
-    if (parentWidth > 0) {
-        editor->resize(parentWidth, editor->height());
-        QTRY_COMPARE(editor->width(), parentWidth);
-    }
     modMainForm::handleMenuGlobal(QStringLiteral("mnuChangeLanguages"));
     frmLangs *chooser = frmLangs::existing();
     QVERIFY(chooser);
-    for (const QString &language : languages.mid(1))
-        QVERIFY2(pickLanguage(chooser, language), qPrintable(language));
+    for (int picked = 0;; ++picked) {
+        if (picked == widthAfter && parentWidth > 0) {
+            editor->resize(parentWidth, editor->height());
+            QTRY_COMPARE(editor->width(), parentWidth);
+        }
+        if (picked + 1 == languages.size())
+            break;
+        QVERIFY2(pickLanguage(chooser, languages.at(picked + 1)), qPrintable(languages.at(picked + 1)));
+    }
     QCOMPARE(editor->height(), freshSize.height());
+    QCOMPARE(buttonSizes(editor), freshButtons);
     if (parentWidth == 0 || parentWidth < freshSize.width()) {
         QCOMPARE(editor->width(), freshSize.width());
         QCOMPARE(columnWidths(editor), freshColumns);

@@ -48,6 +48,49 @@ namespace {
 
 const QString kPartial = QStringLiteral("Partial - Teilweise");
 
+// Each shipped language comes twice more, as a translation may come: once
+// lacking some texts (the captions of its push buttons, check boxes and radio
+// buttons), once with longer ones (each push button's caption followed by
+// " …"). The rest, headings and labels among it, as shipped.
+enum class Buttons { Untranslated, Longer };
+
+QString variantOf(const QString &language, Buttons buttons)
+{
+    return language
+        + (buttons == Buttons::Untranslated ? QStringLiteral(" (buttons untranslated)")
+                                            : QStringLiteral(" (longer buttons)"));
+}
+
+QByteArray groupVariant(const QString &shippedText, const QString &language, Buttons buttons)
+{
+    const std::optional<langFile::Group> group = langFile::findGroup(shippedText, language);
+    if (!group)
+        return {};
+    static const QRegularExpression button(QStringLiteral("^(\\s*<(FRM\\w*_(?:CMD|CHK|RB)\\w*)>)(.*)(</\\2>)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QStringList lines;
+    for (const QString &line : group->text.split(u'\n')) {
+        const QRegularExpressionMatch match = button.match(line);
+        const bool pushButton =
+            match.hasMatch() && match.captured(2).contains(QStringLiteral("_CMD"), Qt::CaseInsensitive);
+        if (!match.hasMatch() || (buttons == Buttons::Longer && !pushButton))
+            lines << line;
+        else if (buttons == Buttons::Longer)
+            lines << match.captured(1) + match.captured(3) + QStringLiteral(" \u2026") + match.captured(4);
+    }
+    QString text = lines.join(u'\n');
+    text.replace(QStringLiteral("<LANGUAGE_NAME>") + language + QStringLiteral("</LANGUAGE_NAME>"),
+                 QStringLiteral("<LANGUAGE_NAME>") + variantOf(language, buttons) + QStringLiteral("</LANGUAGE_NAME>"));
+    return QStringLiteral("\n%1</LANGUAGE_GROUP>\n").arg(text).toUtf8();
+}
+
+// The shipped languages other than English, in file order.
+QStringList &shippedOthers()
+{
+    static QStringList names;
+    return names;
+}
+
 struct WindowCase {
     QString name;
     std::function<QWidget *()> open;
@@ -346,8 +389,8 @@ QStringList captionFaults(QWidget *window, const QStringList &notCaptions)
 
         // A control that grew keeps to its parent and covers no neighbour it
         // did not cover as designed.
-        const QVariant designed = w->property("designGeometry");
-        if (!designed.isValid())
+        const std::optional<QRect> designed = captionFit::designGeometry(w);
+        if (!designed)
             continue;
         if (!parentRoom(w).contains(w->geometry()))
             faults << describe(w) + QStringLiteral(" grew out of its parent");
@@ -355,7 +398,7 @@ QStringList captionFaults(QWidget *window, const QStringList &notCaptions)
         for (QWidget *sibling : siblings) {
             if (sibling == w || !shownIn(sibling, window))
                 continue;
-            if (sibling->geometry().intersects(w->geometry()) && !sibling->geometry().intersects(designed.toRect()))
+            if (sibling->geometry().intersects(w->geometry()) && !sibling->geometry().intersects(*designed))
                 faults << describe(w) + QStringLiteral(" grew over ") + describe(sibling);
         }
     }
@@ -507,10 +550,24 @@ private slots:
     {
         QApplication::setApplicationName(QStringLiteral("Pebblenook"));
         // The shipped languages, and one that translates little (as a
-        // translation may): a title and a button.
+        // translation may): a title and a button; and each shipped language
+        // once lacking some texts and once with longer ones (its buttons').
+        const QByteArray shipped = Localization();
+        const QString shippedText = QString::fromUtf8(shipped);
+        QByteArray variants;
+        langFile::GroupScan scan(shippedText);
+        while (const std::optional<langFile::Group> group = scan.next()) {
+            if (group->name().compare(QStringLiteral("English - English"), Qt::CaseInsensitive) == 0)
+                continue;
+            shippedOthers() << group->name();
+            for (Buttons buttons : {Buttons::Untranslated, Buttons::Longer})
+                variants += groupVariant(shippedText, group->name(), buttons);
+        }
+        QCOMPARE(variants.count("<FRMSITES_CMDDEFAULTS>"), shippedOthers().size());
+        QCOMPARE(variants.count("<MSG_SETTINGS04>"), 2 * shippedOthers().size());
         bundleTexts::setStandIn(QStringLiteral("Localization.txt"),
-                                Localization()
-                                    + "\n<LANGUAGE_GROUP xml:lang=\"xx\">\n<LANGUAGE_NAME>" + kPartial.toUtf8()
+                                shipped + variants + "\n<LANGUAGE_GROUP xml:lang=\"xx\">\n<LANGUAGE_NAME>"
+                                    + kPartial.toUtf8()
                                     + "</LANGUAGE_NAME>\n<TRANSLATION_SOURCE>Computer</TRANSLATION_SOURCE>\n"
                                       "<TRANSLATION_ITEMS>\n<FRMPASS_CAPTION>Passwort?</FRMPASS_CAPTION>\n"
                                       "<FRMSITES_CMDOK>Anwenden</FRMSITES_CMDOK>\n</TRANSLATION_ITEMS>\n"
@@ -519,7 +576,8 @@ private slots:
         const QString folder = modUsefulFunctions::getProgramFolder();
         QVERIFY(langFile::writeFile(folder + "/Localization.xml", Localization()));
         QVERIFY(langFile::writeFile(folder + "/LocalizationGlobal.xml", LocalizationGlobal()));
-        QVERIFY(ListLangs().size() >= 4);
+        QVERIFY(shippedOthers().size() >= 2);
+        QCOMPARE(ListLangs().size(), 3 * shippedOthers().size() + 2);
         QCOMPARE(ListLangs().last(), kPartial);
         aLangList = ListLangs();
         // The home page titles the main window, as in the program.
@@ -584,8 +642,19 @@ private slots:
         paths.append({"from " + others.first(), {others.first(), english}});
         paths.append({others.first() + " and back", {english, others.first(), english}});
         paths.append({others.at(0) + " to " + others.at(1), {others.at(0), others.at(1)}});
-        // To a language that translates little: the rest as designed, nothing of the one before.
-        paths.append({others.at(0) + " to " + kPartial, {others.at(0), kPartial}});
+        // To a language that translates little: the rest as designed, nothing
+        // of the one before. And from each shipped language, and from the
+        // same with longer texts, to the same lacking them: what it lacks as
+        // designed, whatever room the texts it keeps (headings) take.
+        for (const QString &language : shippedOthers()) {
+            const QString longer = variantOf(language, Buttons::Longer);
+            const QString lacking = variantOf(language, Buttons::Untranslated);
+            paths.append({language + " to " + kPartial, {language, kPartial}});
+            paths.append({language + " to " + lacking, {language, lacking}});
+            paths.append({longer + " to " + lacking, {longer, lacking}});
+            paths.append({longer + " to " + kPartial, {longer, kPartial}});
+            paths.append({longer + " to " + language, {longer, language}});
+        }
         for (int i = 0; i < windowsOpenDuringAChange().size(); ++i) {
             for (const auto &[path, languages] : paths)
                 QTest::newRow(qPrintable(windowsOpenDuringAChange().at(i).name + " " + path)) << i << languages;
