@@ -32,10 +32,13 @@ constexpr char kAnswer[] = "ok\n";
 constexpr qint64 kLongestLine = 64;
 constexpr int kPeerWaitMs = 5000;
 // Lines of the lock file after the first: a window of the copy holds the
-// keyboard; the copy is starting; the copy is ending.
+// keyboard; the copy is starting; the copy is ending; the copy's start is over,
+// since the moment that follows (the system's monotonic clock, in ms). A copy
+// reads the lines it knows and passes over the others.
 constexpr char kKeyboardHeld[] = "keyboard";
 constexpr char kStarting[] = "starting";
 constexpr char kEnding[] = "ending";
+constexpr char kStartedSince[] = "started ";
 // How often the running copy makes sure that its lock files and channels are
 // in place and that its channels reach it, beside the folders' change notices
 // (which can be missed, and which a folder taken away no longer sends).
@@ -63,6 +66,7 @@ struct Holder {
     std::vector<std::unique_ptr<HeldPlace>> places;
     bool keyboardHeld = false;
     bool starting = true;
+    qint64 startEndedMs = -1;
     bool ending = false;
     std::unique_ptr<QObject> conversations; // parent of the launches being answered
     std::unique_ptr<QFileSystemWatcher> watcher;
@@ -76,9 +80,10 @@ Holder &holder()
     return held;
 }
 
-// What a lock file says: the process that holds it, and whether a window of
-// it holds the keyboard. For people and later launches only: the system's
-// lock alone says whether the folder is held.
+// What a lock file says: the process that holds it, whether a window of it
+// holds the keyboard, whether it is starting or ending, and since when its
+// start is over. For people and later launches only: the system's lock alone
+// says whether the folder is held.
 // Written over the old one and then cut to its length, so that a launch
 // never reads an empty record meanwhile.
 void writeRecord(const HeldPlace &place)
@@ -92,6 +97,8 @@ void writeRecord(const HeldPlace &place)
         record += QByteArray(kEnding) + '\n';
     else if (holder().starting)
         record += QByteArray(kStarting) + '\n';
+    if (!holder().starting && holder().startEndedMs >= 0)
+        record += kStartedSince + QByteArray::number(holder().startEndedMs) + '\n';
     if (::pwrite(place.lockFd, record.constData(), size_t(record.size()), 0) != record.size()
         || ::ftruncate(place.lockFd, record.size()) != 0) {
         // a full folder: the lock holds all the same
@@ -275,11 +282,10 @@ void keepPlaces(bool tryChannels)
 
 enum class Reply { cameForward, silent, nobody };
 
-// Asks the copy on one channel to come forward, until the deadline passes and
-// over() says that the wait is over. While the answer takes long, givenUp is
-// asked now and then whether to stop: nobody is heard then.
-Reply askAt(const QString &channel, const QDeadlineTimer &deadline, const std::function<bool()> &over,
-            const std::function<bool()> &givenUp)
+// Asks the copy on one channel to come forward, until over() says that the
+// wait is over. While the answer takes long, givenUp is asked now and then
+// whether to stop: nobody is heard then.
+Reply askAt(const QString &channel, const std::function<bool()> &over, const std::function<bool()> &givenUp)
 {
     int call = -1;
     for (;;) {
@@ -310,7 +316,7 @@ Reply askAt(const QString &channel, const QDeadlineTimer &deadline, const std::f
             return Reply::silent;
         }
         pollfd waiting{call, POLLIN, 0};
-        if (::poll(&waiting, 1, int(qBound(qint64(1), deadline.remainingTime(), qint64(kAnswerLookMs)))) <= 0) {
+        if (::poll(&waiting, 1, kAnswerLookMs) <= 0) {
             if (givenUp()) {
                 hangUp();
                 return Reply::nobody;
@@ -460,29 +466,18 @@ void setForwardHandler(std::function<void()> handler)
     holder().forward = std::move(handler);
 }
 
-Answer askToComeForward(const QString &folder, int timeoutMs, const std::function<bool()> &givenUp,
-                        const std::function<int()> &moreTime)
+Answer askToComeForward(const QString &folder, const std::function<bool()> &waitOver,
+                        const std::function<bool()> &givenUp)
 {
-    QDeadlineTimer deadline(qMax(timeoutMs, 1));
     const auto stop = [&givenUp] { return givenUp && givenUp(); };
-    // Whether the wait for an answer is over: its time has passed and no more
-    // is given.
-    const auto over = [&] {
-        if (!deadline.hasExpired())
-            return false;
-        const int more = moreTime ? moreTime() : 0;
-        if (more <= 0)
-            return true;
-        deadline = QDeadlineTimer(more);
-        return false;
-    };
+    const auto over = [&waitOver] { return !waitOver || waitOver(); };
     QStringList asked;
     for (const lockPlaces::Place &place : lockPlaces::placesOf(folder)) {
         const QString channel = lockPlaces::channelIn(place, lockPlaces::folderNow(place, false), folder);
         if (channel.isEmpty() || asked.contains(channel))
             continue;
         asked << channel;
-        switch (askAt(channel, deadline, over, stop)) {
+        switch (askAt(channel, over, stop)) {
         case Reply::cameForward:
             return Answer::cameForward;
         case Reply::silent:
@@ -505,6 +500,7 @@ void setStarting(bool starting)
     if (holder().starting == starting)
         return;
     holder().starting = starting;
+    holder().startEndedMs = starting ? -1 : QDeadlineTimer::current().deadline();
     writeRecords();
 }
 
@@ -529,6 +525,13 @@ RunningCopy runningCopy(const QString &folder)
         copy.keyboardHeld = copy.keyboardHeld || lines.contains(kKeyboardHeld);
         copy.starting = copy.starting || lines.contains(kStarting);
         copy.ending = copy.ending || lines.contains(kEnding);
+        for (const QByteArray &line : lines) {
+            bool known = false;
+            const qint64 since =
+                line.startsWith(kStartedSince) ? line.mid(qsizetype(sizeof kStartedSince - 1)).toLongLong(&known) : -1;
+            if (known && since >= 0)
+                copy.startEndedMs = qMax(copy.startEndedMs, since);
+        }
     }
     return copy;
 }
@@ -568,6 +571,7 @@ void release()
     held.dataFolder.clear();
     held.keyboardHeld = false;
     held.starting = true;
+    held.startEndedMs = -1;
     held.ending = false;
     held.forward = nullptr;
 }

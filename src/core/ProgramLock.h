@@ -17,8 +17,10 @@
 // believes only an answer from a process of the same user; a channel that does
 // not answer counts as a copy only while a copy holds a lock. Until its start
 // is over the copy's lock files say that it starts, and a launch waits for its
-// answer however long the start takes. Once the copy begins to end it answers
-// no launch: its lock files say that it ends, and a launch waits for the end.
+// answer however long the start takes; then they say since when the start is
+// over, and a launch gives the copy its time to answer from that moment. Once
+// the copy begins to end it answers no launch: its lock files say that it
+// ends, and a launch waits for the end.
 // Nothing found in a place is opened so that it could wait.
 
 #include <QString>
@@ -64,19 +66,20 @@ enum class Answer {
     nobody,      // nobody of ours listens on the channels
 };
 
-// Asks the copy on the channels of the folder to come forward, waiting
-// timeoutMs for its answer, and no longer once givenUp (when given) says so.
-// When the answer is late, moreTime (when given) says how much longer to wait
-// for it (0: no longer; a copy that is starting is waited for). A listener of
-// another user is asked nothing, nor one that a link leads to; one that says
-// nothing while no copy holds a lock is nobody.
-Answer askToComeForward(const QString &folder, int timeoutMs, const std::function<bool()> &givenUp = {},
-                        const std::function<int()> &moreTime = {});
+// Asks the copy on the channels of the folder to come forward, and waits for
+// its answer until waitOver (asked every tenth of a second or so meanwhile)
+// says that the wait is over, or givenUp (when given) says to stop. A listener
+// of another user is asked nothing, nor one that a link leads to; one that
+// says nothing while no copy holds a lock is nobody.
+Answer askToComeForward(const QString &folder, const std::function<bool()> &waitOver,
+                        const std::function<bool()> &givenUp = {});
 
 // Whether this copy is still starting: on its way to the window its start
 // leads to, its event loop perhaps busy making windows for seconds on a busy
 // machine. A launch that finds a starting copy silent waits for it instead of
-// telling that it does not answer. A process that ends lets its locks go,
+// telling that it does not answer. Once the start is over the lock files say
+// since when, so that a launch gives the copy its time to answer from then,
+// also one that never saw it starting. A process that ends lets its locks go,
 // so a copy that dies while it starts blocks nothing.
 void setStarting(bool starting);
 
@@ -90,6 +93,10 @@ struct RunningCopy {
     bool keyboardHeld = false; // a window of it holds the keyboard
     bool starting = false;     // it is starting: it answers once its event loop serves
     bool ending = false;       // it is ending: it answers no launch, and lets the folder go soon
+    // When its start ended, in milliseconds of the system's monotonic clock
+    // (QDeadlineTimer::current().deadline()), or -1 when it does not say (it
+    // is starting, or it is an older copy).
+    qint64 startEndedMs = -1;
 };
 RunningCopy runningCopy(const QString &folder);
 

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <csignal>
 
 namespace pnTest {
@@ -124,6 +125,18 @@ QByteArray ProgramProcess::errorText()
 {
     m_errorText += m_process.readAllStandardError();
     return m_errorText;
+}
+
+void ProgramProcess::readErrorsHoldingEvents(int waitMs)
+{
+    if (m_process.state() == QProcess::NotRunning) {
+        QThread::msleep(ulong(qMax(waitMs, 0)));
+    } else {
+        m_process.setReadChannel(QProcess::StandardError);
+        m_process.waitForReadyRead(waitMs);
+        m_process.setReadChannel(QProcess::StandardOutput);
+    }
+    m_errorText += m_process.readAllStandardError();
 }
 
 void ProgramProcess::kill()

@@ -39,6 +39,10 @@ public:
     QByteArray howItEnded() const;
     // All it has written on standard error so far.
     QByteArray errorText();
+    // Reads what it writes on standard error, waiting up to waitMs for more,
+    // without running the event loop: the test's own sockets and timers wait
+    // meanwhile, as those of a program whose event loop is busy elsewhere.
+    void readErrorsHoldingEvents(int waitMs);
     // Kills it (SIGKILL) and waits until it is gone.
     void kill();
     // Stops it (SIGSTOP) where it is, or lets it go on (SIGCONT).

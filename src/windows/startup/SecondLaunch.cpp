@@ -24,7 +24,9 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUuid>
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace secondLaunch {
 
@@ -32,6 +34,11 @@ namespace {
 
 // How long a later launch waits for the running copy to come forward.
 constexpr int kAnswerWaitMs = 5000;
+// How long it gives a copy whose start is over to answer, from the end of its
+// start: the first turns of the copy's event loop after its main window was
+// made (the window's first showing, the web engine's first page), which take
+// seconds on a busy machine.
+constexpr int kStartGraceMs = 2 * kAnswerWaitMs;
 // How long it waits for a copy that is ending to let the folder go: the end's
 // grace for the keyring and its last try of the settings, on a busy machine,
 // and the time a parent takes to answer a box that the end shows.
@@ -40,7 +47,8 @@ static_assert(kEndWaitMs > 4 * modUsefulFunctions::kKeyringEndGraceMs);
 // How long it waits for a copy that is starting to answer: the web engine's
 // start and the main window's making, which take seconds on a busy machine.
 constexpr int kStartWaitMs = 60000;
-// How often it looks again meanwhile.
+// How often it looks again meanwhile, and at the copy's lock files while it
+// waits for the answer.
 constexpr int kLookAgainMs = 100;
 // How often the running copy looks whether its start is over.
 constexpr int kStartLookMs = 100;
@@ -125,43 +133,89 @@ bool isOnScreen(const QWidget *window)
         && window->windowType() != Qt::ToolTip;
 }
 
-// A launch's patience with a copy whose answer is late: while the copy's lock
-// files say that it is starting (up to kStartWaitMs from the moment the launch
-// first finds it so) the wait begins anew, and once its start is over the copy
-// is given the ordinary time to answer.
-class StartWait {
+// A launch's patience with the running copy's answer. The copy has the
+// ordinary time from the launch's start; while its lock files say that it is
+// starting it is waited for (up to kStartWaitMs from the moment the launch
+// first finds it so); once its start is over it has kStartGraceMs from the end
+// of its start: the moment its lock files say, or the moment this launch found
+// the start over, whichever is later. The lock files are looked at from the
+// launch's start and all through the wait, so a start that ends at any moment
+// counts, also one that ended before the launch first looked.
+class AnswerWait {
 public:
-    explicit StartWait(const QString &folder) : m_folder(folder) {}
+    explicit AnswerWait(const QString &folder) : m_folder(folder) { look(); }
 
-    // How much longer to wait for the copy's answer, or 0.
-    int moreTime()
+    // Whether the wait for the copy's answer is over.
+    bool over()
     {
         if (toldToQuit())
-            return 0;
-        const programLock::RunningCopy copy = programLock::runningCopy(m_folder);
-        if (copy.starting && !copy.ending) {
-            if (!m_waiting) {
-                m_waiting = true;
-                m_limit = QDeadlineTimer(kStartWaitMs);
-                std::fprintf(stderr,
-                             "%s is starting on this data folder; this launch brings it forward once it answers.\n",
-                             qPrintable(QCoreApplication::applicationName()));
-                std::fflush(stderr);
-            }
-            return m_limit.hasExpired() ? 0 : kAnswerWaitMs;
+            return true;
+        if (m_nextLook.hasExpired())
+            look();
+        if (startingNow())
+            return m_startLimit.hasExpired();
+        QDeadlineTimer answerBy = m_ordinary;
+        if (const std::optional<QDeadlineTimer> ended = startEnded())
+            answerBy = std::max(answerBy, *ended + kStartGraceMs);
+        if (!m_ordinary.hasExpired())
+            return false;
+        if (answerBy.hasExpired())
+            return true;
+        if (!m_toldGrace) {
+            m_toldGrace = true;
+            std::fprintf(stderr,
+                         "%s has just finished starting on this data folder; this launch gives it a few more "
+                         "seconds to answer.\n",
+                         qPrintable(QCoreApplication::applicationName()));
+            std::fflush(stderr);
         }
-        if (m_waiting && !m_startOver) {
-            m_startOver = true;
-            return kAnswerWaitMs;
-        }
-        return 0;
+        return false;
     }
 
 private:
+    bool startingNow() const { return m_copy.starting && !m_copy.ending; }
+
+    void look()
+    {
+        m_copy = programLock::runningCopy(m_folder);
+        m_nextLook = QDeadlineTimer(kLookAgainMs);
+        if (startingNow()) {
+            m_foundOver.reset();
+            if (m_startSeen)
+                return;
+            m_startSeen = true;
+            m_startLimit = QDeadlineTimer(kStartWaitMs);
+            std::fprintf(stderr, "%s is starting on this data folder; this launch brings it forward once it answers.\n",
+                         qPrintable(QCoreApplication::applicationName()));
+            std::fflush(stderr);
+        } else if (m_startSeen && !m_foundOver) {
+            m_foundOver = QDeadlineTimer::current();
+        }
+    }
+
+    // When the copy's start ended, as far as this launch knows: a moment the
+    // copy says that is still to come is not believed (another clock's).
+    std::optional<QDeadlineTimer> startEnded() const
+    {
+        std::optional<QDeadlineTimer> ended = m_foundOver;
+        const QDeadlineTimer now = QDeadlineTimer::current();
+        if (m_copy.startEndedMs >= 0 && m_copy.startEndedMs <= now.deadline()) {
+            QDeadlineTimer said;
+            said.setDeadline(m_copy.startEndedMs);
+            if (!ended || *ended < said)
+                ended = said;
+        }
+        return ended;
+    }
+
     QString m_folder;
-    QDeadlineTimer m_limit;
-    bool m_waiting = false;
-    bool m_startOver = false;
+    programLock::RunningCopy m_copy;
+    QDeadlineTimer m_ordinary{kAnswerWaitMs};
+    QDeadlineTimer m_nextLook;
+    QDeadlineTimer m_startLimit;
+    std::optional<QDeadlineTimer> m_foundOver;
+    bool m_startSeen = false;
+    bool m_toldGrace = false;
 };
 
 // Whether the start-up is still on its way to the window it leads to: the main
@@ -211,25 +265,26 @@ std::optional<int> handOver()
     // may be busy making windows, on a busy machine for seconds), and then
     // brought forward; one that is ending answers no launch, and this one waits
     // for it to end and runs then, so that the launch always brings a window.
-    QDeadlineTimer deadline(kAnswerWaitMs);
+    AnswerWait answerWait(folder);
     bool waitingForEnd = false;
-    StartWait startWait(folder);
-    const auto moreTime = [&] { return waitingForEnd ? 0 : startWait.moreTime(); };
+    QDeadlineTimer endDeadline;
+    const auto over = [&] { return waitingForEnd ? toldToQuit() || endDeadline.hasExpired() : answerWait.over(); };
     while (!toldToQuit()) {
-        const programLock::Answer answer =
-            programLock::askToComeForward(folder, int(deadline.remainingTime()), toldToQuit, moreTime);
+        const programLock::Answer answer = programLock::askToComeForward(folder, over, toldToQuit);
         if (answer == programLock::Answer::cameForward)
             return 0;
         if (toldToQuit())
             break;
-        if (!waitingForEnd && programLock::runningCopy(folder).ending) {
+        const programLock::RunningCopy copy = programLock::runningCopy(folder);
+        if (!waitingForEnd && copy.ending) {
             waitingForEnd = true;
-            deadline = QDeadlineTimer(kEndWaitMs);
+            endDeadline = QDeadlineTimer(kEndWaitMs);
             std::fprintf(stderr, "%s is ending on this data folder; this launch starts once it has ended.\n",
                          qPrintable(QCoreApplication::applicationName()));
             std::fflush(stderr);
         }
-        if (answer == programLock::Answer::silent && !waitingForEnd) {
+        // (a copy that has let the folder go meanwhile leaves it to this launch)
+        if (answer == programLock::Answer::silent && !waitingForEnd && copy.held) {
             tellAlreadyRunning(folder);
             return endingCode(1);
         }
@@ -245,13 +300,9 @@ std::optional<int> handOver()
         case programLock::Claim::heldElsewhere:
             break;
         }
-        if (deadline.hasExpired()) {
-            const int more = moreTime();
-            if (more <= 0) {
-                tellAlreadyRunning(folder);
-                return endingCode(1);
-            }
-            deadline = QDeadlineTimer(more);
+        if (over()) {
+            tellAlreadyRunning(folder);
+            return endingCode(1);
         }
         QThread::msleep(kLookAgainMs);
     }

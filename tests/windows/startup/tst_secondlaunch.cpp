@@ -3,7 +3,8 @@
 // come forward and ends, and never opens windows of its own nor changes the
 // settings; a running copy that does not answer is named to the user, in the
 // chosen language; a copy still starting is waited for, however long it is
-// held still; a killed copy's lock blocks nothing; a launch told to quit ends
+// held still, and one whose start has just ended is given its time to answer;
+// a killed copy's lock blocks nothing; a launch told to quit ends
 // by itself; a signal ignored at the start (nohup, a background job) stays
 // ignored, by a launch and by the running copy.
 
@@ -16,18 +17,25 @@
 #include "support/TempDataHome.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using pnTest::dismissMessageOf;
@@ -75,18 +83,22 @@ bool signalPending(qint64 pid, int signalNumber)
 }
 
 // The running copy played by the test: it holds the folder's lock and listens
-// on its channel; what each launch says is kept, and it answers as told.
+// on its channel; what each launch says is kept, and it answers as told. Its
+// lock file says what the test tells it to, as a copy's does. With oneCall,
+// its channel's queue holds one call only.
 class PlayedCopy {
 public:
-    PlayedCopy(const TempDataHome &home, bool answers)
+    PlayedCopy(const TempDataHome &home, bool answers, bool oneCall = false)
+        : m_channel(programLock::channelName(home.programFolder()))
     {
         QDir().mkpath(home.programFolder());
         m_lock = ::open(QFile::encodeName(programLock::lockPath(home.programFolder())).constData(),
                         O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         m_held = m_lock >= 0 && ::flock(m_lock, LOCK_EX | LOCK_NB) == 0;
-        const QString name = programLock::channelName(home.programFolder());
-        QLocalServer::removeServer(name);
-        m_listening = m_server.listen(name);
+        QLocalServer::removeServer(m_channel);
+        if (oneCall)
+            m_server.setListenBacklogSize(0);
+        m_listening = m_server.listen(m_channel);
         QObject::connect(&m_server, &QLocalServer::newConnection, &m_server, [this, answers] {
             while (QLocalSocket *socket = m_server.nextPendingConnection()) {
                 QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, answers] {
@@ -101,6 +113,8 @@ public:
     }
     ~PlayedCopy()
     {
+        if (m_call >= 0)
+            ::close(m_call);
         if (m_lock >= 0)
             ::close(m_lock);
     }
@@ -110,14 +124,93 @@ public:
     bool isReady() const { return m_held && m_listening; }
     QByteArray heard;
 
+    // Its lock file says these lines after its process id.
+    bool says(const QByteArray &lines)
+    {
+        const QByteArray record = QByteArray::number(QCoreApplication::applicationPid()) + '\n' + lines;
+        return ::pwrite(m_lock, record.constData(), size_t(record.size()), 0) == record.size()
+            && ::ftruncate(m_lock, record.size()) == 0;
+    }
+    // Whether a call waits on its channel, not taken yet.
+    bool isCalled() const
+    {
+        pollfd waiting{int(m_server.socketDescriptor()), POLLIN, 0};
+        return ::poll(&waiting, 1, 0) == 1 && (waiting.revents & POLLIN) != 0;
+    }
+    // Calls its channel once, as a launch that says nothing: with oneCall, its
+    // queue is full until it takes that call, and a further call is refused
+    // for now (as the program's launches find a busy channel).
+    bool callItself()
+    {
+        m_call = call(false);
+        return m_call >= 0;
+    }
+    bool takesNoMoreCalls() const
+    {
+        const int refused = call(true);
+        const bool busy = refused < 0 && errno == EAGAIN;
+        if (refused >= 0)
+            ::close(refused);
+        return busy;
+    }
+
 private:
+    int call(bool nonBlocking) const
+    {
+        sockaddr_un address{};
+        int folder = -1;
+        const bool named = pnTest::socketAddress(m_channel, address, folder);
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0), 0);
+        const bool connected =
+            named && socket >= 0 && ::connect(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+        const int error = errno;
+        if (folder >= 0)
+            ::close(folder);
+        if (!connected && socket >= 0)
+            ::close(socket);
+        errno = error;
+        return connected ? socket : -1;
+    }
+
+    QString m_channel;
     int m_lock = -1;
+    int m_call = -1;
     QLocalServer m_server;
     bool m_held = false;
     bool m_listening = false;
 };
 
+// What a copy's lock file says once its start is over: since when, on the
+// system's monotonic clock (as QDeadlineTimer counts it), agoMs before now.
+QByteArray startOverSince(qint64 agoMs)
+{
+    return "started " + QByteArray::number(QDeadlineTimer::current().deadline() - agoMs) + '\n';
+}
+
+// Waits until done says so (within kLaunchEnds), reading what the launch says
+// without running the event loop: the copy the test plays is busy meanwhile
+// and takes no call, as a copy that makes its windows on a busy machine.
+bool whileTheCopyIsBusy(ProgramProcess &launch, const std::function<bool()> &done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > kLaunchEnds)
+            return false;
+        launch.readErrorsHoldingEvents(5);
+    }
+    return true;
+}
+
+// When the start of the copy that a launch finds ends, and what the copy does
+// then.
+enum class StartOver { longAgo, beforeTheLaunch, afterTheLaunchsLook, whileTheLaunchWaits };
+enum class Then { answers, staysSilent, dies };
+
 } // namespace
+
+Q_DECLARE_METATYPE(StartOver)
+Q_DECLARE_METATYPE(Then)
 
 class TestSecondLaunch : public QObject {
     Q_OBJECT
@@ -219,6 +312,138 @@ private slots:
         QVERIFY2(launch.endedWith(0), launch.howItEnded() + "; it said: " + launch.errorText());
         QVERIFY(first.isRunning());
         QCOMPARE(lockHolder(home), first.pid());
+    }
+
+    // A launch at the end of the copy's start, on a busy machine: the copy's
+    // lock files stop saying that it starts, and its event loop, busy with
+    // its first windows, answers only later, past the launch's ordinary wait.
+    // Whenever the start ended (before the launch looked, just after it saw
+    // the copy starting, while it waits for the answer or for the channel to
+    // take its call), the launch gives the copy its time to answer from the end
+    // of its start (from the copy's own word of when that was, or from when
+    // the launch found the start over, for an older copy that does not say),
+    // and brings it forward. Only a copy that stays silent after that time, or
+    // whose start was over long ago, is named as not answering; a copy that
+    // dies once its start is over blocks nothing.
+    void launchAtTheEndOfAStart_data()
+    {
+        QTest::addColumn<StartOver>("startOver");
+        QTest::addColumn<bool>("saysWhen"); // the lock file says when the start ended
+        QTest::addColumn<bool>("busyChannel");
+        QTest::addColumn<Then>("then");
+        QTest::newRow("just before the launch, answers late")
+            << StartOver::beforeTheLaunch << true << false << Then::answers;
+        QTest::newRow("just after the launch saw it starting, answers late")
+            << StartOver::afterTheLaunchsLook << true << false << Then::answers;
+        QTest::newRow("while the launch waits for the answer, answers late")
+            << StartOver::whileTheLaunchWaits << true << false << Then::answers;
+        QTest::newRow("older copy, while the launch waits for the answer, answers late")
+            << StartOver::whileTheLaunchWaits << false << false << Then::answers;
+        QTest::newRow("while its channel takes no more calls, answers late")
+            << StartOver::afterTheLaunchsLook << true << true << Then::answers;
+        QTest::newRow("while the launch waits, stays silent")
+            << StartOver::whileTheLaunchWaits << true << false << Then::staysSilent;
+        QTest::newRow("long ago, stays silent") << StartOver::longAgo << true << false << Then::staysSilent;
+        QTest::newRow("while the launch waits, dies") << StartOver::whileTheLaunchWaits << true << false << Then::dies;
+    }
+
+    void launchAtTheEndOfAStart()
+    {
+        QFETCH(StartOver, startOver);
+        QFETCH(bool, saysWhen);
+        QFETCH(bool, busyChannel);
+        QFETCH(Then, then);
+        TempDataHome home;
+        auto copy = std::make_unique<PlayedCopy>(home, then == Then::answers, busyChannel);
+        QVERIFY(copy->isReady());
+        const QByteArray ended = saysWhen ? startOverSince(0) : QByteArray();
+        switch (startOver) {
+        case StartOver::longAgo:
+            QVERIFY(copy->says(startOverSince(60000)));
+            break;
+        case StartOver::beforeTheLaunch:
+            QVERIFY(copy->says(ended));
+            break;
+        case StartOver::afterTheLaunchsLook:
+        case StartOver::whileTheLaunchWaits:
+            QVERIFY(copy->says("starting\n"));
+            break;
+        }
+        if (busyChannel)
+            QVERIFY(copy->callItself() && copy->takesNoMoreCalls());
+
+        // From here the copy is busy until the launch shows how long it waits.
+        ProgramProcess launch;
+        const auto said = [&](const char *what) { return launch.errorText().contains(what); };
+        const auto toldOrEnded = [&] { return said("does not answer") || !launch.isRunning(); };
+        const auto lastWords = [&] { return launch.howItEnded() + "; it said: " + launch.errorText(); };
+        if (startOver == StartOver::beforeTheLaunch) {
+            // Whenever the launch first looks (however long its own start
+            // takes), the copy's start has just ended.
+            QVERIFY2(whileTheCopyIsBusy(launch,
+                                        [&] {
+                                            copy->says(startOverSince(0));
+                                            return copy->isCalled() || toldOrEnded();
+                                        }),
+                     lastWords());
+        } else if (startOver == StartOver::afterTheLaunchsLook) {
+            QVERIFY2(whileTheCopyIsBusy(launch, [&] { return said("is starting") || toldOrEnded(); }), lastWords());
+            QVERIFY(copy->says(ended));
+        } else if (startOver == StartOver::whileTheLaunchWaits) {
+            QVERIFY2(whileTheCopyIsBusy(launch, [&] { return copy->isCalled() || toldOrEnded(); }), lastWords());
+            QVERIFY(copy->says(ended));
+        }
+        if (then == Then::dies) {
+            copy.reset();
+            QVERIFY2(
+                pnTest::waitUntil([&] { return lockHolder(home) == launch.pid() || !launch.isRunning(); }, kLaunchEnds),
+                lastWords());
+            QVERIFY2(launch.isRunning() && !said("does not answer"), lastWords());
+            return;
+        }
+        QVERIFY2(whileTheCopyIsBusy(launch, [&] { return said("finished starting") || toldOrEnded(); }), lastWords());
+        if (startOver == StartOver::longAgo) {
+            QVERIFY2(said("does not answer") && !said("finished starting"), lastWords());
+            return;
+        }
+        QVERIFY2(said("finished starting") && !toldOrEnded(),
+                 "the launch did not give the copy its time after its start: " + lastWords());
+        if (then == Then::staysSilent) {
+            QVERIFY2(pnTest::waitUntil([&] { return toldOrEnded(); }, kLaunchEnds), lastWords());
+            QVERIFY2(said("does not answer") && launch.isRunning(), lastWords());
+            QCOMPARE(copy->heard, QByteArray("forward\n"));
+            return;
+        }
+        QVERIFY2(launch.ends(kLaunchEnds), "the launch was still running; it said: " + launch.errorText());
+        QVERIFY2(launch.endedWith(0) && !said("does not answer"), lastWords());
+        QVERIFY(copy->heard.endsWith("forward\n"));
+    }
+
+    // The same with this program's own lock files, kept by the test as the
+    // copy (its event loop held while the launch waits): the launch saw the
+    // copy starting, the start ends, and the launch gives the copy its time;
+    // the copy comes forward once its event loop runs.
+    void startOverAsTheProgramSaysIt()
+    {
+        TempDataHome home;
+        QVERIFY(QDir().mkpath(home.programFolder()));
+        const auto letGo = qScopeGuard([] { programLock::release(); });
+        QCOMPARE(programLock::claim(home.programFolder()), programLock::Claim::held);
+        int forwards = 0;
+        programLock::setForwardHandler([&forwards] { ++forwards; });
+
+        ProgramProcess launch;
+        const auto said = [&](const char *what) { return launch.errorText().contains(what); };
+        const auto toldOrEnded = [&] { return said("does not answer") || !launch.isRunning(); };
+        const auto lastWords = [&] { return launch.howItEnded() + "; it said: " + launch.errorText(); };
+        QVERIFY2(whileTheCopyIsBusy(launch, [&] { return said("is starting") || toldOrEnded(); }), lastWords());
+        programLock::setStarting(false);
+        QVERIFY2(whileTheCopyIsBusy(launch, [&] { return said("finished starting") || toldOrEnded(); }), lastWords());
+        QVERIFY2(said("finished starting") && !toldOrEnded(),
+                 "the launch did not give the copy its time after its start: " + lastWords());
+        QVERIFY2(launch.ends(kLaunchEnds), "the launch was still running; it said: " + launch.errorText());
+        QVERIFY2(launch.endedWith(0) && !said("does not answer"), lastWords());
+        QCOMPARE(forwards, 1);
     }
 
     // A running copy that does not answer (one that listens and says nothing,
