@@ -732,8 +732,11 @@ private slots:
         if (waiting == QLatin1String("size")) {
             window = openSettingsTab(program, 2);
             QVERIFY(!window.isEmpty());
-            QVERIFY(clickAt(window, at::textSize) && keys(window, {QStringLiteral("ctrl+a")})
-                    && typeText(window, QStringLiteral("23")));
+            // The field has taken the click (and the program all that came
+            // before it) before its text is selected and replaced.
+            QVERIFY(clickAt(window, at::textSize));
+            QVERIFY2(pnTest::tookAllSent(window), "the program did not take in the click");
+            QVERIFY(keys(window, {QStringLiteral("ctrl+a")}) && typeText(window, QStringLiteral("23")));
         } else {
             window = openConnectionWindow(program);
             QVERIFY(!window.isEmpty());
