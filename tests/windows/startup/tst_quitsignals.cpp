@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <optional>
@@ -65,17 +66,28 @@ QByteArray lastWords(ProgramProcess &program)
 // ---- The program's windows on the X display --------------------------------
 
 // The window of the process on screen whose name is name (or begins with it).
+// Where several are, the one on top: a box opened over another box of the
+// program's is the one a person answers first, and the window manager gives
+// the keyboard to it when asked for the one beneath, which then never becomes
+// the active window.
 QString windowNamed(qint64 pid, const QString &name, bool prefix = false)
 {
     const QStringList ids = pnTest::xdotoolSays({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                  QStringLiteral("--pid"), QString::number(pid)})
                                 .split(u'\n', Qt::SkipEmptyParts);
+    QStringList named;
     for (const QString &id : ids) {
         const QString shown = pnTest::xdotoolSays({QStringLiteral("getwindowname"), id});
         if (prefix ? shown.startsWith(name) : shown == name)
-            return id;
+            named << id;
     }
-    return QString();
+    if (named.size() < 2)
+        return named.value(0);
+    // From the bottom of the stack to its top.
+    const QList<WId> stacking = pnTest::rootWindowList("_NET_CLIENT_LIST_STACKING");
+    return *std::max_element(named.cbegin(), named.cend(), [&stacking](const QString &one, const QString &other) {
+        return stacking.indexOf(WId(one.toULongLong())) < stacking.indexOf(WId(other.toULongLong()));
+    });
 }
 
 // Looks for the window until it comes. Each look starts xdotool a few times,
@@ -537,10 +549,21 @@ private slots:
         else
             QVERIFY(pnTest::waitUntil([&] { return walletCalls() > callsBefore; }));
 
+        // An end that lasts the wallet's grace is held where it is until the
+        // launch has looked: a busy machine may take longer than the grace to
+        // start the launch, which then rightly finds nothing running. Its lock
+        // files say that it ends before it is held.
+        const bool holdTheEnd = walletDelay > 0;
+        if (holdTheEnd) {
+            QVERIFY(pnTest::waitUntil([&] { return programLock::runningCopy(home.programFolder()).ending; }));
+            program.pause();
+        }
         ProgramProcess launch;
         QVERIFY(pnTest::waitUntil(
             [&] { return launch.errorText().contains("is ending") || !launch.isRunning() || !program.isRunning(); },
             kEnds));
+        if (holdTheEnd)
+            program.resume();
         QVERIFY2(launch.isRunning(),
                  "the launch ended while the program was ending: " + launch.howItEnded() + "; " + launch.errorText());
         // (an end that lasts seconds is met by the launch)
@@ -709,8 +732,11 @@ private slots:
         if (waiting == QLatin1String("size")) {
             window = openSettingsTab(program, 2);
             QVERIFY(!window.isEmpty());
-            QVERIFY(clickAt(window, at::textSize) && keys(window, {QStringLiteral("ctrl+a")})
-                    && typeText(window, QStringLiteral("23")));
+            // The field has taken the click (and the program all that came
+            // before it) before its text is selected and replaced.
+            QVERIFY(clickAt(window, at::textSize));
+            QVERIFY2(pnTest::tookAllSent(window), "the program did not take in the click");
+            QVERIFY(keys(window, {QStringLiteral("ctrl+a")}) && typeText(window, QStringLiteral("23")));
         } else {
             window = openConnectionWindow(program);
             QVERIFY(!window.isEmpty());
